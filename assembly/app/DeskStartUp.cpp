@@ -25,15 +25,12 @@ void installDeskProgram()
     setLoginSteps(std::move(steps));
 }
 
-void Set_Initialization(TForm1& form)
-{
-    form.Panel_Top->setAttribute(Qt::WA_OpaquePaintEvent);
-}
+void Set_Initialization(TForm1& form) { form.Panel_Top->setAttribute(Qt::WA_OpaquePaintEvent); }
 
 QPixmap splashPicture(const QSize& size)
 {
-    QPixmap pm = qm::splashPicture(size, QColor(0x14, 0x5a, 0x4a), QColor(0x2f, 0xa0, 0x7c), QStringLiteral("电脑行业前台装机"),
-                                   QStringLiteral("配置单 · 模板 · 报价 · 装机"));
+    QPixmap pm = qm::splashPicture(size, QColor(0x14, 0x5a, 0x4a), QColor(0x2f, 0xa0, 0x7c),
+                                   QStringLiteral("电脑行业前台装机"), QStringLiteral("配置单 · 模板 · 报价 · 装机"));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     // A mainboard's outline: this program builds computers.
@@ -43,4 +40,4 @@ QPixmap splashPicture(const QSize& size)
     return pm;
 }
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -21,4 +21,4 @@ void Set_Initialization(TForm1& form);
 
 QPixmap splashPicture(const QSize& size);
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -78,7 +78,7 @@ QPushButton* panelButton(QWidget* parent, const char* name, const QString& text)
     return makeButton(parent, name, text);
 }
 
-} // namespace
+}   // namespace
 
 TForm1* Form1() { return g_form1.data(); }
 
@@ -166,12 +166,16 @@ void TForm1::buildTopPanel()
     l->addWidget(title);
     l->addStretch();
     AdvShapeButton1 = topButton(Panel_Top, "AdvShapeButton1", QStyle::SP_BrowserReload, QStringLiteral("更换操作员"));
-    AdvShapeButton2 = topButton(Panel_Top, "AdvShapeButton2", QStyle::SP_FileDialogDetailedView, QStringLiteral("模板管理"));
-    AdvShapeButton3 = topButton(Panel_Top, "AdvShapeButton3", QStyle::SP_FileDialogContentsView, QStringLiteral("单据查询"));
-    AdvShapeButton4 = topButton(Panel_Top, "AdvShapeButton4", QStyle::SP_DialogSaveButton, QStringLiteral("保存配置单"));
+    AdvShapeButton2 = topButton(Panel_Top, "AdvShapeButton2", QStyle::SP_FileDialogDetailedView,
+                                QStringLiteral("模板管理"));
+    AdvShapeButton3 = topButton(Panel_Top, "AdvShapeButton3", QStyle::SP_FileDialogContentsView,
+                                QStringLiteral("单据查询"));
+    AdvShapeButton4 = topButton(Panel_Top, "AdvShapeButton4", QStyle::SP_DialogSaveButton,
+                                QStringLiteral("保存配置单"));
     AdvShapeButton5 = topButton(Panel_Top, "AdvShapeButton5", QStyle::SP_ArrowDown, QStringLiteral("更多功能"));
     AdvShapeButton6 = topButton(Panel_Top, "AdvShapeButton6", QStyle::SP_DialogCloseButton, QStringLiteral("退出"));
-    for (QToolButton* b : {AdvShapeButton1, AdvShapeButton2, AdvShapeButton3, AdvShapeButton4, AdvShapeButton5, AdvShapeButton6})
+    for (QToolButton* b :
+         {AdvShapeButton1, AdvShapeButton2, AdvShapeButton3, AdvShapeButton4, AdvShapeButton5, AdvShapeButton6})
         l->addWidget(b);
     connect(AdvShapeButton1, &QToolButton::clicked, this, [this] { U_Login(1); });
     connect(AdvShapeButton2, &QToolButton::clicked, this, &TForm1::openTemplateManager);
@@ -257,7 +261,8 @@ void TForm1::buildHeader(QWidget* host)
 
 void TForm1::buildGrid(QWidget* host)
 {
-    AdvStringGrid1 = new SheetGrid(&sheet, [this] { return comboItems(ComboBox1); }, host);
+    AdvStringGrid1 = new SheetGrid(
+        &sheet, [this] { return comboItems(ComboBox1); }, host);
     AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
     connect(AdvStringGrid1, &SheetGrid::pickRequested, this, &TForm1::SelectSP);
     connect(AdvStringGrid1, &QWidget::customContextMenuRequested, this,
@@ -277,7 +282,8 @@ void TForm1::buildCustomerPanel(QWidget* host)
     Button_KhDelete = panelButton(Panel_Kh, "Button_KhDelete", QStringLiteral("删除"));
     Button_KhChoose = panelButton(Panel_Kh, "Button_KhChoose", QStringLiteral("选中"));
     Button_KhExit = panelButton(Panel_Kh, "Button_KhExit", QStringLiteral("退出"));
-    for (QPushButton* b : {Button_KhAdd, Button_KhChange, Button_KhDelete, Button_KhChoose, Button_KhExit}) bar->addWidget(b);
+    for (QPushButton* b : {Button_KhAdd, Button_KhChange, Button_KhDelete, Button_KhChoose, Button_KhExit})
+        bar->addWidget(b);
     bar->addSpacing(16);
     bar->addWidget(new QLabel(QStringLiteral("查询信息："), Panel_Kh));
     AdvEdit_Kh = makeEdit(Panel_Kh, QStringLiteral("AdvEdit_Kh"));
@@ -291,11 +297,10 @@ void TForm1::buildCustomerPanel(QWidget* host)
     const auto col = [](const char* field, const char* title, int width) {
         return GridColumn{QLatin1String(field), QString::fromUtf8(title), width};
     };
-    QList<GridColumn> columns{col("C_ID", "客户编号", 90),          col("C_Name", "客户名称", 160),
-                              col("NoteName", "客户类型", 90),      col("C_Linkman", "联系人", 80),
-                              col("C_Tel", "联系电话", 110),        col("C_Personnel_Name", "业务员", 80),
-                              col("mr", "默认客户", 60),            col("C_Address", "联系地址", 180),
-                              col("C_BZ", "备注", 120)};
+    QList<GridColumn> columns{
+        col("C_ID", "客户编号", 90),    col("C_Name", "客户名称", 160),    col("NoteName", "客户类型", 90),
+        col("C_Linkman", "联系人", 80), col("C_Tel", "联系电话", 110),     col("C_Personnel_Name", "业务员", 80),
+        col("mr", "默认客户", 60),      col("C_Address", "联系地址", 180), col("C_BZ", "备注", 120)};
     columns[0].footer = FooterKind::Text;
     columns[0].footerText = QStringLiteral("记录数：");
     columns[1].footer = FooterKind::Count;
@@ -383,10 +388,8 @@ void TForm1::setUpEditor()
 
     // The editor's own set-up.
     CheckBox1->setChecked(IniFile::sysSetup().readBool(QStringLiteral("Style"), QStringLiteral("Style"), true));
-    if (CheckBox1->isChecked())
-        Load_Style();
-    else
-        AdvComboBox4Change();
+    if (CheckBox1->isChecked()) Load_Style();
+    else AdvComboBox4Change();
     SetDBGridSortingAll(this);
     Kh_SQL = customerListSql();
     placeCustomerPanel();
@@ -465,10 +468,8 @@ void TForm1::NextSheet()
     Temp_ID.clear();
     SelectKH();
     AdvComboBox4->setCurrentIndex(Style_Default < AdvComboBox4->count() ? Style_Default : -1);
-    if (CheckBox1->isChecked())
-        Load_Style();
-    else
-        AdvComboBox4Change();
+    if (CheckBox1->isChecked()) Load_Style();
+    else AdvComboBox4Change();
     AdvEdit12->clear();
 }
 
@@ -640,7 +641,8 @@ void TForm1::saveAsTemplate()
 
 PartPricing TForm1::partPricing() const
 {
-    return PartPricing{.categories = RzTreeView1, .warehouse = AdvComboBox1->currentText(), .level = khmrsj, .customerId = KhID};
+    return PartPricing{
+        .categories = RzTreeView1, .warehouse = AdvComboBox1->currentText(), .level = khmrsj, .customerId = KhID};
 }
 
 bool TForm1::SelectSP(int row)
@@ -677,12 +679,23 @@ bool TForm1::passChecks()
     ui::info(check.message);
     QWidget* focus = nullptr;
     switch (check.field) {
-    case SheetField::Grid: focus = AdvStringGrid1; break;
-    case SheetField::Customer: focus = AdvEdit1; break;
-    case SheetField::Warehouse: focus = AdvComboBox1; break;
-    case SheetField::Salesperson: focus = AdvComboBox2; break;
-    case SheetField::Payment: focus = AdvComboBox3; break;
-    case SheetField::None: break;
+    case SheetField::Grid:
+        focus = AdvStringGrid1;
+        break;
+    case SheetField::Customer:
+        focus = AdvEdit1;
+        break;
+    case SheetField::Warehouse:
+        focus = AdvComboBox1;
+        break;
+    case SheetField::Salesperson:
+        focus = AdvComboBox2;
+        break;
+    case SheetField::Payment:
+        focus = AdvComboBox3;
+        break;
+    case SheetField::None:
+        break;
     }
     if (focus) focus->setFocus();
     return false;
@@ -692,18 +705,21 @@ void TForm1::saveButton()
 {
     if (!passChecks()) return;
     switch (deskState().qtdj) {
-    case 0: Savedj(); break;
-    case 1: saveTemporary(); break;
+    case 0:
+        Savedj();
+        break;
+    case 1:
+        saveTemporary();
+        break;
     case 2: {
         TF_save question(this);
         if (question.exec() != QDialog::Accepted) return;
-        if (question.mode() == SaveMode::Post)
-            Savedj();
-        else
-            saveTemporary();
+        if (question.mode() == SaveMode::Post) Savedj();
+        else saveTemporary();
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -736,10 +752,10 @@ void TForm1::Savedj()
     m_saveKey.clear();
     // The sale is stored: a print that fails is told, and the next sheet starts all the same.
     // A sale booked earlier with other figures than the sheet's now prints as it is stored.
-    if (money.print && saved.otherContent)
-        printSavedSheet(saved.number);
+    if (money.print && saved.otherContent) printSavedSheet(saved.number);
     else if (money.print)
-        printStoredSheet(sheetVariables(header.date.toString(QStringLiteral("yyyy-MM-dd")), saved.number, header, pub().U_Name, &money),
+        printStoredSheet(sheetVariables(header.date.toString(QStringLiteral("yyyy-MM-dd")), saved.number, header,
+                                        pub().U_Name, &money),
                          savedSheetPrintSql(saved.number, pub().U_Name));
     afterSave();
 }
@@ -818,8 +834,9 @@ void TForm1::printSheetNow()
     DataSet rows;
     fillPrintRows(rows, sheet);
     const SheetHeader header = sheetHeader();
-    printSheet(sheetVariables(header.date.toString(QStringLiteral("yyyy-MM-dd")), QString(), header, pub().U_Name, nullptr),
-               rows);
+    printSheet(
+        sheetVariables(header.date.toString(QStringLiteral("yyyy-MM-dd")), QString(), header, pub().U_Name, nullptr),
+        rows);
 }
 
 void TForm1::designReport()
@@ -979,7 +996,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             if (rows == 1) chooseCustomer();
             else if (rows > 1) DBGridEh1->setFocus();
             return true;
-        default: break;
+        default:
+            break;
         }
     }
     if (watched == DBGridEh1 && event->type() == QEvent::KeyPress) {
@@ -995,11 +1013,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 void TForm1::closeEvent(QCloseEvent* event)
 {
     if (ui::messageBox(QStringLiteral("是否要退出电脑行业前台装机?"), ui::kCaptionConfirm, ui::Icon::Question,
-                       ui::Buttons::YesNo, ui::Answer::No) != ui::Answer::Yes) {
+                       ui::Buttons::YesNo, ui::Answer::No)
+        != ui::Answer::Yes) {
         event->ignore();
         return;
     }
     event->accept();
 }
 
-} // namespace qm::desk
+}   // namespace qm::desk

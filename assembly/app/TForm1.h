@@ -27,7 +27,7 @@ class QTreeWidget;
 namespace qm {
 class DataGrid;
 class StatusPanes;
-}
+}   // namespace qm
 
 namespace qm::desk {
 
@@ -135,27 +135,27 @@ public:
     int currentSheetRow() const;
 
     // Header
-    QComboBox* AdvComboBox2;        // 装机顾问
-    QToolButton* SpeedButton_Yg;    // add a salesperson
-    QComboBox* AdvComboBox1;        // 仓库
-    QComboBox* AdvComboBox4;        // 选择模板
-    QCheckBox* CheckBox1;           // 默认使用空白模板
-    QLineEdit* AdvEdit1;            // 客户名称
-    QToolButton* SpeedButton_Kh;    // 查找客户
-    QLineEdit* AdvEdit3;            // 联系电话
-    QComboBox* AdvComboBox3;        // 付款方式
-    QToolButton* SpeedButton_Fk;    // add a payment method
-    QDateEdit* DateTimePicker2;     // 日期
-    QLineEdit* AdvEdit12;           // 备注信息
+    QComboBox* AdvComboBox2;       // 装机顾问
+    QToolButton* SpeedButton_Yg;   // add a salesperson
+    QComboBox* AdvComboBox1;       // 仓库
+    QComboBox* AdvComboBox4;       // 选择模板
+    QCheckBox* CheckBox1;          // 默认使用空白模板
+    QLineEdit* AdvEdit1;           // 客户名称
+    QToolButton* SpeedButton_Kh;   // 查找客户
+    QLineEdit* AdvEdit3;           // 联系电话
+    QComboBox* AdvComboBox3;       // 付款方式
+    QToolButton* SpeedButton_Fk;   // add a payment method
+    QDateEdit* DateTimePicker2;    // 日期
+    QLineEdit* AdvEdit12;          // 备注信息
     // Hidden lists and trees
-    QComboBox* ComboBox1;           // the warranty notes
-    QTreeWidget* RzTreeView1;       // part categories
-    QTreeWidget* RzTreeView2;       // customer types
+    QComboBox* ComboBox1;       // the warranty notes
+    QTreeWidget* RzTreeView1;   // part categories
+    QTreeWidget* RzTreeView2;   // customer types
     // The sheet
     SheetGrid* AdvStringGrid1;
     // Customer chooser
     QFrame* Panel_Kh;
-    QLineEdit* AdvEdit_Kh;          // 查询信息
+    QLineEdit* AdvEdit_Kh;   // 查询信息
     DataGrid* DBGridEh1;
     DataSet CDS_Khxx;
     QPushButton* Button_KhAdd;
@@ -210,4 +210,4 @@ private:
 // The main window while it exists.
 TForm1* Form1();
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -163,4 +163,4 @@ QString ConfigSheet::GetStr(int column) const
     return out;
 }
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -87,4 +87,4 @@ private:
 // the sale sends it and the server adds it up; zero beyond what money holds.
 Currency rowAmount(const ConfigSheet& sheet, int r);
 
-} // namespace qm::desk
+}   // namespace qm::desk

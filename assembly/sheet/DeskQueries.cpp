@@ -23,7 +23,7 @@ std::optional<QStringList> column(const QString& sqlText)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 QString customerListSql()
 {
@@ -52,15 +52,16 @@ QString templateVisibility(const QString& operatorName)
 
 QString visibleTemplatesSql(const QString& operatorName)
 {
-    return QStringLiteral("select Style_ID,Style_Name,Style_Default from Style where %1 group by Style_ID,Style_Name,Style_Default")
+    return QStringLiteral("select Style_ID,Style_Name,Style_Default from Style where %1 group by "
+                          "Style_ID,Style_Name,Style_Default")
         .arg(templateVisibility(operatorName));
 }
 
 QString templateLinesSql(const QString& templateName)
 {
-    return QStringLiteral(
-               "select Style_ID,Style.P_ID,P_Name,Style_P_ID,P_Type,P_Brand,P_Unit,dj,sl,dj*sl as zje,Style_Content from Style "
-               "left join PartBasic on Style.P_ID=PartBasic.P_ID where Style_Name=%1")
+    return QStringLiteral("select Style_ID,Style.P_ID,P_Name,Style_P_ID,P_Type,P_Brand,P_Unit,dj,sl,dj*sl as "
+                          "zje,Style_Content from Style "
+                          "left join PartBasic on Style.P_ID=PartBasic.P_ID where Style_Name=%1")
         .arg(quote(templateName));
 }
 
@@ -85,7 +86,8 @@ std::optional<TemplateList> visibleTemplates(const QString& operatorName)
     TemplateList out;
     if (!ds.active()) return out;
     for (ds.first(); !ds.eof(); ds.next()) {
-        if (out.defaultIndex < 0 && ds.valueIfAny(QStringLiteral("Style_Default")).toBool()) out.defaultIndex = int(out.names.size());
+        if (out.defaultIndex < 0 && ds.valueIfAny(QStringLiteral("Style_Default")).toBool())
+            out.defaultIndex = int(out.names.size());
         out.names << ds.valueIfAny(QStringLiteral("Style_Name")).toString();
     }
     return out;
@@ -129,15 +131,17 @@ QString staffRule(const QString& column, const DocumentFilter& f)
     return QStringLiteral(" and %1=%2").arg(column, quote(f.salesperson));
 }
 
-} // namespace
+}   // namespace
 
 QString partListSql(const QString& warehouse, const QString& filter)
 {
-    return QStringLiteral("select * from (select %1 from PartBasic left join Part_Class on P_Specifications=Child_Num "
-                          "left join Stock on Stock.P_ID=PartBasic.P_ID where P_StopUse=0 and Kc_SP=0 and Stock.W_Name=%2%4"
-                          " union all select %3 from PartBasic left join Part_Class on P_Specifications=Child_Num "
-                          "where P_StopUse=0 and Kc_SP=1%4) as t where 0=0")
-        .arg(kPartColumns.arg(QStringLiteral("Part_SL")), quote(warehouse), kPartColumns.arg(QStringLiteral("0")), filter);
+    return QStringLiteral(
+               "select * from (select %1 from PartBasic left join Part_Class on P_Specifications=Child_Num "
+               "left join Stock on Stock.P_ID=PartBasic.P_ID where P_StopUse=0 and Kc_SP=0 and Stock.W_Name=%2%4"
+               " union all select %3 from PartBasic left join Part_Class on P_Specifications=Child_Num "
+               "where P_StopUse=0 and Kc_SP=1%4) as t where 0=0")
+        .arg(kPartColumns.arg(QStringLiteral("Part_SL")), quote(warehouse), kPartColumns.arg(QStringLiteral("0")),
+             filter);
 }
 
 QString partFilter(const QString& text, const QString& selectId)
@@ -161,7 +165,7 @@ namespace {
 const QString kSavedHeads = QStringLiteral(
     "select id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,u_name,YS_je,SS_je,YH_je,yfk_je,YS_je-SS_je-YH_je-yfk_je as qk,"
     "FK_Xj,FK_Czk,FK_Xyk,FK_Djq,Personnel_Name,Settlement,bz from PJ_CK where Dj_zt=1 and ");
-} // namespace
+}   // namespace
 
 QString savedHeadSql(const QString& number) { return kSavedHeads + QStringLiteral("id=") + quote(number); }
 
@@ -170,8 +174,8 @@ QString savedHeadsSql(const DocumentFilter& f)
     QString out = kSavedHeads + periodRule(QStringLiteral("Date_Time"), f);
     const QString t = f.search.trimmed();
     if (!t.isEmpty())
-        out += anyContains({QStringLiteral("InvoiceNO"), QStringLiteral("id"), QStringLiteral("C_id"), QStringLiteral("C_Name")},
-                           t);
+        out += anyContains(
+            {QStringLiteral("InvoiceNO"), QStringLiteral("id"), QStringLiteral("C_id"), QStringLiteral("C_Name")}, t);
     return out + staffRule(QStringLiteral("Personnel_Name"), f) + QStringLiteral(" order by Date_Time desc");
 }
 
@@ -180,7 +184,8 @@ QString savedLinesSql(const QString& number)
     return QStringLiteral(
                "select StockChange.id,StockChange.Date_Time,StockChange.Useful_Life,StockChange.P_ID,PartBasic.P_Name,"
                "StockChange.Dj,abs(StockChange.sl) as sl,abs(StockChange.Line_je) as zje,"
-               "StockChange.bz from StockChange join PartBasic on PartBasic.P_ID=StockChange.P_ID where StockChange.id=%1 "
+               "StockChange.bz from StockChange join PartBasic on PartBasic.P_ID=StockChange.P_ID where "
+               "StockChange.id=%1 "
                "order by StockChange.auto_id")
         .arg(quote(number));
 }
@@ -188,19 +193,22 @@ QString savedLinesSql(const QString& number)
 QString temporaryHeadsSql(const DocumentFilter& f)
 {
     // The amount is what the listed lines come to, as a submission sends them.
-    QString out = QStringLiteral(
-        "select TempSheet.id,TempSheet.Date_Time,Provide_id,Provide_Name,sum(abs(TempSheet.Line_je)) "
-        "as zje,dj_bz as bz,TempSheet.U_Name as u_name,Personnel_Name,TempSheet.InvoiceNO as invoiceNO,W_Name as w_name,"
-        "Settlement from TempSheet join PartBasic on PartBasic.P_ID=TempSheet.P_ID where TempSheet.zt=4 and "
-        "isnull(TempSheet.SaveZT,0)=0 and ")
+    QString out =
+        QStringLiteral(
+            "select TempSheet.id,TempSheet.Date_Time,Provide_id,Provide_Name,sum(abs(TempSheet.Line_je)) "
+            "as zje,dj_bz as bz,TempSheet.U_Name as u_name,Personnel_Name,TempSheet.InvoiceNO as invoiceNO,W_Name as "
+            "w_name,"
+            "Settlement from TempSheet join PartBasic on PartBasic.P_ID=TempSheet.P_ID where TempSheet.zt=4 and "
+            "isnull(TempSheet.SaveZT,0)=0 and ")
         + periodRule(QStringLiteral("TempSheet.Date_Time"), f) + staffRule(QStringLiteral("Personnel_Name"), f);
     const QString t = f.search.trimmed();
     if (!t.isEmpty())
-        out += anyContains({QStringLiteral("TempSheet.bz"), QStringLiteral("TempSheet.id"), QStringLiteral("Provide_id"),
-                            QStringLiteral("Provide_Name")},
+        out += anyContains({QStringLiteral("TempSheet.bz"), QStringLiteral("TempSheet.id"),
+                            QStringLiteral("Provide_id"), QStringLiteral("Provide_Name")},
                            t);
-    return out + QStringLiteral(" group by TempSheet.id,TempSheet.Date_Time,Provide_id,Provide_Name,dj_bz,TempSheet.U_Name,"
-                                "Personnel_Name,W_Name,Settlement,TempSheet.InvoiceNO order by TempSheet.id desc");
+    return out
+        + QStringLiteral(" group by TempSheet.id,TempSheet.Date_Time,Provide_id,Provide_Name,dj_bz,TempSheet.U_Name,"
+                         "Personnel_Name,W_Name,Settlement,TempSheet.InvoiceNO order by TempSheet.id desc");
 }
 
 QString temporaryLinesSql(const QString& number)
@@ -208,7 +216,8 @@ QString temporaryLinesSql(const QString& number)
     return QStringLiteral(
                "select TempSheet.id,TempSheet.Date_Time,TempSheet.P_ID,PartBasic.P_Name,PartBasic.P_Brand,TempSheet.Dj,"
                "abs(TempSheet.sl) as sl,abs(TempSheet.Line_je) as zje,TempSheet.bz,"
-               "TempSheet.Useful_Life,TempSheet.dzl,TempSheet.ch,TempSheet.ys,TempSheet.pz from TempSheet join PartBasic "
+               "TempSheet.Useful_Life,TempSheet.dzl,TempSheet.ch,TempSheet.ys,TempSheet.pz from TempSheet join "
+               "PartBasic "
                "on PartBasic.P_ID=TempSheet.P_ID where TempSheet.id=%1 order by TempSheet.auto_id")
         .arg(quote(number));
 }
@@ -218,4 +227,4 @@ QString deleteTemporarySql(const QString& number)
     return QStringLiteral("delete from TempSheet where id=%1 and zt=4 and isnull(SaveZT,0)=0").arg(quote(number));
 }
 
-} // namespace qm::desk
+}   // namespace qm::desk

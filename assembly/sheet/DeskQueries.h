@@ -69,4 +69,4 @@ QString temporaryHeadsSql(const DocumentFilter& f);
 QString temporaryLinesSql(const QString& number);
 QString deleteTemporarySql(const QString& number);
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -10,7 +10,7 @@ using sql::quote;
 
 namespace {
 Currency money(const QString& text) { return Currency::parse(text.trimmed()).value_or(Currency()); }
-} // namespace
+}   // namespace
 
 double discountToSave(const QString& text) { return normalizeDiscount(fmt::parseNumber(text).value_or(0.0)); }
 
@@ -60,13 +60,19 @@ rpc::Variant settlementPacket(const QString& name, const QString& opening, int z
     return rpc::Variant::fromDataSet(ds);
 }
 
-QString insertNoteSql(const QString& note) { return QStringLiteral("insert into P_bxsm (P_bxsm) values (%1)").arg(quote(note)); }
+QString insertNoteSql(const QString& note)
+{
+    return QStringLiteral("insert into P_bxsm (P_bxsm) values (%1)").arg(quote(note));
+}
 
 QString renameNoteSql(const QString& from, const QString& to)
 {
     return QStringLiteral("update P_bxsm set P_bxsm=%1 where P_bxsm=%2").arg(quote(to), quote(from));
 }
 
-QString deleteNoteSql(const QString& note) { return QStringLiteral("delete from P_bxsm where P_bxsm=%1").arg(quote(note)); }
+QString deleteNoteSql(const QString& note)
+{
+    return QStringLiteral("delete from P_bxsm where P_bxsm=%1").arg(quote(note));
+}
 
-} // namespace qm::desk
+}   // namespace qm::desk

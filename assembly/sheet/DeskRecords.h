@@ -9,10 +9,10 @@ namespace qm::desk {
 
 struct CustomerInput {
     QString id, name, typeCode, linkman, tel, address, remark;
-    QString salesman;        // empty: none
-    QString discount;        // the box's text
-    QString opening;         // the box's text; empty counts 0
-    int priceLevel = 0;      // mrsj 0..4
+    QString salesman;     // empty: none
+    QString discount;     // the box's text
+    QString opening;      // the box's text; empty counts 0
+    int priceLevel = 0;   // mrsj 0..4
     bool stopped = false;
     bool isDefault = false;
 };
@@ -28,4 +28,4 @@ QString insertNoteSql(const QString& note);
 QString renameNoteSql(const QString& from, const QString& to);
 QString deleteNoteSql(const QString& note);
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -45,16 +45,20 @@ void buildHead(DataSet& head, docs::PacketLayout layout, const QHash<QString, Va
 QHash<QString, Value> commonHead(const SheetHeader& h)
 {
     const PublicState& s = pub();
-    return {{QStringLiteral("Ghs_Name"), Value(h.customerName)}, {QStringLiteral("ckmc"), Value(h.warehouse)},
-            {QStringLiteral("ygmc"), Value(h.salesperson)},      {QStringLiteral("fkfs"), Value(h.payment)},
-            {QStringLiteral("bz"), Value(h.remark)},             {QStringLiteral("U_name"), Value(s.U_Name)},
-            {QStringLiteral("Chain_ID"), Value(s.Chain_ID)},     {QStringLiteral("u_id"), Value(s.Uses_ID)},
+    return {{QStringLiteral("Ghs_Name"), Value(h.customerName)},
+            {QStringLiteral("ckmc"), Value(h.warehouse)},
+            {QStringLiteral("ygmc"), Value(h.salesperson)},
+            {QStringLiteral("fkfs"), Value(h.payment)},
+            {QStringLiteral("bz"), Value(h.remark)},
+            {QStringLiteral("U_name"), Value(s.U_Name)},
+            {QStringLiteral("Chain_ID"), Value(s.Chain_ID)},
+            {QStringLiteral("u_id"), Value(s.Uses_ID)},
             {QStringLiteral("Print"), Value(false)}};
 }
 
 QString money(Currency c) { return c.toFixed(2); }
 
-} // namespace
+}   // namespace
 
 SheetCheck checkSheet(const ConfigSheet& sheet, const SheetHeader& h)
 {
@@ -85,7 +89,8 @@ void fillSaleHead(DataSet& head, const SheetHeader& h, const Checkout& m, const 
 {
     QHash<QString, Value> v = commonHead(h);
     v.insert(QStringLiteral("ghs_id"), Value(h.customerId));
-    v.insert(QStringLiteral("rq"), Value(h.date.toString(kDateFormat) + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm"))));
+    v.insert(QStringLiteral("rq"),
+             Value(h.date.toString(kDateFormat) + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm"))));
     v.insert(QStringLiteral("old_id"), Value(oldId));
     v.insert(QStringLiteral("yfje"), Value(m.due.toDouble()));
     v.insert(QStringLiteral("sfje"), Value(m.received.toDouble()));
@@ -103,7 +108,8 @@ void fillSheetLines(DataSet& lines, const ConfigSheet& sheet, bool finalSave)
         if (!sheet.hasPart(r)) continue;
         const QString id = sheet.cell(r, ColId).trimmed();
         lines.append();
-        for (const char* empty : {"ys", "ch", "T_P_Unit", "pz", "p_gn"}) lines.setValue(QLatin1String(empty), Value(QString()));
+        for (const char* empty : {"ys", "ch", "T_P_Unit", "pz", "p_gn"})
+            lines.setValue(QLatin1String(empty), Value(QString()));
         setText(lines, QStringLiteral("P_ID"), id);
         setText(lines, QStringLiteral("P_Name"), sheet.cell(r, ColName).trimmed());
         lines.setValue(QStringLiteral("dj"), Value(cellNumber(sheet.cell(r, ColPrice))));
@@ -175,8 +181,8 @@ docs::KeyedSave postSheet(DataSet& lines, DataSet& head, docs::DocumentSaveKey& 
     PublicState& s = pub();
     const rpc::Variant l = rpc::Variant::packet(lines.data());
     const rpc::Variant h = rpc::Variant::packet(head.data());
-    const docs::KeyedSave saved =
-        key.save([&](QString* number) { return s._Server.desk()->Save_RiloXs(s.Client_Database, s.Result_Str, *number, l, h); });
+    const docs::KeyedSave saved = key.save(
+        [&](QString* number) { return s._Server.desk()->Save_RiloXs(s.Client_Database, s.Result_Str, *number, l, h); });
     if (saved.end == docs::KeyedSave::End::Refused) ui::showMessage(QStringLiteral("服务器返回提示：") + s.Result_Str);
     return saved;
 }
@@ -295,14 +301,15 @@ namespace {
 
 QString printColumns(const char* lines)
 {
-    return QStringLiteral("select %1.Useful_Life as P_LX,%1.P_ID,PartBasic.P_Name,PartBasic.P_Type,PartBasic.P_Brand,%1.dj,"
-                          "%1.sl,%1.dj*%1.sl as zje,%1.bz as Bxsm,%1.U_Name as u_name,"
-                          "PartBasic.P_Name+'/'+isnull(PartBasic.P_Brand,'') as p_nr from %1 left join PartBasic on "
-                          "PartBasic.P_ID=%1.P_ID where %1.id=")
+    return QStringLiteral(
+               "select %1.Useful_Life as P_LX,%1.P_ID,PartBasic.P_Name,PartBasic.P_Type,PartBasic.P_Brand,%1.dj,"
+               "%1.sl,%1.dj*%1.sl as zje,%1.bz as Bxsm,%1.U_Name as u_name,"
+               "PartBasic.P_Name+'/'+isnull(PartBasic.P_Brand,'') as p_nr from %1 left join PartBasic on "
+               "PartBasic.P_ID=%1.P_ID where %1.id=")
         .arg(QLatin1String(lines));
 }
 
-} // namespace
+}   // namespace
 
 QString savedSheetPrintSql(const QString& number, const QString& operatorName)
 {
@@ -318,8 +325,8 @@ QString temporarySheetPrintSql(const QString& number)
 
 bool printSheet(const print::Variables& vars, DataSet& rows)
 {
-    return print::printTemplateFile(inProgramFolder(QStringLiteral("report/") + kSheetTemplate), kSheetTitle, vars, &rows,
-                                    nullptr);
+    return print::printTemplateFile(inProgramFolder(QStringLiteral("report/") + kSheetTemplate), kSheetTitle, vars,
+                                    &rows, nullptr);
 }
 
 bool printStoredSheet(const print::Variables& vars, const QString& rowsSql)
@@ -332,4 +339,4 @@ bool printStoredSheet(const print::Variables& vars, const QString& rowsSql)
     return printSheet(vars, rows);
 }
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -20,7 +20,7 @@ namespace qm::desk {
 
 // What the header boxes hold when the sheet is saved or printed.
 struct SheetHeader {
-    QString customerId;     // KhID
+    QString customerId;   // KhID
     QString customerName;
     QString telephone;
     QString warehouse;
@@ -107,4 +107,4 @@ bool printSheet(const print::Variables& vars, DataSet& rows);
 // The rows read by the statement, then printSheet; false (told) when either failed.
 bool printStoredSheet(const print::Variables& vars, const QString& rowsSql);
 
-} // namespace qm::desk
+}   // namespace qm::desk

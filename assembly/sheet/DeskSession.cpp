@@ -21,7 +21,7 @@ QString text(const DataSet& ds, const char* field)
     return i < 0 ? QString() : ds.value(i).toString();
 }
 
-} // namespace
+}   // namespace
 
 DeskState& deskState()
 {
@@ -38,14 +38,21 @@ bool GetServer(QString& host, QString& port)
     const IniFile ini = IniFile::sysSetup();
     const QString user = QStringLiteral("user");
     port = ini.readString(user, QStringLiteral("server_port"), QStringLiteral("8080"));
-    host = ini.readInteger(user, QStringLiteral("SoftVer"), 0) == 1 ? QStringLiteral("127.0.0.1")
-                                                                     : ini.readString(user, QStringLiteral("server_name"));
+    host = ini.readInteger(user, QStringLiteral("SoftVer"), 0) == 1
+        ? QStringLiteral("127.0.0.1")
+        : ini.readString(user, QStringLiteral("server_name"));
     return true;
 }
 
-void installDeskEndpoint() { setEndpointReader([](QString& host, QString& port) { return GetServer(host, port); }); }
+void installDeskEndpoint()
+{
+    setEndpointReader([](QString& host, QString& port) { return GetServer(host, port); });
+}
 
-bool loadOperators(DataSet& CDS_Czy) { return Select_SQL(QStringLiteral("select * from Users where u_zj<>0"), CDS_Czy); }
+bool loadOperators(DataSet& CDS_Czy)
+{
+    return Select_SQL(QStringLiteral("select * from Users where u_zj<>0"), CDS_Czy);
+}
 
 void Set_Czy_Qx(DataSet& CDS_Czy)
 {
@@ -90,4 +97,4 @@ bool readShopSettings()
     return true;
 }
 
-} // namespace qm::desk
+}   // namespace qm::desk

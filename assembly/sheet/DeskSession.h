@@ -50,4 +50,4 @@ void setTemplatesLoader(std::function<void()> load);
 // reads). False when the query failed (shown); the state then stays.
 bool readShopSettings();
 
-} // namespace qm::desk
+}   // namespace qm::desk

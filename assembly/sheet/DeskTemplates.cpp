@@ -29,7 +29,7 @@ void writeHeader(DataSet& packet, const TemplateHeader& h, int zt)
     packet.setValue(QStringLiteral("zt"), Value(qint64(zt)));
 }
 
-} // namespace
+}   // namespace
 
 void createTemplatePacket(DataSet& packet)
 {
@@ -144,10 +144,11 @@ const QString kDate = QStringLiteral("yyyy-MM-dd");
 
 QString lineColumns()
 {
-    return QStringLiteral("Style_ID,Style.P_ID,P_Name,Style_P_ID,P_Type,P_Brand,P_Unit,dj,sl,(dj*sl) as zje,Style_Content");
+    return QStringLiteral(
+        "Style_ID,Style.P_ID,P_Name,Style_P_ID,P_Type,P_Brand,P_Unit,dj,sl,(dj*sl) as zje,Style_Content");
 }
 
-} // namespace
+}   // namespace
 
 QString templateListSql(const TemplateFilter& f, const QString& operatorName)
 {
@@ -155,13 +156,15 @@ QString templateListSql(const TemplateFilter& f, const QString& operatorName)
     // the last. The list holds a row per template with its total, in the order of its index.
     const QDate to = QDate::fromString(f.to, kDate);
     const QString end = to.isValid() ? to.addDays(1).toString(kDate) : f.to;
-    const QString header = QStringLiteral("Style_ID,Style_Name,Style_NameShort,Date_Time,Style_Public,Style_Default,U_Name,Style_bz");
+    const QString header = QStringLiteral(
+        "Style_ID,Style_Name,Style_NameShort,Date_Time,Style_Public,Style_Default,U_Name,Style_bz");
     QString out = QStringLiteral("select %1,zje from StyleList where Date_Time>=%2 and Date_Time<%3 and %4")
                       .arg(header, quote(f.from), quote(end), templateVisibility(operatorName));
     const QString t = f.search.trimmed();
     if (!t.isEmpty()) {
         QStringList any;
-        for (const char* c : {"Style_ID", "Style_Name", "Style_NameShort", "Style_bz"}) any << sql::endsWithRule(QLatin1String(c), t);
+        for (const char* c : {"Style_ID", "Style_Name", "Style_NameShort", "Style_bz"})
+            any << sql::endsWithRule(QLatin1String(c), t);
         out += QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
     return out + QStringLiteral(" order by ") + header;
@@ -169,26 +172,32 @@ QString templateListSql(const TemplateFilter& f, const QString& operatorName)
 
 QString templateLinesByIdSql(const QString& id)
 {
-    return QStringLiteral("select %1 from Style left join PartBasic on Style.P_ID=PartBasic.P_ID where Style_ID=%2 order by Style.id")
+    return QStringLiteral("select %1 from Style left join PartBasic on Style.P_ID=PartBasic.P_ID where Style_ID=%2 "
+                          "order by Style.id")
         .arg(lineColumns(), quote(id));
 }
 
 QString templatePrintSql(const QString& id)
 {
-    return QStringLiteral("select Style_ID,Style.P_ID,P_Name,Style_P_ID as P_LX,P_Type,P_Brand,P_Unit,dj,sl,(dj*sl) as zje,"
-                          "Style_Content as Bxsm,'' as u_name,P_Name+'/'+isnull(P_Brand,'') as p_nr from Style left join "
-                          "PartBasic on Style.P_ID=PartBasic.P_ID where Style_ID=%1 order by Style.id")
+    return QStringLiteral(
+               "select Style_ID,Style.P_ID,P_Name,Style_P_ID as P_LX,P_Type,P_Brand,P_Unit,dj,sl,(dj*sl) as zje,"
+               "Style_Content as Bxsm,'' as u_name,P_Name+'/'+isnull(P_Brand,'') as p_nr from Style left join "
+               "PartBasic on Style.P_ID=PartBasic.P_ID where Style_ID=%1 order by Style.id")
         .arg(quote(id));
 }
 
-QString deleteTemplateSql(const QString& id) { return QStringLiteral("delete from Style where Style_ID=%1").arg(quote(id)); }
+QString deleteTemplateSql(const QString& id)
+{
+    return QStringLiteral("delete from Style where Style_ID=%1").arg(quote(id));
+}
 
 QString pasteTemplateSql(const QString& from, const QString& newId, const QString& time)
 {
-    return QStringLiteral(
-               "insert into Style (Style_ID,Style_Name,Style_NameShort,Date_Time,Style_Public,Style_Default,U_Name,Style_bz,"
-               "Style_P_ID,P_ID,dj,sl,Style_Content) select %1,Style_Name,Style_NameShort,%2,Style_Public,0,U_Name,Style_bz,"
-               "Style_P_ID,P_ID,dj,sl,Style_Content from Style where Style_ID=%3 order by id")
+    return QStringLiteral("insert into Style "
+                          "(Style_ID,Style_Name,Style_NameShort,Date_Time,Style_Public,Style_Default,U_Name,Style_bz,"
+                          "Style_P_ID,P_ID,dj,sl,Style_Content) select "
+                          "%1,Style_Name,Style_NameShort,%2,Style_Public,0,U_Name,Style_bz,"
+                          "Style_P_ID,P_ID,dj,sl,Style_Content from Style where Style_ID=%3 order by id")
         .arg(quote(newId), quote(time), quote(from));
 }
 
@@ -201,11 +210,12 @@ QString templateFlagSql(const QString& id, TemplateFlag flag, bool set)
 
 std::optional<bool> hasDefaultTemplate(const QString& operatorName, const QString& exceptId)
 {
-    QString text = QStringLiteral("select count(*) from Style where u_name=%1 and Style_Default<>0").arg(quote(operatorName));
+    QString text =
+        QStringLiteral("select count(*) from Style where u_name=%1 and Style_Default<>0").arg(quote(operatorName));
     if (!exceptId.isEmpty()) text += QStringLiteral(" and Style_ID<>") + quote(exceptId);
     DataSet ds;
     if (!Select_SQL(text, ds)) return std::nullopt;
     return ds.active() && !ds.isEmpty() && ds.value(0).toInt() > 0;
 }
 
-} // namespace qm::desk
+}   // namespace qm::desk

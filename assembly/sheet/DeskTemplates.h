@@ -18,12 +18,12 @@ namespace qm::desk {
 
 // What a template's header holds, as its packet carries it.
 struct TemplateHeader {
-    QString id;        // Style_ID
+    QString id;   // Style_ID
     QString name;
     bool isPublic = false;
     bool isDefault = false;
-    QString owner;     // U_Name
-    QString remark;    // Style_bz
+    QString owner;    // U_Name
+    QString remark;   // Style_bz
 };
 
 // CDS_Style re-created empty: Style_ID … zt, in the packet's order.
@@ -72,4 +72,4 @@ QString templateFlagSql(const QString& id, TemplateFlag flag, bool set);
 // query.
 std::optional<bool> hasDefaultTemplate(const QString& operatorName, const QString& exceptId = {});
 
-} // namespace qm::desk
+}   // namespace qm::desk

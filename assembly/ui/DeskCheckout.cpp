@@ -13,12 +13,9 @@ namespace qm::desk {
 
 namespace {
 
-Currency boxAmount(const NumericEdit* box)
-{
-    return Currency::parse(box->text().trimmed()).value_or(Currency());
-}
+Currency boxAmount(const NumericEdit* box) { return Currency::parse(box->text().trimmed()).value_or(Currency()); }
 
-} // namespace
+}   // namespace
 
 TF_Money::TF_Money(QWidget* parent) : FormBase(QStringLiteral("F_Money"), QStringLiteral("结账窗口"), parent)
 {
@@ -102,7 +99,8 @@ bool TF_Money::onF5()
 TF_save::TF_save(QWidget* parent) : FormBase(QStringLiteral("F_save"), QStringLiteral("保存提示"), parent)
 {
     RadioButton1 = makeRadioButton(this, QStringLiteral("RadioButton1"), QStringLiteral("装机端保存时直接过账"));
-    RadioButton2 = makeRadioButton(this, QStringLiteral("RadioButton2"), QStringLiteral("装机端保存时直接存为临时单据"));
+    RadioButton2 = makeRadioButton(this, QStringLiteral("RadioButton2"),
+                                   QStringLiteral("装机端保存时直接存为临时单据"));
     RadioButton1->setChecked(true);
     Button1 = makeButton(this, "Button1", QStringLiteral("确定(F5)"));
     Button2 = makeButton(this, "Button2", QStringLiteral("取消(Esc)"));
@@ -137,4 +135,4 @@ bool TF_save::onEnter(QWidget* focused)
     return FormBase::onEnter(focused);
 }
 
-} // namespace qm::desk
+}   // namespace qm::desk

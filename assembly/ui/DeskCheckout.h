@@ -29,13 +29,13 @@ public:
     Checkout result() const;
 
     Currency ysje;
-    QLabel* Label_ysje;       // 应收金额：
-    NumericEdit* AdvEdit6;    // 实收金额：
-    NumericEdit* AdvEdit1;    // 优惠金额：
-    NumericEdit* AdvEdit2;    // 欠款金额： (read-only)
-    QCheckBox* CheckBox1;     // 保存后打印配置单
-    QPushButton* Button1;     // 确定(F5)
-    QPushButton* Button2;     // 退出(Esc)
+    QLabel* Label_ysje;      // 应收金额：
+    NumericEdit* AdvEdit6;   // 实收金额：
+    NumericEdit* AdvEdit1;   // 优惠金额：
+    NumericEdit* AdvEdit2;   // 欠款金额： (read-only)
+    QCheckBox* CheckBox1;    // 保存后打印配置单
+    QPushButton* Button1;    // 确定(F5)
+    QPushButton* Button2;    // 退出(Esc)
 
 protected:
     bool onF5() override;
@@ -60,4 +60,4 @@ protected:
     bool onEnter(QWidget* focused) override;
 };
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -4,8 +4,11 @@ namespace qm::desk {
 
 GridColumn deskColumn(const char* field, const char* title, int width, FooterKind footer, const char* format)
 {
-    return GridColumn{.fieldName = QLatin1String(field), .title = QString::fromUtf8(title), .width = width,
-                      .displayFormat = QLatin1String(format), .footer = footer};
+    return GridColumn{.fieldName = QLatin1String(field),
+                      .title = QString::fromUtf8(title),
+                      .width = width,
+                      .displayFormat = QLatin1String(format),
+                      .footer = footer};
 }
 
 QList<GridColumn> withRecordCount(QList<GridColumn> columns)
@@ -16,4 +19,4 @@ QList<GridColumn> withRecordCount(QList<GridColumn> columns)
     return columns;
 }
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -10,4 +10,4 @@ GridColumn deskColumn(const char* field, const char* title, int width, FooterKin
                       const char* format = "");
 QList<GridColumn> withRecordCount(QList<GridColumn> columns);
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -56,7 +56,7 @@ const QStringList& priceLevels()
     return levels;
 }
 
-} // namespace
+}   // namespace
 
 // ---- customer
 
@@ -94,11 +94,11 @@ TF_Set_CustomerAdd::TF_Set_CustomerAdd(const QTreeWidget* typeTree, QWidget* par
 
     auto* grid = new QGridLayout(this);
     const QList<QPair<QString, QWidget*>> rows{
-        {QStringLiteral("客户编号："), AdvEdit1},  {QStringLiteral("客户名称："), AdvEdit2},
+        {QStringLiteral("客户编号："), AdvEdit1},    {QStringLiteral("客户名称："), AdvEdit2},
         {QStringLiteral("客户类型："), AdvEditBtn1}, {QStringLiteral("联系人："), AdvEdit3},
-        {QStringLiteral("联系电话："), AdvEdit4},  {QStringLiteral("销售折扣："), AdvEdit8},
-        {QStringLiteral("业务员："), AdvComboBox1}, {QStringLiteral("默认售价："), AdvComboBox2},
-        {QStringLiteral("期初建账："), AdvEdit6},  {QStringLiteral("联系地址："), AdvEdit5},
+        {QStringLiteral("联系电话："), AdvEdit4},    {QStringLiteral("销售折扣："), AdvEdit8},
+        {QStringLiteral("业务员："), AdvComboBox1},  {QStringLiteral("默认售价："), AdvComboBox2},
+        {QStringLiteral("期初建账："), AdvEdit6},    {QStringLiteral("联系地址："), AdvEdit5},
         {QStringLiteral("备    注："), AdvEdit7}};
     int r = 0;
     for (const auto& [caption, widget] : rows) {
@@ -136,7 +136,8 @@ TF_Set_CustomerAdd::TF_Set_CustomerAdd(const QTreeWidget* typeTree, QWidget* par
     Panel_Type->resize(260, 300);
     if (typeTree) CopyTree(typeTree, TreeView_Type);
 
-    setEnterChain({AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit8, AdvComboBox1, AdvComboBox2, AdvEdit6, AdvEdit5, AdvEdit7});
+    setEnterChain(
+        {AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit8, AdvComboBox1, AdvComboBox2, AdvEdit6, AdvEdit5, AdvEdit7});
     connect(Button_Type, &QToolButton::clicked, this, &TF_Set_CustomerAdd::openTypePanel);
     connect(ok, &QPushButton::clicked, this, [this] { takeType(TreeView_Type->currentItem()); });
     connect(TreeView_Type, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) { takeType(node); });
@@ -158,8 +159,7 @@ void TF_Set_CustomerAdd::fetchNewId()
     QString id;
     if (callServerChecked([&] { return s._Server.desk()->Get_AutoKhid(s.Client_Database, s.Result_Str, id); }))
         AdvEdit1->setText(id);
-    else
-        AdvEdit1->clear();
+    else AdvEdit1->clear();
 }
 
 void TF_Set_CustomerAdd::fillFrom(const DataSet& row)
@@ -174,7 +174,8 @@ void TF_Set_CustomerAdd::fillFrom(const DataSet& row)
     AdvEdit7->setText(text("C_BZ"));
     LbID = text("C_Type");
     AdvEditBtn1->setText(text("NoteName"));
-    AdvComboBox1->setCurrentIndex(text("C_Personnel_Name").isEmpty() ? -1 : AdvComboBox1->findText(text("C_Personnel_Name")));
+    AdvComboBox1->setCurrentIndex(
+        text("C_Personnel_Name").isEmpty() ? -1 : AdvComboBox1->findText(text("C_Personnel_Name")));
     const int level = int(row.valueIfAny(QStringLiteral("mrsj")).toInt());
     AdvComboBox2->setCurrentIndex(level >= 0 && level < AdvComboBox2->count() ? level : -1);
     const Currency opening = row.valueIfAny(QStringLiteral("Customer_Qcje")).toCurrency();
@@ -195,13 +196,12 @@ void TF_Set_CustomerAdd::openTypePanel()
 {
     QTreeWidgetItem* found = nullptr;
     if (!AdvEditBtn1->text().isEmpty()) {
-        const QList<QTreeWidgetItem*> hits = TreeView_Type->findItems(AdvEditBtn1->text(), Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem*> hits = TreeView_Type->findItems(AdvEditBtn1->text(),
+                                                                      Qt::MatchExactly | Qt::MatchRecursive);
         if (!hits.isEmpty()) found = hits.first();
     }
-    if (found)
-        TreeView_Type->setCurrentItem(found);
-    else if (TreeView_Type->topLevelItemCount() > 0)
-        TreeView_Type->topLevelItem(0)->setExpanded(true);
+    if (found) TreeView_Type->setCurrentItem(found);
+    else if (TreeView_Type->topLevelItemCount() > 0) TreeView_Type->topLevelItem(0)->setExpanded(true);
     Panel_Type->move(AdvEditBtn1->mapToGlobal(QPoint(0, AdvEditBtn1->height())));
     Panel_Type->show();
     TreeView_Type->setFocus();
@@ -249,7 +249,8 @@ bool TF_Set_CustomerAdd::save()
     const int mode = isChange() ? 1 : 0;
     PublicState& s = pub();
     const OleVariant packet = customerPacket(in, s.U_Name);
-    if (!callServerChecked([&] { return s._Server.desk()->Update_Khxx(s.Client_Database, s.Result_Str, packet, mode); }))
+    if (!callServerChecked(
+            [&] { return s._Server.desk()->Update_Khxx(s.Client_Database, s.Result_Str, packet, mode); }))
         return false;
     if (CheckBox3->isHidden() || !CheckBox3->isChecked()) {
         accept();
@@ -295,7 +296,8 @@ bool TF_Set_SettlementAdd::save()
     if (Edit1->text().trimmed().isEmpty()) return refuse(QStringLiteral("付款方式不能为空！"), Edit1);
     PublicState& s = pub();
     const OleVariant packet = settlementPacket(Edit1->text(), Edit2->text(), T_ZT);
-    if (!callServerChecked([&] { return s._Server.desk()->Update_Settlement(s.Client_Database, s.Result_Str, packet); }))
+    if (!callServerChecked(
+            [&] { return s._Server.desk()->Update_Settlement(s.Client_Database, s.Result_Str, packet); }))
         return false;
     accept();
     return true;
@@ -410,4 +412,4 @@ void TF_Unit::deleteClick()
     if (Exec_SQL(deleteNoteSql(currentNote()))) CDS_Bxsm.deleteRecord();
 }
 
-} // namespace qm::desk
+}   // namespace qm::desk

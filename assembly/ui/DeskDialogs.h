@@ -18,7 +18,7 @@ class QWidget;
 namespace qm {
 class DataGrid;
 class NumericEdit;
-}
+}   // namespace qm
 
 namespace qm::desk {
 
@@ -37,8 +37,8 @@ public:
     void openTypePanel();
     bool takeType(QTreeWidgetItem* node);
 
-    QString LbID;       // the chosen type's number
-    QString Kh_name;    // the name when changing
+    QString LbID;               // the chosen type's number
+    QString Kh_name;            // the name when changing
     QLineEdit* AdvEdit1;        // 客户编号
     QLineEdit* AdvEdit2;        // 客户名称
     QLineEdit* AdvEditBtn1;     // 客户类型
@@ -93,7 +93,7 @@ public:
     // The note of the current row; empty when the list is empty.
     QString currentNote() const;
 
-    int zt = 0;             // 0 adding, 1 changing
+    int zt = 0;   // 0 adding, 1 changing
     DataSet CDS_Bxsm;
     DataGrid* DBGridEh1;
     QPushButton* Button_Add;
@@ -114,4 +114,4 @@ private:
 // "该配件没有图片！" when there is none. Nothing after a failed query.
 void showPartPicture(const QString& pictureSql, QWidget* parent);
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -56,28 +56,40 @@ QTreeWidgetItem* firstNamed(QTreeWidgetItem* node, const QString& text)
 QList<GridColumn> partColumns()
 {
     const auto col = [](const char* field, const char* title, int width, bool visible = true, const char* format = "") {
-        return GridColumn{.fieldName = QLatin1String(field), .title = QString::fromUtf8(title), .width = width,
-                          .visible = visible, .displayFormat = QLatin1String(format)};
+        return GridColumn{.fieldName = QLatin1String(field),
+                          .title = QString::fromUtf8(title),
+                          .width = width,
+                          .visible = visible,
+                          .displayFormat = QLatin1String(format)};
     };
-    QList<GridColumn> c{col("P_ID", "商品编码", 90),           col("P_Name", "商品名称", 200),
-                        col("P_NameShort", "名称简码", 80, false), col("P_Unit", "单位", 50),
-                        col("cx", "配件类型", 90),             col("P_Type", "规格", 90, false),
-                        col("P_Brand", "型号", 120),           col("P_StopUse", "是否禁用", 60, false),
-                        col("P_TM", "条码", 100, false),       col("P_A_Unit", "辅助单位", 60, false),
-                        col("part_sl", "库存数量", 70, true, "0.##"), col("Unit_Connec_BZ", "单位关系", 80, false),
-                        col("P_TM1", "辅助条码", 100, false),  col("P_bxsm", "保修期", 90),
+    QList<GridColumn> c{col("P_ID", "商品编码", 90),
+                        col("P_Name", "商品名称", 200),
+                        col("P_NameShort", "名称简码", 80, false),
+                        col("P_Unit", "单位", 50),
+                        col("cx", "配件类型", 90),
+                        col("P_Type", "规格", 90, false),
+                        col("P_Brand", "型号", 120),
+                        col("P_StopUse", "是否禁用", 60, false),
+                        col("P_TM", "条码", 100, false),
+                        col("P_A_Unit", "辅助单位", 60, false),
+                        col("part_sl", "库存数量", 70, true, "0.##"),
+                        col("Unit_Connec_BZ", "单位关系", 80, false),
+                        col("P_TM1", "辅助条码", 100, false),
+                        col("P_bxsm", "保修期", 90),
                         col("P_TradePrice1", "批发价格1", 80, false, "0.00"),
                         col("P_TradePrice2", "批发价格2", 80, false, "0.00"),
                         col("P_TradePrice3", "批发价格3", 80, false, "0.00"),
                         col("P_RetailPrice", "零售价格", 80, true, "0.00"),
                         col("P_MinimumPrice", "最低售价", 80, false, "0.00"),
                         col("P_Member_Price", "会员售价", 80, false, "0.00"),
-                        col("P_Address", "产地", 90, false),   col("P_StockUp", "库存上限", 70, false),
-                        col("P_StockDown", "库存下限", 70, false), col("P_BZ", "备注", 150)};
+                        col("P_Address", "产地", 90, false),
+                        col("P_StockUp", "库存上限", 70, false),
+                        col("P_StockDown", "库存下限", 70, false),
+                        col("P_BZ", "备注", 150)};
     return withRecordCount(c);
 }
 
-} // namespace
+}   // namespace
 
 // ---- the part picker
 
@@ -122,8 +134,9 @@ TF_SelectSP::TF_SelectSP(const QTreeWidget* categories, const QString& warehouse
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(DBGridEh1->viewport()->mapToGlobal(at)); });
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TF_SelectSP::choose);
-    connect(RzTreeView1, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* node) { if (node) chooseCategory(node); });
+    connect(RzTreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
+        if (node) chooseCategory(node);
+    });
     connect(AdvEdit1, &QLineEdit::textEdited, this, &TF_SelectSP::search);
     connect(Button_Choose, &QPushButton::clicked, this, &TF_SelectSP::choose);
     connect(Button_Exit, &QPushButton::clicked, this, &QDialog::reject);
@@ -274,4 +287,4 @@ bool TF_SelectSPLX::onEnter(QWidget* focused)
     return FormBase::onEnter(focused);
 }
 
-} // namespace qm::desk
+}   // namespace qm::desk

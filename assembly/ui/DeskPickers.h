@@ -40,7 +40,7 @@ public:
     QString SelectID;
     DataSet CDS_Spxx;
     QTreeWidget* RzTreeView1;
-    QLineEdit* AdvEdit1;          // 输入配件名称或简码查询：
+    QLineEdit* AdvEdit1;   // 输入配件名称或简码查询：
     DataGrid* DBGridEh1;
     QPushButton* Button_Choose;   // 选中
     QPushButton* Button_Exit;     // 退出
@@ -85,4 +85,4 @@ struct PartPricing {
 // price by the level, the warranty note and quantity 1. False, the row as it was, on cancel.
 bool pickPart(ConfigSheet& sheet, int row, const PartPricing& pricing, QWidget* parent);
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -68,7 +68,8 @@ public:
             QObject::connect(b, &QToolButton::clicked, host, [grid, row] { emit grid->pickRequested(row); });
             return host;
         }
-        default: break;
+        default:
+            break;
         }
         return QStyledItemDelegate::createEditor(parent, option, index);
     }
@@ -102,7 +103,7 @@ private:
     SheetGrid* m_grid;
 };
 
-} // namespace
+}   // namespace
 
 SheetGrid::SheetGrid(ConfigSheet* sheet, std::function<QStringList()> notes, QWidget* parent)
     : QTableWidget(parent), m_sheet(sheet), m_notes(std::move(notes))
@@ -112,7 +113,8 @@ SheetGrid::SheetGrid(ConfigSheet* sheet, std::function<QStringList()> notes, QWi
     verticalHeader()->setVisible(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setItemDelegate(new SheetDelegate(this));
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -129,10 +131,8 @@ void SheetGrid::keyPressEvent(QKeyEvent* event)
         const int r = currentRow();
         const int c = currentColumn();
         if (r < 0) return;
-        if (c + 1 < columnCount())
-            setCurrentCell(r, c + 1);
-        else if (r + 1 < rowCount())
-            setCurrentCell(r + 1, 0);
+        if (c + 1 < columnCount()) setCurrentCell(r, c + 1);
+        else if (r + 1 < rowCount()) setCurrentCell(r + 1, 0);
         return;
     }
     QTableWidget::keyPressEvent(event);
@@ -145,10 +145,8 @@ void SheetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
         QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
         const int r = currentRow();
         const int c = currentColumn();
-        if (c + 1 < columnCount())
-            setCurrentCell(r, c + 1);
-        else if (r + 1 < rowCount() - 1)
-            setCurrentCell(r + 1, 0);
+        if (c + 1 < columnCount()) setCurrentCell(r, c + 1);
+        else if (r + 1 < rowCount() - 1) setCurrentCell(r + 1, 0);
         return;
     }
     QTableWidget::closeEditor(editor, hint);
@@ -178,7 +176,8 @@ void SheetGrid::showSheet()
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
             if (c == ColName || c == ColPrice || c == ColQty || c == ColNote) flags |= Qt::ItemIsEditable;
             item->setFlags(flags);
-            if (c == ColPrice || c == ColQty || c == ColAmount) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == ColPrice || c == ColQty || c == ColAmount)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (c == ColType) {
                 item->setForeground(Qt::red);
                 item->setBackground(kTypeBackground);
@@ -257,7 +256,8 @@ bool SheetGrid::exportExcel(QWidget* parent)
     // The grid as it stands, its footer the last row, through the shared workbook writer.
     DataSet rows;
     for (int c = 0; c < kColumnCount; ++c)
-        rows.addFieldDef(QStringLiteral("c%1").arg(c), c >= ColPrice && c <= ColAmount ? FieldType::Float : FieldType::String,
+        rows.addFieldDef(QStringLiteral("c%1").arg(c),
+                         c >= ColPrice && c <= ColAmount ? FieldType::Float : FieldType::String,
                          c >= ColPrice && c <= ColAmount ? 0 : 255);
     rows.createDataSet();
     const auto put = [&](int c, const QString& text) {
@@ -280,8 +280,8 @@ bool SheetGrid::exportExcel(QWidget* parent)
     DataGrid grid;
     QList<GridColumn> columns;
     for (int c = 0; c < kColumnCount; ++c) {
-        GridColumn column{.fieldName = QStringLiteral("c%1").arg(c), .title = columnTitles().at(c),
-                          .width = columnWidth(c)};
+        GridColumn column{
+            .fieldName = QStringLiteral("c%1").arg(c), .title = columnTitles().at(c), .width = columnWidth(c)};
         if (c == ColPrice || c == ColAmount) column.displayFormat = QStringLiteral("0.00");
         columns << column;
     }
@@ -297,4 +297,4 @@ void SheetGrid::dropEditor()
     if (editing()) reset();
 }
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -49,4 +49,4 @@ private:
     bool m_filling = false;
 };
 
-} // namespace qm::desk
+}   // namespace qm::desk

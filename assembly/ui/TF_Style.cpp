@@ -40,10 +40,11 @@ constexpr int kRemarkWidth = 800;
 
 QList<GridColumn> listColumns()
 {
-    QList<GridColumn> c = withRecordCount({deskColumn("Style_ID", "模板编号", 150), deskColumn("Date_Time", "日期", 140),
-                                     deskColumn("Style_Name", "模板名称", 160), deskColumn("zje", "总金额", 90, FooterKind::Sum, "0.00"),
-                                     deskColumn("Style_Public", "公共模板", 60), deskColumn("Style_Default", "默认模板", 60),
-                                     deskColumn("U_Name", "操作员", 90), deskColumn("Style_bz", "备注", 220)});
+    QList<GridColumn> c = withRecordCount(
+        {deskColumn("Style_ID", "模板编号", 150), deskColumn("Date_Time", "日期", 140),
+         deskColumn("Style_Name", "模板名称", 160), deskColumn("zje", "总金额", 90, FooterKind::Sum, "0.00"),
+         deskColumn("Style_Public", "公共模板", 60), deskColumn("Style_Default", "默认模板", 60),
+         deskColumn("U_Name", "操作员", 90), deskColumn("Style_bz", "备注", 220)});
     c[4].checkBox = true;
     c[5].checkBox = true;
     return c;
@@ -52,16 +53,17 @@ QList<GridColumn> listColumns()
 // Quantities in their own shortest form: a stored 1.6 shows as 1.6.
 QList<GridColumn> lineColumns()
 {
-    return withRecordCount({deskColumn("Style_ID", "模板编号", 150), deskColumn("Style_P_ID", "配件类型", 90), deskColumn("P_ID", "配件编号", 100),
-                      deskColumn("P_Name", "配件名称", 180), deskColumn("P_Type", "规格", 80), deskColumn("P_Brand", "型号", 110),
-                      deskColumn("P_Unit", "单位", 50), deskColumn("dj", "单价", 80, FooterKind::None, "0.00"),
-                      deskColumn("sl", "数量", 60, FooterKind::Sum), deskColumn("zje", "总金额", 90, FooterKind::Sum, "0.00"),
-                      deskColumn("Style_Content", "保修说明", 150)});
+    return withRecordCount(
+        {deskColumn("Style_ID", "模板编号", 150), deskColumn("Style_P_ID", "配件类型", 90),
+         deskColumn("P_ID", "配件编号", 100), deskColumn("P_Name", "配件名称", 180), deskColumn("P_Type", "规格", 80),
+         deskColumn("P_Brand", "型号", 110), deskColumn("P_Unit", "单位", 50),
+         deskColumn("dj", "单价", 80, FooterKind::None, "0.00"), deskColumn("sl", "数量", 60, FooterKind::Sum),
+         deskColumn("zje", "总金额", 90, FooterKind::Sum, "0.00"), deskColumn("Style_Content", "保修说明", 150)});
 }
 
 bool active(const DataSet& ds) { return ds.active() && !ds.isEmpty(); }
 
-} // namespace
+}   // namespace
 
 // ---- the header dialog
 
@@ -142,8 +144,13 @@ bool TF_Style_Add::save()
     }
     if (!Hint.isEmpty()) {
         DataSet packet;
-        fillTemplateHeader(packet, {.id = Hint, .name = styleName(), .isPublic = isPublic(), .isDefault = isDefault(),
-                                    .owner = pub().U_Name, .remark = remark()});
+        fillTemplateHeader(packet,
+                           {.id = Hint,
+                            .name = styleName(),
+                            .isPublic = isPublic(),
+                            .isDefault = isDefault(),
+                            .owner = pub().U_Name,
+                            .remark = remark()});
         if (!sendTemplate(packet)) return false;
         accept();
         return true;
@@ -171,8 +178,13 @@ bool TF_Style_Add::createTemplate()
         return false;
     }
     DataSet packet;
-    fillTemplateLines(packet, {.id = *id, .name = styleName(), .isPublic = isPublic(), .isDefault = isDefault(),
-                               .owner = pub().U_Name, .remark = remark()},
+    fillTemplateLines(packet,
+                      {.id = *id,
+                       .name = styleName(),
+                       .isPublic = isPublic(),
+                       .isDefault = isDefault(),
+                       .owner = pub().U_Name,
+                       .remark = remark()},
                       editor.sheet);
     if (!sendTemplate(packet)) return false;
     createdId = *id;
@@ -183,8 +195,8 @@ bool TF_Style_Add::createTemplate()
 // ---- the manager
 
 TF_Style::TF_Style(QComboBox* templateList, const PartPricing& pricing, const QStringList& notes, QWidget* parent)
-    : FormBase(QStringLiteral("F_Style"), QStringLiteral("模板管理"), parent),
-      m_templateList(templateList), m_pricing(pricing), m_notes(notes)
+    : FormBase(QStringLiteral("F_Style"), QStringLiteral("模板管理"), parent), m_templateList(templateList),
+      m_pricing(pricing), m_notes(notes)
 {
     Button_Add = makeButton(this, QStringLiteral("Button_Add"), QStringLiteral("添加模板"));
     Button_Change = makeButton(this, QStringLiteral("Button_Change"), QStringLiteral("修改模板"));
@@ -198,7 +210,8 @@ TF_Style::TF_Style(QComboBox* templateList, const PartPricing& pricing, const QS
     changeMenu->addAction(QStringLiteral("修改模板配件"), this, &TF_Style::changeLines);
     Button_Change->setMenu(changeMenu);
     auto* tools = new QHBoxLayout;
-    for (QPushButton* b : {Button_Add, Button_Change, Button_Delete, Button_Export, Button_Preview, Button_Exit}) tools->addWidget(b);
+    for (QPushButton* b : {Button_Add, Button_Change, Button_Delete, Button_Export, Button_Preview, Button_Exit})
+        tools->addWidget(b);
     tools->addStretch();
 
     const QDate today = QDate::currentDate();
@@ -208,7 +221,8 @@ TF_Style::TF_Style(QComboBox* templateList, const PartPricing& pricing, const QS
     AdvEdit1->setPlaceholderText(QStringLiteral("模板编号、名称、简码或备注的结尾"));
     Button_Query = makeButton(this, QStringLiteral("Button_Query"), QStringLiteral("查询"));
     Button_Choose = makeButton(this, QStringLiteral("Button_Choose"), QStringLiteral("选中"));
-    Button_Period = makePeriodPresetButton(this, QStringLiteral("Button_Period"), DateTimePicker1, DateTimePicker2, Button_Query);
+    Button_Period = makePeriodPresetButton(this, QStringLiteral("Button_Period"), DateTimePicker1, DateTimePicker2,
+                                           Button_Query);
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("查询日期："), this));
     bar->addWidget(DateTimePicker1);
@@ -293,7 +307,8 @@ void TF_Style::query()
 {
     {
         ui::BusyCursor busy;
-        Select_SQL(templateListSql({DateTimePicker1->date().toString(kDate), DateTimePicker2->date().toString(kDate), AdvEdit1->text()},
+        Select_SQL(templateListSql({DateTimePicker1->date().toString(kDate), DateTimePicker2->date().toString(kDate),
+                                    AdvEdit1->text()},
                                    pub().U_Name),
                    CDS_List);
     }
@@ -342,10 +357,8 @@ void TF_Style::changeHeader()
         // Renamed where it stands, without the sheet reloading.
         QSignalBlocker quiet(m_templateList);
         const int at = m_templateList->findText(oldName);
-        if (at >= 0)
-            m_templateList->setItemText(at, dialog.styleName());
-        else
-            m_templateList->addItem(dialog.styleName());
+        if (at >= 0) m_templateList->setItemText(at, dialog.styleName());
+        else m_templateList->addItem(dialog.styleName());
     }
     query();
     if (CDS_List.active() && CDS_List.locate(QStringLiteral("Style_ID"), id)) showLines();
@@ -365,9 +378,11 @@ void TF_Style::changeLines()
     // The header as listed: a change of the lines keeps the template's owner.
     DataSet packet;
     fillTemplateLines(packet,
-                      {.id = current("Style_ID"), .name = current("Style_Name"),
+                      {.id = current("Style_ID"),
+                       .name = current("Style_Name"),
                        .isPublic = CDS_List.valueIfAny(QStringLiteral("Style_Public")).toBool(),
-                       .isDefault = CDS_List.valueIfAny(QStringLiteral("Style_Default")).toBool(), .owner = current("U_Name"),
+                       .isDefault = CDS_List.valueIfAny(QStringLiteral("Style_Default")).toBool(),
+                       .owner = current("U_Name"),
                        .remark = current("Style_bz")},
                       editor.sheet);
     if (sendTemplate(packet)) showLines();
@@ -477,4 +492,4 @@ void TF_Style::prepareMenu()
     N_Default->setText(isDefault ? QStringLiteral("取消默认模板") : QStringLiteral("设置为默认模板"));
 }
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -44,14 +44,14 @@ public:
     bool isDefault() const;
 
     int Tag = 0;
-    QString Hint;          // the number of the template whose header changes
-    QString createdId;     // the number of the template created
-    QLineEdit* AdvEdit1;            // 模板名称
-    QPlainTextEdit* Memo1;          // 模板备注
-    QCheckBox* CheckBox1;           // 该模板为公共模板
-    QCheckBox* CheckBox2;           // 该模板为该操作员的默认模板
-    QPushButton* Button_Save;       // 保存
-    QPushButton* Button_Exit;       // 退出
+    QString Hint;               // the number of the template whose header changes
+    QString createdId;          // the number of the template created
+    QLineEdit* AdvEdit1;        // 模板名称
+    QPlainTextEdit* Memo1;      // 模板备注
+    QCheckBox* CheckBox1;       // 该模板为公共模板
+    QCheckBox* CheckBox2;       // 该模板为该操作员的默认模板
+    QPushButton* Button_Save;   // 保存
+    QPushButton* Button_Exit;   // 退出
 
 protected:
     bool onF5() override;
@@ -87,23 +87,23 @@ public:
     void prepareMenu();
 
     QString Copy_S_id;
-    DataSet CDS_List;     // the templates, one row each
-    DataSet CDS_Mx;       // the current template's lines
-    QPushButton* Button_Add;        // 添加模板
-    QPushButton* Button_Change;     // 修改模板 (修改模板信息, 修改模板配件)
-    QPushButton* Button_Delete;     // 删除模板
-    QPushButton* Button_Export;     // 导出模板
-    QPushButton* Button_Preview;    // 预览模板
-    QPushButton* Button_Exit;       // 退出
+    DataSet CDS_List;              // the templates, one row each
+    DataSet CDS_Mx;                // the current template's lines
+    QPushButton* Button_Add;       // 添加模板
+    QPushButton* Button_Change;    // 修改模板 (修改模板信息, 修改模板配件)
+    QPushButton* Button_Delete;    // 删除模板
+    QPushButton* Button_Export;    // 导出模板
+    QPushButton* Button_Preview;   // 预览模板
+    QPushButton* Button_Exit;      // 退出
     QDateEdit* DateTimePicker1;
     QDateEdit* DateTimePicker2;
-    QPushButton* Button_Period;     // 更多查询
-    QLineEdit* AdvEdit1;            // the search
-    QPushButton* Button_Query;      // 查询
-    QPushButton* Button_Choose;     // 选中
-    DataGrid* DBGridEh1;            // 配置单列表
-    QLabel* Label_Name;             // 模板名称：
-    DataGrid* DBGridEh2;            // the lines
+    QPushButton* Button_Period;   // 更多查询
+    QLineEdit* AdvEdit1;          // the search
+    QPushButton* Button_Query;    // 查询
+    QPushButton* Button_Choose;   // 选中
+    DataGrid* DBGridEh1;          // 配置单列表
+    QLabel* Label_Name;           // 模板名称：
+    DataGrid* DBGridEh2;          // the lines
     QMenu* PopupMenu1;
     QAction* N_Choose;
     QAction* N_Copy;
@@ -123,4 +123,4 @@ private:
     QStringList m_notes;
 };
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -75,7 +75,7 @@ QTableWidgetItem* typeItem(const QString& text)
     return item;
 }
 
-} // namespace
+}   // namespace
 
 // ---- the part-type order
 
@@ -90,8 +90,8 @@ TF_Style_Access::TF_Style_Access(const QTreeWidget* categories, QWidget* parent)
     AdvStringGrid1->horizontalHeader()->setStretchLastSection(true);
     AdvStringGrid1->setColumnWidth(kNumberColumn, 60);
     AdvStringGrid1->setItemDelegateForColumn(kTypeColumn, new TypeDelegate(this));
-    AdvStringGrid1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+    AdvStringGrid1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
 
     Button_Add = makeButton(this, QStringLiteral("Button_Add"), QStringLiteral("新增"));
     Button_Delete = makeButton(this, QStringLiteral("Button_Delete"), QStringLiteral("删除"));
@@ -296,4 +296,4 @@ bool TF_Style_Access_Add::onEnter(QWidget* focused)
     return FormBase::onEnter(focused);
 }
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -68,9 +68,9 @@ public:
     QString partType() const;
 
     int Tag;
-    QComboBox* AdvComboBox1;       // the part types in the server's order; free text
-    QPushButton* Button_OK;        // 确定
-    QPushButton* Button_Exit;      // 退出
+    QComboBox* AdvComboBox1;    // the part types in the server's order; free text
+    QPushButton* Button_OK;     // 确定
+    QPushButton* Button_Exit;   // 退出
 
 protected:
     bool onEnter(QWidget* focused) override;
@@ -79,4 +79,4 @@ private:
     const ConfigSheet& m_target;
 };
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -17,7 +17,8 @@
 namespace qm::desk {
 
 TF_Style_Mod::TF_Style_Mod(const PartPricing& pricing, const QStringList& notes, QWidget* parent)
-    : FormBase(QStringLiteral("F_Style_Mod"), QStringLiteral("编辑模板配件"), parent), m_pricing(pricing), m_notes(notes)
+    : FormBase(QStringLiteral("F_Style_Mod"), QStringLiteral("编辑模板配件"), parent), m_pricing(pricing),
+      m_notes(notes)
 {
     Button_AddType = makeButton(this, QStringLiteral("Button_AddType"), QStringLiteral("增加类型"));
     Button_DelType = makeButton(this, QStringLiteral("Button_DelType"), QStringLiteral("删除类型"));
@@ -28,8 +29,8 @@ TF_Style_Mod::TF_Style_Mod(const PartPricing& pricing, const QStringList& notes,
     Button_Save = makeButton(this, QStringLiteral("Button_Save"), QStringLiteral("保存修改"));
     Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
     auto* tools = new QHBoxLayout;
-    for (QPushButton* b : {Button_AddType, Button_DelType, Button_Up, Button_Down, Button_Preview, Button_Export, Button_Save,
-                           Button_Exit})
+    for (QPushButton* b : {Button_AddType, Button_DelType, Button_Up, Button_Down, Button_Preview, Button_Export,
+                           Button_Save, Button_Exit})
         tools->addWidget(b);
     tools->addStretch();
 
@@ -47,7 +48,8 @@ TF_Style_Mod::TF_Style_Mod(const PartPricing& pricing, const QStringList& notes,
     values->addWidget(Label_Total);
     values->addStretch();
 
-    AdvStringGrid1 = new SheetGrid(&sheet, [this] { return m_notes; }, this);
+    AdvStringGrid1 = new SheetGrid(
+        &sheet, [this] { return m_notes; }, this);
     AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
     auto* l = new QVBoxLayout(this);
     l->addLayout(tools);
@@ -83,7 +85,8 @@ TF_Style_Mod::TF_Style_Mod(const PartPricing& pricing, const QStringList& notes,
     showSheet();
 }
 
-void TF_Style_Mod::setTemplate(const QString& id, const QString& name, const QString& totalText, const QString& remarkText)
+void TF_Style_Mod::setTemplate(const QString& id, const QString& name, const QString& totalText,
+                               const QString& remarkText)
 {
     styleId = id;
     styleName = name;
@@ -158,11 +161,12 @@ void TF_Style_Mod::preview()
         fillPrintRows(rows, sheet);
         SheetHeader header;
         header.remark = remark;
-        vars = sheetVariables(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), styleId, header, pub().U_Name, nullptr);
+        vars = sheetVariables(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), styleId, header,
+                              pub().U_Name, nullptr);
     }
     printSheet(vars, rows);
 }
 
 void TF_Style_Mod::exportGrid() { AdvStringGrid1->exportExcel(this); }
 
-} // namespace qm::desk
+}   // namespace qm::desk

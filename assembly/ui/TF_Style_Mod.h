@@ -46,14 +46,14 @@ public:
     QLabel* Label_StyleID;
     QLabel* Label_StyleName;
     QLabel* Label_Total;
-    QPushButton* Button_AddType;    // 增加类型
-    QPushButton* Button_DelType;    // 删除类型
-    QPushButton* Button_Up;         // 位置上移
-    QPushButton* Button_Down;       // 位置下移
-    QPushButton* Button_Preview;    // 模板预览
-    QPushButton* Button_Export;     // 模板导出
-    QPushButton* Button_Save;       // 保存修改
-    QPushButton* Button_Exit;       // 退出
+    QPushButton* Button_AddType;   // 增加类型
+    QPushButton* Button_DelType;   // 删除类型
+    QPushButton* Button_Up;        // 位置上移
+    QPushButton* Button_Down;      // 位置下移
+    QPushButton* Button_Preview;   // 模板预览
+    QPushButton* Button_Export;    // 模板导出
+    QPushButton* Button_Save;      // 保存修改
+    QPushButton* Button_Exit;      // 退出
     QMenu* PopupMenu1;
 
 protected:
@@ -65,4 +65,4 @@ private:
     bool m_shown = false;
 };
 
-} // namespace qm::desk
+}   // namespace qm::desk

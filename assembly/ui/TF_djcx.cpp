@@ -30,40 +30,44 @@ namespace {
 const QString kDate = QStringLiteral("yyyy-MM-dd");
 const QString kExported = QStringLiteral("导出成功！");
 
-
 QList<GridColumn> savedHeadColumns()
 {
     const FooterKind S = FooterKind::Sum;
-    return withRecordCount({deskColumn("id", "单据号", 130), deskColumn("Date_Time", "销售日期", 130), deskColumn("C_Name", "客户", 140),
-                      deskColumn("W_Name", "仓库名称", 80), deskColumn("Personnel_Name", "装机顾问", 80),
-                      deskColumn("YS_je", "应收金额", 80, S, "0.00"), deskColumn("SS_je", "实收金额", 80, S, "0.00"),
-                      deskColumn("YH_je", "优惠金额", 80, S, "0.00"), deskColumn("yfk_je", "预付款扣除", 80, S, "0.00"),
-                      deskColumn("qk", "欠款金额", 80, S, "0.00"), deskColumn("FK_Xj", "现金", 70, S, "0.00"),
-                      deskColumn("FK_Czk", "储值卡", 70, S, "0.00"), deskColumn("FK_Xyk", "信用卡", 70, S, "0.00"),
-                      deskColumn("FK_Djq", "代金券", 70, S, "0.00"), deskColumn("Settlement", "付款方式", 80), deskColumn("bz", "备注", 160)});
+    return withRecordCount(
+        {deskColumn("id", "单据号", 130), deskColumn("Date_Time", "销售日期", 130), deskColumn("C_Name", "客户", 140),
+         deskColumn("W_Name", "仓库名称", 80), deskColumn("Personnel_Name", "装机顾问", 80),
+         deskColumn("YS_je", "应收金额", 80, S, "0.00"), deskColumn("SS_je", "实收金额", 80, S, "0.00"),
+         deskColumn("YH_je", "优惠金额", 80, S, "0.00"), deskColumn("yfk_je", "预付款扣除", 80, S, "0.00"),
+         deskColumn("qk", "欠款金额", 80, S, "0.00"), deskColumn("FK_Xj", "现金", 70, S, "0.00"),
+         deskColumn("FK_Czk", "储值卡", 70, S, "0.00"), deskColumn("FK_Xyk", "信用卡", 70, S, "0.00"),
+         deskColumn("FK_Djq", "代金券", 70, S, "0.00"), deskColumn("Settlement", "付款方式", 80),
+         deskColumn("bz", "备注", 160)});
 }
 
 QList<GridColumn> temporaryHeadColumns()
 {
-    return withRecordCount({deskColumn("id", "单据号", 130), deskColumn("Date_Time", "销售日期", 100), deskColumn("Provide_Name", "客户", 140),
-                      deskColumn("invoiceNO", "联系电话", 110), deskColumn("Personnel_Name", "装机顾问", 80),
-                      deskColumn("zje", "应收金额", 90, FooterKind::Sum, "0.00"), deskColumn("u_name", "操作员", 80),
-                      deskColumn("bz", "备注", 200)});
+    return withRecordCount({deskColumn("id", "单据号", 130), deskColumn("Date_Time", "销售日期", 100),
+                            deskColumn("Provide_Name", "客户", 140), deskColumn("invoiceNO", "联系电话", 110),
+                            deskColumn("Personnel_Name", "装机顾问", 80),
+                            deskColumn("zje", "应收金额", 90, FooterKind::Sum, "0.00"),
+                            deskColumn("u_name", "操作员", 80), deskColumn("bz", "备注", 200)});
 }
 
 QList<GridColumn> lineColumns()
 {
-    return withRecordCount({deskColumn("id", "单据号", 130), deskColumn("Date_Time", "日期", 100), deskColumn("Useful_Life", "配件类型", 90),
-                      deskColumn("P_ID", "商品编码", 100), deskColumn("P_Name", "商品名称", 200), deskColumn("Dj", "单价", 80, FooterKind::None, "0.00"),
-                      deskColumn("sl", "销售数量", 70, FooterKind::Sum, "0.##"), deskColumn("zje", "总金额", 90, FooterKind::Sum, "0.00"),
-                      deskColumn("bz", "备注", 150)});
+    return withRecordCount({deskColumn("id", "单据号", 130), deskColumn("Date_Time", "日期", 100),
+                            deskColumn("Useful_Life", "配件类型", 90), deskColumn("P_ID", "商品编码", 100),
+                            deskColumn("P_Name", "商品名称", 200),
+                            deskColumn("Dj", "单价", 80, FooterKind::None, "0.00"),
+                            deskColumn("sl", "销售数量", 70, FooterKind::Sum, "0.##"),
+                            deskColumn("zje", "总金额", 90, FooterKind::Sum, "0.00"), deskColumn("bz", "备注", 150)});
 }
 
 bool hasCurrent(const DataSet& ds) { return ds.active() && !ds.isEmpty(); }
 
 QString text(const DataSet& ds, const char* field) { return ds.valueIfAny(QLatin1String(field)).toString(); }
 
-} // namespace
+}   // namespace
 
 TF_djcx::TF_djcx(const QStringList& salespeople, QWidget* parent)
     : FormBase(QStringLiteral("F_djcx"), QStringLiteral("单据查询"), parent)
@@ -93,7 +97,8 @@ TF_djcx::TF_djcx(const QStringList& salespeople, QWidget* parent)
         menu->addAction(QStringLiteral("设置显示列"), this, [chooserOf] { SeTtitle(chooserOf); });
         if (savedHeads) {
             menu->addAction(QStringLiteral("导    出"), this, [this] { SaveExcel(DBGridEh1, kExported); });
-            menu->addAction(QStringLiteral("打    印"), this, [this] { PrintGrid(DBGridEh1, PageControl1->tabText(0)); });
+            menu->addAction(QStringLiteral("打    印"), this,
+                            [this] { PrintGrid(DBGridEh1, PageControl1->tabText(0)); });
             menu->addAction(QStringLiteral("查看单据"), this, &TF_djcx::viewSaved);
         }
         connect(grid, &QWidget::customContextMenuRequested, this,
@@ -148,9 +153,11 @@ QWidget* TF_djcx::buildPage(bool temporary, const QStringList& salespeople)
     tools->addStretch();
 
     const QDate today = QDate::currentDate();
-    QDateEdit* from = makeDateEdit(page, temporary ? QStringLiteral("DateTimePicker3") : QStringLiteral("DateTimePicker1"),
+    QDateEdit* from = makeDateEdit(page,
+                                   temporary ? QStringLiteral("DateTimePicker3") : QStringLiteral("DateTimePicker1"),
                                    QDate(today.year(), today.month(), 1));
-    QDateEdit* to = makeDateEdit(page, temporary ? QStringLiteral("DateTimePicker4") : QStringLiteral("DateTimePicker2"), today);
+    QDateEdit* to = makeDateEdit(
+        page, temporary ? QStringLiteral("DateTimePicker4") : QStringLiteral("DateTimePicker2"), today);
     QComboBox* staff = makeComboBox(page, QStringLiteral("AdvComboBox") + n);
     staff->addItem(kAllStaff);
     staff->addItems(salespeople);
@@ -190,11 +197,13 @@ QWidget* TF_djcx::buildPage(bool temporary, const QStringList& salespeople)
 
     if (temporary) {
         DateTimePicker3 = from, DateTimePicker4 = to, AdvComboBox2 = staff, AdvEdit2 = searchBox, Button_Query2 = query;
-        Button_Export2 = exportButton, Button_Print2 = printButton, Button_View2 = viewButton, Button_Exit2 = exitButton;
+        Button_Export2 = exportButton, Button_Print2 = printButton, Button_View2 = viewButton,
+        Button_Exit2 = exitButton;
         DBGridEh3 = heads, DBGridEh4 = lines, Label_Number2 = number;
     } else {
         DateTimePicker1 = from, DateTimePicker2 = to, AdvComboBox1 = staff, AdvEdit1 = searchBox, Button_Query1 = query;
-        Button_Export1 = exportButton, Button_Print1 = printButton, Button_View1 = viewButton, Button_Exit1 = exitButton;
+        Button_Export1 = exportButton, Button_Print1 = printButton, Button_View1 = viewButton,
+        Button_Exit1 = exitButton;
         DBGridEh1 = heads, DBGridEh2 = lines, Label_Number1 = number;
     }
     return page;
@@ -327,10 +336,11 @@ bool TF_djcx::submitTemporary()
     const std::optional<QString> number = postSheet(lines, head);
     if (!number) return false;
     if (money.print)
-        printStoredSheet(sheetVariables(text(CDS_Temp_DJ, "Date_Time"), *number, h, text(CDS_Temp_DJ, "u_name"), &money),
-                         savedSheetPrintSql(*number, pub().U_Name));
+        printStoredSheet(
+            sheetVariables(text(CDS_Temp_DJ, "Date_Time"), *number, h, text(CDS_Temp_DJ, "u_name"), &money),
+            savedSheetPrintSql(*number, pub().U_Name));
     dropCurrentSheet();
     return true;
 }
 
-} // namespace qm::desk
+}   // namespace qm::desk

@@ -82,4 +82,4 @@ private:
     void dropCurrentSheet();
 };
 
-} // namespace qm::desk
+}   // namespace qm::desk

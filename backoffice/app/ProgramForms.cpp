@@ -45,4 +45,4 @@ void registerBackOfficeForms()
     documents::registerLedgerForms();
 }
 
-} // namespace qm
+}   // namespace qm

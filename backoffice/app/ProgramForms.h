@@ -6,4 +6,4 @@ namespace qm {
 
 void registerBackOfficeForms();
 
-} // namespace qm
+}   // namespace qm

@@ -36,7 +36,7 @@ void installPickerSources()
     qm::setGoodsTreeSource([] { return qm::Form1() ? qm::Form1()->RzTreeView1 : nullptr; });
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -59,11 +59,12 @@ bool amountRefused(NumericEdit* box)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 // ---- TF_Money_Yh_Crk
 
-TF_Money_Yh_Crk::TF_Money_Yh_Crk(QWidget* parent) : FormBase(QStringLiteral("F_Money_Yh_Crk"), QStringLiteral("出款"), parent)
+TF_Money_Yh_Crk::TF_Money_Yh_Crk(QWidget* parent)
+    : FormBase(QStringLiteral("F_Money_Yh_Crk"), QStringLiteral("出款"), parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     EntryRows rows(this, QStringLiteral("出款金额"));
@@ -125,7 +126,8 @@ bool TF_Money_Yh_Crk::save()
 {
     const MovementInput in = input();
     int field = 0;
-    if (refused(movementRefusal(in, &field), field, {AdvComboBox1, AdvComboBox2}) || amountRefused(AdvEdit1)) return false;
+    if (refused(movementRefusal(in, &field), field, {AdvComboBox1, AdvComboBox2}) || amountRefused(AdvEdit1))
+        return false;
     PublicState& s = pub();
     const rpc::Variant packet = movementPacket(in, s.U_Name);
     if (!callServerChecked([&] { return s._Server->Update_Money_XjYh(s.Client_Database, s.Result_Str, packet); }))
@@ -148,7 +150,8 @@ void TF_Money_Yh_Crk::openAccounts()
 
 // ---- TF_Money_Yh_Zz
 
-TF_Money_Yh_Zz::TF_Money_Yh_Zz(QWidget* parent) : FormBase(QStringLiteral("F_Money_Yh_Zz"), QStringLiteral("转账"), parent)
+TF_Money_Yh_Zz::TF_Money_Yh_Zz(QWidget* parent)
+    : FormBase(QStringLiteral("F_Money_Yh_Zz"), QStringLiteral("转账"), parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     EntryRows rows(this, QStringLiteral("转账金额"));
@@ -196,7 +199,8 @@ bool TF_Money_Yh_Zz::save()
 {
     const TransferInput in = input();
     int field = 0;
-    if (refused(transferRefusal(in, &field), field, {AdvComboBox1, AdvComboBox3, AdvComboBox2}) || amountRefused(AdvEdit1))
+    if (refused(transferRefusal(in, &field), field, {AdvComboBox1, AdvComboBox3, AdvComboBox2})
+        || amountRefused(AdvEdit1))
         return false;
     PublicState& s = pub();
     const rpc::Variant packet = transferPacket(in, s.U_Name);
@@ -230,20 +234,24 @@ TF_Money_Yh::TF_Money_Yh(QWidget* parent)
     refillFilter(AdvComboBox1, accounts ? std::optional<QStringList>(accounts->names) : std::nullopt, kAll);
 
     RzPageControl1 = makePageControl(this, QStringLiteral("RzPageControl1"));
-    DBGridEh1 = moneyGrid(RzPageControl1, "DBGridEh1", &summarySet,
-                          {textColumn("Settlement", QStringLiteral("账户名称"), 200), moneyColumn("je", QStringLiteral("发生金额"), 120)},
-                          &PopupMenu1);
+    DBGridEh1 = moneyGrid(
+        RzPageControl1, "DBGridEh1", &summarySet,
+        {textColumn("Settlement", QStringLiteral("账户名称"), 200), moneyColumn("je", QStringLiteral("发生金额"), 120)},
+        &PopupMenu1);
     DBGridEh2 = moneyGrid(
         RzPageControl1, "DBGridEh2", &ledgerSet,
-        counted({textColumn("Settlement", QStringLiteral("账户名称"), 110), textColumn("rq", QStringLiteral("单据日期"), 140),
-                 moneyColumn("zje", QStringLiteral("发生金额"), 90), moneyColumn("dqje", QStringLiteral("当前余额"), 90, false),
-                 textColumn("Personnel_Name", QStringLiteral("经办人"), 70), textColumn("jrrq", QStringLiteral("发生日期"), 140),
-                 textColumn("sm", QStringLiteral("说明"), 160), textColumn("bz", QStringLiteral("备注"), 160)}),
+        counted({textColumn("Settlement", QStringLiteral("账户名称"), 110),
+                 textColumn("rq", QStringLiteral("单据日期"), 140), moneyColumn("zje", QStringLiteral("发生金额"), 90),
+                 moneyColumn("dqje", QStringLiteral("当前余额"), 90, false),
+                 textColumn("Personnel_Name", QStringLiteral("经办人"), 70),
+                 textColumn("jrrq", QStringLiteral("发生日期"), 140), textColumn("sm", QStringLiteral("说明"), 160),
+                 textColumn("bz", QStringLiteral("备注"), 160)}),
         &PopupMenu2);
     addGridPage(RzPageControl1, DBGridEh1, QStringLiteral("账户情况汇总"));
     addGridPage(RzPageControl1, DBGridEh2, QStringLiteral("账户情况明细"));
     layout->addWidget(RzPageControl1, 1);
-    layout->addWidget(makeLabel(this, QStringLiteral("StatusBar1"), QStringLiteral("  F2-入款 F3-出款 F4-转账 F5-导出 F6-打印 Esc-退出")));
+    layout->addWidget(makeLabel(this, QStringLiteral("StatusBar1"),
+                                QStringLiteral("  F2-入款 F3-出款 F4-转账 F5-导出 F6-打印 Esc-退出")));
 
     for (QMenu* m : {PopupMenu1, PopupMenu2}) {
         m->addAction(QStringLiteral("入    款"), this, [this] { depositOrWithdraw(true); });
@@ -289,7 +297,8 @@ void TF_Money_Yh::print() { PrintGrid(activeGrid(), RzPageControl1->tabText(RzPa
 
 AccountFilter TF_Money_Yh::filter() const
 {
-    return {DateTimePicker1->date(), DateTimePicker2->date(), onAll(AdvComboBox1), AdvComboBox1->currentText(), m_repairs};
+    return {DateTimePicker1->date(), DateTimePicker2->date(), onAll(AdvComboBox1), AdvComboBox1->currentText(),
+            m_repairs};
 }
 
 void TF_Money_Yh::query()
@@ -369,9 +378,14 @@ void TF_Money_Yh::changeRow()
     if (!ledgerSet.active() || ledgerSet.isEmpty()) return;
     const QString tId = fieldText(ledgerSet, "T_ID");
     switch (movementKind(tId)) {
-    case MovementKind::Other: ui::info(kOnlyOwnMovements); return;
-    case MovementKind::Transfer: openTransfer(tId); return;
-    case MovementKind::DepositOrWithdrawal: break;
+    case MovementKind::Other:
+        ui::info(kOnlyOwnMovements);
+        return;
+    case MovementKind::Transfer:
+        openTransfer(tId);
+        return;
+    case MovementKind::DepositOrWithdrawal:
+        break;
     }
     const Currency zje = fieldMoney(ledgerSet, "zje");
     TF_Money_Yh_Crk dialog(this);
@@ -416,14 +430,23 @@ void TF_Money_Yh::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() == Qt::NoModifier) {
         switch (event->key()) {
-        case Qt::Key_F2: depositOrWithdraw(true); return;
-        case Qt::Key_F3: depositOrWithdraw(false); return;
-        case Qt::Key_F4: transfer(); return;
-        case Qt::Key_F6: print(); return;
-        default: break;
+        case Qt::Key_F2:
+            depositOrWithdraw(true);
+            return;
+        case Qt::Key_F3:
+            depositOrWithdraw(false);
+            return;
+        case Qt::Key_F4:
+            transfer();
+            return;
+        case Qt::Key_F6:
+            print();
+            return;
+        default:
+            break;
         }
     }
     FormBase::keyPressEvent(event);
 }
 
-} // namespace qm::cashflow
+}   // namespace qm::cashflow

@@ -36,19 +36,19 @@ public:
     void setTag(int tag);
     bool deposit() const { return m_tag == 2; }
     MovementInput input() const;
-    bool save();             // "保存"
-    void openAccounts();     // the button beside the account box
+    bool save();           // "保存"
+    void openAccounts();   // the button beside the account box
 
     QString Hint;
     Currency T_je;
 
     QGroupBox* GroupBox1;
-    QComboBox* AdvComboBox1;    // account, remembered
-    QToolButton* SpeedButton1;  // the account list
+    QComboBox* AdvComboBox1;     // account, remembered
+    QToolButton* SpeedButton1;   // the account list
     QLabel* Label_je;
-    NumericEdit* AdvEdit1;      // amount
-    QComboBox* AdvComboBox2;    // employee, remembered
-    QLineEdit* AdvEdit2;        // "备注信息："
+    NumericEdit* AdvEdit1;     // amount
+    QComboBox* AdvComboBox2;   // employee, remembered
+    QLineEdit* AdvEdit2;       // "备注信息："
     QDateEdit* DateTimePicker1;
     QPushButton* Button1;
     QPushButton* Button2;
@@ -69,11 +69,11 @@ public:
     QString Hint;   // the t_id being changed; empty: new
 
     QGroupBox* GroupBox1;
-    QComboBox* AdvComboBox1;    // "出款账户："
-    QComboBox* AdvComboBox3;    // "入款账户："
-    NumericEdit* AdvEdit1;      // "出款金额："
-    QComboBox* AdvComboBox2;    // employee, remembered
-    QLineEdit* AdvEdit2;        // "备注信息："
+    QComboBox* AdvComboBox1;   // "出款账户："
+    QComboBox* AdvComboBox3;   // "入款账户："
+    NumericEdit* AdvEdit1;     // "出款金额："
+    QComboBox* AdvComboBox2;   // employee, remembered
+    QLineEdit* AdvEdit2;       // "备注信息："
     QDateEdit* DateTimePicker1;
     QPushButton* Button1;
     QPushButton* Button2;
@@ -125,4 +125,4 @@ private:
     bool m_repairs;
 };
 
-} // namespace qm::cashflow
+}   // namespace qm::cashflow

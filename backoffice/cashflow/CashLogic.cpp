@@ -53,7 +53,7 @@ constexpr std::array<members::PacketField, 11> kTransferFields{{
     {"Chain_name", FieldType::String, 100},
 }};
 
-} // namespace
+}   // namespace
 
 QString accountSummarySql(const AccountFilter& f)
 {
@@ -72,12 +72,13 @@ QString accountSummarySql(const AccountFilter& f)
             + QStringLiteral(" and zt=0 group by Settlement"),
         QStringLiteral(" select Settlement,sum(je) as zje from Fy_Sr_jl") + period(QStringLiteral("rq"), f)
             + QStringLiteral(" and zt=1 group by Settlement"),
-        QStringLiteral(" select Settlement,sum(M_M_Money) as zje from M_Money") + period(QStringLiteral("M_DataTime"), f)
-            + QStringLiteral(" group by Settlement"),
+        QStringLiteral(" select Settlement,sum(M_M_Money) as zje from M_Money")
+            + period(QStringLiteral("M_DataTime"), f) + QStringLiteral(" group by Settlement"),
     };
     if (f.repairs)
         parts << QStringLiteral(" select Wxjl_Qj_Fkfs as Settlement,sum(Wxjl_Qj_je) as zje from Wxjl")
-                     + period(QStringLiteral("Wxjl_Qj_Qjrq"), f) + QStringLiteral(" and Wxjl_Khwxzt=3 group by Wxjl_Qj_Fkfs");
+                + period(QStringLiteral("Wxjl_Qj_Qjrq"), f)
+                + QStringLiteral(" and Wxjl_Khwxzt=3 group by Wxjl_Qj_Fkfs");
     QString s = QStringLiteral(" select Settlement,sum(zje) as je from (") + parts.join(QStringLiteral(" union all"));
     s += QStringLiteral(" ) as t");
     s += accountIs(QStringLiteral("Settlement"), f, " where ");
@@ -87,24 +88,30 @@ QString accountSummarySql(const AccountFilter& f)
 QString accountLedgerSql(const AccountFilter& f)
 {
     QStringList parts = {
-        QStringLiteral(" select Settlement,'' as rq,'' as jrrq,S_Money as zje,'' as Personnel_Name,'期初建账' as sm,'' as bz,"
-                       "'' as T_ID,dqje from Settlement")
+        QStringLiteral(
+            " select Settlement,'' as rq,'' as jrrq,S_Money as zje,'' as Personnel_Name,'期初建账' as sm,'' as bz,"
+            "'' as T_ID,dqje from Settlement")
             + accountIs(QStringLiteral("Settlement"), f, " where "),
         QStringLiteral(" select mc as Settlement,rq,jrrq,je as zje,Personnel_Name,sm,bz,T_ID,dqje from Xj_Yh_jl")
             + period(QStringLiteral("rq"), f) + accountIs(QStringLiteral("mc"), f, " and "),
-        QStringLiteral(" select Settlement,Date_Time as rq,rk_jrrq as jrrq,-SF AS zJE,Personnel_Name,sm,bz,'' as T_ID,dqje"
-                       " from pj_rk")
+        QStringLiteral(
+            " select Settlement,Date_Time as rq,rk_jrrq as jrrq,-SF AS zJE,Personnel_Name,sm,bz,'' as T_ID,dqje"
+            " from pj_rk")
             + period(QStringLiteral("Date_Time"), f) + accountIs(QStringLiteral("Settlement"), f, " and "),
-        QStringLiteral(" select Settlement,Date_Time as rq,ck_jrrq as jrrq,SS AS zJE,Personnel_Name,sm,bz,'' as T_ID,dqje"
-                       " from pj_ck")
+        QStringLiteral(
+            " select Settlement,Date_Time as rq,ck_jrrq as jrrq,SS AS zJE,Personnel_Name,sm,bz,'' as T_ID,dqje"
+            " from pj_ck")
             + period(QStringLiteral("Date_Time"), f) + accountIs(QStringLiteral("Settlement"), f, " and "),
-        QStringLiteral(" select Settlement,Date_Time as rq,ck_jrrq as jrrq,je AS zJE,Personnel_Name,sm,bz,id as T_ID,dqje"
-                       " from PJ_CK_Fk")
+        QStringLiteral(
+            " select Settlement,Date_Time as rq,ck_jrrq as jrrq,je AS zJE,Personnel_Name,sm,bz,id as T_ID,dqje"
+            " from PJ_CK_Fk")
             + period(QStringLiteral("Date_Time"), f) + accountIs(QStringLiteral("Settlement"), f, " and "),
-        QStringLiteral(" select Settlement,rq,jrrq,-je as zje,Personnel_Name,'费用支出' as sm,bz,'' as T_ID,dqje from Fy_Sr_jl")
+        QStringLiteral(
+            " select Settlement,rq,jrrq,-je as zje,Personnel_Name,'费用支出' as sm,bz,'' as T_ID,dqje from Fy_Sr_jl")
             + period(QStringLiteral("rq"), f) + QStringLiteral(" and zt=0")
             + accountIs(QStringLiteral("Settlement"), f, " and "),
-        QStringLiteral(" select Settlement,rq,jrrq,je as zje,Personnel_Name,'其它收入' as sm,bz,'' as T_ID,dqje from Fy_Sr_jl")
+        QStringLiteral(
+            " select Settlement,rq,jrrq,je as zje,Personnel_Name,'其它收入' as sm,bz,'' as T_ID,dqje from Fy_Sr_jl")
             + period(QStringLiteral("rq"), f) + QStringLiteral(" and zt=1")
             + accountIs(QStringLiteral("Settlement"), f, " and "),
         QStringLiteral(" select Settlement,M_DataTime as rq,M_DataTime as jrrq,M_M_Money AS zJE,'' as Personnel_Name,"
@@ -112,10 +119,11 @@ QString accountLedgerSql(const AccountFilter& f)
             + period(QStringLiteral("M_DataTime"), f) + accountIs(QStringLiteral("Settlement"), f, " and "),
     };
     if (f.repairs)
-        parts << QStringLiteral(" select Wxjl_Qj_Fkfs as Settlement,Wxjl_Qj_Qjrq as rq,Wxjl_Qj_Qjrq as jrrq,Wxjl_Qj_je as zje,"
-                                "Wxjl_Qj_jbr as Personnel_Name,'维修结算' as sm,'' as bz,Wxjl_ID as T_ID,dqje from Wxjl")
-                     + period(QStringLiteral("Wxjl_Qj_Qjrq"), f) + QStringLiteral(" and Wxjl_Khwxzt=3")
-                     + accountIs(QStringLiteral("Wxjl_Qj_Fkfs"), f, " and ");
+        parts << QStringLiteral(
+                     " select Wxjl_Qj_Fkfs as Settlement,Wxjl_Qj_Qjrq as rq,Wxjl_Qj_Qjrq as jrrq,Wxjl_Qj_je as zje,"
+                     "Wxjl_Qj_jbr as Personnel_Name,'维修结算' as sm,'' as bz,Wxjl_ID as T_ID,dqje from Wxjl")
+                + period(QStringLiteral("Wxjl_Qj_Qjrq"), f) + QStringLiteral(" and Wxjl_Khwxzt=3")
+                + accountIs(QStringLiteral("Wxjl_Qj_Fkfs"), f, " and ");
     return parts.join(QStringLiteral(" union all"));
 }
 
@@ -129,7 +137,8 @@ bool repairOrdersKept()
     const std::optional<int> r = callServerQuiet(
         [&] {
             return s._Server->GetSearchData(s.Client_Database, s.Result_Str,
-                                            QStringLiteral("select count(*) from sysobjects where name='Wxjl'"), packet);
+                                            QStringLiteral("select count(*) from sysobjects where name='Wxjl'"),
+                                            packet);
         },
         &error);
     if (!r || *r != 0) return false;
@@ -161,7 +170,8 @@ QString deleteMovementSql(const QString& tId)
 
 QString movementDeletedLog(const QString& account, const QString& amountText)
 {
-    return QStringLiteral("删除出入款:[账户名称") + account + QStringLiteral("];[金额") + amountText + QStringLiteral("元]");
+    return QStringLiteral("删除出入款:[账户名称") + account + QStringLiteral("];[金额") + amountText
+        + QStringLiteral("元]");
 }
 
 QString movementRefusal(const MovementInput& in, int* field)
@@ -175,8 +185,9 @@ rpc::Variant movementPacket(const MovementInput& in, const QString& operatorName
 {
     const Currency je = in.deposit ? in.amount : -in.amount;
     return members::oneRow(kMovementFields,
-                           {in.account, Value(je), in.date.toString(QStringLiteral("yyyy-MM-dd")), in.employee, in.remark,
-                            operatorName, in.account + (in.deposit ? QStringLiteral("入款") : QStringLiteral("出款")), in.tId,
+                           {in.account, Value(je), in.date.toString(QStringLiteral("yyyy-MM-dd")), in.employee,
+                            in.remark, operatorName,
+                            in.account + (in.deposit ? QStringLiteral("入款") : QStringLiteral("出款")), in.tId,
                             QString(), Value(in.tId.isEmpty() ? Currency() : in.oldAmount)});
 }
 
@@ -192,8 +203,9 @@ QString transferRefusal(const TransferInput& in, int* field)
 rpc::Variant transferPacket(const TransferInput& in, const QString& operatorName)
 {
     return members::oneRow(kTransferFields,
-                           {in.from, in.to, Value(-in.amount), Value(in.amount), in.date.toString(QStringLiteral("yyyy-MM-dd")),
-                            in.employee, in.remark, operatorName, QString(), in.tId, QString()});
+                           {in.from, in.to, Value(-in.amount), Value(in.amount),
+                            in.date.toString(QStringLiteral("yyyy-MM-dd")), in.employee, in.remark, operatorName,
+                            QString(), in.tId, QString()});
 }
 
-} // namespace qm::cashflow
+}   // namespace qm::cashflow

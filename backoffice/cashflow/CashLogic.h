@@ -34,9 +34,9 @@ struct MovementInput {
     bool deposit = true;
     QString account, employee, remark;
     QDate date;
-    Currency amount;     // as typed, the sign coming from deposit or withdrawal
-    QString tId;         // empty: a new movement
-    Currency oldAmount;  // the changed movement's stored signed amount
+    Currency amount;      // as typed, the sign coming from deposit or withdrawal
+    QString tId;          // empty: a new movement
+    Currency oldAmount;   // the changed movement's stored signed amount
 };
 // Empty when the movement may be sent; *field 1 account, 2 employee.
 QString movementRefusal(const MovementInput& in, int* field);
@@ -53,4 +53,4 @@ struct TransferInput {
 QString transferRefusal(const TransferInput& in, int* field);
 rpc::Variant transferPacket(const TransferInput& in, const QString& operatorName);
 
-} // namespace qm::cashflow
+}   // namespace qm::cashflow

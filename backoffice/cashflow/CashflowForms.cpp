@@ -13,4 +13,4 @@ void registerCashflowForms()
     registerFormClass(QStringLiteral("TF_Money_Yh"), [] { return new TF_Money_Yh; });
 }
 
-} // namespace qm
+}   // namespace qm

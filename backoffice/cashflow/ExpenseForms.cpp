@@ -57,8 +57,9 @@ bool TF_Fy_Sr::save()
     }
     PublicState& s = pub();
     const QString remark = Edit2->text();
-    if (!callServerChecked(
-            [&] { return s._Server->Update_Money_FyZc_Mc(s.Client_Database, s.Result_Str, name, zt, remark, o_mc, int(id)); }))
+    if (!callServerChecked([&] {
+            return s._Server->Update_Money_FyZc_Mc(s.Client_Database, s.Result_Str, name, zt, remark, o_mc, int(id));
+        }))
         return false;
     accept();
     return true;
@@ -66,9 +67,11 @@ bool TF_Fy_Sr::save()
 
 // ---- TF_Set_Fy_Sr
 
-TF_Set_Fy_Sr::TF_Set_Fy_Sr(QWidget* parent) : ListForm(QStringLiteral("F_Set_Fy_Sr"), QStringLiteral("费用设置"), parent)
+TF_Set_Fy_Sr::TF_Set_Fy_Sr(QWidget* parent)
+    : ListForm(QStringLiteral("F_Set_Fy_Sr"), QStringLiteral("费用设置"), parent)
 {
-    setGridColumns(counted({textColumn("mc", QStringLiteral("费用名称"), 180), textColumn("bz", QStringLiteral("备注"), 220)}));
+    setGridColumns(
+        counted({textColumn("mc", QStringLiteral("费用名称"), 180), textColumn("bz", QStringLiteral("备注"), 220)}));
     addButton(QStringLiteral("Button1"), QStringLiteral("添加"), Qt::Key_F2, [this] { addClick(); });
     addButton(QStringLiteral("Button2"), QStringLiteral("修改"), Qt::Key_F3, [this] { changeClick(); });
     addButton(QStringLiteral("Button3"), QStringLiteral("删除"), Qt::Key_F4, [this] { deleteClick(); });
@@ -85,10 +88,7 @@ void TF_Set_Fy_Sr::open(const QString& kindText)
     reload();
 }
 
-void TF_Set_Fy_Sr::reload()
-{
-    load(nameListSql(zt));
-}
+void TF_Set_Fy_Sr::reload() { load(nameListSql(zt)); }
 
 void TF_Set_Fy_Sr::addClick()
 {
@@ -268,15 +268,16 @@ MoneyRecordsForm::MoneyRecordsForm(Kind kind, QWidget* parent)
     refillFilter(AdvComboBox1, lists::expenseIncomeKinds(m_side.zt), kAll);
 
     RzPageControl1 = makePageControl(this, QStringLiteral("RzPageControl1"));
-    DBGridEh1 = moneyGrid(RzPageControl1, "DBGridEh1", &summarySet,
-                          {textColumn("mc", m_side.nameTitle, 200), moneyColumn("zje", QStringLiteral("发生金额"), 110)},
-                          &PopupMenu1);
-    DBGridEh2 = moneyGrid(RzPageControl1, "DBGridEh2", &detailSet,
-                          counted({textColumn("mc", m_side.nameTitle, 150), textColumn("rq", QStringLiteral("单据日期"), 90),
-                                   moneyColumn("je", m_side.amountTitle, 90), textColumn("Personnel_Name", QStringLiteral("经办人"), 70),
-                                   textColumn("Settlement", m_side.accountTitle, 90),
-                                   textColumn("jrrq", QStringLiteral("制单日期"), 140), textColumn("bz", QStringLiteral("备注"), 200)}),
-                          &PopupMenu2);
+    DBGridEh1 = moneyGrid(
+        RzPageControl1, "DBGridEh1", &summarySet,
+        {textColumn("mc", m_side.nameTitle, 200), moneyColumn("zje", QStringLiteral("发生金额"), 110)}, &PopupMenu1);
+    DBGridEh2 = moneyGrid(
+        RzPageControl1, "DBGridEh2", &detailSet,
+        counted({textColumn("mc", m_side.nameTitle, 150), textColumn("rq", QStringLiteral("单据日期"), 90),
+                 moneyColumn("je", m_side.amountTitle, 90), textColumn("Personnel_Name", QStringLiteral("经办人"), 70),
+                 textColumn("Settlement", m_side.accountTitle, 90), textColumn("jrrq", QStringLiteral("制单日期"), 140),
+                 textColumn("bz", QStringLiteral("备注"), 200)}),
+        &PopupMenu2);
     addGridPage(RzPageControl1, DBGridEh1, m_side.summaryTab);
     addGridPage(RzPageControl1, DBGridEh2, m_side.detailTab);
     layout->addWidget(RzPageControl1, 1);
@@ -351,8 +352,8 @@ void MoneyRecordsForm::changeRecord()
     MoneyEntryDialog entry(m_side.kind, this);
     entry.setWindowTitle(m_side.changeCaption);
     entry.showRecord(fieldText(detailSet, "mc"), detailSet.fieldByName(QStringLiteral("je")).asCurrency().toFixed(2),
-                     fieldText(detailSet, "Personnel_Name"), fieldText(detailSet, "Settlement"), fieldText(detailSet, "bz"),
-                     fieldText(detailSet, "rq"));
+                     fieldText(detailSet, "Personnel_Name"), fieldText(detailSet, "Settlement"),
+                     fieldText(detailSet, "bz"), fieldText(detailSet, "rq"));
     entry.setTag(id);
     if (showEntry(entry) != QDialog::Accepted) return;
     refillNames(entry);
@@ -385,13 +386,20 @@ void MoneyRecordsForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() == Qt::NoModifier) {
         switch (event->key()) {
-        case Qt::Key_F2: addRecord(); return;
-        case Qt::Key_F3: SaveExcel(activeGrid()); return;
-        case Qt::Key_F4: PrintGrid(activeGrid(), RzPageControl1->tabText(RzPageControl1->currentIndex())); return;
-        default: break;
+        case Qt::Key_F2:
+            addRecord();
+            return;
+        case Qt::Key_F3:
+            SaveExcel(activeGrid());
+            return;
+        case Qt::Key_F4:
+            PrintGrid(activeGrid(), RzPageControl1->tabText(RzPageControl1->currentIndex()));
+            return;
+        default:
+            break;
         }
     }
     FormBase::keyPressEvent(event);
 }
 
-} // namespace qm::cashflow
+}   // namespace qm::cashflow

@@ -27,9 +27,9 @@ public:
     explicit TF_Fy_Sr(const QString& kindText, QWidget* parent = nullptr);
     bool save();   // "保存"
 
-    QString zt;     // "费用" / "收入"
-    QString o_mc;   // the old name; empty when adding
-    qint64 id = 0;  // the row; 0 when adding
+    QString zt;      // "费用" / "收入"
+    QString o_mc;    // the old name; empty when adding
+    qint64 id = 0;   // the row; 0 when adding
 
     QLabel* Label1;
     QLineEdit* Edit1;   // the name
@@ -72,19 +72,19 @@ public:
     void showRecord(const QString& name, const QString& amountText, const QString& employee, const QString& account,
                     const QString& remark, const QString& date);
     RecordInput input() const;
-    bool save();          // "保存"
-    void openNames();     // the button beside the name box
+    bool save();        // "保存"
+    void openNames();   // the button beside the name box
 
     QGroupBox* GroupBox1;
-    QComboBox* AdvComboBox1;   // name, remembered
-    QToolButton* SpeedButton1; // the name list
-    QLineEdit* AdvEdit1;       // amount
-    QComboBox* AdvComboBox2;   // employee, remembered
-    QComboBox* AdvComboBox3;   // account, remembered
-    QLineEdit* AdvEdit2;       // "备注信息："
+    QComboBox* AdvComboBox1;     // name, remembered
+    QToolButton* SpeedButton1;   // the name list
+    QLineEdit* AdvEdit1;         // amount
+    QComboBox* AdvComboBox2;     // employee, remembered
+    QComboBox* AdvComboBox3;     // account, remembered
+    QLineEdit* AdvEdit2;         // "备注信息："
     QDateEdit* DateTimePicker1;
-    QPushButton* Button1;      // 保存
-    QPushButton* Button2;      // 退出
+    QPushButton* Button1;   // 保存
+    QPushButton* Button2;   // 退出
 
     ModalRunner showNames = runModal;
 
@@ -138,4 +138,4 @@ private:
     const MoneySide& m_side;
 };
 
-} // namespace qm::cashflow
+}   // namespace qm::cashflow

@@ -77,7 +77,7 @@ constexpr std::array<members::PacketField, 12> kRecordFields{{
     {"id", FieldType::Integer, 0},
 }};
 
-} // namespace
+}   // namespace
 
 const MoneySide& sideOf(Kind kind)
 {
@@ -100,7 +100,8 @@ QString deleteNameSql(qint64 id) { return QStringLiteral("delete from fy_sr wher
 
 QString recordSummarySql(const MoneySide& side, const RecordFilter& f)
 {
-    return QStringLiteral(" select mc,sum(je) as zje from Fy_Sr_jl") + recordWhere(side, f) + QStringLiteral(" group by mc");
+    return QStringLiteral(" select mc,sum(je) as zje from Fy_Sr_jl") + recordWhere(side, f)
+        + QStringLiteral(" group by mc");
 }
 
 QString recordDetailSql(const MoneySide& side, const RecordFilter& f)
@@ -132,4 +133,4 @@ rpc::Variant recordPacket(const MoneySide& side, const RecordInput& in, const QS
                             Value(side.zt), operatorName, Value(), branchName, Value(in.id)});
 }
 
-} // namespace qm::cashflow
+}   // namespace qm::cashflow

@@ -15,9 +15,9 @@ enum class Kind { Expense = 0, Income = 1 };
 // Everything the twin windows differ in.
 struct MoneySide {
     Kind kind;
-    int zt;                       // Fy_Sr_jl.zt
-    QString kindText;             // Fy_Sr.zt: "费用" / "收入"
-    QString listForm, listCaption;            // F_Money_Out, "费用支出"
+    int zt;                          // Fy_Sr_jl.zt
+    QString kindText;                // Fy_Sr.zt: "费用" / "收入"
+    QString listForm, listCaption;   // F_Money_Out, "费用支出"
     QString entryForm, addCaption, changeCaption;
     QString nameCaption, amountCaption, accountCaption, groupCaption;
     QString summaryTab, detailTab;
@@ -26,7 +26,7 @@ struct MoneySide {
     QString emptyName, emptyAccount, deleteQuestion;
     QString logHead, logAmount;   // "删除费用支出:[费用名称" name "];[付款金额" amount "元]"
     rights::Right changeRight, deleteRight;
-    QString nameListCaption;      // "费用设置"
+    QString nameListCaption;   // "费用设置"
     QString statusText;
 };
 
@@ -62,4 +62,4 @@ QString recordRefusal(const MoneySide& side, const RecordInput& in, int* field);
 rpc::Variant recordPacket(const MoneySide& side, const RecordInput& in, const QString& operatorName,
                           const QString& branchName);
 
-} // namespace qm::cashflow
+}   // namespace qm::cashflow

@@ -34,4 +34,4 @@ QString firstRefusal(std::initializer_list<EntryCheck> checks, int* field)
     return {};
 }
 
-} // namespace qm::cashflow
+}   // namespace qm::cashflow

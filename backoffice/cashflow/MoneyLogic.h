@@ -30,4 +30,4 @@ struct EntryCheck {
 // The first failed check's text (empty when all pass); *field its box, 0 when none.
 QString firstRefusal(std::initializer_list<EntryCheck> checks, int* field);
 
-} // namespace qm::cashflow
+}   // namespace qm::cashflow

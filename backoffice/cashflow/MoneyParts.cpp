@@ -80,7 +80,13 @@ GridColumn textColumn(const char* field, const QString& title, int width)
 
 GridColumn moneyColumn(const char* field, const QString& title, int width, bool sum)
 {
-    return {QString::fromLatin1(field), title, width, true, QStringLiteral("0.00"), sum ? FooterKind::Sum : FooterKind::None, {}};
+    return {QString::fromLatin1(field),
+            title,
+            width,
+            true,
+            QStringLiteral("0.00"),
+            sum ? FooterKind::Sum : FooterKind::None,
+            {}};
 }
 
 QList<GridColumn> counted(QList<GridColumn> columns)
@@ -121,7 +127,8 @@ QString filterText(const QComboBox* box) { return onAll(box) ? QString() : box->
 void chooseListed(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
 
 EntryRows::EntryRows(QWidget* dialog, const QString& title)
-    : m_dialog(dialog), m_outer(new QVBoxLayout(dialog)), m_box(new QGroupBox(title, dialog)), m_grid(new QGridLayout(m_box))
+    : m_dialog(dialog), m_outer(new QVBoxLayout(dialog)), m_box(new QGroupBox(title, dialog)),
+      m_grid(new QGridLayout(m_box))
 {
     m_box->setObjectName(QStringLiteral("GroupBox1"));
     m_outer->addWidget(m_box);
@@ -179,4 +186,4 @@ QLineEdit* remarkEdit(QWidget* parent, const char* name, int size)
     return e;
 }
 
-} // namespace qm::cashflow
+}   // namespace qm::cashflow

@@ -95,4 +95,4 @@ void showDate(QDateEdit* picker, const QString& text);
 // A line edit for text that goes into a packet field of `size` characters.
 QLineEdit* remarkEdit(QWidget* parent, const char* name, int size);
 
-} // namespace qm::cashflow
+}   // namespace qm::cashflow

@@ -54,33 +54,43 @@ QString line(int n, const QString& day)
 {
     switch (n) {
     case 1:
-        return " select id,Date_Time,'销售收入' as sm,Personnel_Name,YS_je-YH_je as je,bz from pj_ck where dj_zt in (1,2)"
-               + onDay("Date_Time", day);
+        return " select id,Date_Time,'销售收入' as sm,Personnel_Name,YS_je-YH_je as je,bz from pj_ck where dj_zt in "
+               "(1,2)"
+            + onDay("Date_Time", day);
     case 2:
-        return " select id,Date_Time,'报溢收入' as sm,Personnel_Name,sum(Line_je) as je,' ' as bz from StockChange where zt=10"
-               + onDay("Date_Time", day) + " group by id,Date_Time,Personnel_Name";
+        return " select id,Date_Time,'报溢收入' as sm,Personnel_Name,sum(Line_je) as je,' ' as bz from StockChange "
+               "where zt=10"
+            + onDay("Date_Time", day) + " group by id,Date_Time,Personnel_Name";
     case 3:
-        return " select ' ' as id,Date_Time,'成本调价收入' as sm,' ' as Personnel_Name,y_cb-h_cb as je,' ' as bz from CB_Change"
-               " where y_cb>h_cb" + onDay("Date_Time", day);
+        return " select ' ' as id,Date_Time,'成本调价收入' as sm,' ' as Personnel_Name,y_cb-h_cb as je,' ' as bz from "
+               "CB_Change"
+               " where y_cb>h_cb"
+            + onDay("Date_Time", day);
     case 4:
-        return " select id,Date_Time,'进货退货差价' as sm,Personnel_Name,sum((dj-cb)*abs(sl)) as je,' ' as bz from StockChange"
-               " where zt=3" + onDay("Date_Time", day) + " group by id,Date_Time,Personnel_Name";
+        return " select id,Date_Time,'进货退货差价' as sm,Personnel_Name,sum((dj-cb)*abs(sl)) as je,' ' as bz from "
+               "StockChange"
+               " where zt=3"
+            + onDay("Date_Time", day) + " group by id,Date_Time,Personnel_Name";
     case 5:
         return " select ' ' as id,rq as Date_Time,'其它收入' as sm,Personnel_Name,je,bz from Fy_Sr_jl where zt=1"
-               + onDay("rq", day);
+            + onDay("rq", day);
     case 6:
         return " select id,Date_Time,'销售成本' as sm,Personnel_Name,xs_cb as je,bz from pj_ck where dj_zt<>3"
-               + onDay("Date_Time", day);
+            + onDay("Date_Time", day);
     case 7:
-        return " select id,Date_Time,'报损支出' as sm,Personnel_Name,sum(abs(Line_je)) as je,' ' as bz from StockChange where zt=9"
-               + onDay("Date_Time", day) + " group by id,Date_Time,Personnel_Name";
+        return " select id,Date_Time,'报损支出' as sm,Personnel_Name,sum(abs(Line_je)) as je,' ' as bz from "
+               "StockChange where zt=9"
+            + onDay("Date_Time", day) + " group by id,Date_Time,Personnel_Name";
     case 8:
-        return " select ' ' as id,Date_Time,'成本调价支出' as sm,' ' as Personnel_Name,h_cb-y_cb as je,' ' as bz from CB_Change"
-               " where y_cb<h_cb" + onDay("Date_Time", day);
+        return " select ' ' as id,Date_Time,'成本调价支出' as sm,' ' as Personnel_Name,h_cb-y_cb as je,' ' as bz from "
+               "CB_Change"
+               " where y_cb<h_cb"
+            + onDay("Date_Time", day);
     case 9:
         return " select ' ' as id,rq as Date_Time,'费用支出' as sm,Personnel_Name,je,bz from Fy_Sr_jl where zt=0"
-               + onDay("rq", day);
-    default: return {};
+            + onDay("rq", day);
+    default:
+        return {};
     }
 }
 
@@ -90,9 +100,8 @@ struct DetailRow {
 };
 
 const DetailRow kDetail[] = {
-    {0, {1, 2, 3, 4, 5}}, {1, {1}}, {2, {2, 3, 4}}, {3, {2}}, {4, {3}},    {5, {4}},
-    {6, {5}},             {9, {6, 7, 8, 9}},        {10, {6}}, {11, {7, 8}}, {12, {7}}, {13, {8}},
-    {15, {9}},
+    {0, {1, 2, 3, 4, 5}}, {1, {1}},  {2, {2, 3, 4}}, {3, {2}},  {4, {3}},  {5, {4}},  {6, {5}},
+    {9, {6, 7, 8, 9}},    {10, {6}}, {11, {7, 8}},   {12, {7}}, {13, {8}}, {15, {9}},
 };
 
 // The document previews by number prefix; the second argument asks for the preview.
@@ -106,7 +115,7 @@ const Preview kPreviews[] = {
     {"XT", &Print_Xsth_Cx}, {"BS", &Print_Kcbs_Cx}, {"BY", &Print_Kcby_Cx},
 };
 
-} // namespace
+}   // namespace
 
 std::span<const StatementRow, kStatementRows> statementRows() { return kRows; }
 
@@ -114,21 +123,33 @@ QString statementSql(int n, const QString& d1, const QString& d2)
 {
     const QString dt = period("Date_Time", d1, d2);
     switch (n) {
-    case 1: return " select sum(YS_je-YH_je-FK_Czk) from pj_ck where dj_zt in (1,2) " + dt;
-    case 2: return " select sum(Line_je) from StockChange where zt=10 " + dt;
-    case 3: return " select sum((y_cb-h_cb)*sl) from CB_Change where y_cb>h_cb " + dt;
-    case 4: return " select sum((dj-cb)*abs(sl)) from StockChange where zt=3 " + dt;
-    case 5: return " select sum(je) from Fy_Sr_jl where zt=1 " + period("rq", d1, d2);
-    case 6: return "select sum(M_M_Money) from M_Money where 0=0" + period("M_DataTime", d1, d2);
-    case 7: return "select sum(Wxjl_Qj_je) from Wxjl where 0=0" + period("Wxjl_Qj_Qjrq", d1, d2);
-    case 8: return " select sum(XS_CB) from pj_ck where dj_zt<>3 " + dt;
-    case 9: return " select sum(abs(Line_je)) from StockChange where zt=9 " + dt;
-    case 10: return " select sum((h_cb-y_cb)*sl) from CB_Change where y_cb<h_cb " + dt;
-    case 11: return " select sum(je) from Fy_Sr_jl where zt=0 " + period("rq", d1, d2);
+    case 1:
+        return " select sum(YS_je-YH_je-FK_Czk) from pj_ck where dj_zt in (1,2) " + dt;
+    case 2:
+        return " select sum(Line_je) from StockChange where zt=10 " + dt;
+    case 3:
+        return " select sum((y_cb-h_cb)*sl) from CB_Change where y_cb>h_cb " + dt;
+    case 4:
+        return " select sum((dj-cb)*abs(sl)) from StockChange where zt=3 " + dt;
+    case 5:
+        return " select sum(je) from Fy_Sr_jl where zt=1 " + period("rq", d1, d2);
+    case 6:
+        return "select sum(M_M_Money) from M_Money where 0=0" + period("M_DataTime", d1, d2);
+    case 7:
+        return "select sum(Wxjl_Qj_je) from Wxjl where 0=0" + period("Wxjl_Qj_Qjrq", d1, d2);
+    case 8:
+        return " select sum(XS_CB) from pj_ck where dj_zt<>3 " + dt;
+    case 9:
+        return " select sum(abs(Line_je)) from StockChange where zt=9 " + dt;
+    case 10:
+        return " select sum((h_cb-y_cb)*sl) from CB_Change where y_cb<h_cb " + dt;
+    case 11:
+        return " select sum(je) from Fy_Sr_jl where zt=0 " + period("rq", d1, d2);
     case 12:
         return "select sum(case Wxjl_Wxzt when 1 then Wxjl_Fh_cb when 2 then Wxjl_Wg_cb end) as zcb from Wxjl where 0=0"
-               + period("Wxjl_Qj_Qjrq", d1, d2);
-    default: return {};
+            + period("Wxjl_Qj_Qjrq", d1, d2);
+    default:
+        return {};
     }
 }
 
@@ -258,4 +279,4 @@ bool writeStatementWorkbook(const QStringList& rowTexts, const QString& path, QS
     return true;
 }
 
-} // namespace qm::cashflow
+}   // namespace qm::cashflow

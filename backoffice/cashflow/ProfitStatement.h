@@ -76,4 +76,4 @@ bool previewDetailDocument(const QString& id);
 // most 15 characters of its figure, as an .xlsx workbook at `path`.
 bool writeStatementWorkbook(const QStringList& rowTexts, const QString& path, QString* error);
 
-} // namespace qm::cashflow
+}   // namespace qm::cashflow

@@ -29,7 +29,7 @@ const Target kButtons[] = {
 
 const char* const kGlyphs[] = {"费用", "收入", "银行", "经营"};
 
-} // namespace
+}   // namespace
 
 std::span<const Target> moneyButtons() { return kButtons; }
 
@@ -52,7 +52,9 @@ QPixmap moneyPicture(const QSize& size)
         p.drawRoundedRect(QRectF(w * (0.52 + 0.13 * i), base - bh, w * 0.09, bh), 3, 3);
     }
     p.setPen(QPen(QColor(0xd0, 0x7a, 0x22), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF trend[] = {{w * 0.50, base - h * 0.22}, {w * 0.66, base - h * 0.36}, {w * 0.76, base - h * 0.33},
+    const QPointF trend[] = {{w * 0.50, base - h * 0.22},
+                             {w * 0.66, base - h * 0.36},
+                             {w * 0.76, base - h * 0.33},
                              {w * 0.92, base - h * 0.58}};
     p.drawPolyline(trend, 4);
     const auto coins = [&](qreal x, int count) {
@@ -75,7 +77,7 @@ QPixmap moneyPicture(const QSize& size)
     return pm;
 }
 
-} // namespace cashflow
+}   // namespace cashflow
 
 TF_Money::TF_Money(QWidget* parent) : QWidget(parent)
 {
@@ -108,10 +110,7 @@ TF_Money::TF_Money(QWidget* parent) : QWidget(parent)
     RzPanel1->move(20, 40);
 }
 
-QAbstractButton* TF_Money::command(const QString& name) const
-{
-    return RzPanel1->findChild<QAbstractButton*>(name);
-}
+QAbstractButton* TF_Money::command(const QString& name) const { return RzPanel1->findChild<QAbstractButton*>(name); }
 
 void registerMoneyPage()
 {
@@ -119,4 +118,4 @@ void registerMoneyPage()
     registerFormClass(QStringLiteral("TF_Money_Jyqk"), [] { return new TF_Money_Jyqk; });
 }
 
-} // namespace qm
+}   // namespace qm

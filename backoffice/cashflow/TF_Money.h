@@ -16,7 +16,7 @@ namespace cashflow {
 std::span<const settings::Target> moneyButtons();
 // The page's own picture: coins and a rising chart on a light card.
 QPixmap moneyPicture(const QSize& size);
-} // namespace cashflow
+}   // namespace cashflow
 
 class TF_Money : public QWidget {
     Q_OBJECT
@@ -31,4 +31,4 @@ public:
 // The page (frame class "TF_Money") and the profit statement "TF_Money_Jyqk", by class name.
 void registerMoneyPage();
 
-} // namespace qm
+}   // namespace qm

@@ -30,7 +30,7 @@ TF_Money_Jyqk::WorkbookOpener& workbookOpener()
     return open;
 }
 
-} // namespace
+}   // namespace
 
 cashflow::Sum selectSum(const QString& sql)
 {
@@ -66,7 +66,8 @@ TF_Money_Jyqk::TF_Money_Jyqk(QWidget* parent)
     DateTimePicker1 = makeDateEdit(this, QStringLiteral("DateTimePicker1"), today);
     DateTimePicker2 = makeDateEdit(this, QStringLiteral("DateTimePicker2"), today);
     Button_Query = makeButton(this, QStringLiteral("Button_Query"), QStringLiteral("查询"));
-    Button_More = makePeriodPresetButton(this, QStringLiteral("Button_More"), DateTimePicker1, DateTimePicker2, Button_Query);
+    Button_More = makePeriodPresetButton(this, QStringLiteral("Button_More"), DateTimePicker1, DateTimePicker2,
+                                         Button_Query);
     filter->addWidget(new QLabel(QStringLiteral("查询日期："), this));
     filter->addWidget(DateTimePicker1);
     filter->addWidget(new QLabel(QStringLiteral("至"), this));
@@ -122,7 +123,8 @@ void TF_Money_Jyqk::LoadData()
     TreeList1->clear();
     std::vector<QTreeWidgetItem*> items;
     for (const cashflow::StatementRow& r : cashflow::statementRows()) {
-        QTreeWidgetItem* item = r.parent < 0 ? new QTreeWidgetItem(TreeList1) : new QTreeWidgetItem(items[std::size_t(r.parent)]);
+        QTreeWidgetItem* item = r.parent < 0 ? new QTreeWidgetItem(TreeList1)
+                                             : new QTreeWidgetItem(items[std::size_t(r.parent)]);
         items.push_back(item);
     }
     showRows(cashflow::ProfitStatement());
@@ -151,7 +153,8 @@ bool TF_Money_Jyqk::saveToExcel()
     // The workbook is the operator's to keep or save elsewhere: it outlives the window.
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/经营情况表-XXXXXX.xlsx"));
     file.setAutoRemove(false);
-    if (!file.open()) return refuse(QStringLiteral("无法在临时文件夹中建立文件（") + file.errorString() + QStringLiteral("）"));
+    if (!file.open())
+        return refuse(QStringLiteral("无法在临时文件夹中建立文件（") + file.errorString() + QStringLiteral("）"));
     const QString path = file.fileName();
     file.close();
     QString error;
@@ -183,4 +186,4 @@ void TF_Money_Jyqk::openDetail()
     detail->exec();
 }
 
-} // namespace qm
+}   // namespace qm

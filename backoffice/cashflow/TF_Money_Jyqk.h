@@ -48,4 +48,4 @@ private:
 // no row or a null sum, nothing when the query failed (Select_SQL has told why).
 cashflow::Sum selectSum(const QString& sql);
 
-} // namespace qm
+}   // namespace qm

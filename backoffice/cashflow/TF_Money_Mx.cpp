@@ -19,7 +19,8 @@ namespace qm {
 using members::sumColumn;
 using members::textColumn;
 
-TF_Money_Mx::TF_Money_Mx(QWidget* parent) : FormBase(QStringLiteral("F_Money_Mx"), QStringLiteral("经营情况明细"), parent)
+TF_Money_Mx::TF_Money_Mx(QWidget* parent)
+    : FormBase(QStringLiteral("F_Money_Mx"), QStringLiteral("经营情况明细"), parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
@@ -43,9 +44,9 @@ TF_Money_Mx::TF_Money_Mx(QWidget* parent) : FormBase(QStringLiteral("F_Money_Mx"
     layout->addLayout(head);
 
     cashflow::createDetailSet(CDS_Mx);
-    QList<GridColumn> columns = {textColumn("id", "单据号", 150),          textColumn("Date_Time", "日期", 140),
-                                 textColumn("sm", "科目名称", 100),        textColumn("Personnel_Name", "经办人", 80),
-                                 sumColumn("je", "发生金额", 100),         textColumn("bz", "备注", 200)};
+    QList<GridColumn> columns = {textColumn("id", "单据号", 150),   textColumn("Date_Time", "日期", 140),
+                                 textColumn("sm", "科目名称", 100), textColumn("Personnel_Name", "经办人", 80),
+                                 sumColumn("je", "发生金额", 100),  textColumn("bz", "备注", 200)};
     columns[0].footer = FooterKind::Text;
     columns[0].footerText = QStringLiteral("记录数：");
     columns[1].footer = FooterKind::Count;
@@ -68,20 +69,11 @@ TF_Money_Mx::TF_Money_Mx(QWidget* parent) : FormBase(QStringLiteral("F_Money_Mx"
     resize(860, 480);
 }
 
-TF_Money_Mx::~TF_Money_Mx()
-{
-    DBGridEh1->setDataSet(nullptr);
-}
+TF_Money_Mx::~TF_Money_Mx() { DBGridEh1->setDataSet(nullptr); }
 
-void TF_Money_Mx::setDay(const QDate& day)
-{
-    Label_Date->setText(fmt::date(day));
-}
+void TF_Money_Mx::setDay(const QDate& day) { Label_Date->setText(fmt::date(day)); }
 
-void TF_Money_Mx::setSubject(const QString& subject)
-{
-    Label_Subject->setText(subject);
-}
+void TF_Money_Mx::setSubject(const QString& subject) { Label_Subject->setText(subject); }
 
 void TF_Money_Mx::OpenData(int row)
 {
@@ -103,11 +95,18 @@ bool TF_Money_Mx::openDocument()
 void TF_Money_Mx::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F2: SaveExcel(DBGridEh1); return;
-    case Qt::Key_F3: PrintGrid(DBGridEh1, windowTitle()); return;
-    case Qt::Key_F4: openDocument(); return;
-    default: FormBase::keyPressEvent(event);
+    case Qt::Key_F2:
+        SaveExcel(DBGridEh1);
+        return;
+    case Qt::Key_F3:
+        PrintGrid(DBGridEh1, windowTitle());
+        return;
+    case Qt::Key_F4:
+        openDocument();
+        return;
+    default:
+        FormBase::keyPressEvent(event);
     }
 }
 
-} // namespace qm
+}   // namespace qm

@@ -40,4 +40,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -11,10 +11,7 @@ void CreditFlags::set(int index, bool onCredit)
     m_flags[size_t(index)] = onCredit;
 }
 
-bool CreditFlags::onCredit(int index) const
-{
-    return index >= 0 && index < size() && m_flags[size_t(index)];
-}
+bool CreditFlags::onCredit(int index) const { return index >= 0 && index < size() && m_flags[size_t(index)]; }
 
 void DocumentAmounts::linesChanged(Currency linesTotal)
 {
@@ -96,16 +93,12 @@ void DocumentAmounts::dueRule()
         setReceived(m_due);
         return;
     case Mode::Return:
-        if (m_onCredit)
-            setReceived(Currency(), true);
-        else
-            setReceived(m_due);
+        if (m_onCredit) setReceived(Currency(), true);
+        else setReceived(m_due);
         return;
     case Mode::Prepayment:
-        if (m_onCredit)
-            setReceived(Currency(), true);
-        else
-            setReceived(m_due);
+        if (m_onCredit) setReceived(Currency(), true);
+        else setReceived(m_due);
         if (prepaymentMode()) {
             const Currency rest = m_due - m_discount - m_received;
             if (rest > m_balance) {
@@ -178,4 +171,4 @@ void DocumentAmounts::prepaymentRule()
     else m_owing = m_due - m_received - m_discount;
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

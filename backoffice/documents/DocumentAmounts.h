@@ -28,11 +28,11 @@ private:
 class DocumentAmounts {
 public:
     enum class Mode {
-        Prepayment,    // sale, purchase receipt: the partner's prepayment may be deducted
-        Return,        // sales return, purchase return
-        Exchange,      // the difference between goods given out and taken back
-        DueFollows,    // lent goods turned into a sale: received copies due
-        None,          // lending, stock documents: no money
+        Prepayment,   // sale, purchase receipt: the partner's prepayment may be deducted
+        Return,       // sales return, purchase return
+        Exchange,     // the difference between goods given out and taken back
+        DueFollows,   // lent goods turned into a sale: received copies due
+        None,         // lending, stock documents: no money
     };
 
     explicit DocumentAmounts(Mode mode) : m_mode(mode) {}
@@ -87,4 +87,4 @@ private:
     bool m_shopPays = false;
 };
 
-} // namespace qm::documents
+}   // namespace qm::documents

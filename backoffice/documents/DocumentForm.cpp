@@ -48,8 +48,14 @@ DocumentForm::DocumentForm(const QString& formName, const QString& caption, docs
     m_add = button(tools.add);
     m_change = button(tools.change);
     m_delete = button(tools.remove);
-    forms::addBar(m_toolRow, this, {{m_serialLabel}, forms::Cell(m_serial).stretched(2), {m_discountLabel}, {m_discount},
-                                    {m_add}, {m_change}, {m_delete}});
+    forms::addBar(m_toolRow, this,
+                  {{m_serialLabel},
+                   forms::Cell(m_serial).stretched(2),
+                   {m_discountLabel},
+                   {m_discount},
+                   {m_add},
+                   {m_change},
+                   {m_delete}});
     if (!tools.serialShown) {
         m_serialLabel->hide();
         m_serial->hide();
@@ -154,8 +160,7 @@ void DocumentForm::rememberChoices(const QList<QComboBox*>& combos)
     QList<QWidget*> widgets;
     for (QComboBox* c : combos) widgets << c;
     loadLastChoices(widgets);
-    for (QComboBox* c : combos)
-        connect(c, &QComboBox::currentIndexChanged, this, [this, c] { saveLastChoices({c}); });
+    for (QComboBox* c : combos) connect(c, &QComboBox::currentIndexChanged, this, [this, c] { saveLastChoices({c}); });
 }
 
 void DocumentForm::selectDefaultEmployee(QComboBox* employees)
@@ -309,7 +314,8 @@ DocumentForm::Sent DocumentForm::send(bool temporary, QString* number)
         }
         s.iRet = temporary ? callTemporary(p) : callPost(p, number);
         if (s.iRet != 0) {
-            ui::showMessage(temporary ? QStringLiteral("服务器返回提示！") + s.Result_Str : postRefusal(s.iRet, s.Result_Str));
+            ui::showMessage(temporary ? QStringLiteral("服务器返回提示！") + s.Result_Str
+                                      : postRefusal(s.iRet, s.Result_Str));
             return Sent::Not;
         }
         return Sent::Saved;
@@ -329,7 +335,8 @@ DocumentForm::Outcome DocumentForm::save()
     }
     if (m_amounts && m_amounts->owing() < Currency()) {
         if (negativeOwing() == NegativeOwing::Refused) {
-            ui::messageBox(QStringLiteral("欠款金额不能为负数，请调整后再保存！"), ui::kCaptionInfo, ui::Icon::Information);
+            ui::messageBox(QStringLiteral("欠款金额不能为负数，请调整后再保存！"), ui::kCaptionInfo,
+                           ui::Icon::Information);
             return Outcome::Stopped;
         }
         if (negativeOwing() == NegativeOwing::Ask
@@ -454,4 +461,4 @@ void DocumentForm::showEvent(QShowEvent* event)
     FormBase::showEvent(event);
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

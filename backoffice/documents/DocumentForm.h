@@ -63,16 +63,16 @@ public:
 
     using Tools = ToolRow;
 
-    DocumentForm(const QString& formName, const QString& caption, docs::FormKind kind,
-                 docs::PacketLayout lineLayout, QWidget* parent = nullptr, const Tools& tools = {});
+    DocumentForm(const QString& formName, const QString& caption, docs::FormKind kind, docs::PacketLayout lineLayout,
+                 QWidget* parent = nullptr, const Tools& tools = {});
     ~DocumentForm() override;
 
     DataSet& lines() { return m_lines; }
     DataGrid* grid() const { return m_grid; }
     QWidget* headPanel() const { return m_head; }
-    QCheckBox* printAfterSave() const { return m_print; }      // CheckBox2 "保存后打印单据"
-    QLineEdit* serialBox() const { return m_serial; }          // F2
-    NumericEdit* discountBox() const { return m_discount; }    // F3, three decimals
+    QCheckBox* printAfterSave() const { return m_print; }     // CheckBox2 "保存后打印单据"
+    QLineEdit* serialBox() const { return m_serial; }         // F2
+    NumericEdit* discountBox() const { return m_discount; }   // F3, three decimals
     DocumentAmounts* amounts() const { return m_amounts.get(); }
     // The row of the serial box and the line buttons, where a form adds its own buttons, and
     // the row of the save buttons.
@@ -234,4 +234,4 @@ private:
     bool m_keyed = false;   // the header built last carries the save key
 };
 
-} // namespace qm::documents
+}   // namespace qm::documents

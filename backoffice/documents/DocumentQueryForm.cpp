@@ -41,12 +41,10 @@ GridColumn col(const char* field, const char* title, int width, bool visible)
 }
 GridColumn sum(const char* field, const char* title, int width, bool visible, const char* format)
 {
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width, visible, QString::fromLatin1(format), FooterKind::Sum, {}};
+    return {QString::fromLatin1(field),  QString::fromUtf8(title), width, visible,
+            QString::fromLatin1(format), FooterKind::Sum,          {}};
 }
-GridColumn quantity(const char* field, const char* title, int width)
-{
-    return sum(field, title, width, true, "0.##");
-}
+GridColumn quantity(const char* field, const char* title, int width) { return sum(field, title, width, true, "0.##"); }
 QList<GridColumn> counted(QList<GridColumn> columns)
 {
     if (columns.size() > 1) {
@@ -57,7 +55,7 @@ QList<GridColumn> counted(QList<GridColumn> columns)
     return columns;
 }
 
-} // namespace querycolumns
+}   // namespace querycolumns
 
 namespace querywidgets {
 
@@ -124,7 +122,7 @@ void showPanelUnder(QFrame* panel, QWidget* box)
     panel->show();
 }
 
-} // namespace querywidgets
+}   // namespace querywidgets
 
 namespace {
 
@@ -132,10 +130,7 @@ using querywidgets::addCommand;
 using querywidgets::grid;
 using querywidgets::popupOn;
 
-QLabel* caption(QWidget* parent, const QString& text)
-{
-    return new QLabel(text, parent);
-}
+QLabel* caption(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text)
 {
@@ -144,7 +139,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
     return b;
 }
 
-} // namespace
+}   // namespace
 
 DocumentQueryForm::DocumentQueryForm(const DocumentQueryLayout& l, QWidget* parent)
     : FormBase(l.formName, l.caption, parent)
@@ -162,7 +157,8 @@ DocumentQueryForm::DocumentQueryForm(const DocumentQueryLayout& l, QWidget* pare
     Button_Select = button(this, "Button_Select", QStringLiteral("选中"));
     Button_Select->hide();
     Button_Exit = button(this, "Button_Exit", QStringLiteral("退出"));
-    for (QPushButton* b : {Button_Export, Button_Print, Button_View, Button_Fjz, Button_Delete, Button_Select, Button_Exit})
+    for (QPushButton* b :
+         {Button_Export, Button_Print, Button_View, Button_Fjz, Button_Delete, Button_Select, Button_Exit})
         tools->addWidget(b);
     tools->addStretch();
     layout->addLayout(tools);
@@ -236,7 +232,7 @@ void DocumentQueryForm::buildFilterRow(QVBoxLayout* layout, const DocumentQueryL
     const char* presets[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
     for (int i = 0; i < 8; ++i)
         addCommand(PopupMenu_Date, QString::fromUtf8(presets[i]),
-                  [this, i] { Set_Select_Date(DateTimePicker1, DateTimePicker2, Button_Query, i); });
+                   [this, i] { Set_Select_Date(DateTimePicker1, DateTimePicker2, Button_Query, i); });
     Button_More->setMenu(PopupMenu_Date);
     Button_Query = button(this, "Button_Query", QStringLiteral("查询"));
 
@@ -352,7 +348,8 @@ void DocumentQueryForm::buildPopups(const DocumentQueryLayout& l)
 
     Panel_lx = querywidgets::treePanel(this, Form1() ? Form1()->RzTreeView1 : nullptr, LoadTree_Splx, &RzTreeView_lx,
                                        [this] { chooseCategory(); });
-    connect(categoryButton, &QToolButton::clicked, this, [this] { querywidgets::showPanelUnder(Panel_lx, categoryBox); });
+    connect(categoryButton, &QToolButton::clicked, this,
+            [this] { querywidgets::showPanelUnder(Panel_lx, categoryBox); });
 }
 
 void DocumentQueryForm::setPickingMode()
@@ -436,7 +433,8 @@ void DocumentQueryForm::reverse()
     if (!documentsSet.active() || documentsSet.isEmpty()) return;
     TF_wx_fjz dialog(this);
     dialog.setDocument(undoPartnerCaption(), documentsSet.value(QStringLiteral("id")).toString(),
-                       documentsSet.value(QStringLiteral("Date_Time")).toString(), documentsSet.value(partnerField()).toString());
+                       documentsSet.value(QStringLiteral("Date_Time")).toString(),
+                       documentsSet.value(partnerField()).toString());
     if (dialog.exec() != QDialog::Accepted) return;
     undo(false);
 }
@@ -449,7 +447,8 @@ void DocumentQueryForm::deleteDocument()
     if (refusesDeletion(number)) return;
     TF_Delete_dj dialog(this);
     dialog.setDocument(number, documentsSet.value(partnerField()).toString(),
-                       documentsSet.value(QStringLiteral("Date_Time")).toString(), documentsSet.value(QStringLiteral("W_Name")).toString());
+                       documentsSet.value(QStringLiteral("Date_Time")).toString(),
+                       documentsSet.value(QStringLiteral("W_Name")).toString());
     if (dialog.exec() != QDialog::Accepted) return;
     CDS_Fjz.close();
     buildUndoPacket(CDS_Fjz, number, int(documentsSet.value(QStringLiteral("Dj_zt")).toInt()),
@@ -462,8 +461,9 @@ void DocumentQueryForm::undo(bool deletion)
 {
     if (!deletion)
         buildUndoPacket(CDS_Fjz, documentsSet.value(QStringLiteral("id")).toString(),
-                        int(documentsSet.value(QStringLiteral("Dj_zt")).toInt()), documentsSet.value(QStringLiteral("W_Name")).toString(),
-                        pub().U_Name, documentsSet.value(dueField()).toCurrency(), QStringLiteral("反结账"));
+                        int(documentsSet.value(QStringLiteral("Dj_zt")).toInt()),
+                        documentsSet.value(QStringLiteral("W_Name")).toString(), pub().U_Name,
+                        documentsSet.value(dueField()).toCurrency(), QStringLiteral("反结账"));
     const QByteArray packet = CDS_Fjz.data();
     const bool done = callServerChecked([&] { return callUndo(deletion, rpc::Variant::packet(packet)); });
     if (!done) return;
@@ -527,20 +527,31 @@ void DocumentQueryForm::pageChanged(int index)
 DataGrid* DocumentQueryForm::activeGrid() const
 {
     switch (RzPageControl1->currentIndex()) {
-    case 1: return DBGridEh3;
-    case 2: return DBGridEh4;
-    case 3: return DBGridEh5;
-    default: return DBGridEh1;
+    case 1:
+        return DBGridEh3;
+    case 2:
+        return DBGridEh4;
+    case 3:
+        return DBGridEh5;
+    default:
+        return DBGridEh1;
     }
 }
 
 void DocumentQueryForm::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F2: SaveExcel(activeGrid()); return;
-    case Qt::Key_F3: PrintGrid(activeGrid(), RzPageControl1->tabText(RzPageControl1->currentIndex())); return;
-    case Qt::Key_F4: viewDocument(); return;
-    default: FormBase::keyPressEvent(event);
+    case Qt::Key_F2:
+        SaveExcel(activeGrid());
+        return;
+    case Qt::Key_F3:
+        PrintGrid(activeGrid(), RzPageControl1->tabText(RzPageControl1->currentIndex()));
+        return;
+    case Qt::Key_F4:
+        viewDocument();
+        return;
+    default:
+        FormBase::keyPressEvent(event);
     }
 }
 
@@ -559,4 +570,4 @@ bool DocumentQueryForm::eventFilter(QObject* watched, QEvent* event)
     return FormBase::eventFilter(watched, event);
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

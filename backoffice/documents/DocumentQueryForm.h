@@ -32,7 +32,7 @@ GridColumn col(const char* field, const char* title, int width = 80, bool visibl
 GridColumn sum(const char* field, const char* title, int width = 80, bool visible = true, const char* format = "0.00");
 GridColumn quantity(const char* field, const char* title, int width = 70);
 QList<GridColumn> counted(QList<GridColumn> columns);
-} // namespace querycolumns
+}   // namespace querycolumns
 
 // The grid of a query page (footer shown, whole rows selected) and its popup-menu commands.
 namespace querywidgets {
@@ -46,20 +46,20 @@ QFrame* treePanel(QWidget* form, const QTreeWidget* source, void (*load)(QTreeWi
                   const std::function<void()>& chosen);
 // The panel opened just under the box.
 void showPanelUnder(QFrame* panel, QWidget* box);
-} // namespace querywidgets
+}   // namespace querywidgets
 
 // What a side shows: the names, captions and columns the form is built with.
 struct DocumentQueryLayout {
     QString formName;
     QString caption;
-    QString dateCaption;              // "查询日期：", "单据日期："
-    QString partnerCaption;           // "客户/会员：", "供货商名称："
+    QString dateCaption;      // "查询日期：", "单据日期："
+    QString partnerCaption;   // "客户/会员：", "供货商名称："
     QString partnerHint;
     PartnerPopup::Partners partners;
-    QString partnerBoxName;           // objectName of the partner box
-    QString textBoxName;              // objectName of the 单据号/商品 box
-    QString categoryBoxName;          // objectName of the goods-category box
-    QStringList pageCaptions;         // the four pages
+    QString partnerBoxName;     // objectName of the partner box
+    QString textBoxName;        // objectName of the 单据号/商品 box
+    QString categoryBoxName;    // objectName of the goods-category box
+    QStringList pageCaptions;   // the four pages
     QList<GridColumn> documents, lines, summary, flow, categories;
     std::function<void(DataSet&)> createCategories;   // page 4's empty table
 };
@@ -72,14 +72,14 @@ public:
     // Picking mode: pages 2-4 hidden, 选中 in place of 删除单据; OK only through 选中.
     Q_INVOKABLE void setPickingMode();
 
-    void query();                    // the active page
-    void loadLines();                // page 1: the lines of the current document
-    void viewDocument();             // 查看单据
-    void reverse();                  // 反结账
-    void deleteDocument();           // 删除单据
-    void pick();                     // 选中
-    void showDocumentLines();        // 查看本单明细
-    void showGoodsLines();           // 查看该商品明细, a double-click on page 2
+    void query();               // the active page
+    void loadLines();           // page 1: the lines of the current document
+    void viewDocument();        // 查看单据
+    void reverse();             // 反结账
+    void deleteDocument();      // 删除单据
+    void pick();                // 选中
+    void showDocumentLines();   // 查看本单明细
+    void showGoodsLines();      // 查看该商品明细, a double-click on page 2
     void chooseCategory();
     SalesQueryFilter filter() const;
 
@@ -87,11 +87,11 @@ public:
     QString SelectID;
     QStringList FD_id;
 
-    DataSet documentsSet;            // page 1
-    DataSet linesSet;                // page 1, lines of the current document
-    DataSet summarySet;              // page 2
-    DataSet flowSet;                 // page 3
-    DataSet categorySet;             // page 4, built on the client
+    DataSet documentsSet;   // page 1
+    DataSet linesSet;       // page 1, lines of the current document
+    DataSet summarySet;     // page 2
+    DataSet flowSet;        // page 3
+    DataSet categorySet;    // page 4, built on the client
     DataSet CDS_Fjz;
 
     QDateEdit* DateTimePicker1;
@@ -115,15 +115,15 @@ public:
     QPushButton* Button_Select;
     QPushButton* Button_Exit;
     QTabWidget* RzPageControl1;
-    DataGrid* DBGridEh1;             // page 1, documents
-    DataGrid* DBGridEh2;             // page 1, lines
+    DataGrid* DBGridEh1;   // page 1, documents
+    DataGrid* DBGridEh2;   // page 1, lines
     QLabel* Label_djh;
-    DataGrid* DBGridEh3;             // page 2
-    DataGrid* DBGridEh4;             // page 3
-    DataGrid* DBGridEh5;             // page 4
-    QMenu* PopupMenu1;               // page 1's popup menu
-    PartnerPopup* Panel_kh;          // partner popup
-    QFrame* Panel_lx;                // category popup
+    DataGrid* DBGridEh3;      // page 2
+    DataGrid* DBGridEh4;      // page 3
+    DataGrid* DBGridEh5;      // page 4
+    QMenu* PopupMenu1;        // page 1's popup menu
+    PartnerPopup* Panel_kh;   // partner popup
+    QFrame* Panel_lx;         // category popup
     QTreeWidget* RzTreeView_lx;
     QLabel* StatusBar1;
 
@@ -136,17 +136,21 @@ protected:
     virtual void addCategories(const DataSet& grouped, DataSet& totals) const = 0;
     // Page 1's Dj_zt or page 3's Zt of the document.
     virtual void printDocument(SalesPage page, int kind, const QString& number) const = 0;
-    virtual bool mayReverse() const = 0;        // TestRight
+    virtual bool mayReverse() const = 0;   // TestRight
     virtual bool mayDelete() const = 0;
     // A document the side never deletes here, told to the operator.
-    virtual bool refusesDeletion(const QString& number) const { (void)number; return false; }
+    virtual bool refusesDeletion(const QString& number) const
+    {
+        (void)number;
+        return false;
+    }
     virtual int callUndo(bool deletion, const rpc::Variant& packet) const = 0;
     // Whether 反结账 and 删除单据 follow the page (enabled on page 1 only).
     virtual bool undoOnDocumentPageOnly() const = 0;
     // The fields of page 1 the commands read, and the texts of picking.
-    virtual QString partnerField() const = 0;   // C_Name, Provide_Name
-    virtual QString dueField() const = 0;       // YS_je, YF_je
-    virtual QString returnedField() const = 0;  // th_zt, TH_Zt
+    virtual QString partnerField() const = 0;    // C_Name, Provide_Name
+    virtual QString dueField() const = 0;        // YS_je, YF_je
+    virtual QString returnedField() const = 0;   // th_zt, TH_Zt
     virtual QString notPickable() const = 0;
     virtual QString pickedBefore() const = 0;
     virtual QString undoPartnerCaption() const = 0;
@@ -163,4 +167,4 @@ private:
     void undo(bool deletion);
 };
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -128,7 +128,7 @@ private:
     DataGrid* m_grid;
 };
 
-} // namespace
+}   // namespace
 
 double round4(double v) { return std::round(v * 10000.0) / 10000.0; }
 
@@ -154,14 +154,15 @@ QWidget* withNamedButton(QComboBox* box, QPushButton* button, const QString& nam
     return withButton(box, button);
 }
 
-} // namespace
+}   // namespace
 
 QWidget* employeeBox(QWidget* head, QComboBox* employees, const QString& buttonName)
 {
     return withNamedButton(employees, makeAddEmployeeButton(head, employees), buttonName);
 }
 
-QWidget* paymentBox(QWidget* head, QComboBox* methods, QList<bool>* onCredit, CreditSide side, const QString& buttonName)
+QWidget* paymentBox(QWidget* head, QComboBox* methods, QList<bool>* onCredit, CreditSide side,
+                    const QString& buttonName)
 {
     return withNamedButton(methods, makeAddPaymentMethodButton(head, methods, onCredit, side), buttonName);
 }
@@ -175,7 +176,8 @@ void stretchHeadColumns(QGridLayout* head)
 QPushButton* makeAddEmployeeButton(QWidget* parent, QComboBox* employees)
 {
     QPushButton* b = plusButton(parent, QStringLiteral("SpeedButton_jbr"), QStringLiteral("添加员工"));
-    QObject::connect(b, &QPushButton::clicked, parent, [parent, employees] { addSalesperson(employees, parent->window()); });
+    QObject::connect(b, &QPushButton::clicked, parent,
+                     [parent, employees] { addSalesperson(employees, parent->window()); });
     return b;
 }
 
@@ -220,7 +222,8 @@ void addCellButton(DataGrid* grid, const QString& fieldName, const QString& text
 {
     const int column = grid->columnOf(fieldName);
     if (column < 0) return;
-    auto* buttons = static_cast<CellButtons*>(grid->findChild<QObject*>(QStringLiteral("qm_cellButtons"), Qt::FindDirectChildrenOnly));
+    auto* buttons = static_cast<CellButtons*>(
+        grid->findChild<QObject*>(QStringLiteral("qm_cellButtons"), Qt::FindDirectChildrenOnly));
     if (!buttons) buttons = new CellButtons(grid);
     buttons->buttons.insert(column, {text, std::move(action)});
     delegateOf(grid, column)->buttonText = text;
@@ -241,4 +244,4 @@ void roundLineEdits(DataGrid* grid, DataSet& lines)
     }
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

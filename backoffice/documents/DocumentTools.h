@@ -17,7 +17,7 @@ class QWidget;
 namespace qm {
 class DataGrid;
 class DataSet;
-}
+}   // namespace qm
 
 namespace qm::documents {
 
@@ -34,7 +34,8 @@ enum class CreditSide { Purchase, Sale };
 // The employee and payment-method boxes of a head with their "+" buttons, each as one cell;
 // a form that names its buttons in its own way gives the name.
 QWidget* employeeBox(QWidget* head, QComboBox* employees, const QString& buttonName = {});
-QWidget* paymentBox(QWidget* head, QComboBox* methods, QList<bool>* onCredit, CreditSide side, const QString& buttonName = {});
+QWidget* paymentBox(QWidget* head, QComboBox* methods, QList<bool>* onCredit, CreditSide side,
+                    const QString& buttonName = {});
 // The columns of the partner's name, phone, linkman and balance take the room a head's grid has
 // to spare, the name most.
 void stretchHeadColumns(QGridLayout* head);
@@ -63,4 +64,4 @@ void roundLineEdits(DataGrid* grid, DataSet& lines);
 // Four decimals, halves away from zero, as the fixed-point amounts keep them.
 double round4(double v);
 
-} // namespace qm::documents
+}   // namespace qm::documents

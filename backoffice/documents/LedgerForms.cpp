@@ -60,11 +60,16 @@ bool customerSide(const ledgers::LedgerSide& s) { return s.side == Side::Custome
 QList<GridColumn> documentColumns(const ledgers::LedgerSide& s, bool detail)
 {
     const bool c = customerSide(s);
-    QList<GridColumn> list = {col("id", "单据号", 130), col("Date_Time", detail && !c ? "日期" : "单据日期", 130),
-                              col("Sm", "单据说明", 90), col("Personnel_Name", "经办人", 70),
+    QList<GridColumn> list = {col("id", "单据号", 130),
+                              col("Date_Time", detail && !c ? "日期" : "单据日期", 130),
+                              col("Sm", "单据说明", 90),
+                              col("Personnel_Name", "经办人", 70),
                               sum(c ? "YS_je" : "YF_je", c ? "应收金额" : "应付金额"),
-                              sum(c ? "SS_je" : "SF_je", c ? "实收金额" : "实付金额"), sum("YH_je", "优惠金额"),
-                              sum("yfk_je", "预付款扣除"), sum("qk", "欠款金额"), sum("yf", c ? "客户预付" : "我方预付")};
+                              sum(c ? "SS_je" : "SF_je", c ? "实收金额" : "实付金额"),
+                              sum("YH_je", "优惠金额"),
+                              sum("yfk_je", "预付款扣除"),
+                              sum("qk", "欠款金额"),
+                              sum("yf", c ? "客户预付" : "我方预付")};
     if (c) list << col("HK_Date_Time", "还款日期", 90) << col("ck_jrrq", "制单日期", 130);
     else if (!detail) list << col("rk_jrrq", "制单日期", 130);
     list << col("BZ", "备注", 160);
@@ -74,8 +79,8 @@ QList<GridColumn> documentColumns(const ledgers::LedgerSide& s, bool detail)
 QList<GridColumn> statisticsColumns(const ledgers::LedgerSide& s)
 {
     if (customerSide(s))
-        return counted({col("C_id", "客户编号", 100), col("C_Name", "客户名称", 200), sum("YS", "应收金额"), sum("SS", "实收金额"),
-                        sum("YH", "优惠金额"), sum("yfk", "预付款扣除"), sum("je", "应收余额")});
+        return counted({col("C_id", "客户编号", 100), col("C_Name", "客户名称", 200), sum("YS", "应收金额"),
+                        sum("SS", "实收金额"), sum("YH", "优惠金额"), sum("yfk", "预付款扣除"), sum("je", "应收余额")});
     return counted({col("Provide_id", "供货商编号", 100), col("Provide_Name", "供货商名称", 200), sum("YF", "应付金额"),
                     sum("SF", "实付金额"), sum("YH", "优惠金额"), sum("yfk", "预付款扣除"), sum("je", "应付金额")});
 }
@@ -83,37 +88,50 @@ QList<GridColumn> statisticsColumns(const ledgers::LedgerSide& s)
 QList<GridColumn> lineColumns(const ledgers::LedgerSide& s)
 {
     if (customerSide(s))
-        return counted({col("id", "单据号", 130), col("Date_Time", "日期", 130), col("W_Name", "仓库名称", 80),
-                        col("P_ID", "商品编码", 100), col("P_Name", "商品名称", 180), col("T_P_Unit", "单位", 50),
-                        sum("dj", "单价", 70), {QStringLiteral("dzl"), U("折扣率"), 60, true, QStringLiteral("0.000"), FooterKind::None, {}},
-                        quantity("sl", "销售数量"), sum("zje", "总金额"), col("ch", "序列号", 120), col("ys", "颜色", 60),
+        return counted({col("id", "单据号", 130),
+                        col("Date_Time", "日期", 130),
+                        col("W_Name", "仓库名称", 80),
+                        col("P_ID", "商品编码", 100),
+                        col("P_Name", "商品名称", 180),
+                        col("T_P_Unit", "单位", 50),
+                        sum("dj", "单价", 70),
+                        {QStringLiteral("dzl"), U("折扣率"), 60, true, QStringLiteral("0.000"), FooterKind::None, {}},
+                        quantity("sl", "销售数量"),
+                        sum("zje", "总金额"),
+                        col("ch", "序列号", 120),
+                        col("ys", "颜色", 60),
                         col("pz", "配置", 120)});
     return counted({col("id", "单据号", 130), col("Date_Time", "日期", 130), col("W_Name", "仓库名称", 80),
-                    col("P_ID", "商品编码", 100), col("P_Name", "商品名称", 180), col("P_Unit", "单位", 50), sum("dj", "进价", 70),
-                    quantity("sl", "进货数量"), sum("zje", "总金额"), col("ch", "序列号", 120), col("ys", "颜色", 60),
-                    col("pz", "配置", 120)});
+                    col("P_ID", "商品编码", 100), col("P_Name", "商品名称", 180), col("P_Unit", "单位", 50),
+                    sum("dj", "进价", 70), quantity("sl", "进货数量"), sum("zje", "总金额"), col("ch", "序列号", 120),
+                    col("ys", "颜色", 60), col("pz", "配置", 120)});
 }
 
 QList<GridColumn> paymentColumns(const ledgers::LedgerSide& s)
 {
     const bool c = customerSide(s);
     return counted({col("ID", "单据号", 130), col("Date_Time", "单据日期", 130),
-                    col(c ? "C_Name" : "Provide_Name", c ? "客户名称" : "供货商名称", 180), col("Personnel_Name", "经办人", 70),
-                    sum(c ? "ss" : "sf", "付款金额"), sum("yh", "优惠金额"), col("Settlement", "付款方式", 80),
-                    col("sm", "备注说明", 120), col(c ? "ck_jrrq" : "rk_jrrq", "制单日期", 130)});
+                    col(c ? "C_Name" : "Provide_Name", c ? "客户名称" : "供货商名称", 180),
+                    col("Personnel_Name", "经办人", 70), sum(c ? "ss" : "sf", "付款金额"), sum("yh", "优惠金额"),
+                    col("Settlement", "付款方式", 80), col("sm", "备注说明", 120),
+                    col(c ? "ck_jrrq" : "rk_jrrq", "制单日期", 130)});
 }
 
 QList<GridColumn> reconciliationColumns(const ledgers::LedgerSide& s)
 {
     const bool c = customerSide(s);
-    QList<GridColumn> list = {col("id", "单据号", 130), col("Date_Time", "单据日期", 130),
-                              col("DW_Name", c ? "客户名称" : "供货商名称", 160), col("Ztsm", "单据类型", 70),
-                              col("P_ID", "商品编码", 100), col("P_Name", "商品名称", 180), col("T_P_Unit", "单位", 50)};
+    QList<GridColumn> list = {col("id", "单据号", 130),
+                              col("Date_Time", "单据日期", 130),
+                              col("DW_Name", c ? "客户名称" : "供货商名称", 160),
+                              col("Ztsm", "单据类型", 70),
+                              col("P_ID", "商品编码", 100),
+                              col("P_Name", "商品名称", 180),
+                              col("T_P_Unit", "单位", 50)};
     if (c)
         list << sum("dj", "单价", 70)
              << GridColumn{QStringLiteral("dzl"), U("折扣率"), 60, true, QStringLiteral("0.000"), FooterKind::None, {}}
-             << col("ch", "序列号", 120) << quantity("sl", "销售数量") << sum("zje", "总金额") << col("ys", "颜色", 60, false)
-             << col("pz", "配置", 120, false) << col("jrrq", "制单日期", 130);
+             << col("ch", "序列号", 120) << quantity("sl", "销售数量") << sum("zje", "总金额")
+             << col("ys", "颜色", 60, false) << col("pz", "配置", 120, false) << col("jrrq", "制单日期", 130);
     else
         list << col("ch", "序列号", 120) << sum("dj", "进价", 70) << quantity("sl", "进货数量") << sum("zje", "总金额")
              << col("P_Brand", "型号", 90) << col("jrrq", "制单日期", 130) << col("ys", "颜色", 60, false)
@@ -125,16 +143,21 @@ void showPayingDocument(const ledgers::LedgerSide& s, int kind, const QString& n
 {
     const bool c = customerSide(s);
     switch (kind) {
-    case 1: c ? Print_Xsck_Cx(number, true) : Print_Cgjh_Cx(number, true); break;
-    case 2: c ? Print_Xsth_Cx(number, true) : Print_Cgth_Cx(number, true); break;
+    case 1:
+        c ? Print_Xsck_Cx(number, true) : Print_Cgjh_Cx(number, true);
+        break;
+    case 2:
+        c ? Print_Xsth_Cx(number, true) : Print_Cgth_Cx(number, true);
+        break;
     case 3:
         if (paymentAllowed) c ? Print_Khskd_Cx(number) : Print_Ghsfkd_Cx(number);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-} // namespace
+}   // namespace
 
 // ---- the ledger ------------------------------------------------------------------------------
 
@@ -152,7 +175,8 @@ LedgerForm::LedgerForm(Side side, QWidget* parent)
     static_cast<QVBoxLayout*>(layout())->addWidget(status);
 
     Panel_kh = new PartnerPopup(this, nameBox,
-                                customerSide(m_side) ? PartnerPopup::Partners::CustomersAndMembers : PartnerPopup::Partners::Suppliers,
+                                customerSide(m_side) ? PartnerPopup::Partners::CustomersAndMembers
+                                                     : PartnerPopup::Partners::Suppliers,
                                 [this] { query(); });
     connect(nameButton, &QToolButton::clicked, this, [this] { Panel_kh->listAll(); });
     nameBox->installEventFilter(this);
@@ -192,7 +216,8 @@ void LedgerForm::buildFilterRow()
     AdvComboBox_jbr->insertItem(0, QStringLiteral("所有员工"));
     AdvComboBox_jbr->setCurrentIndex(0);
     nameBox = makeEdit(this, c ? QStringLiteral("AdvEdit_khmc") : QStringLiteral("AdvEdit_ghsmc"));
-    nameBox->setToolTip(c ? QStringLiteral("可以输入客户编号、名称、简码查询") : QStringLiteral("可以输入供货商编号、名称、简码查询"));
+    nameBox->setToolTip(c ? QStringLiteral("可以输入客户编号、名称、简码查询")
+                          : QStringLiteral("可以输入供货商编号、名称、简码查询"));
     nameBox->setMinimumWidth(180);
     nameButton = new QToolButton(this);
     nameButton->setObjectName(nameBox->objectName() + QStringLiteral("_Button"));
@@ -203,7 +228,8 @@ void LedgerForm::buildFilterRow()
     presets->setObjectName(QStringLiteral("PopupMenu_Date"));
     const char* names[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
     for (int i = 0; i < 8; ++i)
-        addCommand(presets, U(names[i]), [this, i] { Set_Select_Date(DateTimePicker1, DateTimePicker2, Button_Query, i); });
+        addCommand(presets, U(names[i]),
+                   [this, i] { Set_Select_Date(DateTimePicker1, DateTimePicker2, Button_Query, i); });
     Button_More->setMenu(presets);
 
     auto* row = new QHBoxLayout;
@@ -223,8 +249,8 @@ void LedgerForm::buildFilterRow()
         row->addWidget(new QLabel(QStringLiteral("客户类型："), this));
         row->addWidget(Edit_lx);
         row->addWidget(typeButton);
-        Panel_lx = querywidgets::treePanel(this, Form1() ? Form1()->RzTreeView2 : nullptr, LoadTree_Khlx, &RzTreeView_lx,
-                                           [this] { chooseType(); });
+        Panel_lx = querywidgets::treePanel(this, Form1() ? Form1()->RzTreeView2 : nullptr, LoadTree_Khlx,
+                                           &RzTreeView_lx, [this] { chooseType(); });
         connect(typeButton, &QToolButton::clicked, this, [this] {
             querywidgets::showPanelUnder(Panel_lx, Edit_lx);
             RzTreeView_lx->setFocus();
@@ -264,11 +290,12 @@ void LedgerForm::buildPages()
 
     auto* page0 = new QWidget(RzPageControl1);
     auto* p0 = new QVBoxLayout(page0);
-    auto* note = new QLabel(c ? QStringLiteral("显示所有账务是统计出客户所有的应收、实收、优惠、欠款金额，与查询条件中的日期无关。"
-                                               "应收余额=欠款金额-客户预付+预付款扣除。")
-                              : QStringLiteral("显示所有账务是统计出供货商所有的应付、实付、优惠、欠款金额，与查询条件中的日期、"
-                                               "经办人无关。应付余额=欠款金额-我方预付+预付款扣除。"),
-                            page0);
+    auto* note = new QLabel(
+        c ? QStringLiteral("显示所有账务是统计出客户所有的应收、实收、优惠、欠款金额，与查询条件中的日期无关。"
+                           "应收余额=欠款金额-客户预付+预付款扣除。")
+          : QStringLiteral("显示所有账务是统计出供货商所有的应付、实付、优惠、欠款金额，与查询条件中的日期、"
+                           "经办人无关。应付余额=欠款金额-我方预付+预付款扣除。"),
+        page0);
     note->setObjectName(QStringLiteral("Label_tj"));
     note->setWordWrap(true);
     DBGridEh1 = grid(page0, "DBGridEh1", &statisticsSet, statisticsColumns(m_side));
@@ -288,7 +315,8 @@ void LedgerForm::buildPages()
     auto* page1 = new QWidget(RzPageControl1);
     auto* p1 = new QVBoxLayout(page1);
     if (c) {
-        auto* debts = new QLabel(QStringLiteral("显示所有欠款单据是统计出所有的有欠款的单据，与查询条件中的日期无关。"), page1);
+        auto* debts = new QLabel(QStringLiteral("显示所有欠款单据是统计出所有的有欠款的单据，与查询条件中的日期无关。"),
+                                 page1);
         debts->setObjectName(QStringLiteral("Label_qkdj"));
         p1->addWidget(debts);
     }
@@ -331,8 +359,10 @@ void LedgerForm::buildPages()
 
     auto* statistics = new QMenu(this);
     statistics->setObjectName(QStringLiteral("PopupMenu_Statistics"));
-    addCommand(statistics, c ? QStringLiteral("查看应收实收明细") : QStringLiteral("查看应收账明细"), [this] { showPartnerOn(1); });
-    addCommand(statistics, c ? QStringLiteral("查看应收单明细") : QStringLiteral("查看付款单明细"), [this] { showPartnerOn(2); });
+    addCommand(statistics, c ? QStringLiteral("查看应收实收明细") : QStringLiteral("查看应收账明细"),
+               [this] { showPartnerOn(1); });
+    addCommand(statistics, c ? QStringLiteral("查看应收单明细") : QStringLiteral("查看付款单明细"),
+               [this] { showPartnerOn(2); });
     statistics->addAction(QStringLiteral("查看单据"))->setEnabled(false);
     addCommand(statistics, QStringLiteral("设置显示列"), [this] { SeTtitle(DBGridEh1); });
     popupOn(DBGridEh1, statistics);
@@ -343,7 +373,8 @@ void LedgerForm::buildPages()
     const QStringList kinds = {QStringLiteral("所有单据"), c ? QStringLiteral("销售单") : QStringLiteral("进货单"),
                                QStringLiteral("退货单"), c ? QStringLiteral("收款单") : QStringLiteral("付款单")};
     for (int i = 0; i < kinds.size(); ++i)
-        addCommand(filters, kinds[i], [this, i] { filterDocuments(i == 0 ? QString() : QStringLiteral("Dj_zt=%1").arg(i)); });
+        addCommand(filters, kinds[i],
+                   [this, i] { filterDocuments(i == 0 ? QString() : QStringLiteral("Dj_zt=%1").arg(i)); });
     historyAction = PopupMenu_Documents->addAction(c ? QStringLiteral("收款过程") : QStringLiteral("付款过程"));
     connect(historyAction, &QAction::triggered, this, &LedgerForm::showHistory);
     addCommand(PopupMenu_Documents, QStringLiteral("查看单据"), [this] { viewDocument(); });
@@ -405,8 +436,12 @@ void LedgerForm::query()
         loadLines();
         updateHistoryAction();
         break;
-    case Page::Payments: Select_SQL(sql, paymentsSet); break;
-    case Page::Reconciliation: Select_SQL(sql, reconciliationSet); break;
+    case Page::Payments:
+        Select_SQL(sql, paymentsSet);
+        break;
+    case Page::Reconciliation:
+        Select_SQL(sql, reconciliationSet);
+        break;
     }
 }
 
@@ -419,8 +454,9 @@ void LedgerForm::loadDetail()
     }
     const ledgers::LedgerFilter f = filter();
     Label_kh->setText(ledgers::periodLine(statisticsSet.value(QString::fromLatin1(m_side.partnerName)).toString(), f));
-    Select_SQL(ledgers::partnerDetailSql(m_side, statisticsSet.value(QString::fromLatin1(m_side.partnerId)).toString(), f),
-               detailSet);
+    Select_SQL(
+        ledgers::partnerDetailSql(m_side, statisticsSet.value(QString::fromLatin1(m_side.partnerId)).toString(), f),
+        detailSet);
 }
 
 void LedgerForm::loadLines()
@@ -452,7 +488,8 @@ void LedgerForm::updateHistoryAction()
 {
     // The supplier side greys it on payments; the customer side lists a receipt's own links.
     const bool any = documentsSet.active() && !documentsSet.isEmpty();
-    historyAction->setEnabled(any && (customerSide(m_side) || documentsSet.value(QStringLiteral("Dj_zt")).toInt() != 3));
+    historyAction->setEnabled(any
+                              && (customerSide(m_side) || documentsSet.value(QStringLiteral("Dj_zt")).toInt() != 3));
 }
 
 void LedgerForm::showPartnerOn(int page)
@@ -469,7 +506,8 @@ void LedgerForm::chooseType()
     QTreeWidgetItem* node = RzTreeView_lx->currentItem();
     if (!node) return;
     Edit_lx->setText(node->text(0));
-    if (node->text(0) != QStringLiteral("所有客户")) SelectKHID = GetString(node) + QLatin1Char(',') + sql::quote(nodeDate(node).Num);
+    if (node->text(0) != QStringLiteral("所有客户"))
+        SelectKHID = GetString(node) + QLatin1Char(',') + sql::quote(nodeDate(node).Num);
     Panel_lx->hide();
     query();
     nameBox->setFocus();
@@ -478,10 +516,14 @@ void LedgerForm::chooseType()
 DataSet* LedgerForm::activeRows() const
 {
     switch (static_cast<Page>(RzPageControl1->currentIndex())) {
-    case Page::Statistics: return const_cast<DataSet*>(&statisticsSet);
-    case Page::Documents: return const_cast<DataSet*>(&documentsSet);
-    case Page::Payments: return const_cast<DataSet*>(&paymentsSet);
-    case Page::Reconciliation: return const_cast<DataSet*>(&reconciliationSet);
+    case Page::Statistics:
+        return const_cast<DataSet*>(&statisticsSet);
+    case Page::Documents:
+        return const_cast<DataSet*>(&documentsSet);
+    case Page::Payments:
+        return const_cast<DataSet*>(&paymentsSet);
+    case Page::Reconciliation:
+        return const_cast<DataSet*>(&reconciliationSet);
     }
     return nullptr;
 }
@@ -489,10 +531,14 @@ DataSet* LedgerForm::activeRows() const
 DataGrid* LedgerForm::activeGrid() const
 {
     switch (RzPageControl1->currentIndex()) {
-    case 1: return DBGridEh3;
-    case 2: return DBGridEh5;
-    case 3: return DBGridEh6;
-    default: return DBGridEh1;
+    case 1:
+        return DBGridEh3;
+    case 2:
+        return DBGridEh5;
+    case 3:
+        return DBGridEh6;
+    default:
+        return DBGridEh1;
     }
 }
 
@@ -504,7 +550,8 @@ void LedgerForm::pay()
     DataSet* rows = activeRows();
     if (rows && rows->active() && !rows->isEmpty()) {
         const bool reconciliation = RzPageControl1->currentIndex() == int(Page::Reconciliation);
-        const QString id = rows->value(reconciliation ? QStringLiteral("DW_ID") : QString::fromLatin1(m_side.partnerId)).toString();
+        const QString id =
+            rows->value(reconciliation ? QStringLiteral("DW_ID") : QString::fromLatin1(m_side.partnerId)).toString();
         if (!id.isEmpty()) dialog->loadPartner(id);
     }
     if (dialog->exec() == QDialog::Accepted) query();
@@ -531,7 +578,8 @@ void LedgerForm::deletePayment()
     if (!paymentsSet.active() || paymentsSet.isEmpty()) return;
     const bool c = customerSide(m_side);
     if (paymentsSet.value(QStringLiteral("Dj_zt")).toInt() != 3) {
-        ui::info(c ? QStringLiteral("非收款单不能删除，请选择付款单！") : QStringLiteral("非付款单不能删除，请选择付款单！"));
+        ui::info(c ? QStringLiteral("非收款单不能删除，请选择付款单！")
+                   : QStringLiteral("非付款单不能删除，请选择付款单！"));
         return;
     }
     if (paymentsSet.value(QStringLiteral("sm")).toString() == QStringLiteral("期初建账")) {
@@ -551,8 +599,9 @@ void LedgerForm::deletePayment()
 void LedgerForm::showHistory()
 {
     if (!documentsSet.active() || documentsSet.isEmpty() || !historyAction->isEnabled()) return;
-    std::unique_ptr<PaymentHistory> view(customerSide(m_side) ? static_cast<PaymentHistory*>(new TF_SK_Procedure(this))
-                                                              : static_cast<PaymentHistory*>(new TF_FK_Procedure(this)));
+    std::unique_ptr<PaymentHistory> view(customerSide(m_side)
+                                             ? static_cast<PaymentHistory*>(new TF_SK_Procedure(this))
+                                             : static_cast<PaymentHistory*>(new TF_FK_Procedure(this)));
     view->showDocument(documentsSet);
     view->exec();
 }
@@ -566,10 +615,17 @@ bool LedgerForm::onF5()
 void LedgerForm::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F2: pay(); return;
-    case Qt::Key_F3: SaveExcel(activeGrid()); return;
-    case Qt::Key_F4: PrintGrid(activeGrid(), RzPageControl1->tabText(RzPageControl1->currentIndex())); return;
-    default: FormBase::keyPressEvent(event);
+    case Qt::Key_F2:
+        pay();
+        return;
+    case Qt::Key_F3:
+        SaveExcel(activeGrid());
+        return;
+    case Qt::Key_F4:
+        PrintGrid(activeGrid(), RzPageControl1->tabText(RzPageControl1->currentIndex()));
+        return;
+    default:
+        FormBase::keyPressEvent(event);
     }
 }
 
@@ -608,8 +664,12 @@ QList<GridColumn> paymentRowColumns(const ledgers::LedgerSide& s)
     GridColumn tick{QStringLiteral("fk_zt"), U("状态"), 60, true, {}, FooterKind::None, {}};
     tick.checkBox = true;
     tick.readOnly = true;   // a click ticks the row through the dialog's rule
-    QList<GridColumn> list = {tick, col("id", "单据号", 130), col("Date_Time", "日期", 130),
-                              sum(c ? "qk" : "T_QK_je", "欠款金额", 90), sum("hkje", "本单还款", 90), sum("yhje", "本单优惠", 90),
+    QList<GridColumn> list = {tick,
+                              col("id", "单据号", 130),
+                              col("Date_Time", "日期", 130),
+                              sum(c ? "qk" : "T_QK_je", "欠款金额", 90),
+                              sum("hkje", "本单还款", 90),
+                              sum("yhje", "本单优惠", 90),
                               col("bz", "备注", 180)};
     for (int i : {1, 2, 3}) list[i].readOnly = true;
     if (!c) list[6].readOnly = true;
@@ -623,7 +683,7 @@ QLineEdit* figure(QWidget* parent, const char* name)
     return e;
 }
 
-} // namespace
+}   // namespace
 
 PaymentDialog::PaymentDialog(Side side, QWidget* parent)
     : FormBase(QString::fromLatin1(ledgers::sideOf(side).dialogForm),
@@ -786,8 +846,8 @@ void PaymentDialog::loadPartner(const QString& partnerId)
 
 void PaymentDialog::pickPartner()
 {
-    const std::optional<PickedRow> row =
-        customerSide(m_side) ? pickCustomer(this, nameBox->text().trimmed()) : pickSupplier(this, nameBox->text().trimmed());
+    const std::optional<PickedRow> row = customerSide(m_side) ? pickCustomer(this, nameBox->text().trimmed())
+                                                              : pickSupplier(this, nameBox->text().trimmed());
     if (row) loadPartner(row->text(QString::fromLatin1(m_side.masterKey)));
 }
 
@@ -818,8 +878,8 @@ bool PaymentDialog::save()
         return false;
     }
     const bool prepayment = CheckBox_yfk->isChecked();
-    const ledgers::PaymentTotals t =
-        ledgers::paymentTotals(m_side, CDS_mx, prepayment, Currency::fromDouble(Edit_yfje->text().toDouble()));
+    const ledgers::PaymentTotals t = ledgers::paymentTotals(m_side, CDS_mx, prepayment,
+                                                            Currency::fromDouble(Edit_yfje->text().toDouble()));
     if (!t.tooMuch.isEmpty()) {
         ui::info(ledgers::tooMuchText(t.tooMuch));
         return false;
@@ -833,8 +893,9 @@ bool PaymentDialog::save()
         return false;
     PublicState& s = pub();
     ledgers::buildPaymentHead(m_side, CDS_DJ,
-                              {PartnerID, nameBox->text(), AdvComboBox_fkfs->currentText(), AdvComboBox_jbr->currentText(),
-                               fmt::date(DateTimePicker1->date()), Edit_bz->text(), s.U_Name, t.amount, t.discount, prepayment});
+                              {PartnerID, nameBox->text(), AdvComboBox_fkfs->currentText(),
+                               AdvComboBox_jbr->currentText(), fmt::date(DateTimePicker1->date()), Edit_bz->text(),
+                               s.U_Name, t.amount, t.discount, prepayment});
     const rpc::Variant head = rpc::Variant::packet(CDS_DJ.data()), rows = rpc::Variant::packet(CDS_mx.data());
     const bool saved = callServerChecked([&] {
         return c ? s._Server->Update_Khzw(s.Client_Database, s.Result_Str, head, rows)
@@ -852,11 +913,11 @@ void PaymentDialog::printVoucher()
     const Currency amount = CDS_DJ.fieldByName(QStringLiteral("fkje")).asCurrency();
     const QString date = fmt::date(DateTimePicker1->date());
     if (customerSide(m_side))
-        Print_Khskd({Edit_bz->text(), amount, nameBox->text(), AdvComboBox_jbr->currentText(), AdvComboBox_fkfs->currentText(),
-                     pub().U_Name, date});
+        Print_Khskd({Edit_bz->text(), amount, nameBox->text(), AdvComboBox_jbr->currentText(),
+                     AdvComboBox_fkfs->currentText(), pub().U_Name, date});
     else
-        Print_Ghsfkd({Edit_bz->text(), amount, nameBox->text(), AdvComboBox_jbr->currentText(), AdvComboBox_fkfs->currentText(),
-                      pub().U_Name, date});
+        Print_Ghsfkd({Edit_bz->text(), amount, nameBox->text(), AdvComboBox_jbr->currentText(),
+                      AdvComboBox_fkfs->currentText(), pub().U_Name, date});
 }
 
 bool PaymentDialog::onF5()
@@ -898,10 +959,11 @@ PaymentHistory::PaymentHistory(Side side, QWidget* parent)
     Label_info = makeLabel(this, QStringLiteral("Label_info"));
     Label_info->setWordWrap(true);
     layout->addWidget(Label_info);
-    DBGridEh1 = grid(this, "DBGridEh1", &CDS_Fk,
-                     counted({col("Fk_ID", c ? "收款单号" : "付款单号", 130), col("Date_Time", c ? "收款日期" : "付款日期", 130),
-                              sum("Fk_je", c ? "收款金额" : "付款金额", 90), sum(m_side.linkDiscount, "优惠金额", 90),
-                              col("Settlement", "付款方式", 90)}));
+    DBGridEh1 = grid(
+        this, "DBGridEh1", &CDS_Fk,
+        counted({col("Fk_ID", c ? "收款单号" : "付款单号", 130), col("Date_Time", c ? "收款日期" : "付款日期", 130),
+                 sum("Fk_je", c ? "收款金额" : "付款金额", 90), sum(m_side.linkDiscount, "优惠金额", 90),
+                 col("Settlement", "付款方式", 90)}));
     layout->addWidget(DBGridEh1, 1);
     auto* buttons = new QHBoxLayout;
     auto* view = makeButton(this, "Button_View", QStringLiteral("查看单据"));
@@ -924,14 +986,16 @@ void PaymentHistory::showDocument(DataSet& row)
     const bool c = customerSide(m_side);
     const auto money = [&row](const char* f) { return row.value(QString::fromLatin1(f)).toCurrency().toFixed(2); };
     const QString number = row.value(QStringLiteral("id")).toString();
-    QStringList parts = {(c ? QStringLiteral("客户名称：") : QStringLiteral("供货商名称：")) + row.value(QString::fromLatin1(m_side.partnerName)).toString(),
+    QStringList parts = {(c ? QStringLiteral("客户名称：") : QStringLiteral("供货商名称："))
+                             + row.value(QString::fromLatin1(m_side.partnerName)).toString(),
                          QStringLiteral("单据日期：") + row.value(QStringLiteral("Date_Time")).toString(),
-                         QStringLiteral("单据号：") + number, QStringLiteral("备注：") + row.value(QStringLiteral("BZ")).toString()};
+                         QStringLiteral("单据号：") + number,
+                         QStringLiteral("备注：") + row.value(QStringLiteral("BZ")).toString()};
     if (!c) parts << QStringLiteral("经办人：") + row.value(QStringLiteral("Personnel_Name")).toString();
     QStringList figures;
     figures << (c ? QStringLiteral("应收金额：") : QStringLiteral("应付金额：")) + money(m_side.due)
-          << (c ? QStringLiteral("实收金额：") : QStringLiteral("实付金额：")) + money(m_side.paid)
-          << QStringLiteral("优惠金额：") + money("YH_je") << QStringLiteral("欠款金额：") + money("qk");
+            << (c ? QStringLiteral("实收金额：") : QStringLiteral("实付金额：")) + money(m_side.paid)
+            << QStringLiteral("优惠金额：") + money("YH_je") << QStringLiteral("欠款金额：") + money("qk");
     if (!c) figures << QStringLiteral("预付款扣除：") + money("yfk_je");
     Label_info->setText(parts.join(QStringLiteral("    ")) + QLatin1Char('\n') + figures.join(QStringLiteral("    ")));
     Select_SQL(ledgers::historySql(m_side, number), CDS_Fk);
@@ -940,8 +1004,8 @@ void PaymentHistory::showDocument(DataSet& row)
 void PaymentHistory::viewPayment()
 {
     if (!CDS_Fk.active() || CDS_Fk.isEmpty()) return;
-    showPayingDocument(m_side, int(CDS_Fk.value(QStringLiteral("zt")).toInt()), CDS_Fk.value(QStringLiteral("Fk_ID")).toString(),
-                       customerSide(m_side));
+    showPayingDocument(m_side, int(CDS_Fk.value(QStringLiteral("zt")).toInt()),
+                       CDS_Fk.value(QStringLiteral("Fk_ID")).toString(), customerSide(m_side));
 }
 
 TF_SK_Procedure::TF_SK_Procedure(QWidget* parent) : PaymentHistory(Side::Customer, parent) {}
@@ -953,4 +1017,4 @@ void registerLedgerForms()
     registerFormClass(QStringLiteral("TF_FK"), [] { return new TF_FK; });
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -37,31 +37,31 @@ public:
     QString partnerName() const;
     void setPartnerName(const QString& name);
 
-    void query();                 // the active page
-    void loadDetail();            // statistics: the current partner's documents
-    void loadLines();             // documents: the current document's goods lines
-    void pay();                   // 收款 / 付款 (F2)
-    void viewDocument();          // 查看单据 (F5)
-    void deletePayment();         // 删除收款单 / 删除付款单
-    void showHistory();           // 收款过程 / 付款过程
-    void showPartnerOn(int page); // a statistics row's name into the box, then that page
+    void query();                   // the active page
+    void loadDetail();              // statistics: the current partner's documents
+    void loadLines();               // documents: the current document's goods lines
+    void pay();                     // 收款 / 付款 (F2)
+    void viewDocument();            // 查看单据 (F5)
+    void deletePayment();           // 删除收款单 / 删除付款单
+    void showHistory();             // 收款过程 / 付款过程
+    void showPartnerOn(int page);   // a statistics row's name into the box, then that page
     void chooseType();
     ledgers::LedgerFilter filter() const;
     const ledgers::LedgerSide& side() const { return m_side; }
 
-    QString SelectKHID;           // the type filter: ",'a','b'"
+    QString SelectKHID;   // the type filter: ",'a','b'"
 
     DataSet statisticsSet, detailSet, documentsSet, linesSet, paymentsSet, reconciliationSet;
 
     QDateEdit* DateTimePicker1;
     QDateEdit* DateTimePicker2;
     QComboBox* AdvComboBox_jbr;
-    QLineEdit* Edit_lx = nullptr;          // customers only
+    QLineEdit* Edit_lx = nullptr;   // customers only
     QLineEdit* nameBox;
     QToolButton* nameButton;
-    QCheckBox* CheckBox_all;               // 显示所有账务
-    QCheckBox* CheckBox_qkkh = nullptr;    // 显示所有欠款客户
-    QCheckBox* CheckBox_qkdj = nullptr;    // 显示所有欠款单据
+    QCheckBox* CheckBox_all;              // 显示所有账务
+    QCheckBox* CheckBox_qkkh = nullptr;   // 显示所有欠款客户
+    QCheckBox* CheckBox_qkdj = nullptr;   // 显示所有欠款单据
     QPushButton* Button_More;
     QPushButton* Button_Query;
     QPushButton* Button_Pay;
@@ -70,12 +70,12 @@ public:
     QPushButton* Button_View;
     QPushButton* Button_Exit;
     QTabWidget* RzPageControl1;
-    DataGrid* DBGridEh1;          // statistics
-    DataGrid* DBGridEh2;          // the partner's documents
-    DataGrid* DBGridEh3;          // documents
-    DataGrid* DBGridEh4;          // their goods lines
-    DataGrid* DBGridEh5;          // receipts / payments and every document
-    DataGrid* DBGridEh6;          // reconciliation
+    DataGrid* DBGridEh1;   // statistics
+    DataGrid* DBGridEh2;   // the partner's documents
+    DataGrid* DBGridEh3;   // documents
+    DataGrid* DBGridEh4;   // their goods lines
+    DataGrid* DBGridEh5;   // receipts / payments and every document
+    DataGrid* DBGridEh6;   // reconciliation
     QLabel* Label_kh;
     QLabel* Label_djh;
     QMenu* PopupMenu_Documents;
@@ -123,13 +123,13 @@ public:
     ~PaymentDialog() override;
 
     void loadPartner(const QString& partnerId);
-    void pickPartner();                     // the partner picker
-    void tickAll();                         // 选择全部欠款单据
-    bool save();                            // 保存(F5); true when saved
+    void pickPartner();   // the partner picker
+    void tickAll();       // 选择全部欠款单据
+    bool save();          // 保存(F5); true when saved
 
-    QString PartnerID;                      // KhID / GhsID
-    DataSet CDS_mx;                         // the open documents, ticked or not
-    DataSet CDS_DJ;                         // the head sent
+    QString PartnerID;   // KhID / GhsID
+    DataSet CDS_mx;      // the open documents, ticked or not
+    DataSet CDS_DJ;      // the head sent
 
     QLineEdit* nameBox;
     QToolButton* nameButton;
@@ -145,10 +145,10 @@ public:
     QComboBox* AdvComboBox_jbr;
     QDateEdit* DateTimePicker1;
     QLineEdit* Edit_bz;
-    QCheckBox* CheckBox_yfk;                // the payment is a prepayment
-    QLineEdit* Edit_yfje;                   // 预付金额
-    QCheckBox* CheckBox_all;                // 选择全部欠款单据
-    QCheckBox* CheckBox1;                   // 保存后打印付款单
+    QCheckBox* CheckBox_yfk;   // the payment is a prepayment
+    QLineEdit* Edit_yfje;      // 预付金额
+    QCheckBox* CheckBox_all;   // 选择全部欠款单据
+    QCheckBox* CheckBox1;      // 保存后打印付款单
     DataGrid* DBGridEh1;
     QPushButton* Button_Save;
     QPushButton* Button_Cancel;
@@ -183,7 +183,7 @@ public:
     ~PaymentHistory() override;
     // `row` is the documents page's current row.
     void showDocument(DataSet& row);
-    void viewPayment();                     // 查看单据
+    void viewPayment();   // 查看单据
 
     DataSet CDS_Fk;
     QLabel* Label_info;
@@ -211,4 +211,4 @@ public:
 // TF_SK and TF_FK in the form registry.
 void registerLedgerForms();
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -38,8 +38,9 @@ QString employeeIs(const QString& column, const LedgerFilter& f)
 // The type codes come from the type tree, each quoted when the tree was read.
 QString typeIn(const LedgerSide& s, const LedgerFilter& f)
 {
-    return s.side == Side::Customer && !f.types.isEmpty() ? QStringLiteral(" and CustomerBasic.C_Type in (%1)").arg(f.types)
-                                                          : QString();
+    return s.side == Side::Customer && !f.types.isEmpty()
+        ? QStringLiteral(" and CustomerBasic.C_Type in (%1)").arg(f.types)
+        : QString();
 }
 
 QString headJoin(const LedgerSide& s)
@@ -76,7 +77,8 @@ QString statisticsSql(const LedgerSide& s, const LedgerFilter& f)
         inner = QStringLiteral("select %1.pid as pid, %1.pname as pname, sum(%1.due) as due, sum(%1.paid) as paid, "
                                "sum(%1.yh) as yh, sum(%1.yfk) as yfk, sum(%1.qk) as qk from %1 where 1 = 1")
                     .arg(L(s.sums))
-            + nameIs(L(s.sums) + QStringLiteral(".pname"), f) + QStringLiteral(" group by %1.pid, %1.pname").arg(L(s.sums));
+            + nameIs(L(s.sums) + QStringLiteral(".pname"), f)
+            + QStringLiteral(" group by %1.pid, %1.pname").arg(L(s.sums));
     } else {
         const QString h = L(s.head);
         inner = QStringLiteral("select %1.%2 as pid, %1.%3 as pname, sum(%1.%4) as due, sum(%1.%5) as paid, "
@@ -87,9 +89,10 @@ QString statisticsSql(const LedgerSide& s, const LedgerFilter& f)
         if (byEmployee) inner += employeeIs(h + QStringLiteral(".Personnel_Name"), f);
         inner += QStringLiteral(" group by %1.%2, %1.%3").arg(h, L(s.partnerId), L(s.partnerName));
     }
-    QString sql = QStringLiteral("select t.pid as %1, t.pname as %2, t.due as %3, t.paid as %4, t.yh as YH, t.yfk as yfk, "
-                                 "t.qk as qk, t.qk - (t.due - t.paid - t.yh - t.yfk) as t_yf, t.due - t.paid - t.yh as je "
-                                 "from (%5) t")
+    QString sql = QStringLiteral(
+                      "select t.pid as %1, t.pname as %2, t.due as %3, t.paid as %4, t.yh as YH, t.yfk as yfk, "
+                      "t.qk as qk, t.qk - (t.due - t.paid - t.yh - t.yfk) as t_yf, t.due - t.paid - t.yh as je "
+                      "from (%5) t")
                       .arg(L(s.partnerId), L(s.partnerName), customer ? QStringLiteral("YS") : QStringLiteral("YF"),
                            customer ? QStringLiteral("SS") : QStringLiteral("SF"), inner);
     if (customer && !f.types.isEmpty())
@@ -101,8 +104,10 @@ QString documentsSql(const LedgerSide& s, const LedgerFilter& f)
 {
     const QString h = L(s.head);
     QString sql = QStringLiteral("select ") + documentColumns(s, h)
-        + QStringLiteral(", %1.%2, %1.%3, %1.W_Name, %1.InvoiceNO, %1.Settlement, %1.Dj_zt").arg(h, L(s.partnerId), L(s.partnerName))
-        + headJoin(s) + nameIs(h + QLatin1Char('.') + L(s.partnerName), f) + employeeIs(h + QStringLiteral(".Personnel_Name"), f);
+        + QStringLiteral(", %1.%2, %1.%3, %1.W_Name, %1.InvoiceNO, %1.Settlement, %1.Dj_zt")
+              .arg(h, L(s.partnerId), L(s.partnerName))
+        + headJoin(s) + nameIs(h + QLatin1Char('.') + L(s.partnerName), f)
+        + employeeIs(h + QStringLiteral(".Personnel_Name"), f);
     if (s.side == Side::Customer && f.debtOnly) sql += QStringLiteral(" and ") + owed(s, h) + QStringLiteral(" > 0");
     else sql += dateRange(h + QStringLiteral(".Date_Time"), f);
     return sql + typeIn(s, f) + QStringLiteral(" order by %1.Date_Time desc").arg(h);
@@ -116,19 +121,21 @@ QString paymentsSql(const LedgerSide& s, const LedgerFilter& f)
             + nameIs(QStringLiteral("Provide_Name"), f) + employeeIs(QStringLiteral("Personnel_Name"), f)
             + QStringLiteral(" order by Date_Time desc");
     return QStringLiteral("select PJ_CK.*") + headJoin(s) + dateRange(h + QStringLiteral(".Date_Time"), f)
-        + nameIs(QStringLiteral("PJ_CK.C_Name"), f) + employeeIs(QStringLiteral("PJ_CK.Personnel_Name"), f) + typeIn(s, f)
-        + QStringLiteral(" order by PJ_CK.Date_Time desc");
+        + nameIs(QStringLiteral("PJ_CK.C_Name"), f) + employeeIs(QStringLiteral("PJ_CK.Personnel_Name"), f)
+        + typeIn(s, f) + QStringLiteral(" order by PJ_CK.Date_Time desc");
 }
 
 QString reconciliationSql(const LedgerSide& s, const LedgerFilter& f)
 {
     const bool customer = s.side == Side::Customer;
-    QString sql = QStringLiteral("select StockChange.id, StockChange.Date_Time, StockChange.DW_Name, StockChange.Ztsm, "
-                                 "StockChange.P_ID, PartBasic.P_Name, StockChange.T_P_Unit, StockChange.Dj as dj, "
-                                 "StockChange.dzl, StockChange.ch, StockChange.Sl as sl, %1 as zje, "
-                                 "StockChange.ys, StockChange.pz, StockChange.jrrq, StockChange.DW_ID, StockChange.Zt%2 "
-                                 "from StockChange join PartBasic on PartBasic.P_ID = StockChange.P_ID")
-                      .arg(customer ? QStringLiteral("StockChange.Line_je") : QStringLiteral("StockChange.Dj * StockChange.Sl"),
+    QString sql = QStringLiteral(
+                      "select StockChange.id, StockChange.Date_Time, StockChange.DW_Name, StockChange.Ztsm, "
+                      "StockChange.P_ID, PartBasic.P_Name, StockChange.T_P_Unit, StockChange.Dj as dj, "
+                      "StockChange.dzl, StockChange.ch, StockChange.Sl as sl, %1 as zje, "
+                      "StockChange.ys, StockChange.pz, StockChange.jrrq, StockChange.DW_ID, StockChange.Zt%2 "
+                      "from StockChange join PartBasic on PartBasic.P_ID = StockChange.P_ID")
+                      .arg(customer ? QStringLiteral("StockChange.Line_je")
+                                    : QStringLiteral("StockChange.Dj * StockChange.Sl"),
                            customer ? QString() : QStringLiteral(", PartBasic.P_Brand"));
     if (customer) sql += QStringLiteral(" join CustomerBasic on CustomerBasic.C_ID = StockChange.DW_ID");
     sql += QStringLiteral(" where StockChange.Zt in (%1, %2)").arg(s.sellKind).arg(s.returnKind)
@@ -137,26 +144,68 @@ QString reconciliationSql(const LedgerSide& s, const LedgerFilter& f)
     return sql + QStringLiteral(" order by StockChange.Date_Time desc");
 }
 
-} // namespace
+}   // namespace
 
 const LedgerSide& sideOf(Side side)
 {
-    static const LedgerSide customer{Side::Customer, "PJ_CK", "CustomerBasic", "C_ID", "C_id", "C_Name", "YS_je", "SS_je",
-                                     "ck_jrrq", "KHFk", "Yh_je", "ss", "C_Linkman", "C_Tel", 4, 5, rights::AddReceipt,
-                                     rights::RepairManagement, "F_SK_SKD", "客户", "收款", "CustomerDocSum"};
-    static const LedgerSide supplier{Side::Supplier, "PJ_RK", "ProvideBasic", "Provide_id", "Provide_id", "Provide_Name",
-                                     "YF_je", "SF_je", "rk_jrrq", "GhsFk", "YH_JE", "sf", "Provide_Linkman", "Provide_Tel", 2, 3,
-                                     rights::AddPayment, rights::SupplierPriceProtection, "F_FK_FKD", "供货商", "付款", "SupplierDocSum"};
+    static const LedgerSide customer{Side::Customer,
+                                     "PJ_CK",
+                                     "CustomerBasic",
+                                     "C_ID",
+                                     "C_id",
+                                     "C_Name",
+                                     "YS_je",
+                                     "SS_je",
+                                     "ck_jrrq",
+                                     "KHFk",
+                                     "Yh_je",
+                                     "ss",
+                                     "C_Linkman",
+                                     "C_Tel",
+                                     4,
+                                     5,
+                                     rights::AddReceipt,
+                                     rights::RepairManagement,
+                                     "F_SK_SKD",
+                                     "客户",
+                                     "收款",
+                                     "CustomerDocSum"};
+    static const LedgerSide supplier{Side::Supplier,
+                                     "PJ_RK",
+                                     "ProvideBasic",
+                                     "Provide_id",
+                                     "Provide_id",
+                                     "Provide_Name",
+                                     "YF_je",
+                                     "SF_je",
+                                     "rk_jrrq",
+                                     "GhsFk",
+                                     "YH_JE",
+                                     "sf",
+                                     "Provide_Linkman",
+                                     "Provide_Tel",
+                                     2,
+                                     3,
+                                     rights::AddPayment,
+                                     rights::SupplierPriceProtection,
+                                     "F_FK_FKD",
+                                     "供货商",
+                                     "付款",
+                                     "SupplierDocSum"};
     return side == Side::Customer ? customer : supplier;
 }
 
 QString pageSql(const LedgerSide& s, Page page, const LedgerFilter& f)
 {
     switch (page) {
-    case Page::Statistics: return statisticsSql(s, f);
-    case Page::Documents: return documentsSql(s, f);
-    case Page::Payments: return paymentsSql(s, f);
-    case Page::Reconciliation: return reconciliationSql(s, f);
+    case Page::Statistics:
+        return statisticsSql(s, f);
+    case Page::Documents:
+        return documentsSql(s, f);
+    case Page::Payments:
+        return paymentsSql(s, f);
+    case Page::Reconciliation:
+        return reconciliationSql(s, f);
     }
     return {};
 }
@@ -164,7 +213,8 @@ QString pageSql(const LedgerSide& s, Page page, const LedgerFilter& f)
 QString partnerDetailSql(const LedgerSide& s, const QString& partnerId, const LedgerFilter& f)
 {
     const QString h = L(s.head);
-    return QStringLiteral("select ") + documentColumns(s, h) + QStringLiteral(" from %1 where %1.%2 = %3").arg(h, L(s.partnerId), sql::quote(partnerId))
+    return QStringLiteral("select ") + documentColumns(s, h)
+        + QStringLiteral(" from %1 where %1.%2 = %3").arg(h, L(s.partnerId), sql::quote(partnerId))
         + (f.everything ? QString() : dateRange(h + QStringLiteral(".Date_Time"), f))
         + QStringLiteral(" order by %1.Date_Time desc").arg(h);
 }
@@ -177,26 +227,29 @@ QString documentLinesSql(const LedgerSide& s, const QString& number)
     const bool signedLines = s.side == Side::Customer && number.startsWith(QLatin1String("HH"));
     const QString quantity = signedLines ? QStringLiteral("StockChange.Sl") : QStringLiteral("abs(StockChange.Sl)");
     const QString amount = s.side != Side::Customer ? QStringLiteral("StockChange.Dj * ") + quantity
-                           : signedLines            ? QStringLiteral("StockChange.Line_je")
+        : signedLines                               ? QStringLiteral("StockChange.Line_je")
                                                     : QStringLiteral("abs(StockChange.Line_je)");
-    return QStringLiteral("select StockChange.id, StockChange.Date_Time, StockChange.W_Name, StockChange.P_ID, PartBasic.P_Name, "
-                          "StockChange.T_P_Unit, PartBasic.P_Unit, StockChange.Dj as dj, StockChange.dzl, %1 as sl, "
-                          "%2 as zje, StockChange.ch, StockChange.ys, StockChange.pz "
-                          "from StockChange join PartBasic on PartBasic.P_ID = StockChange.P_ID where StockChange.id = %3 "
-                          "order by StockChange.auto_id")
+    return QStringLiteral(
+               "select StockChange.id, StockChange.Date_Time, StockChange.W_Name, StockChange.P_ID, PartBasic.P_Name, "
+               "StockChange.T_P_Unit, PartBasic.P_Unit, StockChange.Dj as dj, StockChange.dzl, %1 as sl, "
+               "%2 as zje, StockChange.ch, StockChange.ys, StockChange.pz "
+               "from StockChange join PartBasic on PartBasic.P_ID = StockChange.P_ID where StockChange.id = %3 "
+               "order by StockChange.auto_id")
         .arg(quantity, amount, sql::quote(number));
 }
 
 QString historySql(const LedgerSide& s, const QString& number)
 {
-    return QStringLiteral("select Fk_ID, Date_Time, Fk_je, YH_je as %1, Settlement, zt from %2 where FkTo_ID = %3 order by id")
+    return QStringLiteral(
+               "select Fk_ID, Date_Time, Fk_je, YH_je as %1, Settlement, zt from %2 where FkTo_ID = %3 order by id")
         .arg(L(s.linkDiscount), L(s.links), sql::quote(number));
 }
 
 QString periodLine(const QString& name, const LedgerFilter& f)
 {
-    return name + (f.everything ? QStringLiteral("  查询时间：所有时间")
-                                : QStringLiteral("  查询时间：") + fmt::date(f.from) + QStringLiteral("至") + fmt::date(f.to));
+    return name
+        + (f.everything ? QStringLiteral("  查询时间：所有时间")
+                        : QStringLiteral("  查询时间：") + fmt::date(f.from) + QStringLiteral("至") + fmt::date(f.to));
 }
 
 QString partnerSql(const LedgerSide& s, const QString& partnerId)
@@ -237,8 +290,9 @@ void buildPaymentHead(const LedgerSide& s, DataSet& head, const PaymentHead& h)
     head.addFieldDef(QStringLiteral("Yfk"), FieldType::Boolean);
     head.createDataSet();
     head.append();
-    const QList<Value> values = {Value(h.partnerId), Value(h.partnerName), Value(h.amount), Value(h.discount), Value(h.method),
-                                 Value(h.employee), Value(h.date), Value(h.remark), Value(h.operatorName), Value(h.prepayment)};
+    const QList<Value> values = {Value(h.partnerId),    Value(h.partnerName), Value(h.amount), Value(h.discount),
+                                 Value(h.method),       Value(h.employee),    Value(h.date),   Value(h.remark),
+                                 Value(h.operatorName), Value(h.prepayment)};
     for (int i = 0; i < values.size(); ++i) head.field(i).setValue(values[i]);
     head.post();
 }
@@ -251,18 +305,19 @@ void createPaymentRows(const LedgerSide& s, DataSet& rows)
         int size;
     };
     static const Def customer[] = {
-        {"fk_zt", FieldType::Boolean, 0}, {"Dj_zt", FieldType::Integer, 0}, {"id", FieldType::String, 20},
-        {"Date_Time", FieldType::String, 20}, {"YS_je", FieldType::Currency, 0}, {"SS_je", FieldType::Currency, 0},
-        {"YH_je", FieldType::Currency, 0}, {"yfk_je", FieldType::Currency, 0}, {"qk", FieldType::Currency, 0},
-        {"Settlement", FieldType::String, 50}, {"bz", FieldType::String, 500}, {"hkje", FieldType::Currency, 0},
+        {"fk_zt", FieldType::Boolean, 0},      {"Dj_zt", FieldType::Integer, 0},   {"id", FieldType::String, 20},
+        {"Date_Time", FieldType::String, 20},  {"YS_je", FieldType::Currency, 0},  {"SS_je", FieldType::Currency, 0},
+        {"YH_je", FieldType::Currency, 0},     {"yfk_je", FieldType::Currency, 0}, {"qk", FieldType::Currency, 0},
+        {"Settlement", FieldType::String, 50}, {"bz", FieldType::String, 500},     {"hkje", FieldType::Currency, 0},
         {"yhje", FieldType::Currency, 0}};
-    static const Def supplier[] = {
-        {"fk_zt", FieldType::Boolean, 0}, {"Dj_zt", FieldType::Integer, 0}, {"id", FieldType::String, 20},
-        {"Date_Time", FieldType::String, 20}, {"T_QK_je", FieldType::Currency, 0}, {"T_YH_je", FieldType::Currency, 0},
-        {"T_SF_je", FieldType::Currency, 0}, {"YF_je", FieldType::Currency, 0}, {"SF_je", FieldType::Currency, 0},
-        {"YH_je", FieldType::Currency, 0}, {"yfk_je", FieldType::Currency, 0}, {"Settlement", FieldType::String, 50},
-        {"bz", FieldType::String, 200}, {"qk", FieldType::Currency, 0}, {"hkje", FieldType::Currency, 0},
-        {"yhje", FieldType::Currency, 0}};
+    static const Def supplier[] = {{"fk_zt", FieldType::Boolean, 0},    {"Dj_zt", FieldType::Integer, 0},
+                                   {"id", FieldType::String, 20},       {"Date_Time", FieldType::String, 20},
+                                   {"T_QK_je", FieldType::Currency, 0}, {"T_YH_je", FieldType::Currency, 0},
+                                   {"T_SF_je", FieldType::Currency, 0}, {"YF_je", FieldType::Currency, 0},
+                                   {"SF_je", FieldType::Currency, 0},   {"YH_je", FieldType::Currency, 0},
+                                   {"yfk_je", FieldType::Currency, 0},  {"Settlement", FieldType::String, 50},
+                                   {"bz", FieldType::String, 200},      {"qk", FieldType::Currency, 0},
+                                   {"hkje", FieldType::Currency, 0},    {"yhje", FieldType::Currency, 0}};
     rows.close();
     rows.clearFieldDefs();
     if (s.side == Side::Customer)
@@ -295,7 +350,10 @@ void loadPaymentRows(const LedgerSide& s, DataSet& found, DataSet& rows)
     rows.first();
 }
 
-QString owedField(const LedgerSide& s) { return s.side == Side::Customer ? QStringLiteral("qk") : QStringLiteral("T_QK_je"); }
+QString owedField(const LedgerSide& s)
+{
+    return s.side == Side::Customer ? QStringLiteral("qk") : QStringLiteral("T_QK_je");
+}
 
 namespace {
 
@@ -311,7 +369,7 @@ bool withinOwed(Currency owed, Currency repaid, Currency discount)
     return repaid <= zero && discount <= zero && both >= owed;
 }
 
-} // namespace
+}   // namespace
 
 void tickRow(const LedgerSide& s, DataSet& rows, bool ticked)
 {
@@ -357,10 +415,10 @@ QString confirmationText(const LedgerSide& s, Currency amount, Currency discount
                          const QString& employee)
 {
     const QString money = L(s.money);
-    return QStringLiteral("请确认保存本次") + money + QStringLiteral("，保存后单据将不能修改？\r") + money + QStringLiteral("金额：")
-        + fmt::general(amount.toDouble()) + QStringLiteral("元    优惠金额：") + fmt::general(discount.toDouble())
-        + (s.side == Side::Supplier ? QStringLiteral("元") : QString()) + QStringLiteral("\r付款方式：") + method
-        + QStringLiteral("    经办人：") + employee;
+    return QStringLiteral("请确认保存本次") + money + QStringLiteral("，保存后单据将不能修改？\r") + money
+        + QStringLiteral("金额：") + fmt::general(amount.toDouble()) + QStringLiteral("元    优惠金额：")
+        + fmt::general(discount.toDouble()) + (s.side == Side::Supplier ? QStringLiteral("元") : QString())
+        + QStringLiteral("\r付款方式：") + method + QStringLiteral("    经办人：") + employee;
 }
 
 QString balanceCaption(const LedgerSide& s, Currency q)
@@ -369,4 +427,4 @@ QString balanceCaption(const LedgerSide& s, Currency q)
     return q < Currency() ? QStringLiteral("我方预付：") : QStringLiteral("我方欠款：");
 }
 
-} // namespace qm::ledgers
+}   // namespace qm::ledgers

@@ -17,35 +17,35 @@ enum class Side { Customer, Supplier };
 // The names one side reads and shows.
 struct LedgerSide {
     Side side;
-    const char* head;          // PJ_CK / PJ_RK
-    const char* master;        // CustomerBasic / ProvideBasic
-    const char* masterKey;     // C_ID / Provide_id
-    const char* partnerId;     // C_id / Provide_id (the document's)
-    const char* partnerName;   // C_Name / Provide_Name
-    const char* due;           // YS_je / YF_je
-    const char* paid;          // SS_je / SF_je
-    const char* entered;       // ck_jrrq / rk_jrrq
-    const char* links;         // KHFk / GhsFk
-    const char* linkDiscount;  // Yh_je / YH_JE as the history grid names it
-    const char* cash;          // ss / sf
-    const char* linkman;       // C_Linkman / Provide_Linkman
-    const char* tel;           // C_Tel / Provide_Tel
-    int sellKind, returnKind;  // the ledger kinds of its goods lines (4, 5 / 2, 3)
-    rights::Right addRight;    // 7: the dialog
-    rights::Right dateRight;   // the right to change the dialog's date (32 / 23)
-    const char* dialogForm;    // F_SK_SKD / F_FK_FKD
-    const char* partnerNoun;   // 客户 / 供货商
-    const char* money;         // 收款 / 付款
-    const char* sums;          // CustomerDocSum / SupplierDocSum: the heads' sums by partner
+    const char* head;           // PJ_CK / PJ_RK
+    const char* master;         // CustomerBasic / ProvideBasic
+    const char* masterKey;      // C_ID / Provide_id
+    const char* partnerId;      // C_id / Provide_id (the document's)
+    const char* partnerName;    // C_Name / Provide_Name
+    const char* due;            // YS_je / YF_je
+    const char* paid;           // SS_je / SF_je
+    const char* entered;        // ck_jrrq / rk_jrrq
+    const char* links;          // KHFk / GhsFk
+    const char* linkDiscount;   // Yh_je / YH_JE as the history grid names it
+    const char* cash;           // ss / sf
+    const char* linkman;        // C_Linkman / Provide_Linkman
+    const char* tel;            // C_Tel / Provide_Tel
+    int sellKind, returnKind;   // the ledger kinds of its goods lines (4, 5 / 2, 3)
+    rights::Right addRight;     // 7: the dialog
+    rights::Right dateRight;    // the right to change the dialog's date (32 / 23)
+    const char* dialogForm;     // F_SK_SKD / F_FK_FKD
+    const char* partnerNoun;    // 客户 / 供货商
+    const char* money;          // 收款 / 付款
+    const char* sums;           // CustomerDocSum / SupplierDocSum: the heads' sums by partner
 };
 
 const LedgerSide& sideOf(Side side);
 
 // The filter row of the ledger: N, E, T and the dates.
 struct LedgerFilter {
-    QString name;              // N: equal to the name, when not blank
-    QString employee;          // E: empty for "所有员工"
-    QString types;             // T: quoted type codes "'a','b'" (customers only); empty for all
+    QString name;       // N: equal to the name, when not blank
+    QString employee;   // E: empty for "所有员工"
+    QString types;      // T: quoted type codes "'a','b'" (customers only); empty for all
     QDate from, to;
     bool everything = false;   // 显示所有账务
     bool debtOnly = false;     // 显示所有欠款单据 (customers' documents page)
@@ -91,7 +91,7 @@ void tickRow(const LedgerSide& s, DataSet& rows, bool ticked);
 struct PaymentTotals {
     Currency amount, discount;
     int count = 0;
-    QString tooMuch;           // the number of the first row repaid beyond what it owes
+    QString tooMuch;   // the number of the first row repaid beyond what it owes
 };
 // Over the ticked rows in list order (the prepayment: its amount, no discount, no count);
 // the current row is kept.
@@ -104,4 +104,4 @@ QString confirmationText(const LedgerSide& s, Currency amount, Currency discount
 // Balance label and figure: the partner owes (q ≥ 0) or has paid in advance.
 QString balanceCaption(const LedgerSide& s, Currency q);
 
-} // namespace qm::ledgers
+}   // namespace qm::ledgers

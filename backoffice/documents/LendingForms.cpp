@@ -9,4 +9,4 @@ void registerLendingForms()
     registerFormClass(QStringLiteral("TF_khjh"), [] { return new TF_khjh; });
 }
 
-} // namespace qm
+}   // namespace qm

@@ -33,9 +33,8 @@ const char* const kListColumns =
     "CustomerBasic.C_Linkman, CustomerBasic.C_Tel, CustomerBasic.C_Address, StockChange.Auto_ID, StockChange.jrrq, "
     "abs(StockChange.sl) as sl";
 
-const char* const kListTables =
-    " from StockChange inner join PartBasic on StockChange.p_id = PartBasic.P_ID"
-    " left join CustomerBasic on CustomerBasic.c_id = StockChange.DW_ID";
+const char* const kListTables = " from StockChange inner join PartBasic on StockChange.p_id = PartBasic.P_ID"
+                                " left join CustomerBasic on CustomerBasic.c_id = StockChange.DW_ID";
 
 QString listSql(const ListQuery& q, bool lent)
 {
@@ -44,16 +43,20 @@ QString listSql(const ListQuery& q, bool lent)
     sql += QString::fromLatin1(kListTables);
     sql += lent ? QStringLiteral(" where StockChange.Zt=15 and StockChange.sl<>0 and StockChange.t_sl<>0")
                 : QStringLiteral(" where StockChange.Zt=16 and StockChange.sl<>0");
-    sql += QStringLiteral(" and left(StockChange.Date_Time,10)>=") + sql::quote(q.from.toString(QStringLiteral("yyyy-MM-dd")))
-         + QStringLiteral(" and left(StockChange.Date_Time,10)<=") + sql::quote(q.to.toString(QStringLiteral("yyyy-MM-dd")));
-    if (!q.typeCodes.isEmpty()) sql += QStringLiteral(" and CustomerBasic.C_Type in (") + q.typeCodes + QLatin1Char(')');
+    sql += QStringLiteral(" and left(StockChange.Date_Time,10)>=")
+        + sql::quote(q.from.toString(QStringLiteral("yyyy-MM-dd")))
+        + QStringLiteral(" and left(StockChange.Date_Time,10)<=")
+        + sql::quote(q.to.toString(QStringLiteral("yyyy-MM-dd")));
+    if (!q.typeCodes.isEmpty())
+        sql += QStringLiteral(" and CustomerBasic.C_Type in (") + q.typeCodes + QLatin1Char(')');
     const QString text = q.text.trimmed();
     if (!text.isEmpty()) {
         // Found literally: a % or _ typed by the operator is a character, not a wildcard.
         const QString t = sql::quote(text);
         sql += QStringLiteral(" and (charindex(%1, StockChange.DW_ID)>0 or charindex(%1, StockChange.DW_Name)>0"
                               " or charindex(%1, CustomerBasic.C_Tel)>0 or charindex(%1, CustomerBasic.C_NameShort)>0"
-                              " or charindex(%1, StockChange.ch)>0)").arg(t);
+                              " or charindex(%1, StockChange.ch)>0)")
+                   .arg(t);
     }
     return sql + QStringLiteral(" order by StockChange.Auto_ID desc");
 }
@@ -61,7 +64,7 @@ QString listSql(const ListQuery& q, bool lent)
 const char* const kLentTables = " from StockChange inner join PartBasic on StockChange.p_id = PartBasic.P_ID"
                                 " where StockChange.Zt=15 and StockChange.t_sl<>0";
 
-} // namespace
+}   // namespace
 
 QString lentGoodsSql(const ListQuery& q) { return listSql(q, true); }
 QString returnedGoodsSql(const ListQuery& q) { return listSql(q, false); }
@@ -74,9 +77,15 @@ QString lentLinesSql(Scope scope, qint64 autoId, const QString& number, const QS
     if (sale) sql += QStringLiteral(", PartBasic.P_RetailPrice");
     sql += QString::fromLatin1(kLentTables);
     switch (scope) {
-    case Scope::Line: sql += QStringLiteral(" and StockChange.Auto_ID=") + QString::number(autoId); break;
-    case Scope::Document: sql += QStringLiteral(" and StockChange.ID=") + sql::quote(number); break;
-    case Scope::Customer: sql += QStringLiteral(" and StockChange.dw_ID=") + sql::quote(customerId); break;
+    case Scope::Line:
+        sql += QStringLiteral(" and StockChange.Auto_ID=") + QString::number(autoId);
+        break;
+    case Scope::Document:
+        sql += QStringLiteral(" and StockChange.ID=") + sql::quote(number);
+        break;
+    case Scope::Customer:
+        sql += QStringLiteral(" and StockChange.dw_ID=") + sql::quote(customerId);
+        break;
     }
     return sql + QStringLiteral(" order by StockChange.Auto_ID");
 }
@@ -86,8 +95,9 @@ QString lentSerialsSql(const QString& customerId, bool sale)
     QString sql = QStringLiteral("select StockChange.ch, StockChange.ys, StockChange.pz, StockChange.Auto_ID as bh, "
                                  "StockChange.p_id, PartBasic.p_name, PartBasic.P_Unit");
     if (sale) sql += QStringLiteral(", PartBasic.P_RetailPrice as dj");
-    return sql + QString::fromLatin1(kLentTables) + QStringLiteral(" and isnull(StockChange.ch,'')<>'' and StockChange.dw_ID=")
-         + sql::quote(customerId) + QStringLiteral(" order by StockChange.Auto_ID");
+    return sql + QString::fromLatin1(kLentTables)
+        + QStringLiteral(" and isnull(StockChange.ch,'')<>'' and StockChange.dw_ID=") + sql::quote(customerId)
+        + QStringLiteral(" order by StockChange.Auto_ID");
 }
 
 namespace {
@@ -102,7 +112,8 @@ void appendLine(DataSet& lines, DataSet& from, const char* bh, double quantity, 
     lines.setValue(QStringLiteral("ys"), from.fieldByName(QStringLiteral("ys")).value());
     lines.setValue(QStringLiteral("ch"), from.fieldByName(QStringLiteral("ch")).value());
     lines.setValue(QStringLiteral("PZ"), from.fieldByName(QStringLiteral("pz")).value());
-    if (from.hasField(QStringLiteral("bz"))) lines.setValue(QStringLiteral("bz"), from.fieldByName(QStringLiteral("bz")).value());
+    if (from.hasField(QStringLiteral("bz")))
+        lines.setValue(QStringLiteral("bz"), from.fieldByName(QStringLiteral("bz")).value());
     lines.setValue(QStringLiteral("sl"), quantity);
     lines.setValue(QStringLiteral("bh"), from.fieldByName(QString::fromLatin1(bh)).asInteger());
     lines.setValue(QStringLiteral("dzl"), 1.0);
@@ -114,7 +125,7 @@ void appendLine(DataSet& lines, DataSet& from, const char* bh, double quantity, 
     lines.post();
 }
 
-} // namespace
+}   // namespace
 
 void appendLentLines(DataSet& found, DataSet& lines, bool sale)
 {
@@ -171,4 +182,4 @@ void appendTickedSerials(DataSet& serials, DataSet& lines, bool sale)
     }
 }
 
-} // namespace qm::lending
+}   // namespace qm::lending

@@ -52,4 +52,4 @@ bool tickPastedSerials(const QString& pasted, DataSet& serials, int* badLine, QS
 // Every ticked unit whose serial is not yet on a line becomes a line of quantity 1.
 void appendTickedSerials(DataSet& serials, DataSet& lines, bool sale);
 
-} // namespace qm::lending
+}   // namespace qm::lending

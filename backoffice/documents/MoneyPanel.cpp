@@ -95,4 +95,4 @@ void showPrepayment(const DocumentAmounts& a, QCheckBox* ticked, NumericEdit* bo
     box->setEnabled(a.prepaymentEnabled());
 }
 
-} // namespace qm::documents::money
+}   // namespace qm::documents::money

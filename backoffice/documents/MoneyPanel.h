@@ -64,4 +64,4 @@ void show(const DocumentAmounts& a, const Boxes& boxes);
 // The prepayment's tick and box: the amount deducted, ticked and offered as the amounts say.
 void showPrepayment(const DocumentAmounts& a, QCheckBox* ticked, NumericEdit* box);
 
-} // namespace qm::documents::money
+}   // namespace qm::documents::money

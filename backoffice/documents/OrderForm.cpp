@@ -24,13 +24,12 @@ QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")
 
 const QString kLinesCaption = QStringLiteral("该单据的订货明细  单据号：");
 
-} // namespace
+}   // namespace
 
-OrderForm::OrderForm(const QString& formName, const QString& caption, docs::FormKind kind, docs::PacketLayout lineLayout,
-                     OrderRules rules, QWidget* parent, const ToolRow& tools)
+OrderForm::OrderForm(const QString& formName, const QString& caption, docs::FormKind kind,
+                     docs::PacketLayout lineLayout, OrderRules rules, QWidget* parent, const ToolRow& tools)
     : DocumentForm(formName, caption, kind, lineLayout, parent, tools), Old_id(orderSource), m_rules(std::move(rules))
-{
-}
+{}
 
 QString OrderForm::enteredDay() const { return dayText(DateTimePicker_djrq->date()); }
 
@@ -40,7 +39,10 @@ QString OrderForm::printTime() { return QDateTime::currentDateTime().toString(QS
 
 QString OrderForm::listedText(const QString& field) { return CDS_Ddcx.fieldByName(field).asString(); }
 
-Currency OrderForm::listedAmount(const char* field) { return CDS_Ddcx.fieldByName(QString::fromLatin1(field)).asCurrency(); }
+Currency OrderForm::listedAmount(const char* field)
+{
+    return CDS_Ddcx.fieldByName(QString::fromLatin1(field)).asCurrency();
+}
 
 void OrderForm::selectText(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
 
@@ -68,9 +70,8 @@ void OrderForm::attachQueryPage(const OrderQueryPage& page, const QString& print
 
 void OrderForm::followLinesTotal()
 {
-    connect(this, &DocumentForm::linesChanged, this, [this] {
-        AdvEdit_dhje->setText(docs::linesTotal(lines()).toFixed(2));
-    });
+    connect(this, &DocumentForm::linesChanged, this,
+            [this] { AdvEdit_dhje->setText(docs::linesTotal(lines()).toFixed(2)); });
 }
 
 bool OrderForm::entryShown() const { return RzPageControl1->currentIndex() == 0 && !m_queryOnly; }
@@ -99,11 +100,14 @@ void OrderForm::resetHead()
 QList<DocumentForm::SaveCheck> OrderForm::saveChecks()
 {
     return DocumentForm::saveChecks()
-         + QList<SaveCheck>{{[this] { return !partnerId().isEmpty(); }, partnerMissingText(), partnerEdit()},
-                            {[this] { return !AdvComboBox_ck->currentText().isEmpty(); }, QStringLiteral("请选择仓库！"), AdvComboBox_ck},
-                            {[this] { return !AdvComboBox_jbr->currentText().isEmpty(); }, QStringLiteral("请选择经办人！"), AdvComboBox_jbr},
-                            {[this] { return depositEdit()->money() == Currency() || !AdvComboBox_fkfs->currentText().isEmpty(); },
-                             QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs}};
+        + QList<SaveCheck>{
+            {[this] { return !partnerId().isEmpty(); }, partnerMissingText(), partnerEdit()},
+            {[this] { return !AdvComboBox_ck->currentText().isEmpty(); }, QStringLiteral("请选择仓库！"),
+             AdvComboBox_ck},
+            {[this] { return !AdvComboBox_jbr->currentText().isEmpty(); }, QStringLiteral("请选择经办人！"),
+             AdvComboBox_jbr},
+            {[this] { return depositEdit()->money() == Currency() || !AdvComboBox_fkfs->currentText().isEmpty(); },
+             QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs}};
 }
 
 docs::PacketLayout OrderForm::headerLayout(bool) const { return docs::PacketLayout::OrderHeader; }
@@ -191,4 +195,4 @@ void OrderForm::deleteOrder()
         query();
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -24,8 +24,8 @@ public:
 
     void query();
     void loadOrderLines();
-    void changeOrder();      // 修改
-    void deleteOrder();      // 删除
+    void changeOrder();   // 修改
+    void deleteOrder();   // 删除
     virtual void viewOrder() = 0;
     virtual QString querySql() const = 0;
 
@@ -51,8 +51,8 @@ protected:
     struct OrderRules {
         rights::Right queryRight;
         rights::Right changeRight;
-        QString changePostedText;    // an order already turned into its document
-        QString deleteCondition;     // added to the delete's where clause, e.g. " and zt = 22"
+        QString changePostedText;   // an order already turned into its document
+        QString deleteCondition;    // added to the delete's where clause, e.g. " and zt = 22"
     };
 
     OrderForm(const QString& formName, const QString& caption, docs::FormKind kind, docs::PacketLayout lineLayout,
@@ -88,10 +88,8 @@ protected:
 
     // The print record's fields that both orders fill alike, from the entry page or from the
     // listed order (`contactPrefix` "C_" or "Provide_" names its contact columns).
-    template <class Record>
-    void fillEnteredRecord(Record& r, const QString& number) const;
-    template <class Record>
-    void fillListedRecord(Record& r, const QString& contactPrefix);
+    template <class Record> void fillEnteredRecord(Record& r, const QString& number) const;
+    template <class Record> void fillListedRecord(Record& r, const QString& contactPrefix);
     QString enteredDay() const;
     static QString operatorName();
     static QString printTime();
@@ -112,8 +110,7 @@ private:
     bool m_queryOnly = false;
 };
 
-template <class Record>
-void OrderForm::fillEnteredRecord(Record& r, const QString& number) const
+template <class Record> void OrderForm::fillEnteredRecord(Record& r, const QString& number) const
 {
     r.lxr = AdvEdit_lxr->text();
     r.lxdh = AdvEdit_lxdh->text();
@@ -130,8 +127,7 @@ void OrderForm::fillEnteredRecord(Record& r, const QString& number) const
     r.jrrq = printTime();
 }
 
-template <class Record>
-void OrderForm::fillListedRecord(Record& r, const QString& contactPrefix)
+template <class Record> void OrderForm::fillListedRecord(Record& r, const QString& contactPrefix)
 {
     r.lxr = listedText(contactPrefix + QStringLiteral("Linkman"));
     r.lxdh = listedText(contactPrefix + QStringLiteral("Tel"));
@@ -148,4 +144,4 @@ void OrderForm::fillListedRecord(Record& r, const QString& contactPrefix)
     r.czy = listedText(QStringLiteral("U_Name"));
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

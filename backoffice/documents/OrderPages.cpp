@@ -27,7 +27,7 @@ DataGrid* grid(QWidget* parent, const char* name, DataSet* data, const QList<Gri
     return g;
 }
 
-} // namespace
+}   // namespace
 
 QList<QWidget*> entryWidgets(QVBoxLayout* outer)
 {
@@ -49,7 +49,8 @@ QPushButton* makePeriodButton(QWidget* parent, const char* name, QDateEdit* from
     auto* periods = new QMenu(more);
     const char* const presets[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
     for (int i = 0; i < 8; ++i)
-        periods->addAction(QString::fromUtf8(presets[i]), more, [from, to, query, i] { Set_Select_Date(from, to, query, i); });
+        periods->addAction(QString::fromUtf8(presets[i]), more,
+                           [from, to, query, i] { Set_Select_Date(from, to, query, i); });
     more->setMenu(periods);
     return more;
 }
@@ -61,7 +62,8 @@ void showEntryPage(QTabWidget* pages, const QList<QWidget*>& entry, int page)
 }
 
 OrderQueryPage buildOrderQueryPage(QWidget* form, QVBoxLayout* outer, const OrderQueryNames& n, DataSet* orders,
-                                   const QList<GridColumn>& orderColumns, DataSet* lines, const QList<GridColumn>& lineColumns)
+                                   const QList<GridColumn>& orderColumns, DataSet* lines,
+                                   const QList<GridColumn>& lineColumns)
 {
     OrderQueryPage p;
     p.pages = makePageControl(form, QStringLiteral("RzPageControl1"));
@@ -113,4 +115,4 @@ OrderQueryPage buildOrderQueryPage(QWidget* form, QVBoxLayout* outer, const Orde
     return p;
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

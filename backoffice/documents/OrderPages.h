@@ -24,10 +24,21 @@ namespace qm::documents {
 
 struct OrderQueryNames {
     QString entryCaption, dateCaption, textCaption, receivedCaption, postCaption;
-    const char* from; const char* to; const char* text; const char* query; const char* received; const char* more;
-    const char* exportList; const char* print; const char* quit; const char* view; const char* change;
-    const char* remove; const char* post; const char* label;
-    const char* exportLines;          // nullptr: no export button under the lines
+    const char* from;
+    const char* to;
+    const char* text;
+    const char* query;
+    const char* received;
+    const char* more;
+    const char* exportList;
+    const char* print;
+    const char* quit;
+    const char* view;
+    const char* change;
+    const char* remove;
+    const char* post;
+    const char* label;
+    const char* exportLines;   // nullptr: no export button under the lines
     int frozenColumns = 0;
 };
 
@@ -63,6 +74,7 @@ void showEntryPage(QTabWidget* pages, const QList<QWidget*>& entry, int page);
 
 // The page control put at the top of `outer` with the entry tab and the query page.
 OrderQueryPage buildOrderQueryPage(QWidget* form, QVBoxLayout* outer, const OrderQueryNames& n, DataSet* orders,
-                                   const QList<GridColumn>& orderColumns, DataSet* lines, const QList<GridColumn>& lineColumns);
+                                   const QList<GridColumn>& orderColumns, DataSet* lines,
+                                   const QList<GridColumn>& lineColumns);
 
-} // namespace qm::documents
+}   // namespace qm::documents

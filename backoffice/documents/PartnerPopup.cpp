@@ -27,19 +27,21 @@ GridColumn column(const char* field, const char* title, int width)
 
 const QString kCustomers = QStringLiteral(
     "select C_ID as id, C_Name as mc, '客户' as lx, C_Tel as dh, C_Address as dz from CustomerBasic where C_Stop = 0");
-const QString kMembers = QStringLiteral(" union all select M_ID, M_Name, '会员', M_Tel, M_Address from Member where M_State = 0");
+const QString kMembers = QStringLiteral(
+    " union all select M_ID, M_Name, '会员', M_Tel, M_Address from Member where M_State = 0");
 const QString kSuppliers = QStringLiteral(
     "select Provide_id as id, Provide_Name as mc, Provide_Linkman as lxr, Provide_Tel as dh, Provide_Address as dz, "
     "Provide_BZ as bz, mr, Provide_Stop from ProvideBasic where Provide_Stop = 0");
-const QString kSupplierRows = QStringLiteral(
-    "select Provide_id as id, Provide_Name as mc, '供货商' as lx, Provide_Tel as dh, Provide_Address as dz from ProvideBasic"
-    " where Provide_Stop = 0");
-const QString kCustomerRows =
-    QStringLiteral(" union all select C_ID, C_Name, '客户', C_Tel, C_Address from CustomerBasic where C_Stop = 0");
+const QString kSupplierRows = QStringLiteral("select Provide_id as id, Provide_Name as mc, '供货商' as lx, Provide_Tel "
+                                             "as dh, Provide_Address as dz from ProvideBasic"
+                                             " where Provide_Stop = 0");
+const QString kCustomerRows = QStringLiteral(
+    " union all select C_ID, C_Name, '客户', C_Tel, C_Address from CustomerBasic where C_Stop = 0");
 
-} // namespace
+}   // namespace
 
-PartnerPopup::PartnerPopup(QWidget* form, QLineEdit* box, Partners partners, std::function<void()> chosen, bool withTree)
+PartnerPopup::PartnerPopup(QWidget* form, QLineEdit* box, Partners partners, std::function<void()> chosen,
+                           bool withTree)
     : QFrame(form), m_box(box), m_partners(partners), m_chosen(std::move(chosen))
 {
     setObjectName(QStringLiteral("Panel_kh"));
@@ -59,16 +61,16 @@ PartnerPopup::PartnerPopup(QWidget* form, QLineEdit* box, Partners partners, std
     switch (partners) {
     case Partners::Everyone:
     case Partners::CustomersAndMembers:
-        columns = {column("id", "编号", 80), column("mc", "名称", 160), column("lx", "类型", 50), column("dh", "联系电话", 100),
-                   column("dz", "联系地址", 160)};
+        columns = {column("id", "编号", 80), column("mc", "名称", 160), column("lx", "类型", 50),
+                   column("dh", "联系电话", 100), column("dz", "联系地址", 160)};
         break;
     case Partners::Customers:
         columns = {column("id", "客户编号", 80), column("mc", "客户名称", 160), column("dh", "联系电话", 100),
                    column("dz", "联系地址", 160)};
         break;
     case Partners::Suppliers: {
-        columns = {column("id", "供货商编号", 80), column("mc", "供货商名称", 160), column("lxr", "联系人", 70),
-                   column("dh", "联系电话", 100), column("dz", "联系地址", 160), column("bz", "备注", 100),
+        columns = {column("id", "供货商编号", 80), column("mc", "供货商名称", 160),       column("lxr", "联系人", 70),
+                   column("dh", "联系电话", 100),  column("dz", "联系地址", 160),         column("bz", "备注", 100),
                    column("mr", "默认供货商", 50), column("Provide_Stop", "是否禁用", 50)};
         for (int i : {6, 7}) {
             columns[i].visible = false;
@@ -108,7 +110,8 @@ PartnerPopup::PartnerPopup(QWidget* form, QLineEdit* box, Partners partners, std
     connect(RzTreeView_kh, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
         const QString code = nodeDate(node).Num;
         // The root lists every usable partner; members are never listed by the tree.
-        listAll(code == QLatin1String("00000001") ? QStringLiteral("*") : GetString(node).mid(1) + ',' + sql::quote(code));
+        listAll(code == QLatin1String("00000001") ? QStringLiteral("*")
+                                                  : GetString(node).mid(1) + ',' + sql::quote(code));
     });
 }
 
@@ -132,7 +135,8 @@ void PartnerPopup::listAll(const QString& typeCodes)
     if (typeCodes.isEmpty()) {
         if (m_partners == Partners::CustomersAndMembers) sql += kMembers;
     } else if (typeCodes != QLatin1String("*")) {
-        sql += (suppliers ? QStringLiteral(" and P_Type in (%1)") : QStringLiteral(" and C_Type in (%1)")).arg(typeCodes);
+        sql +=
+            (suppliers ? QStringLiteral(" and P_Type in (%1)") : QStringLiteral(" and C_Type in (%1)")).arg(typeCodes);
     }
     if (!Select_SQL(sql, CDS_kh)) return;
     showUnderBox();
@@ -142,31 +146,39 @@ void PartnerPopup::search()
 {
     if (m_partners == Partners::Suppliers) {
         // Suppliers are searched by the trimmed text: a blank typed after a name finds it.
-        Select_SQL(kSuppliers + inventory::textRule(m_box->text().trimmed(),
-                                                    {QStringLiteral("Provide_id"), QStringLiteral("Provide_Name"),
-                                                     QStringLiteral("Provide_NameShort"), QStringLiteral("Provide_Tel")}),
+        Select_SQL(kSuppliers
+                       + inventory::textRule(m_box->text().trimmed(),
+                                             {QStringLiteral("Provide_id"), QStringLiteral("Provide_Name"),
+                                              QStringLiteral("Provide_NameShort"), QStringLiteral("Provide_Tel")}),
                    CDS_kh);
         return;
     }
     const QString t = m_box->text();
     if (m_partners == Partners::Everyone) {
         Select_SQL(kSupplierRows
-                       + inventory::textRule(t, {QStringLiteral("Provide_id"), QStringLiteral("Provide_Name"),
-                                                 QStringLiteral("Provide_NameShort"), QStringLiteral("Provide_Tel")})
+                       + inventory::textRule(t,
+                                             {QStringLiteral("Provide_id"), QStringLiteral("Provide_Name"),
+                                              QStringLiteral("Provide_NameShort"), QStringLiteral("Provide_Tel")})
                        + kCustomerRows
-                       + inventory::textRule(t, {QStringLiteral("C_ID"), QStringLiteral("C_Name"), QStringLiteral("C_NameShort"),
-                                                 QStringLiteral("C_Tel")})
+                       + inventory::textRule(t,
+                                             {QStringLiteral("C_ID"), QStringLiteral("C_Name"),
+                                              QStringLiteral("C_NameShort"), QStringLiteral("C_Tel")})
                        + kMembers
-                       + inventory::textRule(t, {QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"),
-                                                 QStringLiteral("M_Tel")}),
+                       + inventory::textRule(t,
+                                             {QStringLiteral("M_ID"), QStringLiteral("M_Name"),
+                                              QStringLiteral("M_NameShort"), QStringLiteral("M_Tel")}),
                    CDS_kh);
         return;
     }
-    QString sql = kCustomers + inventory::textRule(t, {QStringLiteral("C_ID"), QStringLiteral("C_Name"),
-                                                       QStringLiteral("C_NameShort"), QStringLiteral("C_Tel")});
+    QString sql = kCustomers
+        + inventory::textRule(t,
+                              {QStringLiteral("C_ID"), QStringLiteral("C_Name"), QStringLiteral("C_NameShort"),
+                               QStringLiteral("C_Tel")});
     if (m_partners == Partners::CustomersAndMembers)
-        sql += kMembers + inventory::textRule(t, {QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"),
-                                                  QStringLiteral("M_Tel")});
+        sql += kMembers
+            + inventory::textRule(t,
+                                  {QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"),
+                                   QStringLiteral("M_Tel")});
     Select_SQL(sql, CDS_kh);
 }
 
@@ -196,7 +208,8 @@ void PartnerPopup::choose()
 
 bool PartnerPopup::arrow(QKeyEvent* key)
 {
-    if ((key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) || !isVisible() || !CDS_kh.active() || CDS_kh.isEmpty())
+    if ((key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) || !isVisible() || !CDS_kh.active()
+        || CDS_kh.isEmpty())
         return false;
     if (key->key() == Qt::Key_Up) CDS_kh.prior();
     else CDS_kh.next();
@@ -224,4 +237,4 @@ bool PartnerPopup::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

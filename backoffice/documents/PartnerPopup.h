@@ -52,4 +52,4 @@ private:
     std::function<void()> m_chosen;
 };
 
-} // namespace qm::documents
+}   // namespace qm::documents

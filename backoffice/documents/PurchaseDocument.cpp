@@ -46,8 +46,7 @@ class CellEditor : public QStyledItemDelegate {
 public:
     CellEditor(QString field, std::function<void(int, const QString&, const QString&)> edited, QObject* parent)
         : QStyledItemDelegate(parent), m_field(std::move(field)), m_edited(std::move(edited))
-    {
-    }
+    {}
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         if (auto* line = qobject_cast<QLineEdit*>(editor)) m_edited(index.row(), m_field, line->text());
@@ -87,7 +86,8 @@ private:
 // A double click on the grid's empty area; `handled` says whether it took it.
 class EmptyGridDoubleClick : public QObject {
 public:
-    EmptyGridDoubleClick(QWidget* viewport, std::function<bool()> handled) : QObject(viewport), m_handled(std::move(handled))
+    EmptyGridDoubleClick(QWidget* viewport, std::function<bool()> handled)
+        : QObject(viewport), m_handled(std::move(handled))
     {
         viewport->installEventFilter(this);
     }
@@ -99,7 +99,7 @@ private:
     std::function<bool()> m_handled;
 };
 
-} // namespace
+}   // namespace
 
 PurchaseDocumentForm::PurchaseDocumentForm(const Setup& setup, QWidget* parent)
     : DocumentForm(setup.formName, setup.caption, setup.kind, docs::PacketLayout::Lines, parent, setup.tools),
@@ -119,13 +119,20 @@ PurchaseDocumentForm::PurchaseDocumentForm(const Setup& setup, QWidget* parent)
     AdvComboBox_jbr = makeComboBox(head, QStringLiteral("AdvComboBox_jbr"));
     AdvComboBox_fkfs = makeComboBox(head, QStringLiteral("AdvComboBox_fkfs"));
     QWidget* employee = employeeBox(head, AdvComboBox_jbr, QStringLiteral("SpeedButton7"));
-    QWidget* payment = paymentBox(head, AdvComboBox_fkfs, &Settlement_qk, CreditSide::Purchase, QStringLiteral("SpeedButton11"));
+    QWidget* payment = paymentBox(head, AdvComboBox_fkfs, &Settlement_qk, CreditSide::Purchase,
+                                  QStringLiteral("SpeedButton11"));
     auto* g = new QGridLayout(head);
     forms::addRows(g, head,
-                   {{{"供货商名称：", AdvEdit_ghsmc}, {SpeedButton1}, {"联系人：", AdvEdit_lxr}, {"联系电话：", AdvEdit_lxdh},
-                     {Label_qk}, {balanceBox}},
+                   {{{"供货商名称：", AdvEdit_ghsmc},
+                     {SpeedButton1},
+                     {"联系人：", AdvEdit_lxr},
+                     {"联系电话：", AdvEdit_lxdh},
+                     {Label_qk},
+                     {balanceBox}},
                     {{"联系地址：", AdvEdit_lxdz, 4}, {"单据日期：", DateTimePicker_djrq}},
-                    {{QString::fromUtf8(setup.warehouseCaption), AdvComboBox_ck}, forms::Cell::gap(), {"经办人：", employee},
+                    {{QString::fromUtf8(setup.warehouseCaption), AdvComboBox_ck},
+                     forms::Cell::gap(),
+                     {"经办人：", employee},
                      {"付款方式：", payment}}});
     stretchHeadColumns(g);
 
@@ -133,8 +140,8 @@ PurchaseDocumentForm::PurchaseDocumentForm(const Setup& setup, QWidget* parent)
     const auto box = [&setup](int i, NumericEdit*& edit, money::Entry entry) {
         return money::amount(QString::fromUtf8(setup.amountCaptions[i]), edit, setup.amountNames[i], entry);
     };
-    addMoneyPanel({{box(0, dueBox, money::Entry::Shown), box(1, paidBox, money::Entry::Typed), box(2, AdvEdit_yhje, money::Entry::Typed),
-                    box(3, AdvEdit_qkje, money::Entry::Shown)},
+    addMoneyPanel({{box(0, dueBox, money::Entry::Shown), box(1, paidBox, money::Entry::Typed),
+                    box(2, AdvEdit_yhje, money::Entry::Typed), box(3, AdvEdit_qkje, money::Entry::Shown)},
                    {money::gap(2), money::text("发票号：", invoiceBox, setup.invoiceName),
                     money::text("备注：", AdvEdit_bz, "AdvEdit_bz", 3)}});
 
@@ -144,17 +151,23 @@ PurchaseDocumentForm::PurchaseDocumentForm(const Setup& setup, QWidget* parent)
     toolRow()->addWidget(SpeedButton5);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(grid()); })->setObjectName(QStringLiteral("MenuItem1"));
+    PopupMenu1->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(grid()); })
+        ->setObjectName(QStringLiteral("MenuItem1"));
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("添加商品"), this, [this] { addLine(); })->setObjectName(QStringLiteral("N4"));
-    PopupMenu1->addAction(QStringLiteral("修改商品"), this, [this] { changeLine(); })->setObjectName(QStringLiteral("N1"));
+    PopupMenu1->addAction(QStringLiteral("修改商品"), this, [this] { changeLine(); })
+        ->setObjectName(QStringLiteral("N1"));
     PopupMenu1->addAction(QStringLiteral("删除商品"), this, [this] { onF10(); })->setObjectName(QStringLiteral("N2"));
     PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("打印单据"), this, [this] { printPreview(); })->setObjectName(QStringLiteral("N5"));
-    PopupMenu1->addAction(QStringLiteral("单据设置"), this, [this] { designTemplate(); })->setObjectName(QStringLiteral("N6"));
-    PopupMenu1->addAction(QStringLiteral("导出Excel"), this, [this] { SaveExcel(grid()); })->setObjectName(QStringLiteral("Excel1"));
+    PopupMenu1->addAction(QStringLiteral("打印单据"), this, [this] { printPreview(); })
+        ->setObjectName(QStringLiteral("N5"));
+    PopupMenu1->addAction(QStringLiteral("单据设置"), this, [this] { designTemplate(); })
+        ->setObjectName(QStringLiteral("N6"));
+    PopupMenu1->addAction(QStringLiteral("导出Excel"), this, [this] { SaveExcel(grid()); })
+        ->setObjectName(QStringLiteral("Excel1"));
     PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("打开临时保存单"), this, [this] { openTemporary(); })->setObjectName(QStringLiteral("N11"));
+    PopupMenu1->addAction(QStringLiteral("打开临时保存单"), this, [this] { openTemporary(); })
+        ->setObjectName(QStringLiteral("N11"));
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("保    存"), this, [this] { save(); })->setObjectName(QStringLiteral("N9"));
     SpeedButton17->setMenu(PopupMenu1);
@@ -196,8 +209,9 @@ PurchaseDocumentForm::PurchaseDocumentForm(const Setup& setup, QWidget* parent)
 
 void PurchaseDocumentForm::setColumns(const QList<GridColumn>& columns)
 {
-    setLineColumns(columns + QList<GridColumn>{{"xg", "修改", 40, true, {}, FooterKind::None, {}, false, true},
-                                                 {"sc", "删除", 40, true, {}, FooterKind::None, {}, false, true}});
+    setLineColumns(columns
+                   + QList<GridColumn>{{"xg", "修改", 40, true, {}, FooterKind::None, {}, false, true},
+                                       {"sc", "删除", 40, true, {}, FooterKind::None, {}, false, true}});
     grid()->setEditable(true);
     addCellButton(QStringLiteral("xg"), QStringLiteral("修改"), [this](int row) {
         lines().setRecNo(row + 1);
@@ -210,7 +224,8 @@ void PurchaseDocumentForm::setColumns(const QList<GridColumn>& columns)
     auto edited = [this](int row, const QString& field, const QString& text) { cellEdited(row, field, text); };
     for (const char* f : {"dj", "sl", "ch", "ys", "bz"}) {
         const int column = grid()->columnOf(QString::fromLatin1(f));
-        if (column >= 0) grid()->setItemDelegateForColumn(column, new CellEditor(QString::fromLatin1(f), edited, grid()));
+        if (column >= 0)
+            grid()->setItemDelegateForColumn(column, new CellEditor(QString::fromLatin1(f), edited, grid()));
     }
 }
 
@@ -356,10 +371,13 @@ void PurchaseDocumentForm::loadTemporary(const qm::DataSet* row)
 QList<DocumentForm::SaveCheck> PurchaseDocumentForm::saveChecks()
 {
     return DocumentForm::saveChecks()
-         + QList<SaveCheck>{{[this] { return !GhsID.isEmpty(); }, QStringLiteral("请选择供货商！"), AdvEdit_ghsmc},
-                            {[this] { return !AdvComboBox_ck->currentText().isEmpty(); }, QStringLiteral("请选择出货仓库！"), AdvComboBox_ck},
-                            {[this] { return !AdvComboBox_jbr->currentText().isEmpty(); }, QStringLiteral("请选择经办人！"), AdvComboBox_jbr},
-                            {[this] { return !AdvComboBox_fkfs->currentText().isEmpty(); }, QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs}};
+        + QList<SaveCheck>{{[this] { return !GhsID.isEmpty(); }, QStringLiteral("请选择供货商！"), AdvEdit_ghsmc},
+                           {[this] { return !AdvComboBox_ck->currentText().isEmpty(); },
+                            QStringLiteral("请选择出货仓库！"), AdvComboBox_ck},
+                           {[this] { return !AdvComboBox_jbr->currentText().isEmpty(); },
+                            QStringLiteral("请选择经办人！"), AdvComboBox_jbr},
+                           {[this] { return !AdvComboBox_fkfs->currentText().isEmpty(); },
+                            QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs}};
 }
 
 bool PurchaseDocumentForm::mayPost() const { return HasRight(m_setup.postRight); }
@@ -378,9 +396,14 @@ QHash<QString, Value> PurchaseDocumentForm::commonHeader(bool temporary) const
 {
     const PublicState& p = pub();
     const QString date = DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"));
-    QHash<QString, Value> v{{"Ghs_Name", AdvEdit_ghsmc->text()}, {"ckmc", AdvComboBox_ck->currentText()},
-                            {"ygmc", AdvComboBox_jbr->currentText()}, {"fkfs", AdvComboBox_fkfs->currentText()},
-                            {"bz", AdvEdit_bz->text()}, {"U_name", p.U_Name}, {"u_id", p.Uses_ID}, {"Chain_ID", p.Chain_ID},
+    QHash<QString, Value> v{{"Ghs_Name", AdvEdit_ghsmc->text()},
+                            {"ckmc", AdvComboBox_ck->currentText()},
+                            {"ygmc", AdvComboBox_jbr->currentText()},
+                            {"fkfs", AdvComboBox_fkfs->currentText()},
+                            {"bz", AdvEdit_bz->text()},
+                            {"U_name", p.U_Name},
+                            {"u_id", p.Uses_ID},
+                            {"Chain_ID", p.Chain_ID},
                             {"Print", false}};
     if (temporary) {
         v.insert(QStringLiteral("Ghs_id"), GhsID);
@@ -465,4 +488,4 @@ void PurchaseDocumentForm::nextSheet()
     showAmounts();
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

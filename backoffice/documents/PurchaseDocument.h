@@ -38,24 +38,24 @@ public:
     QString& Temp_ID;
 
     QLineEdit* AdvEdit_ghsmc;
-    QPushButton* SpeedButton1;     // 查找供货商
+    QPushButton* SpeedButton1;   // 查找供货商
     QLineEdit* AdvEdit_lxr;
     QLineEdit* AdvEdit_lxdh;
     QLineEdit* AdvEdit_lxdz;
     QLabel* Label_qk;
-    QLineEdit* balanceBox;         // AdvEdit_qk / AdvEdit_ghsqk
+    QLineEdit* balanceBox;   // AdvEdit_qk / AdvEdit_ghsqk
     QComboBox* AdvComboBox_ck;
     QComboBox* AdvComboBox_jbr;
     QComboBox* AdvComboBox_fkfs;
     QDateEdit* DateTimePicker_djrq;
-    NumericEdit* dueBox;           // 应付 / 应收
-    NumericEdit* paidBox;          // 实付 / 实收
+    NumericEdit* dueBox;    // 应付 / 应收
+    NumericEdit* paidBox;   // 实付 / 实收
     NumericEdit* AdvEdit_yhje;
     NumericEdit* AdvEdit_qkje;
-    QLineEdit* invoiceBox;         // AdvEdit_fp / AdvEdit_fph
+    QLineEdit* invoiceBox;   // AdvEdit_fp / AdvEdit_fph
     QLineEdit* AdvEdit_bz;
-    QPushButton* SpeedButton5;     // 打印单据
-    QPushButton* SpeedButton17;    // 其它操作
+    QPushButton* SpeedButton5;    // 打印单据
+    QPushButton* SpeedButton17;   // 其它操作
     QMenu* PopupMenu1;
     QList<bool> Settlement_qk;
 
@@ -66,7 +66,7 @@ public:
         docs::FormKind kind;
         const char* balanceBoxName;
         const char* warehouseCaption;
-        const char* amountNames[4];      // due, paid, discount, owing
+        const char* amountNames[4];   // due, paid, discount, owing
         const char* amountCaptions[4];
         const char* invoiceName;
         rights::Right priceRight;
@@ -76,10 +76,10 @@ public:
         int temporaryKind;
         DocumentAmounts::Mode mode;
         print::DocumentKind printKind;
-        bool serialEditable;             // the grid's and the line editor's serial, colour, configuration
-        bool normalisesOnAppend;         // a serial line appended gets quantity 1 at once
+        bool serialEditable;       // the grid's and the line editor's serial, colour, configuration
+        bool normalisesOnAppend;   // a serial line appended gets quantity 1 at once
         QString closingQuestion;
-        ToolRow tools;                   // the serial box only where the document has one
+        ToolRow tools;   // the serial box only where the document has one
     };
 
 protected:
@@ -123,4 +123,4 @@ private:
     void paymentChanged();
 };
 
-} // namespace qm::documents
+}   // namespace qm::documents

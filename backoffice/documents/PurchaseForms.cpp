@@ -13,4 +13,4 @@ void registerPurchaseForms()
     registerFormClass(QStringLiteral("TF_P_TH"), [] { return new TF_P_TH; });
 }
 
-} // namespace qm
+}   // namespace qm

@@ -5,4 +5,4 @@ namespace qm {
 
 void registerPurchaseForms();
 
-} // namespace qm
+}   // namespace qm

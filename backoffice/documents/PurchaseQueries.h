@@ -44,4 +44,4 @@ QString receiptHeadSql(const QString& number);
 // Personnel_Name, Settlement, dj_bz.
 QString orderHeadSql(const QString& number);
 
-} // namespace qm::purchase
+}   // namespace qm::purchase

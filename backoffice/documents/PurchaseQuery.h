@@ -30,4 +30,4 @@ QString purchaseOrderLinesSql(const QString& number);
 // The lines of one order loaded back for change.
 QString purchaseOrderSourceSql(const QString& number);
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -11,4 +11,4 @@ void registerPurchaseQueryForms()
     registerFormClass(QStringLiteral("TF_p_DD"), [] { return new TF_p_DD; });
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -5,4 +5,4 @@ namespace qm::documents {
 
 void registerPurchaseQueryForms();
 
-} // namespace qm::documents
+}   // namespace qm::documents

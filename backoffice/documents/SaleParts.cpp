@@ -57,7 +57,8 @@ void pickGoodsInStock(QWidget* parent, const PickerCall& call, const std::functi
 void chooseLinePrice(QWidget* parent, DataSet& lines, const QString& customerId)
 {
     if (lines.isEmpty()) return;
-    chooseLinePrice(parent, lines, pickers::salesPrices(lines.fieldByName(QStringLiteral("P_ID")).asString(), customerId));
+    chooseLinePrice(parent, lines,
+                    pickers::salesPrices(lines.fieldByName(QStringLiteral("P_ID")).asString(), customerId));
 }
 
 void chooseLinePrice(QWidget* parent, DataSet& lines, const std::optional<std::vector<pickers::PriceRow>>& prices)
@@ -133,8 +134,8 @@ void askAndApplyDocumentDiscount(documents::DocumentForm* form, bool (*testRight
 
 forms::Row CustomerRow::cells() const
 {
-    return {{QStringLiteral("客户名称："), name}, {find}, {QStringLiteral("联系电话："), phone}, {QStringLiteral("联系人："), linkman},
-            {balanceLabel}, {balance}};
+    return {{QStringLiteral("客户名称："), name},  {find},         {QStringLiteral("联系电话："), phone},
+            {QStringLiteral("联系人："), linkman}, {balanceLabel}, {balance}};
 }
 
 void CustomerRow::into(QLineEdit*& n, QLineEdit*& p, QLineEdit*& l, QLabel*& bl, QLineEdit*& b) const
@@ -146,7 +147,8 @@ void CustomerRow::into(QLineEdit*& n, QLineEdit*& p, QLineEdit*& l, QLabel*& bl,
     b = balance;
 }
 
-CustomerRow makeCustomerRow(QWidget* head, const QString& findCaption, const std::function<void(const QString&)>& select)
+CustomerRow makeCustomerRow(QWidget* head, const QString& findCaption,
+                            const std::function<void(const QString&)>& select)
 {
     CustomerRow r;
     r.name = makeEdit(head, QStringLiteral("AdvEdit_khmc"));
@@ -189,7 +191,8 @@ CustomerDetails makeCustomerDetails(QWidget* head, const DetailsLook& look, QLin
     forms::addBar(row, d.group,
                   {forms::Cell(QStringLiteral("客户类型："), type).stretched(stretch),
                    forms::Cell(QStringLiteral("备注："), remark).stretched(stretch),
-                   forms::Cell(QStringLiteral("业务员："), salesman).stretched(stretch), {d.hide}});
+                   forms::Cell(QStringLiteral("业务员："), salesman).stretched(stretch),
+                   {d.hide}});
     d.group->hide();
     return d;
 }
@@ -203,11 +206,12 @@ SaleTerms makeSaleTerms(QWidget* head, QComboBox*& employees, QComboBox*& method
     repaymentDate = makeDateEdit(head, QStringLiteral("DateTimePicker_hkrq"), QDate::currentDate().addMonths(1));
     repaymentDate->setEnabled(false);
     QObject::connect(repayment, &QCheckBox::toggled, repaymentDate, &QWidget::setEnabled);
-    return {documents::employeeBox(head, employees), documents::paymentBox(head, methods, onCredit, documents::CreditSide::Sale)};
+    return {documents::employeeBox(head, employees),
+            documents::paymentBox(head, methods, onCredit, documents::CreditSide::Sale)};
 }
 
-QMenu* addLineCommands(documents::DocumentForm* form, QPushButton* other, QPushButton* print, const LineMenuActions& actions,
-                       QAction** discount)
+QMenu* addLineCommands(documents::DocumentForm* form, QPushButton* other, QPushButton* print,
+                       const LineMenuActions& actions, QAction** discount)
 {
     form->toolRow()->addWidget(other);
     form->toolRow()->addWidget(print);
@@ -226,7 +230,8 @@ documents::DocumentForm::Tools saleTools()
             .discountName = QStringLiteral("AdvEdit_dzl")};
 }
 
-bool findSerialInStock(QComboBox* warehouse, QLineEdit* box, const QString& serial, DataSet* found, SerialStatement statement)
+bool findSerialInStock(QComboBox* warehouse, QLineEdit* box, const QString& serial, DataSet* found,
+                       SerialStatement statement)
 {
     if (warehouse->currentText().isEmpty()) {
         ui::messageBox(QStringLiteral("请先选择仓库！"), ui::kCaptionInfo, ui::Icon::Information);
@@ -268,7 +273,8 @@ QPushButton* makeCustomerDetailsButton(QWidget* parent, const std::function<void
     auto* menu = new QMenu(b);
     menu->setObjectName(QStringLiteral("PopupMenu_kh"));
     menu->addAction(QStringLiteral("客户详细信息"), b, showDetails);
-    menu->addAction(QStringLiteral("客户账务信息"), b, [parent, customerName] { showCustomerAccounts(parent->window(), customerName()); });
+    menu->addAction(QStringLiteral("客户账务信息"), b,
+                    [parent, customerName] { showCustomerAccounts(parent->window(), customerName()); });
     b->setMenu(menu);
     return b;
 }
@@ -276,13 +282,15 @@ QPushButton* makeCustomerDetailsButton(QWidget* parent, const std::function<void
 bool creditLimitAllows(Currency limit, Currency balance, Currency owing)
 {
     switch (pricing::creditLimitStep(pub().Setup_Xyed, limit, balance, owing)) {
-    case pricing::CreditLimitStep::Ask: return ui::confirm(pricing::creditLimitQuestion(limit));
+    case pricing::CreditLimitStep::Ask:
+        return ui::confirm(pricing::creditLimitQuestion(limit));
     case pricing::CreditLimitStep::Refuse:
         ui::messageBox(pricing::creditLimitRefusal(limit), ui::kCaptionInfo, ui::Icon::Information);
         return false;
-    case pricing::CreditLimitStep::Pass: break;
+    case pricing::CreditLimitStep::Pass:
+        break;
     }
     return true;
 }
 
-} // namespace qm::sales
+}   // namespace qm::sales

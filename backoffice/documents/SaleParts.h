@@ -36,8 +36,8 @@ struct PickerCall {
     QString customerId;
     int priceLevel = 0;
     double discount = 1;
-    bool pricesLocked = false;   // 单价 and 折扣率 read-only
-    int mode = 0;                // the picker's Tag (4: lending, no price asked)
+    bool pricesLocked = false;        // 单价 and 折扣率 read-only
+    int mode = 0;                     // the picker's Tag (4: lending, no price asked)
     QStringList hiddenColumns = {};   // of the chosen-goods grid, by title
 };
 // TF_SelectSPck with the caption of the warehouse and the customer; `add` gets every chosen
@@ -86,9 +86,11 @@ struct CustomerRow {
     // The row's places for the row builder.
     forms::Row cells() const;
     // The boxes into the form's members of the same names.
-    void into(QLineEdit*& name, QLineEdit*& phone, QLineEdit*& linkman, QLabel*& balanceLabel, QLineEdit*& balance) const;
+    void into(QLineEdit*& name, QLineEdit*& phone, QLineEdit*& linkman, QLabel*& balanceLabel,
+              QLineEdit*& balance) const;
 };
-CustomerRow makeCustomerRow(QWidget* head, const QString& findCaption, const std::function<void(const QString&)>& select);
+CustomerRow makeCustomerRow(QWidget* head, const QString& findCaption,
+                            const std::function<void(const QString&)>& select);
 // Shows a loaded customer (or none) in the row; his salesman, when set, chosen in `employees`.
 void showCustomer(const CustomerRow& row, const Customer& c, QComboBox* employees);
 
@@ -122,8 +124,8 @@ SaleTerms makeSaleTerms(QWidget* head, QComboBox*& employees, QComboBox*& method
 // 其它操作 and 打印单据 beside the line buttons of the sale and the sales return: the grid's menu
 // (makeLineMenu) on 其它操作 and as the grid's context menu, 打印单据 printing as the menu does.
 // Returns the menu.
-QMenu* addLineCommands(documents::DocumentForm* form, QPushButton* other, QPushButton* print, const LineMenuActions& actions,
-                       QAction** discount);
+QMenu* addLineCommands(documents::DocumentForm* form, QPushButton* other, QPushButton* print,
+                       const LineMenuActions& actions, QAction** discount);
 
 // The tool row of the sale and the sales return: the serial box AdvEdit_ch, 本单折扣 AdvEdit_dzl.
 documents::DocumentForm::Tools saleTools();
@@ -150,5 +152,5 @@ QPushButton* makeCustomerDetailsButton(QWidget* parent, const std::function<void
 // (core/pricing/CreditLimit.h): `balance` as the customer was picked, `owing` this document's.
 bool creditLimitAllows(Currency limit, Currency balance, Currency owing);
 
-} // namespace sales
-} // namespace qm
+}   // namespace sales
+}   // namespace qm

@@ -17,4 +17,4 @@ void registerSalesForms()
     registerFormClass(QStringLiteral("TF_Temp_dj"), [] { return new TF_Temp_dj; });
 }
 
-} // namespace qm
+}   // namespace qm

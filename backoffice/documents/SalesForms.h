@@ -5,4 +5,4 @@ namespace qm {
 
 void registerSalesForms();
 
-} // namespace qm
+}   // namespace qm

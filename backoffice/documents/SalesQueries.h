@@ -17,10 +17,10 @@ QString customerSql(const QString& customerId);
 struct Customer {
     bool found = false;
     QString id, name, linkman, phone, address, remark, typeName, salesman;
-    int priceLevel = 0;       // mrsj
-    double discount = 1;      // xszk
-    Currency creditLimit;     // C_Xyed, 0 none
-    Currency balance;         // C_Money
+    int priceLevel = 0;     // mrsj
+    double discount = 1;    // xszk
+    Currency creditLimit;   // C_Xyed, 0 none
+    Currency balance;       // C_Money
 };
 // The first row of customerSql(id); not found when the query failed or found none.
 Customer loadCustomer(const QString& customerId);
@@ -49,4 +49,4 @@ Currency levelPrice(DataSet& row, int level, const QString& customerId, const QS
 
 // The limit as the message shows it (5000, 2500.5).
 
-} // namespace qm::sales
+}   // namespace qm::sales

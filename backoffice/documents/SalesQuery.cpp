@@ -18,7 +18,8 @@ const QString kHeadColumns = QStringLiteral(
 QString dateRule(const QString& column, const QDate& from, const QDate& to)
 {
     return QStringLiteral("left(%1,10) between %2 and %3")
-        .arg(column, sql::quote(from.toString(QStringLiteral("yyyy-MM-dd"))), sql::quote(to.toString(QStringLiteral("yyyy-MM-dd"))));
+        .arg(column, sql::quote(from.toString(QStringLiteral("yyyy-MM-dd"))),
+             sql::quote(to.toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
 inventory::StockFilter warehouses(const SalesQueryFilter& f)
@@ -31,20 +32,25 @@ inventory::StockFilter warehouses(const SalesQueryFilter& f)
 
 QStringList goodsTextColumns()
 {
-    return {QStringLiteral("StockChange.P_ID"), QStringLiteral("PartBasic.P_Name"), QStringLiteral("PartBasic.P_NameShort"),
-            QStringLiteral("StockChange.id"), QStringLiteral("PartBasic.P_Tm"), QStringLiteral("PartBasic.P_Brand")};
+    return {QStringLiteral("StockChange.P_ID"),      QStringLiteral("PartBasic.P_Name"),
+            QStringLiteral("PartBasic.P_NameShort"), QStringLiteral("StockChange.id"),
+            QStringLiteral("PartBasic.P_Tm"),        QStringLiteral("PartBasic.P_Brand")};
 }
 
-} // namespace
+}   // namespace
 
-const QString kLedgerJoin = QStringLiteral(" from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID");
-const QString kClassJoin = QStringLiteral(" inner join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications");
+const QString kLedgerJoin = QStringLiteral(
+    " from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID");
+const QString kClassJoin = QStringLiteral(
+    " inner join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications");
 
-QString sharedRules(const SalesQueryFilter& f, const QString& prefix, const QString& partnerColumn, const QStringList& textColumns)
+QString sharedRules(const SalesQueryFilter& f, const QString& prefix, const QString& partnerColumn,
+                    const QStringList& textColumns)
 {
     // Unqualified, so that the range on the date reaches its index (no joined table has one).
     QString w = dateRule(QStringLiteral("Date_Time"), f.from, f.to);
-    if (!f.partner.trimmed().isEmpty()) w += QStringLiteral(" and %1 = %2").arg(partnerColumn, sql::quote(f.partner.trimmed()));
+    if (!f.partner.trimmed().isEmpty())
+        w += QStringLiteral(" and %1 = %2").arg(partnerColumn, sql::quote(f.partner.trimmed()));
     w += inventory::textRule(f.text, textColumns);
     if (!f.chainId.isEmpty()) w += QStringLiteral(" and %1Chain_ID = %2").arg(prefix, sql::quote(f.chainId));
     if (!f.employee.isEmpty()) w += QStringLiteral(" and %1Personnel_Name = %2").arg(prefix, sql::quote(f.employee));
@@ -55,16 +61,18 @@ QString sharedRules(const SalesQueryFilter& f, const QString& prefix, const QStr
 std::optional<QString> categoryRule(const SalesQueryFilter& f)
 {
     if (!inventory::isCategorySelection(f.categories)) return std::nullopt;
-    return f.categories.isEmpty() ? QString() : QStringLiteral(" and PartBasic.P_Specifications in (%1)").arg(f.categories);
+    return f.categories.isEmpty() ? QString()
+                                  : QStringLiteral(" and PartBasic.P_Specifications in (%1)").arg(f.categories);
 }
 
 std::optional<QString> salesQuerySql(SalesPage page, const SalesQueryFilter& f)
 {
     if (page == SalesPage::Documents) {
         return QStringLiteral("select %1 from PJ_CK where Dj_zt in (1,2) and %2 order by Date_Time desc")
-            .arg(kHeadColumns, sharedRules(f, QString(), QStringLiteral("C_Name"),
-                                           {QStringLiteral("InvoiceNO"), QStringLiteral("id"), QStringLiteral("bz"),
-                                            QStringLiteral("Kddh")}));
+            .arg(kHeadColumns,
+                 sharedRules(f, QString(), QStringLiteral("C_Name"),
+                             {QStringLiteral("InvoiceNO"), QStringLiteral("id"), QStringLiteral("bz"),
+                              QStringLiteral("Kddh")}));
     }
     const std::optional<QString> categories = categoryRule(f);
     if (!categories) return std::nullopt;
@@ -72,30 +80,34 @@ std::optional<QString> salesQuerySql(SalesPage page, const SalesQueryFilter& f)
     QStringList text = goodsTextColumns();
     if (page == SalesPage::Flow) text << QStringLiteral("StockChange.ch");
     const QString where = QStringLiteral(" where StockChange.Zt in (4,5) and ")
-                          + sharedRules(f, QStringLiteral("StockChange."), QStringLiteral("StockChange.DW_Name"), text) + category;
+        + sharedRules(f, QStringLiteral("StockChange."), QStringLiteral("StockChange.DW_Name"), text) + category;
     switch (page) {
     case SalesPage::Summary:
-        return QStringLiteral("select StockChange.P_ID, PartBasic.P_Name, PartBasic.P_Type, Part_Class.NoteName, PartBasic.P_Unit, "
+        return QStringLiteral("select StockChange.P_ID, PartBasic.P_Name, PartBasic.P_Type, Part_Class.NoteName, "
+                              "PartBasic.P_Unit, "
                               "sum(StockChange.Sl) as xssl, sum(StockChange.Sl*StockChange.Cb) as xscb, "
                               "sum(StockChange.Line_je) as xsje, "
                               "sum(StockChange.Line_je-StockChange.Cb*StockChange.Sl) as lr")
-               + kLedgerJoin + kClassJoin + where
-               + QStringLiteral(" group by StockChange.P_ID, PartBasic.P_Name, PartBasic.P_Type, Part_Class.NoteName, PartBasic.P_Unit");
+            + kLedgerJoin + kClassJoin + where
+            + QStringLiteral(" group by StockChange.P_ID, PartBasic.P_Name, PartBasic.P_Type, Part_Class.NoteName, "
+                             "PartBasic.P_Unit");
     case SalesPage::Flow:
         // The amounts carry their type, so that the server streams the rows as it reads them
         // instead of reading them twice to learn the types from the values.
-        return QStringLiteral("select StockChange.id, StockChange.Zt, StockChange.Ztsm, StockChange.P_ID, PartBasic.P_Name, "
-                              "StockChange.T_P_Unit, StockChange.dzl, StockChange.Dj as dj, StockChange.Sl as sl, "
-                              "StockChange.Line_je as zje, "
-                              "convert(money, StockChange.Line_je-StockChange.Cb*StockChange.Sl) as lr, "
-                              "StockChange.Date_Time, "
-                              "StockChange.U_Name, StockChange.W_Name, StockChange.DW_Name, StockChange.Personnel_Name, "
-                              "StockChange.bz, StockChange.ch, StockChange.pz, StockChange.ys, StockChange.Cb as cb, StockChange.jrrq")
-               + kLedgerJoin + where + QStringLiteral(" order by StockChange.auto_id desc");
+        return QStringLiteral(
+                   "select StockChange.id, StockChange.Zt, StockChange.Ztsm, StockChange.P_ID, PartBasic.P_Name, "
+                   "StockChange.T_P_Unit, StockChange.dzl, StockChange.Dj as dj, StockChange.Sl as sl, "
+                   "StockChange.Line_je as zje, "
+                   "convert(money, StockChange.Line_je-StockChange.Cb*StockChange.Sl) as lr, "
+                   "StockChange.Date_Time, "
+                   "StockChange.U_Name, StockChange.W_Name, StockChange.DW_Name, StockChange.Personnel_Name, "
+                   "StockChange.bz, StockChange.ch, StockChange.pz, StockChange.ys, StockChange.Cb as cb, "
+                   "StockChange.jrrq")
+            + kLedgerJoin + where + QStringLiteral(" order by StockChange.auto_id desc");
     case SalesPage::Categories:
         return QStringLiteral("select Part_Class.NoteName as splx, StockChange.Zt as zt, sum(StockChange.Sl) as sl, "
                               "sum(StockChange.Line_je) as je")
-               + kLedgerJoin + kClassJoin + where + QStringLiteral(" group by Part_Class.NoteName, StockChange.Zt");
+            + kLedgerJoin + kClassJoin + where + QStringLiteral(" group by Part_Class.NoteName, StockChange.Zt");
     case SalesPage::Documents:
         break;
     }
@@ -106,15 +118,18 @@ QString documentLinesSql(const QString& number, int djZt)
 {
     const bool returned = djZt == 2;   // a return lists its lines positive
     const QString quantity = returned ? QStringLiteral("abs(StockChange.Sl)") : QStringLiteral("StockChange.Sl");
-    const QString amount = returned ? QStringLiteral("abs(StockChange.Line_je)") : QStringLiteral("StockChange.Line_je");
-    return QStringLiteral("select StockChange.auto_id as Auto_ID, StockChange.id, StockChange.Zt, StockChange.Ztsm, StockChange.P_ID, "
-                          "PartBasic.P_Name, StockChange.T_P_Unit as P_Unit, StockChange.Dj as dj, %1 as sl, "
-                          "%2 as zje, StockChange.dzl, StockChange.Date_Time, StockChange.U_Name, "
-                          "StockChange.W_Name, StockChange.DW_Name, StockChange.Personnel_Name, StockChange.Compare_ZW, "
-                          "StockChange.ch, StockChange.pz, StockChange.ys, StockChange.bz, PartBasic.P_Brand")
+    const QString amount = returned ? QStringLiteral("abs(StockChange.Line_je)")
+                                    : QStringLiteral("StockChange.Line_je");
+    return QStringLiteral(
+               "select StockChange.auto_id as Auto_ID, StockChange.id, StockChange.Zt, StockChange.Ztsm, "
+               "StockChange.P_ID, "
+               "PartBasic.P_Name, StockChange.T_P_Unit as P_Unit, StockChange.Dj as dj, %1 as sl, "
+               "%2 as zje, StockChange.dzl, StockChange.Date_Time, StockChange.U_Name, "
+               "StockChange.W_Name, StockChange.DW_Name, StockChange.Personnel_Name, StockChange.Compare_ZW, "
+               "StockChange.ch, StockChange.pz, StockChange.ys, StockChange.bz, PartBasic.P_Brand")
                .arg(quantity, amount)
-           + kLedgerJoin + QStringLiteral(" where StockChange.id = ") + sql::quote(number)
-           + QStringLiteral(" order by StockChange.auto_id");
+        + kLedgerJoin + QStringLiteral(" where StockChange.id = ") + sql::quote(number)
+        + QStringLiteral(" order by StockChange.auto_id");
 }
 
 void createCategoryTotals(DataSet& totals, const CategoryColumns& c)
@@ -155,8 +170,10 @@ void addCategoryTotals(const DataSet& grouped, DataSet& totals, const CategoryCo
             if (c.appendNew) totals.append();
             else totals.insert();
             totals.setValue(QStringLiteral("splx"), category);
-            for (const QString& f : {c.quantity, QStringLiteral("thsl"), QStringLiteral("zsl")}) totals.setValue(f, 0.0);
-            for (const QString& f : {c.amount, QStringLiteral("thje"), QStringLiteral("zje")}) totals.setValue(f, Currency());
+            for (const QString& f : {c.quantity, QStringLiteral("thsl"), QStringLiteral("zsl")})
+                totals.setValue(f, 0.0);
+            for (const QString& f : {c.amount, QStringLiteral("thje"), QStringLiteral("zje")})
+                totals.setValue(f, Currency());
         } else {
             totals.setRecNo(found + 1);
             totals.edit();
@@ -171,10 +188,13 @@ void addCategoryTotals(const DataSet& grouped, DataSet& totals, const CategoryCo
     }
 }
 
-void addCategoryTotals(const DataSet& grouped, DataSet& totals) { addCategoryTotals(grouped, totals, kSalesCategories); }
+void addCategoryTotals(const DataSet& grouped, DataSet& totals)
+{
+    addCategoryTotals(grouped, totals, kSalesCategories);
+}
 
-void buildUndoPacket(DataSet& packet, const QString& number, int djZt, const QString& warehouse, const QString& operatorName,
-                     Currency due, const QString& reason)
+void buildUndoPacket(DataSet& packet, const QString& number, int djZt, const QString& warehouse,
+                     const QString& operatorName, Currency due, const QString& reason)
 {
     packet.close();
     packet.clearFieldDefs();
@@ -214,10 +234,7 @@ QString balanceAfterReturn(Currency balance, Currency refundOwed)
     return print::customerBalanceText(balance - refundOwed);
 }
 
-Currency newCost(const CourierChange& c)
-{
-    return c.courier.isEmpty() ? c.cost - c.oldFee : c.cost - c.oldFee + c.fee;
-}
+Currency newCost(const CourierChange& c) { return c.courier.isEmpty() ? c.cost - c.oldFee : c.cost - c.oldFee + c.fee; }
 
 QString courierUpdateSql(const CourierChange& c)
 {
@@ -227,4 +244,4 @@ QString courierUpdateSql(const CourierChange& c)
              sql::quote(none ? QString() : c.waybill), sql::quote(c.number));
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -36,7 +36,8 @@ std::optional<QString> salesQuerySql(SalesPage page, const SalesQueryFilter& f);
 // columns), and the category condition (nullopt when the selection is not a list of codes).
 extern const QString kLedgerJoin;
 extern const QString kClassJoin;
-QString sharedRules(const SalesQueryFilter& f, const QString& prefix, const QString& partnerColumn, const QStringList& textColumns);
+QString sharedRules(const SalesQueryFilter& f, const QString& prefix, const QString& partnerColumn,
+                    const QStringList& textColumns);
 std::optional<QString> categoryRule(const SalesQueryFilter& f);
 
 // The lines of one document; a return's quantities and amounts as absolute values.
@@ -46,10 +47,10 @@ QString documentLinesSql(const QString& number, int djZt);
 // (splx, the main kind's quantity and amount, thsl, thje, zsl, zje), returns counted positive
 // whatever their sign.
 struct CategoryColumns {
-    QString quantity;             // xssl, jhsl
-    QString amount;               // xsje, jhje
-    int kind;                     // the ledger kind of the sales or receipts
-    bool appendNew;               // a new category at the end, else before the current row
+    QString quantity;   // xssl, jhsl
+    QString amount;     // xsje, jhje
+    int kind;           // the ledger kind of the sales or receipts
+    bool appendNew;     // a new category at the end, else before the current row
 };
 inline const CategoryColumns kSalesCategories{QStringLiteral("xssl"), QStringLiteral("xsje"), 4, false};
 void createCategoryTotals(DataSet& totals, const CategoryColumns& c);
@@ -66,8 +67,8 @@ void buildUndoPacket(DataSet& packet, const QString& number, int djZt, const QSt
 struct WaybillFilter {
     QDate from;
     QDate to;
-    QString customer;             // the customer box as typed
-    QString courier;              // the courier box as typed: name, pinyin initials or phone
+    QString customer;   // the customer box as typed
+    QString courier;    // the courier box as typed: name, pinyin initials or phone
 };
 QString waybillQuerySql(const WaybillFilter& f);
 
@@ -75,11 +76,11 @@ QString waybillQuerySql(const WaybillFilter& f);
 // old fee + the new fee); no courier clears name, fee and waybill. Only these four columns.
 struct CourierChange {
     QString number;
-    QString courier;              // empty: 不用快递
+    QString courier;   // empty: 不用快递
     Currency fee;
     QString waybill;
-    Currency cost;                // XS_CB as the document had it
-    Currency oldFee;              // Kdje as the document had it
+    Currency cost;     // XS_CB as the document had it
+    Currency oldFee;   // Kdje as the document had it
 };
 Currency newCost(const CourierChange& c);
 
@@ -88,4 +89,4 @@ Currency newCost(const CourierChange& c);
 QString balanceAfterReturn(Currency balance, Currency refundOwed);
 QString courierUpdateSql(const CourierChange& c);
 
-} // namespace qm::documents
+}   // namespace qm::documents

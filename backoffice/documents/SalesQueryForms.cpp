@@ -17,4 +17,4 @@ void registerSalesQueryForms()
     registerFormClass(QStringLiteral("TF_Xs_Kdcx"), [] { return new TF_Xs_Kdcx; });
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -5,4 +5,4 @@ namespace qm::documents {
 
 void registerSalesQueryForms();
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -43,7 +43,8 @@ TF_Delete_dj::TF_Delete_dj(QWidget* parent)
     resize(420, 300);
 }
 
-void TF_Delete_dj::setDocument(const QString& number, const QString& partner, const QString& date, const QString& warehouse)
+void TF_Delete_dj::setDocument(const QString& number, const QString& partner, const QString& date,
+                               const QString& warehouse)
 {
     Label_djh->setText(number);
     Label_dwmc->setText(partner);
@@ -63,4 +64,4 @@ void TF_Delete_dj::confirm()
     accept();
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

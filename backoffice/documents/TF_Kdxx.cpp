@@ -12,10 +12,15 @@
 
 namespace qm::documents {
 
-TF_Kdxx::TF_Kdxx(QWidget* parent)
-    : ListForm(QStringLiteral("F_Kdxx"), QStringLiteral("快递或物流信息"), parent)
+TF_Kdxx::TF_Kdxx(QWidget* parent) : ListForm(QStringLiteral("F_Kdxx"), QStringLiteral("快递或物流信息"), parent)
 {
-    setGridColumns({{QStringLiteral("Kdxx_Mc"), QStringLiteral("快递名称"), 140, true, {}, FooterKind::Text, QStringLiteral("记录数：")},
+    setGridColumns({{QStringLiteral("Kdxx_Mc"),
+                     QStringLiteral("快递名称"),
+                     140,
+                     true,
+                     {},
+                     FooterKind::Text,
+                     QStringLiteral("记录数：")},
                     {QStringLiteral("Kdxx_Lxdh"), QStringLiteral("联系电话"), 110, true, {}, FooterKind::Count, {}},
                     {QStringLiteral("Kdxx_Lxr"), QStringLiteral("联系人"), 80},
                     {QStringLiteral("Kdxx_Lxdz"), QStringLiteral("联系地址"), 200},
@@ -24,8 +29,10 @@ TF_Kdxx::TF_Kdxx(QWidget* parent)
     Button_Add = addButton(QStringLiteral("Button_Add"), QStringLiteral("添加"), 0, [this] { add(); });
     Button_Edit = addButton(QStringLiteral("Button_Edit"), QStringLiteral("修改"), 0, [this] { change(); });
     Button_Delete = addButton(QStringLiteral("Button_Delete"), QStringLiteral("删除"), 0, [this] { remove(); });
-    Button_Export = addButton(QStringLiteral("Button_Export"), QStringLiteral("导出"), 0, [this] { SaveExcel(DBGrid1); });
-    Button_Print = addButton(QStringLiteral("Button_Print"), QStringLiteral("打印"), 0, [this] { PrintGrid(DBGrid1, windowTitle()); });
+    Button_Export = addButton(QStringLiteral("Button_Export"), QStringLiteral("导出"), 0,
+                              [this] { SaveExcel(DBGrid1); });
+    Button_Print = addButton(QStringLiteral("Button_Print"), QStringLiteral("打印"), 0,
+                             [this] { PrintGrid(DBGrid1, windowTitle()); });
     Button_Exit = addButton(QStringLiteral("Button_Exit"), QStringLiteral("退出"), 0, [this] { onEscape(); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { change(); });
     auto* menu = new QMenu(this);
@@ -38,7 +45,8 @@ TF_Kdxx::TF_Kdxx(QWidget* parent)
         {"打印", [this] { PrintGrid(DBGrid1, windowTitle()); }},
         {"设置显示列", [this] { SeTtitle(DBGrid1); }},
     };
-    for (const auto& [text, run] : items) connect(menu->addAction(QString::fromUtf8(text)), &QAction::triggered, this, run);
+    for (const auto& [text, run] : items)
+        connect(menu->addAction(QString::fromUtf8(text)), &QAction::triggered, this, run);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& at) { menu->popup(DBGrid1->viewport()->mapToGlobal(at)); });
@@ -49,7 +57,8 @@ TF_Kdxx::TF_Kdxx(QWidget* parent)
 
 bool TF_Kdxx::Open_Kdxx()
 {
-    return load(QStringLiteral("select * from Kdxx where Chain_ID = ") + sql::quote(pub().Chain_ID) + QStringLiteral(" order by ID"));
+    return load(QStringLiteral("select * from Kdxx where Chain_ID = ") + sql::quote(pub().Chain_ID)
+                + QStringLiteral(" order by ID"));
 }
 
 void TF_Kdxx::add()
@@ -88,8 +97,10 @@ void TF_Kdxx::remove()
 {
     if (!hasRows()) return;
     if (!ui::confirm(QStringLiteral("是否要删除该快递信息吗?"))) return;
-    if (!Exec_SQL(QStringLiteral("delete from Kdxx where ID = ") + QString::number(CDS.value(QStringLiteral("ID")).toInt()))) return;
+    if (!Exec_SQL(QStringLiteral("delete from Kdxx where ID = ")
+                  + QString::number(CDS.value(QStringLiteral("ID")).toInt())))
+        return;
     CDS.deleteRecord();
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -23,4 +23,4 @@ public:
     QPushButton* Button_Exit;
 };
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -98,17 +98,20 @@ bool TF_KdxxAdd::save()
     const QString fee = AdvEdit_Dj->money().toFixed(4);
     QString sql;
     if (m_tag == 0) {
-        sql = QStringLiteral("insert into Kdxx (Kdxx_Mc, Kdxx_Mcjm, Kdxx_Lxdh, Kdxx_Lxr, Kdxx_Lxdz, Kdxx_Bz, Chain_ID, Kdxx_Dj, "
-                             "ReportPath) values (%1, %2, %3, %4, %5, %6, %7, %8, %9)")
+        sql = QStringLiteral(
+                  "insert into Kdxx (Kdxx_Mc, Kdxx_Mcjm, Kdxx_Lxdh, Kdxx_Lxr, Kdxx_Lxdz, Kdxx_Bz, Chain_ID, Kdxx_Dj, "
+                  "ReportPath) values (%1, %2, %3, %4, %5, %6, %7, %8, %9)")
                   .arg(sql::quote(name), sql::quote(GetStrPYIndex(name)), sql::quote(AdvEdit_Lxdh->text()),
-                       sql::quote(AdvEdit_Lxr->text()), sql::quote(AdvEdit_Lxdz->text()), sql::quote(AdvEdit_Bz->text()),
-                       sql::quote(pub().Chain_ID), fee, sql::quote(AdvEdit_Path->text()));
+                       sql::quote(AdvEdit_Lxr->text()), sql::quote(AdvEdit_Lxdz->text()),
+                       sql::quote(AdvEdit_Bz->text()), sql::quote(pub().Chain_ID), fee,
+                       sql::quote(AdvEdit_Path->text()));
     } else {
-        sql = QStringLiteral("update Kdxx set Kdxx_Mc = %1, Kdxx_Mcjm = %2, Kdxx_Lxdh = %3, Kdxx_Lxr = %4, Kdxx_Lxdz = %5, "
-                             "Kdxx_Bz = %6, Kdxx_Dj = %7, ReportPath = %8 where ID = %9")
+        sql = QStringLiteral(
+                  "update Kdxx set Kdxx_Mc = %1, Kdxx_Mcjm = %2, Kdxx_Lxdh = %3, Kdxx_Lxr = %4, Kdxx_Lxdz = %5, "
+                  "Kdxx_Bz = %6, Kdxx_Dj = %7, ReportPath = %8 where ID = %9")
                   .arg(sql::quote(name), sql::quote(GetStrPYIndex(name)), sql::quote(AdvEdit_Lxdh->text()),
-                       sql::quote(AdvEdit_Lxr->text()), sql::quote(AdvEdit_Lxdz->text()), sql::quote(AdvEdit_Bz->text()), fee,
-                       sql::quote(AdvEdit_Path->text()), QString::number(m_tag));
+                       sql::quote(AdvEdit_Lxr->text()), sql::quote(AdvEdit_Lxdz->text()),
+                       sql::quote(AdvEdit_Bz->text()), fee, sql::quote(AdvEdit_Path->text()), QString::number(m_tag));
     }
     if (!Exec_SQL(sql)) return false;   // told by Exec_SQL; the dialog stays open
     accept();
@@ -121,4 +124,4 @@ bool TF_KdxxAdd::onF5()
     return true;
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -48,4 +48,4 @@ private:
     int m_tag = 0;
 };
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -41,12 +41,14 @@ documents::PurchaseDocumentForm::Setup receiptSetup()
             {.serialShown = false, .discountShown = false}};
 }
 
-} // namespace
+}   // namespace
 
 TF_P_Purchase::TF_P_Purchase(QWidget* parent) : PurchaseDocumentForm(receiptSetup(), parent), CGDD_ID(orderSource)
 {
     using namespace documents::money;
-    addMoneyRows({{check(CheckBox_yfk, "CheckBox_yfk", "扣除预付款："), amount({}, AdvEdit_yfk, "AdvEdit_yfk", Entry::Shown)}}, 1);
+    addMoneyRows(
+        {{check(CheckBox_yfk, "CheckBox_yfk", "扣除预付款："), amount({}, AdvEdit_yfk, "AdvEdit_yfk", Entry::Shown)}},
+        1);
     insertMenuAction(QStringLiteral("打开采购订单"), "N12", [this] { openOrder(); });
 
     const bool prices = HasRight(rights::ChangePurchasePrice);
@@ -92,7 +94,8 @@ void TF_P_Purchase::addLine()
     picker.DW_ID = GhsID;
     picker.dw_name = AdvEdit_ghsmc->text();
     if (!AdvEdit_ghsmc->text().isEmpty())
-        picker.setWindowTitle(picker.windowTitle() + QStringLiteral("(供货商：") + AdvEdit_ghsmc->text() + QLatin1Char(')'));
+        picker.setWindowTitle(picker.windowTitle() + QStringLiteral("(供货商：") + AdvEdit_ghsmc->text()
+                              + QLatin1Char(')'));
     if (!HasRight(rights::ChangePurchasePrice)) picker.setChosenColumnReadOnly(QStringLiteral("单价"), true);
     if (picker.exec() != QDialog::Accepted) return;
     DataSet& chosen = picker.CDS_Select;
@@ -179,9 +182,9 @@ TPrintrk TF_P_Purchase::printRecord() const
     TPrintrk r = PurchaseDocumentForm::printRecord();
     const documents::DocumentAmounts& a = *amounts();
     r.yfk = a.deducted();
-    r.ghsqk = purchase::balanceAfterText(Label_qk->text(), Currency::fromDouble(balanceBox->text().toDouble()), a.owing(),
-                                         a.deducted());
+    r.ghsqk = purchase::balanceAfterText(Label_qk->text(), Currency::fromDouble(balanceBox->text().toDouble()),
+                                         a.owing(), a.deducted());
     return r;
 }
 
-} // namespace qm
+}   // namespace qm

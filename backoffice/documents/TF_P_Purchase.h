@@ -42,4 +42,4 @@ protected:
     TPrintrk printRecord() const override;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -20,9 +20,9 @@ public:
     DataSet& CDS_LS;
     DataSet& CDS_FL;
     DataSet& CDS_Ghs;
-    QLineEdit*& AdvEditBtn_ghs;      // supplier
-    QLineEdit*& AdvEdit_cx;          // number or goods
-    QLineEdit*& AdvEditBtn_splx;     // goods category
+    QLineEdit*& AdvEditBtn_ghs;    // supplier
+    QLineEdit*& AdvEdit_cx;        // number or goods
+    QLineEdit*& AdvEditBtn_splx;   // goods category
 
 protected:
     std::optional<QString> pageSql(SalesPage page, const SalesQueryFilter& f) const override;
@@ -41,4 +41,4 @@ protected:
     QString undoPartnerCaption() const override { return QStringLiteral("供货商名称："); }
 };
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -41,7 +41,7 @@ documents::PurchaseDocumentForm::Setup returnSetup()
              .discountShown = false}};
 }
 
-} // namespace
+}   // namespace
 
 TF_P_TH::TF_P_TH(QWidget* parent) : PurchaseDocumentForm(returnSetup(), parent)
 {
@@ -74,7 +74,8 @@ void TF_P_TH::addLine()
     }
     TF_SelectSP1 picker(this);
     QString title = QStringLiteral("选择商品 当前仓库(") + warehouse + QLatin1Char(')');
-    if (!AdvEdit_ghsmc->text().isEmpty()) title += QStringLiteral("(供货商：") + AdvEdit_ghsmc->text() + QLatin1Char(')');
+    if (!AdvEdit_ghsmc->text().isEmpty())
+        title += QStringLiteral("(供货商：") + AdvEdit_ghsmc->text() + QLatin1Char(')');
     picker.setWindowTitle(title);
     picker.dw_name = AdvEdit_ghsmc->text();
     picker.kcmc = warehouse;
@@ -182,4 +183,4 @@ TPrintrk TF_P_TH::printRecord() const
     return r;
 }
 
-} // namespace qm
+}   // namespace qm

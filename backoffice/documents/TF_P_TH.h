@@ -32,4 +32,4 @@ protected:
     TPrintrk printRecord() const override;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -24,10 +24,9 @@ namespace {
 
 const QString kSection = QStringLiteral("F_PrintKd");
 
-} // namespace
+}   // namespace
 
-TF_PrintKd::TF_PrintKd(QWidget* parent)
-    : FormBase(kSection, QStringLiteral("打印快递单"), parent)
+TF_PrintKd::TF_PrintKd(QWidget* parent) : FormBase(kSection, QStringLiteral("打印快递单"), parent)
 {
     auto* layout = new QVBoxLayout(this);
     struct Row {
@@ -44,10 +43,16 @@ TF_PrintKd::TF_PrintKd(QWidget* parent)
         }
         layout->addWidget(box);
     };
-    group(QStringLiteral("寄件人信息"), {{"单位名称：", "AdvEdit_F_Dwqc", &AdvEdit_F_Dwqc}, {"寄件人：", "AdvEdit_F_Jjr", &AdvEdit_F_Jjr},
-                                         {"寄件地址：", "AdvEdit_F_Lxdz", &AdvEdit_F_Lxdz}, {"联系电话：", "AdvEdit_F_Lxdh", &AdvEdit_F_Lxdh}});
-    group(QStringLiteral("收件人信息"), {{"单位名称：", "AdvEdit_S_Dwqc", &AdvEdit_S_Dwqc}, {"收件人：", "AdvEdit_S_Sjr", &AdvEdit_S_Sjr},
-                                         {"收件地址：", "AdvEdit_S_Lxdz", &AdvEdit_S_Lxdz}, {"联系电话：", "AdvEdit_S_Lxdh", &AdvEdit_S_Lxdh}});
+    group(QStringLiteral("寄件人信息"),
+          {{"单位名称：", "AdvEdit_F_Dwqc", &AdvEdit_F_Dwqc},
+           {"寄件人：", "AdvEdit_F_Jjr", &AdvEdit_F_Jjr},
+           {"寄件地址：", "AdvEdit_F_Lxdz", &AdvEdit_F_Lxdz},
+           {"联系电话：", "AdvEdit_F_Lxdh", &AdvEdit_F_Lxdh}});
+    group(QStringLiteral("收件人信息"),
+          {{"单位名称：", "AdvEdit_S_Dwqc", &AdvEdit_S_Dwqc},
+           {"收件人：", "AdvEdit_S_Sjr", &AdvEdit_S_Sjr},
+           {"收件地址：", "AdvEdit_S_Lxdz", &AdvEdit_S_Lxdz},
+           {"联系电话：", "AdvEdit_S_Lxdh", &AdvEdit_S_Lxdh}});
 
     auto* info = new QGroupBox(QStringLiteral("单据信息"), this);
     auto* form = new QFormLayout(info);
@@ -74,8 +79,8 @@ TF_PrintKd::TF_PrintKd(QWidget* parent)
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
-    setEnterChain({AdvEdit_F_Dwqc, AdvEdit_F_Jjr, AdvEdit_F_Lxdz, AdvEdit_F_Lxdh, AdvEdit_S_Dwqc, AdvEdit_S_Sjr, AdvEdit_S_Lxdz,
-                   AdvEdit_S_Lxdh},
+    setEnterChain({AdvEdit_F_Dwqc, AdvEdit_F_Jjr, AdvEdit_F_Lxdz, AdvEdit_F_Lxdh, AdvEdit_S_Dwqc, AdvEdit_S_Sjr,
+                   AdvEdit_S_Lxdz, AdvEdit_S_Lxdh},
                   Button_Print);
     connect(Button_Print, &QPushButton::clicked, this, [this] { print(); });
     connect(Button_Save, &QPushButton::clicked, this, &TF_PrintKd::saveSender);
@@ -87,13 +92,16 @@ TF_PrintKd::TF_PrintKd(QWidget* parent)
     resize(420, 520);
 }
 
-void TF_PrintKd::setDocument(const QString& number, const QString& date, const QString& courier, const QString& customerId)
+void TF_PrintKd::setDocument(const QString& number, const QString& date, const QString& courier,
+                             const QString& customerId)
 {
     Label_djh->setText(number);
     Label_rq->setText(date);
     Label_kdmc->setText(courier);
     DataSet c;
-    if (!Select_SQL(QStringLiteral("select C_Name, C_Linkman, C_Tel, C_Address from CustomerBasic where C_ID = ") + sql::quote(customerId), c))
+    if (!Select_SQL(QStringLiteral("select C_Name, C_Linkman, C_Tel, C_Address from CustomerBasic where C_ID = ")
+                        + sql::quote(customerId),
+                    c))
         return;
     c.first();
     if (c.isEmpty()) return;   // a member: the operator fills the receiver in
@@ -107,9 +115,11 @@ void TF_PrintKd::findTemplate()
 {
     DataSet d;
     ReportPath.clear();
-    if (!Select_SQL(QStringLiteral("select ReportPath from Kdxx where Kdxx_Mc = %1 order by case when Chain_ID = %2 then 0 else 1 end, ID")
-                        .arg(sql::quote(Label_kdmc->text()), sql::quote(pub().Chain_ID)),
-                    d))
+    if (!Select_SQL(
+            QStringLiteral(
+                "select ReportPath from Kdxx where Kdxx_Mc = %1 order by case when Chain_ID = %2 then 0 else 1 end, ID")
+                .arg(sql::quote(Label_kdmc->text()), sql::quote(pub().Chain_ID)),
+            d))
         return;
     d.first();
     if (!d.isEmpty()) ReportPath = d.value(QStringLiteral("ReportPath")).toString();
@@ -152,4 +162,4 @@ bool TF_PrintKd::eventFilter(QObject* watched, QEvent* event)
     return FormBase::eventFilter(watched, event);
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -42,4 +42,4 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -43,12 +43,12 @@ const Target kLinks[] = {
     {"Label11", "供货商序列号销售情况", &rights::SupplierSerialSales, "TF_ghschxsqk", "F_ghschxsqk", Opens::Tab},
 };
 
-} // namespace
+}   // namespace
 
 std::span<const Target> purchaseButtons() { return kButtons; }
 std::span<const Target> purchaseLinks() { return kLinks; }
 
-} // namespace purchase
+}   // namespace purchase
 
 TF_Purchase::TF_Purchase(QWidget* parent) : QWidget(parent)
 {
@@ -64,9 +64,6 @@ TF_Purchase::TF_Purchase(QWidget* parent) : QWidget(parent)
                       });
 }
 
-QAbstractButton* TF_Purchase::command(const QString& name) const
-{
-    return RzPanel1->findChild<QAbstractButton*>(name);
-}
+QAbstractButton* TF_Purchase::command(const QString& name) const { return RzPanel1->findChild<QAbstractButton*>(name); }
 
-} // namespace qm
+}   // namespace qm

@@ -23,6 +23,6 @@ namespace purchase {
 std::span<const settings::Target> purchaseButtons();
 std::span<const settings::Target> purchaseLinks();
 
-} // namespace purchase
+}   // namespace purchase
 
-} // namespace qm
+}   // namespace qm

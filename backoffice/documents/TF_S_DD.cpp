@@ -29,10 +29,11 @@
 namespace qm {
 
 TF_S_DD::TF_S_DD(QWidget* parent)
-    : documents::OrderForm(QStringLiteral("F_S_DD"), QStringLiteral("销售订单"), docs::FormKind::SalesOrder,
-                           docs::PacketLayout::SalesOrderLines,
-                           {rights::SaleOrderQuery, rights::ChangeDeleteSaleOrder, QStringLiteral("该订单已经销售，不能再修改了！"), {}},
-                           parent, {.serialName = QStringLiteral("AdvEdit_ch"), .discountShown = false})   // no discount on an order
+    : documents::OrderForm(
+        QStringLiteral("F_S_DD"), QStringLiteral("销售订单"), docs::FormKind::SalesOrder,
+        docs::PacketLayout::SalesOrderLines,
+        {rights::SaleOrderQuery, rights::ChangeDeleteSaleOrder, QStringLiteral("该订单已经销售，不能再修改了！"), {}},
+        parent, {.serialName = QStringLiteral("AdvEdit_ch"), .discountShown = false})   // no discount on an order
 {
     auto* outer = static_cast<QVBoxLayout*>(layout());
     m_entry = documents::entryWidgets(outer);
@@ -78,9 +79,13 @@ void TF_S_DD::buildHead()
     forms::addRows(new QGridLayout(head), head,
                    {{{"客户名称：", AdvEdit_khmc}, {find, 2}, {"联系电话：", AdvEdit_lxdh}, {"联系人：", AdvEdit_lxr}},
                     {{"联系地址：", AdvEdit_lxdz}, forms::Cell::gap(2), {Label_khqk, 2}, {AdvEdit_khqk, 2}},
-                    {{"仓库：", AdvComboBox_ck}, {"交货日期：", DateTimePicker_jhrq}, {"单据日期：", DateTimePicker_djrq},
+                    {{"仓库：", AdvComboBox_ck},
+                     {"交货日期：", DateTimePicker_jhrq},
+                     {"单据日期：", DateTimePicker_djrq},
                      {"经办人：", AdvComboBox_jbr}},
-                    {{"付款方式：", AdvComboBox_fkfs}, {"订货金额：", AdvEdit_dhje}, {"预付订金：", AdvEdit_yfje},
+                    {{"付款方式：", AdvComboBox_fkfs},
+                     {"订货金额：", AdvEdit_dhje},
+                     {"预付订金：", AdvEdit_yfje},
                      {"备    注：", AdvEdit_bz}}});
     connect(find, &QPushButton::clicked, this, [this] {
         if (auto picked = pickCustomer(this, AdvEdit_khmc->text())) SelectKH(picked->text(QStringLiteral("C_ID")));
@@ -93,10 +98,26 @@ void TF_S_DD::buildQueryPage(QVBoxLayout* outer)
 {
     const documents::OrderQueryPage built = documents::buildOrderQueryPage(
         this, outer,
-        {QStringLiteral("销售订单"), QStringLiteral("查询日期"), QStringLiteral("客户名称或电话："), QStringLiteral("显示已销售过订单"),
-         QStringLiteral("订单出库"), "DateTimePicker1", "DateTimePicker2", "Edit1", "Button_Query", "CheckBox1", "Button_More",
-         "Button_Export", "Button_PrintList", "Button_Exit", "Button_View", "Button_Change", "Button_DeleteOrder", "Button_Sell",
-         "Label_id", nullptr},
+        {QStringLiteral("销售订单"),
+         QStringLiteral("查询日期"),
+         QStringLiteral("客户名称或电话："),
+         QStringLiteral("显示已销售过订单"),
+         QStringLiteral("订单出库"),
+         "DateTimePicker1",
+         "DateTimePicker2",
+         "Edit1",
+         "Button_Query",
+         "CheckBox1",
+         "Button_More",
+         "Button_Export",
+         "Button_PrintList",
+         "Button_Exit",
+         "Button_View",
+         "Button_Change",
+         "Button_DeleteOrder",
+         "Button_Sell",
+         "Label_id",
+         nullptr},
         &CDS_Ddcx,
         {{"id", "单据号", 130, true, {}, FooterKind::Count},
          {"Date_Time", "单据日期", 120},
@@ -171,7 +192,8 @@ void TF_S_DD::SelectKH(const QString& customerId)
 {
     const sales::Customer c = sales::loadCustomer(customerId);
     KhID = c.id;
-    sales::showCustomer({AdvEdit_khmc, nullptr, AdvEdit_lxdh, AdvEdit_lxr, Label_khqk, AdvEdit_khqk}, c, AdvComboBox_jbr);
+    sales::showCustomer({AdvEdit_khmc, nullptr, AdvEdit_lxdh, AdvEdit_lxr, Label_khqk, AdvEdit_khqk}, c,
+                        AdvComboBox_jbr);
     lxdz = c.address;
     AdvEdit_lxdz->setText(c.address);
     khmrsj = c.found ? c.priceLevel : 0;
@@ -254,15 +276,17 @@ QString TF_S_DD::querySql() const
         " TempSheet.Settlement, TempSheet.U_Name, TempSheet.JhRQ, TempSheet.yfje, TempSheet.SaveZT, C_Linkman, C_Tel,"
         " C_Address, C_Money, TempSheet.dj_bz, TempSheet.Temp_DateTime");
     QString sql = QStringLiteral("select ") + head
-                + QStringLiteral(", sum(TempSheet.Line_je) as zje, sum(TempSheet.sl) as zsl from TempSheet"
-                                 " inner join CustomerBasic on TempSheet.Provide_id = CustomerBasic.C_id where TempSheet.zt=44"
-                                 " and left(TempSheet.Date_Time,10) between ")
-                + sql::quote(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" and ")
-                + sql::quote(DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd")));
+        + QStringLiteral(", sum(TempSheet.Line_je) as zje, sum(TempSheet.sl) as zsl from TempSheet"
+                         " inner join CustomerBasic on TempSheet.Provide_id = CustomerBasic.C_id where TempSheet.zt=44"
+                         " and left(TempSheet.Date_Time,10) between ")
+        + sql::quote(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" and ")
+        + sql::quote(DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd")));
     if (!Edit1->text().isEmpty()) {
         const QString like = sql::quote(QLatin1Char('%') + Edit1->text() + QLatin1Char('%'));
-        sql += QStringLiteral(" and (TempSheet.Provide_id like %1 or CustomerBasic.C_Name like %1 or C_NameShort like %1"
-                              " or C_Tel like %1)").arg(like);
+        sql += QStringLiteral(
+                   " and (TempSheet.Provide_id like %1 or CustomerBasic.C_Name like %1 or C_NameShort like %1"
+                   " or C_Tel like %1)")
+                   .arg(like);
     }
     if (!CheckBox1->isChecked()) sql += QStringLiteral(" and TempSheet.SaveZT=0");
     return sql + QStringLiteral(" group by ") + head;
@@ -270,10 +294,11 @@ QString TF_S_DD::querySql() const
 
 QString TF_S_DD::orderLinesSql(const QString& number) const
 {
-    return QStringLiteral("select TempSheet.P_ID, P_Name, P_Type, T_P_Unit, P_Brand, T_P_Tm, dj, sl, dj*sl as zje,"
-                          " ch, ys, pz, TempSheet.bz from TempSheet inner join PartBasic on TempSheet.P_ID = PartBasic.P_ID"
-                          " where TempSheet.id=")
-         + sql::quote(number) + QStringLiteral(" order by TempSheet.auto_id");
+    return QStringLiteral(
+               "select TempSheet.P_ID, P_Name, P_Type, T_P_Unit, P_Brand, T_P_Tm, dj, sl, dj*sl as zje,"
+               " ch, ys, pz, TempSheet.bz from TempSheet inner join PartBasic on TempSheet.P_ID = PartBasic.P_ID"
+               " where TempSheet.id=")
+        + sql::quote(number) + QStringLiteral(" order by TempSheet.auto_id");
 }
 
 void TF_S_DD::viewOrder()
@@ -319,4 +344,4 @@ void TF_S_DD::sellOrder()
     query();
 }
 
-} // namespace qm
+}   // namespace qm

@@ -79,4 +79,4 @@ private:
     void setUpLines();
 };
 
-} // namespace qm
+}   // namespace qm

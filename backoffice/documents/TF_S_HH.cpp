@@ -45,7 +45,7 @@ QList<GridColumn> lineColumns(bool prices)
             {"sc", "删除", 40}};
 }
 
-} // namespace
+}   // namespace
 
 TF_S_HH::TF_S_HH(QWidget* parent)
     : documents::DocumentForm(QStringLiteral("F_S_HH"), QStringLiteral("销售换货"), docs::FormKind::Exchange,
@@ -62,12 +62,16 @@ TF_S_HH::TF_S_HH(QWidget* parent)
     m_customerRow.into(AdvEdit_khmc, AdvEdit_lxdh, AdvEdit_lxr, Label_khqk, AdvEdit_khqk);
     AdvEdit_khmc->setToolTip(QStringLiteral("可以输入客户编号、名称或名称简拼查询"));
     DateTimePicker_djrq = makeDateEdit(head, QStringLiteral("DateTimePicker_djrq"));
-    const sales::SaleTerms terms =
-        sales::makeSaleTerms(head, AdvComboBox_jbr, AdvComboBox_fkfs, CheckBox_hk, DateTimePicker_hkrq, &Settlement_qk);
+    const sales::SaleTerms terms = sales::makeSaleTerms(head, AdvComboBox_jbr, AdvComboBox_fkfs, CheckBox_hk,
+                                                        DateTimePicker_hkrq, &Settlement_qk);
     forms::addRows(new QGridLayout(head), head,
                    {m_customerRow.cells(),
-                    {{"单据日期：", DateTimePicker_djrq}, forms::Cell::gap(), {"经办人：", terms.employee}, {"付款方式：", terms.payment},
-                     {CheckBox_hk}, {DateTimePicker_hkrq}}});
+                    {{"单据日期：", DateTimePicker_djrq},
+                     forms::Cell::gap(),
+                     {"经办人：", terms.employee},
+                     {"付款方式：", terms.payment},
+                     {CheckBox_hk},
+                     {DateTimePicker_hkrq}}});
     buildPages();
 
     QCheckBox* prepaid = nullptr;
@@ -135,17 +139,22 @@ void TF_S_HH::buildPages()
         const char* name;
         const char* text;
         const char* hint;
-    } backCommands[] = {{"Button_Add_t", "添加商品", "快捷键F8"}, {"Button_Edit_t", "修改商品", "快捷键F9"},
+    } backCommands[] = {{"Button_Add_t", "添加商品", "快捷键F8"},
+                        {"Button_Edit_t", "修改商品", "快捷键F9"},
                         {"Button_Delete_t", "删除商品", "快捷键F10"}};
     QList<QPushButton*> commands;
     for (const auto& c : backCommands)
-        commands << makeButton(backPage, QString::fromLatin1(c.name), QString::fromUtf8(c.text), QString::fromUtf8(c.hint));
+        commands << makeButton(backPage, QString::fromLatin1(c.name), QString::fromUtf8(c.text),
+                               QString::fromUtf8(c.hint));
     AdvEdit_ch_t = makeEdit(backPage, QStringLiteral("AdvEdit_ch_t"));
     AdvEdit_ch_t->setToolTip(QStringLiteral("可以快速使用条码输入"));
     AdvComboBox_ck_t = makeComboBox(backPage, QStringLiteral("AdvComboBox_ck_t"));
     forms::addBar(backTools, backPage,
-                  {forms::Cell("序列号(F2)：", AdvEdit_ch_t).stretched(2), forms::Cell("退回仓库：", AdvComboBox_ck_t).stretched(1),
-                   {commands[0]}, {commands[1]}, {commands[2]}});
+                  {forms::Cell("序列号(F2)：", AdvEdit_ch_t).stretched(2),
+                   forms::Cell("退回仓库：", AdvComboBox_ck_t).stretched(1),
+                   {commands[0]},
+                   {commands[1]},
+                   {commands[2]}});
     b->addLayout(backTools);
     DBGridEh2 = new DataGrid(backPage);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
@@ -183,18 +192,20 @@ void TF_S_HH::wireLines(bool back, bool prices)
     };
     lineGrid->setEditable(true);
     documents::roundLineEdits(lineGrid, *list);
-    documents::addCellButton(lineGrid, QStringLiteral("xg"), QStringLiteral("修改"), [this, onThisList, lineGrid](int row) {
-        onThisList([this, lineGrid, row] {
-            lineGrid->setCurrentIndex(lineGrid->model()->index(row, 0));
-            changeLine();
-        })();
-    });
-    documents::addCellButton(lineGrid, QStringLiteral("sc"), QStringLiteral("删除"), [this, onThisList, lineGrid](int row) {
-        onThisList([this, lineGrid, row] {
-            lineGrid->setCurrentIndex(lineGrid->model()->index(row, 0));
-            onF10();
-        })();
-    });
+    documents::addCellButton(lineGrid, QStringLiteral("xg"), QStringLiteral("修改"),
+                             [this, onThisList, lineGrid](int row) {
+                                 onThisList([this, lineGrid, row] {
+                                     lineGrid->setCurrentIndex(lineGrid->model()->index(row, 0));
+                                     changeLine();
+                                 })();
+                             });
+    documents::addCellButton(lineGrid, QStringLiteral("sc"), QStringLiteral("删除"),
+                             [this, onThisList, lineGrid](int row) {
+                                 onThisList([this, lineGrid, row] {
+                                     lineGrid->setCurrentIndex(lineGrid->model()->index(row, 0));
+                                     onF10();
+                                 })();
+                             });
     if (prices)
         documents::addCellButton(lineGrid, QStringLiteral("dj"), QStringLiteral("…"), [this, list](int row) {
             list->setRecNo(row + 1);
@@ -208,10 +219,7 @@ void TF_S_HH::wireLines(bool back, bool prices)
     documents::useAsContextMenu(lineGrid, menu);
 }
 
-bool TF_S_HH::creditMethod() const
-{
-    return documents::creditMethodChosen(AdvComboBox_fkfs, Settlement_qk);
-}
+bool TF_S_HH::creditMethod() const { return documents::creditMethodChosen(AdvComboBox_fkfs, Settlement_qk); }
 
 Currency TF_S_HH::backTotal() const { return docs::linesTotal(CDS_XSTH); }
 Currency TF_S_HH::outTotal() const { return docs::linesTotal(const_cast<TF_S_HH*>(this)->lines()); }
@@ -259,7 +267,8 @@ DataGrid* TF_S_HH::shownGrid() const { return backShown() ? DBGridEh2 : grid(); 
 void TF_S_HH::Update_CDS(DataSet& target, DataSet& source)
 {
     target.append();
-    for (const char* f : {"P_ID", "P_Name", "T_P_Unit", "dj", "sl", "zje", "bz", "ys", "ch", "pz", "p_gn", "Kc_SP", "dzl"}) {
+    for (const char* f :
+         {"P_ID", "P_Name", "T_P_Unit", "dj", "sl", "zje", "bz", "ys", "ch", "pz", "p_gn", "Kc_SP", "dzl"}) {
         const QString name = QString::fromLatin1(f);
         if (source.hasField(name) && target.hasField(name)) target.setValue(name, source.fieldByName(name).value());
     }
@@ -277,8 +286,9 @@ void TF_S_HH::addLine()
         return;
     }
     // Goods taken back come from every goods the customer may hold: no warehouse.
-    sales::pickGoodsInStock(this, {back ? QString() : AdvComboBox_ck_s->currentText(), AdvEdit_khmc->text(), KhID, 0, 1,
-                                   !HasRight(rights::ChangeExchangePrice)},
+    sales::pickGoodsInStock(this,
+                            {back ? QString() : AdvComboBox_ck_s->currentText(), AdvEdit_khmc->text(), KhID, 0, 1,
+                             !HasRight(rights::ChangeExchangePrice)},
                             [this, back](DataSet& row) { Update_CDS(back ? CDS_XSTH : lines(), row); });
 }
 
@@ -287,7 +297,8 @@ void TF_S_HH::changeLine()
     DataSet& list = shownList();
     if (list.isEmpty()) return;
     if (shownGrid()->currentRow() >= 0) list.setRecNo(shownGrid()->currentRow() + 1);
-    sales::changeLineInDialog(this, list, HasRight(backShown() ? rights::ChangeSaleReturnPrice : rights::ChangeSalePrice));
+    sales::changeLineInDialog(this, list,
+                              HasRight(backShown() ? rights::ChangeSaleReturnPrice : rights::ChangeSalePrice));
 }
 
 bool TF_S_HH::onF10()
@@ -327,28 +338,28 @@ void TF_S_HH::serialEntered(const QString& serial)
 
 QList<documents::DocumentForm::SaveCheck> TF_S_HH::saveChecks()
 {
-    return {{[this] { return !CDS_XSTH.isEmpty() || !lines().isEmpty(); }, QStringLiteral("请选择商品信息！"), DBGridEh2},
-            {[this] { return !KhID.isEmpty(); }, QStringLiteral("请选择客户！"), AdvEdit_khmc},
-            {[this] {
-                 if (!AdvComboBox_ck_t->currentText().isEmpty()) return true;
-                 RzPageControl1->setCurrentIndex(0);
-                 return false;
-             },
-             QStringLiteral("请选择退回仓库！"), AdvComboBox_ck_t},
-            {[this] {
-                 if (!AdvComboBox_ck_s->currentText().isEmpty()) return true;
-                 RzPageControl1->setCurrentIndex(1);
-                 return false;
-             },
-             QStringLiteral("请选择换出仓库！"), AdvComboBox_ck_s},
-            {[this] { return !AdvComboBox_jbr->currentText().isEmpty(); }, QStringLiteral("请选择经办人！"), AdvComboBox_jbr},
-            {[this] { return !AdvComboBox_fkfs->currentText().isEmpty(); }, QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs}};
+    return {
+        {[this] { return !CDS_XSTH.isEmpty() || !lines().isEmpty(); }, QStringLiteral("请选择商品信息！"), DBGridEh2},
+        {[this] { return !KhID.isEmpty(); }, QStringLiteral("请选择客户！"), AdvEdit_khmc},
+        {[this] {
+             if (!AdvComboBox_ck_t->currentText().isEmpty()) return true;
+             RzPageControl1->setCurrentIndex(0);
+             return false;
+         },
+         QStringLiteral("请选择退回仓库！"), AdvComboBox_ck_t},
+        {[this] {
+             if (!AdvComboBox_ck_s->currentText().isEmpty()) return true;
+             RzPageControl1->setCurrentIndex(1);
+             return false;
+         },
+         QStringLiteral("请选择换出仓库！"), AdvComboBox_ck_s},
+        {[this] { return !AdvComboBox_jbr->currentText().isEmpty(); }, QStringLiteral("请选择经办人！"),
+         AdvComboBox_jbr},
+        {[this] { return !AdvComboBox_fkfs->currentText().isEmpty(); }, QStringLiteral("请选择付款方式！"),
+         AdvComboBox_fkfs}};
 }
 
-bool TF_S_HH::CheckXyed()
-{
-    return sales::creditLimitAllows(C_Xyed, m_customer.balance, amounts()->owing());
-}
+bool TF_S_HH::CheckXyed() { return sales::creditLimitAllows(C_Xyed, m_customer.balance, amounts()->owing()); }
 
 bool TF_S_HH::beforePost()
 {
@@ -468,4 +479,4 @@ void TF_S_HH::keyPressEvent(QKeyEvent* event)
     DocumentForm::keyPressEvent(event);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -29,8 +29,8 @@ public:
     QString lxdz;
     Currency C_Xyed;
     QList<bool> Settlement_qk;
-    DataSet CDS_XSTH;          // taken back
-    DataSet& CDS_XS;           // given out
+    DataSet CDS_XSTH;   // taken back
+    DataSet& CDS_XS;    // given out
 
     void SelectKH(const QString& customerId);
     // A line to the list, the amount copied as it comes.
@@ -97,4 +97,4 @@ private:
     bool m_methodChanged = false;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -61,7 +61,7 @@ QList<GridColumn> lineColumns()
             {"sc", "删除", 40, true}};
 }
 
-} // namespace
+}   // namespace
 
 // ---- TF_bdzk -------------------------------------------------------------------------------
 
@@ -128,7 +128,7 @@ private:
     }
 };
 
-} // namespace
+}   // namespace
 
 std::optional<double> askDocumentDiscount(QWidget* parent)
 {
@@ -146,13 +146,14 @@ TF_S_XS::TF_S_XS(QWidget* parent)
 {
     buildHead();
     using namespace documents::money;
-    addMoneyPanel({{amount("应收金额：", AdvEdit_ysje, "AdvEdit_ysje", Entry::Shown),
-                    amount("实收金额：", AdvEdit_ssje, "AdvEdit_ssje", Entry::Typed),
-                    amount("优惠金额：", AdvEdit_yhje, "AdvEdit_yhje", Entry::Typed),
-                    amount("欠款金额：", AdvEdit_qkje, "AdvEdit_qkje", Entry::Shown)},
-                   {check(CheckBox_yfk, "CheckBox_yfk", "扣除预付款："), amount({}, AdvEdit_yfk, "AdvEdit_yfk", Entry::Shown),
-                    text("发票号：", AdvEdit_fp, "AdvEdit_fp"), text("备注：", AdvEdit_bz, "AdvEdit_bz", 3)},
-                   {group([this](QWidget* panel) { return buildCourier(panel); }, 8)}});
+    addMoneyPanel(
+        {{amount("应收金额：", AdvEdit_ysje, "AdvEdit_ysje", Entry::Shown),
+          amount("实收金额：", AdvEdit_ssje, "AdvEdit_ssje", Entry::Typed),
+          amount("优惠金额：", AdvEdit_yhje, "AdvEdit_yhje", Entry::Typed),
+          amount("欠款金额：", AdvEdit_qkje, "AdvEdit_qkje", Entry::Shown)},
+         {check(CheckBox_yfk, "CheckBox_yfk", "扣除预付款："), amount({}, AdvEdit_yfk, "AdvEdit_yfk", Entry::Shown),
+          text("发票号：", AdvEdit_fp, "AdvEdit_fp"), text("备注：", AdvEdit_bz, "AdvEdit_bz", 3)},
+         {group([this](QWidget* panel) { return buildCourier(panel); }, 8)}});
     buildCommands();
 
     setAmounts(documents::DocumentAmounts::Mode::Prepayment);
@@ -205,30 +206,37 @@ TF_S_XS::TF_S_XS(QWidget* parent)
         ini.writeBool(formName(), QStringLiteral("RzGroupBox7"), shown);
     });
     connect(this, &DocumentForm::linesChanged, this, [this] { showAmounts(); });
-    setEnterChain({AdvEdit_ssje, AdvEdit_yhje, AdvComboBox_jbr, AdvComboBox_fkfs, AdvEdit_bz}, findChild<QPushButton*>(QStringLiteral("Button1")));
+    setEnterChain({AdvEdit_ssje, AdvEdit_yhje, AdvComboBox_jbr, AdvComboBox_fkfs, AdvEdit_bz},
+                  findChild<QPushButton*>(QStringLiteral("Button1")));
     showAmounts();
 }
 
 void TF_S_XS::buildHead()
 {
     QWidget* head = headPanel();
-    m_customerRow = sales::makeCustomerRow(head, QStringLiteral("查找客户"), [this](const QString& id) { SelectKH(id); });
+    m_customerRow = sales::makeCustomerRow(head, QStringLiteral("查找客户"),
+                                           [this](const QString& id) { SelectKH(id); });
     m_customerRow.into(AdvEdit_khmc, AdvEdit_lxdh, AdvEdit_lxr, Label_khqk, AdvEdit_khqk);
     AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"), {}, true);
     DateTimePicker_djrq = makeDateEdit(head, QStringLiteral("DateTimePicker_djrq"));
     AdvComboBox_ck = makeComboBox(head, QStringLiteral("AdvComboBox_ck"));
-    const sales::SaleTerms terms =
-        sales::makeSaleTerms(head, AdvComboBox_jbr, AdvComboBox_fkfs, CheckBox_hk, DateTimePicker_hkrq, &Settlement_qk);
-    const sales::CustomerDetails details = sales::makeCustomerDetails(head, {.hideText = QStringLiteral("隐藏详细信息")},
-                                                                      AdvEdit_khlx, AdvEdit_khbz, AdvEdit_kh_ywy);
+    const sales::SaleTerms terms = sales::makeSaleTerms(head, AdvComboBox_jbr, AdvComboBox_fkfs, CheckBox_hk,
+                                                        DateTimePicker_hkrq, &Settlement_qk);
+    const sales::CustomerDetails details = sales::makeCustomerDetails(
+        head, {.hideText = QStringLiteral("隐藏详细信息")}, AdvEdit_khlx, AdvEdit_khbz, AdvEdit_kh_ywy);
     RzGroupBox6 = details.group;
-    Button_khxx = sales::makeCustomerDetailsButton(head, [this] { RzGroupBox6->show(); }, [this] { return AdvEdit_khmc->text(); });
+    Button_khxx = sales::makeCustomerDetailsButton(
+        head, [this] { RzGroupBox6->show(); }, [this] { return AdvEdit_khmc->text(); });
     auto* g = new QGridLayout(head);
-    forms::addRows(g, head,
-                   {m_customerRow.cells() << forms::Cell(Button_khxx),
-                    {{"联系地址：", AdvEdit_lxdz, 4}, {"单据日期：", DateTimePicker_djrq}, {CheckBox_hk}, {DateTimePicker_hkrq}},
-                    {{"出货仓库：", AdvComboBox_ck}, forms::Cell::gap(), {"经办人：", terms.employee}, {"付款方式：", terms.payment}},
-                    {{RzGroupBox6, 10}}});
+    forms::addRows(
+        g, head,
+        {m_customerRow.cells() << forms::Cell(Button_khxx),
+         {{"联系地址：", AdvEdit_lxdz, 4}, {"单据日期：", DateTimePicker_djrq}, {CheckBox_hk}, {DateTimePicker_hkrq}},
+         {{"出货仓库：", AdvComboBox_ck},
+          forms::Cell::gap(),
+          {"经办人：", terms.employee},
+          {"付款方式：", terms.payment}},
+         {{RzGroupBox6, 10}}});
     documents::stretchHeadColumns(g);
     connect(details.hide, &QPushButton::clicked, RzGroupBox6, &QWidget::hide);
 }
@@ -242,13 +250,16 @@ QWidget* TF_S_XS::buildCourier(QWidget* panel)
     AdvEdit_Kdlxdh = makeEdit(RzGroupBox7, QStringLiteral("AdvEdit_Kdlxdh"), {}, true);
     AdvEdit_Kdje = documents::money::amountBox(RzGroupBox7, "AdvEdit_Kdje", documents::money::Entry::Typed);
     AdvEdit_Kddh = makeEdit(RzGroupBox7, QStringLiteral("AdvEdit_Kddh"));
-    Button_Kdxx = makeButton(RzGroupBox7, QStringLiteral("Button_Kdxx"), QStringLiteral("+"), QStringLiteral("增加快递或物流"));
+    Button_Kdxx = makeButton(RzGroupBox7, QStringLiteral("Button_Kdxx"), QStringLiteral("+"),
+                             QStringLiteral("增加快递或物流"));
     Button_Kdxx->setMaximumWidth(30);
-    auto* note = new QLabel(QStringLiteral("快递费用会算到本单的成本中；保存后也可以在销售查询中右击鼠标修改快递信息。"), RzGroupBox7);
+    auto* note = new QLabel(
+        QStringLiteral("快递费用会算到本单的成本中；保存后也可以在销售查询中右击鼠标修改快递信息。"), RzGroupBox7);
     note->setWordWrap(true);
-    forms::addRows(new QGridLayout(RzGroupBox7), RzGroupBox7,
-                   {{{"快递名称：", AdvComboBox_Kdmc}, {Button_Kdxx}, {"联系人：", AdvEdit_Kdlxr}, {"联系电话：", AdvEdit_Kdlxdh}},
-                    {{"快递费用：", AdvEdit_Kdje}, forms::Cell::gap(), {"快递单号：", AdvEdit_Kddh}, {note, 2}}});
+    forms::addRows(
+        new QGridLayout(RzGroupBox7), RzGroupBox7,
+        {{{"快递名称：", AdvComboBox_Kdmc}, {Button_Kdxx}, {"联系人：", AdvEdit_Kdlxr}, {"联系电话：", AdvEdit_Kdlxdh}},
+         {{"快递费用：", AdvEdit_Kdje}, forms::Cell::gap(), {"快递单号：", AdvEdit_Kddh}, {note, 2}}});
     return RzGroupBox7;
 }
 
@@ -301,12 +312,15 @@ void TF_S_XS::SelectKH(const QString& customerId)
 void TF_S_XS::Update_CDS(DataSet& row)
 {
     QHash<QString, Value> v;
-    for (const char* f : {"P_ID", "P_Name", "T_P_Unit", "dj", "sl", "dzl", "bz", "ys", "ch", "pz", "p_gn", "Kc_SP", "P_Brand"}) {
+    for (const char* f :
+         {"P_ID", "P_Name", "T_P_Unit", "dj", "sl", "dzl", "bz", "ys", "ch", "pz", "p_gn", "Kc_SP", "P_Brand"}) {
         const QString name = QString::fromLatin1(f);
         if (row.hasField(name)) v.insert(name, row.fieldByName(name).value());
     }
     if (v.value(QStringLiteral("dzl")).isNull()) v.insert(QStringLiteral("dzl"), 1.0);
-    v.insert(QStringLiteral("zje"), docs::lineAmount(v.value(QStringLiteral("dj")), v.value(QStringLiteral("sl")), v.value(QStringLiteral("dzl"))));
+    v.insert(
+        QStringLiteral("zje"),
+        docs::lineAmount(v.value(QStringLiteral("dj")), v.value(QStringLiteral("sl")), v.value(QStringLiteral("dzl"))));
     appendLine(v);
 }
 
@@ -316,9 +330,10 @@ void TF_S_XS::addLine()
         ui::messageBox(QStringLiteral("请先选择仓库！"), ui::kCaptionInfo, ui::Icon::Information);
         return;
     }
-    sales::pickGoodsInStock(this, {AdvComboBox_ck->currentText(), AdvEdit_khmc->text(), KhID, khmrsj, xszk,
-                                   !HasRight(rights::ChangeSalePrice)},
-                            [this](DataSet& row) { Update_CDS(row); });
+    sales::pickGoodsInStock(
+        this,
+        {AdvComboBox_ck->currentText(), AdvEdit_khmc->text(), KhID, khmrsj, xszk, !HasRight(rights::ChangeSalePrice)},
+        [this](DataSet& row) { Update_CDS(row); });
 }
 
 void TF_S_XS::serialEntered(const QString& serial)
@@ -336,7 +351,10 @@ void TF_S_XS::serialEntered(const QString& serial)
 
 void TF_S_XS::changeLine() { sales::changeGridLine(this, grid(), lines(), HasRight(rights::ChangeSalePrice)); }
 
-void TF_S_XS::choosePrice(int row) { sales::choosePriceOfRow(this, lines(), row, KhID, HasRight(rights::ChangeSalePrice)); }
+void TF_S_XS::choosePrice(int row)
+{
+    sales::choosePriceOfRow(this, lines(), row, KhID, HasRight(rights::ChangeSalePrice));
+}
 
 void TF_S_XS::documentDiscount()
 {
@@ -389,23 +407,24 @@ void TF_S_XS::addCourier()
 QList<documents::DocumentForm::SaveCheck> TF_S_XS::saveChecks()
 {
     return DocumentForm::saveChecks()
-         + QList<SaveCheck>{{[this] { return !KhID.isEmpty(); }, QStringLiteral("请选择客户！"), AdvEdit_khmc},
-                            {[this] { return !AdvComboBox_ck->currentText().isEmpty(); }, QStringLiteral("请选择出货仓库！"), AdvComboBox_ck},
-                            {[this] { return !AdvComboBox_jbr->currentText().isEmpty(); }, QStringLiteral("请选择经办人！"), AdvComboBox_jbr},
-                            {[this] { return !AdvComboBox_fkfs->currentText().isEmpty(); }, QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs}};
+        + QList<SaveCheck>{{[this] { return !KhID.isEmpty(); }, QStringLiteral("请选择客户！"), AdvEdit_khmc},
+                           {[this] { return !AdvComboBox_ck->currentText().isEmpty(); },
+                            QStringLiteral("请选择出货仓库！"), AdvComboBox_ck},
+                           {[this] { return !AdvComboBox_jbr->currentText().isEmpty(); },
+                            QStringLiteral("请选择经办人！"), AdvComboBox_jbr},
+                           {[this] { return !AdvComboBox_fkfs->currentText().isEmpty(); },
+                            QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs}};
 }
 
 bool TF_S_XS::mayPost() const { return HasRight(rights::SaveSale); }
 
 QStringList TF_S_XS::hintCaptions() const
 {
-    return {QStringLiteral("应收金额："), QStringLiteral("实收金额："), QStringLiteral("优惠金额："), QStringLiteral("欠款金额：")};
+    return {QStringLiteral("应收金额："), QStringLiteral("实收金额："), QStringLiteral("优惠金额："),
+            QStringLiteral("欠款金额：")};
 }
 
-bool TF_S_XS::CheckXyed()
-{
-    return sales::creditLimitAllows(C_Xyed, m_customer.balance, amounts()->owing());
-}
+bool TF_S_XS::CheckXyed() { return sales::creditLimitAllows(C_Xyed, m_customer.balance, amounts()->owing()); }
 
 bool TF_S_XS::beforePost() { return CheckXyed(); }
 
@@ -417,13 +436,19 @@ docs::PacketLayout TF_S_XS::headerLayout(bool temporary) const
 QHash<QString, Value> TF_S_XS::headerValues(bool temporary) const
 {
     const PublicState& p = pub();
-    QHash<QString, Value> v{{"ckmc", AdvComboBox_ck->currentText()}, {"ygmc", AdvComboBox_jbr->currentText()},
-                            {"fkfs", AdvComboBox_fkfs->currentText()}, {"bz", AdvEdit_bz->text()},
-                            {"U_name", p.U_Name}, {"Chain_ID", p.Chain_ID}, {"u_id", p.Uses_ID}, {"Print", false}};
+    QHash<QString, Value> v{{"ckmc", AdvComboBox_ck->currentText()},
+                            {"ygmc", AdvComboBox_jbr->currentText()},
+                            {"fkfs", AdvComboBox_fkfs->currentText()},
+                            {"bz", AdvEdit_bz->text()},
+                            {"U_name", p.U_Name},
+                            {"Chain_ID", p.Chain_ID},
+                            {"u_id", p.Uses_ID},
+                            {"Print", false}};
     if (temporary) {
         v.insert(QStringLiteral("Ghs_id"), KhID);
         v.insert(QStringLiteral("Ghs_Name"), AdvEdit_khmc->text());
-        v.insert(QStringLiteral("rq"), dateText(DateTimePicker_djrq) + QTime::currentTime().toString(QStringLiteral(" hh:mm")));
+        v.insert(QStringLiteral("rq"),
+                 dateText(DateTimePicker_djrq) + QTime::currentTime().toString(QStringLiteral(" hh:mm")));
         v.insert(QStringLiteral("DD_ID"), XSDD_ID);
         v.insert(QStringLiteral("zt"), 4);
         v.insert(QStringLiteral("old_id"), Temp_id);
@@ -562,4 +587,4 @@ void TF_S_XS::openOrder()
     loadSource(orders.CDS_Ddcx, true);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -46,11 +46,11 @@ public:
     TPrintck printRecord() const;
 
     // The menu commands.
-    void openTemporary();        // 打开临时保存单
-    void openOrder();            // 打开销售订单
-    void documentDiscount();     // 本单折扣 (TF_bdzk)
-    void printBeforeSaving();    // 打印单据
-    void addCourier();           // the courier group's add button
+    void openTemporary();       // 打开临时保存单
+    void openOrder();           // 打开销售订单
+    void documentDiscount();    // 本单折扣 (TF_bdzk)
+    void printBeforeSaving();   // 打印单据
+    void addCourier();          // the courier group's add button
 
     QLineEdit* AdvEdit_khmc;
     QLineEdit* AdvEdit_lxdh;
@@ -124,4 +124,4 @@ private:
 // "设置本单折扣": one factor for every line; nullopt when cancelled.
 std::optional<double> askDocumentDiscount(QWidget* parent);
 
-} // namespace qm
+}   // namespace qm

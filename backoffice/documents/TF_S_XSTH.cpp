@@ -39,7 +39,8 @@ namespace qm::documents {
 namespace {
 
 const QString kLineColumns = QStringLiteral(
-    "StockChange.P_ID, PartBasic.P_Name as p_name, StockChange.Sl as sl, StockChange.Dj as dj, StockChange.dzl, StockChange.bz, "
+    "StockChange.P_ID, PartBasic.P_Name as p_name, StockChange.Sl as sl, StockChange.Dj as dj, StockChange.dzl, "
+    "StockChange.bz, "
     "PartBasic.P_Unit as T_P_Unit, StockChange.ch, StockChange.ys, StockChange.pz, "
     "StockChange.Line_je as zje, PartBasic.P_Gn as p_gn, PartBasic.Kc_SP, PartBasic.P_Brand");
 
@@ -61,18 +62,19 @@ QList<GridColumn> lineColumns(bool prices)
             {"sc", "删除", 40}};
 }
 
-} // namespace
+}   // namespace
 
 TF_S_XSTH::TF_S_XSTH(QWidget* parent)
-    : DocumentForm(QStringLiteral("F_S_XSTH"), QStringLiteral("销售退货"), docs::FormKind::SalesReturn, docs::PacketLayout::Lines,
-                   parent, sales::saleTools())
+    : DocumentForm(QStringLiteral("F_S_XSTH"), QStringLiteral("销售退货"), docs::FormKind::SalesReturn,
+                   docs::PacketLayout::Lines, parent, sales::saleTools())
 {
     buildHead();
     using namespace money;
     addMoneyPanel({{amount("本单应付金额：", AdvEdit_yfje, "AdvEdit_yfje", Entry::Shown),
                     amount("本单实付金额：", AdvEdit_sfje, "AdvEdit_sfje", Entry::Typed),
                     amount("本单优惠金额：", AdvEdit_yhje, "AdvEdit_yhje", Entry::Typed),
-                    amount("本单欠款金额：", AdvEdit_qkje, "AdvEdit_qkje", Entry::Shown), text("发票号：", AdvEdit_fph, "AdvEdit_fph")},
+                    amount("本单欠款金额：", AdvEdit_qkje, "AdvEdit_qkje", Entry::Shown),
+                    text("发票号：", AdvEdit_fph, "AdvEdit_fph")},
                    {text("备注：", AdvEdit_bz, "AdvEdit_bz", 9)}});
 
     // 打印单据 and 其它操作 beside the line buttons; the same menu on the grid.
@@ -87,7 +89,8 @@ TF_S_XSTH::TF_S_XSTH(QWidget* parent)
     PopupMenu1->addAction(QStringLiteral("打开临时保存单"), this, [this] { openTemporary(); });
     PopupMenu1->addAction(QStringLiteral("打开销售单"), this, [this] { openSale(); });
     PopupMenu1->addAction(QStringLiteral("保    存"), this, [this] { save(); });
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { N_Bdzk->setEnabled(HasRight(rights::ChangeSaleReturnPrice)); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this,
+            [this] { N_Bdzk->setEnabled(HasRight(rights::ChangeSaleReturnPrice)); });
 
     AdvComboBox_ck->addItems(pub().Ware_Name);
     Load_Ygxx(AdvComboBox_jbr, 0);
@@ -134,10 +137,11 @@ TF_S_XSTH::TF_S_XSTH(QWidget* parent)
 void TF_S_XSTH::buildHead()
 {
     QWidget* head = headPanel();
-    const sales::CustomerRow customer =
-        sales::makeCustomerRow(head, QStringLiteral("查找客户"), [this](const QString& id) { SelectKH(id); });
+    const sales::CustomerRow customer = sales::makeCustomerRow(head, QStringLiteral("查找客户"),
+                                                               [this](const QString& id) { SelectKH(id); });
     customer.into(AdvEdit_khmc, AdvEdit_lxdh, AdvEdit_lxr, Label_khqk, AdvEdit_khqk);
-    Button_khxx = sales::makeCustomerDetailsButton(head, [this] { showDetails(true); }, [this] { return AdvEdit_khmc->text(); });
+    Button_khxx = sales::makeCustomerDetailsButton(
+        head, [this] { showDetails(true); }, [this] { return AdvEdit_khmc->text(); });
     AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"), {}, true);
 
     RzGroupBox2 = new QWidget(head);
@@ -151,17 +155,20 @@ void TF_S_XSTH::buildHead()
     QWidget* employee = employeeBox(RzGroupBox2, AdvComboBox_jbr);
     QWidget* payment = paymentBox(RzGroupBox2, AdvComboBox_fkfs, &Settlement_qk, CreditSide::Sale);
     forms::addBar(doc, RzGroupBox2,
-                  {{"单据日期：", DateTimePicker1}, forms::Cell("退货仓库：", AdvComboBox_ck).stretched(1),
-                   forms::Cell("经办人：", employee).stretched(1), forms::Cell("付款方式：", payment).stretched(1)});
+                  {{"单据日期：", DateTimePicker1},
+                   forms::Cell("退货仓库：", AdvComboBox_ck).stretched(1),
+                   forms::Cell("经办人：", employee).stretched(1),
+                   forms::Cell("付款方式：", payment).stretched(1)});
 
     const sales::CustomerDetails details = sales::makeCustomerDetails(
-        head, {QStringLiteral("Button_HideDetails"), QStringLiteral("隐藏"), QStringLiteral("隐藏详细信息"), true}, AdvEdit_khlx,
-        AdvEdit_khbz, AdvEdit_kh_ywy);
+        head, {QStringLiteral("Button_HideDetails"), QStringLiteral("隐藏"), QStringLiteral("隐藏详细信息"), true},
+        AdvEdit_khlx, AdvEdit_khbz, AdvEdit_kh_ywy);
     RzGroupBox6 = details.group;
     connect(details.hide, &QPushButton::clicked, this, [this] { showDetails(false); });
 
     auto* g = new QGridLayout(head);
-    forms::addRows(g, head, {customer.cells() << forms::Cell(Button_khxx), {{"联系地址：", AdvEdit_lxdz, 2}, {RzGroupBox2, 7}}});
+    forms::addRows(g, head,
+                   {customer.cells() << forms::Cell(Button_khxx), {{"联系地址：", AdvEdit_lxdz, 2}, {RzGroupBox2, 7}}});
     // The details take the document group's place when shown.
     g->addWidget(RzGroupBox6, 1, 3, 1, 7);
     stretchHeadColumns(g);
@@ -177,7 +184,8 @@ void TF_S_XSTH::SelectKH(const QString& code)
 {
     const sales::Customer c = sales::loadCustomer(code);
     KhID = c.id;
-    sales::showCustomer({AdvEdit_khmc, nullptr, AdvEdit_lxdh, AdvEdit_lxr, Label_khqk, AdvEdit_khqk}, c, AdvComboBox_jbr);
+    sales::showCustomer({AdvEdit_khmc, nullptr, AdvEdit_lxdh, AdvEdit_lxr, Label_khqk, AdvEdit_khqk}, c,
+                        AdvComboBox_jbr);
     lxdz = c.address;
     AdvEdit_lxdz->setText(lxdz);
     AdvEdit_khlx->setText(c.typeName);
@@ -192,7 +200,8 @@ void TF_S_XSTH::SelectKH(const QString& code)
 void TF_S_XSTH::Update_CDS(const DataSet& source)
 {
     QHash<QString, Value> v;
-    for (const char* f : {"p_id", "p_name", "T_P_Unit", "dj", "sl", "dzl", "bz", "ys", "ch", "pz", "p_gn", "Kc_SP", "P_Brand"})
+    for (const char* f :
+         {"p_id", "p_name", "T_P_Unit", "dj", "sl", "dzl", "bz", "ys", "ch", "pz", "p_gn", "Kc_SP", "P_Brand"})
         v.insert(QString::fromLatin1(f), source.valueIfAny(QString::fromLatin1(f)));
     v.insert(QStringLiteral("zje"), docs::lineAmountOf(source));
     appendLine(v);
@@ -202,7 +211,8 @@ void TF_S_XSTH::addLine()
 {
     TF_SelectSPck picker(this);
     picker.setGoodsColumnVisible(QStringLiteral("库存数量"), false);
-    if (!AdvEdit_khmc->text().isEmpty()) picker.setWindowTitle(picker.windowTitle() + QStringLiteral(" 客户：") + AdvEdit_khmc->text());
+    if (!AdvEdit_khmc->text().isEmpty())
+        picker.setWindowTitle(picker.windowTitle() + QStringLiteral(" 客户：") + AdvEdit_khmc->text());
     picker.dw_name = AdvEdit_khmc->text();
     picker.dw_id = KhID;
     picker.xszk = xszk;
@@ -220,7 +230,10 @@ void TF_S_XSTH::addLine()
 
 void TF_S_XSTH::changeLine() { sales::changeGridLine(this, grid(), lines(), HasRight(rights::ChangeSaleReturnPrice)); }
 
-void TF_S_XSTH::choosePrice(int row) { sales::choosePriceOfRow(this, lines(), row, KhID, HasRight(rights::ChangeSaleReturnPrice)); }
+void TF_S_XSTH::choosePrice(int row)
+{
+    sales::choosePriceOfRow(this, lines(), row, KhID, HasRight(rights::ChangeSaleReturnPrice));
+}
 
 void TF_S_XSTH::documentDiscount()
 {
@@ -238,15 +251,18 @@ void TF_S_XSTH::serialEntered(const QString& serial)
     if (serial.trimmed().isEmpty()) return;
     DataSet found;
     // Any unit sold and not returned yet; the server refuses one sold to another customer.
-    if (!Select_SQL(QStringLiteral("select StockChange.P_ID as p_id, PartBasic.P_Name as p_name, PartBasic.P_Unit as T_P_Unit, "
-                                   "PartBasic.P_RetailPrice, PartBasic.P_TradePrice1, PartBasic.P_TradePrice2, PartBasic.P_TradePrice3, "
-                                   "PartBasic.P_Brand, StockChange.ch, StockChange.ys, StockChange.pz, PartBasic.Kc_SP, "
-                                   "PartBasic.P_Gn as p_gn, PartBasic.P_RetailPrice as dj, 1 as sl, 1 as dzl, ' ' as bz from StockChange inner join PartBasic "
-                                   "on StockChange.P_ID = PartBasic.P_ID where StockChange.ch = %1 and StockChange.ch <> '' "
-                                   "and StockChange.T_SL > 0 "
-                                   "and StockChange.Zt = 4")
-                        .arg(sql::quote(serial)),
-                    found))
+    if (!Select_SQL(
+            QStringLiteral(
+                "select StockChange.P_ID as p_id, PartBasic.P_Name as p_name, PartBasic.P_Unit as T_P_Unit, "
+                "PartBasic.P_RetailPrice, PartBasic.P_TradePrice1, PartBasic.P_TradePrice2, PartBasic.P_TradePrice3, "
+                "PartBasic.P_Brand, StockChange.ch, StockChange.ys, StockChange.pz, PartBasic.Kc_SP, "
+                "PartBasic.P_Gn as p_gn, PartBasic.P_RetailPrice as dj, 1 as sl, 1 as dzl, ' ' as bz from StockChange "
+                "inner join PartBasic "
+                "on StockChange.P_ID = PartBasic.P_ID where StockChange.ch = %1 and StockChange.ch <> '' "
+                "and StockChange.T_SL > 0 "
+                "and StockChange.Zt = 4")
+                .arg(sql::quote(serial)),
+            found))
         return;
     found.first();
     if (found.isEmpty()) {
@@ -282,19 +298,22 @@ void TF_S_XSTH::loadSale(const DataSet& head)
     const QString number = head.value(QStringLiteral("id")).toString();
     KhID = head.value(QStringLiteral("c_id")).toString();
     SelectKH(KhID);
-    const QDate date = QDate::fromString(head.value(QStringLiteral("Date_Time")).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDate date = QDate::fromString(head.value(QStringLiteral("Date_Time")).toString().left(10),
+                                         QStringLiteral("yyyy-MM-dd"));
     if (date.isValid()) DateTimePicker1->setDate(date);
     lines().emptyDataSet();
     emit linesChanged();
     AdvComboBox_ck->setCurrentIndex(AdvComboBox_ck->findText(head.value(QStringLiteral("W_Name")).toString()));
-    AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(head.value(QStringLiteral("Personnel_Name")).toString()));
+    AdvComboBox_jbr->setCurrentIndex(
+        AdvComboBox_jbr->findText(head.value(QStringLiteral("Personnel_Name")).toString()));
     AdvComboBox_fkfs->setCurrentIndex(AdvComboBox_fkfs->findText(head.value(QStringLiteral("Settlement")).toString()));
     AdvEdit_bz->setText(head.value(QStringLiteral("bz")).toString());
     DataSet sold;
-    if (!Select_SQL(QStringLiteral("select %1 from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID "
-                                   "where StockChange.id = %2 and StockChange.Sl <> 0 order by StockChange.auto_id")
-                        .arg(kLineColumns, sql::quote(number)),
-                    sold))
+    if (!Select_SQL(
+            QStringLiteral("select %1 from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID "
+                           "where StockChange.id = %2 and StockChange.Sl <> 0 order by StockChange.auto_id")
+                .arg(kLineColumns, sql::quote(number)),
+            sold))
         return;
     for (sold.first(); !sold.eof(); sold.next()) Update_CDS(sold);
     TH_ID = number;
@@ -322,25 +341,29 @@ void TF_S_XSTH::loadTemporaryNumber(const QString& id)
 {
     DataSet temp;
     if (id.isEmpty()
-        || !Select_SQL(QStringLiteral("select TempSheet.Provide_id, TempSheet.Date_Time, TempSheet.W_Name, TempSheet.Personnel_Name, "
-                                      "TempSheet.Settlement, TempSheet.dj_bz, TempSheet.P_ID, PartBasic.P_Name as p_name, "
-                                      "TempSheet.sl, TempSheet.dj, TempSheet.dzl, TempSheet.bz, PartBasic.P_Unit as T_P_Unit, "
-                                      "TempSheet.ch, TempSheet.ys, TempSheet.pz, TempSheet.Line_je as zje, "
-                                      "PartBasic.P_Gn as p_gn, PartBasic.Kc_SP, PartBasic.P_Brand from TempSheet inner join PartBasic "
-                                      "on TempSheet.P_ID = PartBasic.P_ID where TempSheet.id = %1 and TempSheet.sl <> 0 "
-                                      "order by TempSheet.auto_id")
-                           .arg(sql::quote(id)),
-                       temp))
+        || !Select_SQL(
+            QStringLiteral(
+                "select TempSheet.Provide_id, TempSheet.Date_Time, TempSheet.W_Name, TempSheet.Personnel_Name, "
+                "TempSheet.Settlement, TempSheet.dj_bz, TempSheet.P_ID, PartBasic.P_Name as p_name, "
+                "TempSheet.sl, TempSheet.dj, TempSheet.dzl, TempSheet.bz, PartBasic.P_Unit as T_P_Unit, "
+                "TempSheet.ch, TempSheet.ys, TempSheet.pz, TempSheet.Line_je as zje, "
+                "PartBasic.P_Gn as p_gn, PartBasic.Kc_SP, PartBasic.P_Brand from TempSheet inner join PartBasic "
+                "on TempSheet.P_ID = PartBasic.P_ID where TempSheet.id = %1 and TempSheet.sl <> 0 "
+                "order by TempSheet.auto_id")
+                .arg(sql::quote(id)),
+            temp))
         return;
     temp.first();
     if (temp.isEmpty()) return;
     SelectKH(temp.value(QStringLiteral("Provide_id")).toString());
-    const QDate date = QDate::fromString(temp.value(QStringLiteral("Date_Time")).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDate date = QDate::fromString(temp.value(QStringLiteral("Date_Time")).toString().left(10),
+                                         QStringLiteral("yyyy-MM-dd"));
     if (date.isValid()) DateTimePicker1->setDate(date);
     lines().emptyDataSet();
     emit linesChanged();
     AdvComboBox_ck->setCurrentIndex(AdvComboBox_ck->findText(temp.value(QStringLiteral("W_Name")).toString()));
-    AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(temp.value(QStringLiteral("Personnel_Name")).toString()));
+    AdvComboBox_jbr->setCurrentIndex(
+        AdvComboBox_jbr->findText(temp.value(QStringLiteral("Personnel_Name")).toString()));
     AdvComboBox_fkfs->setCurrentIndex(AdvComboBox_fkfs->findText(temp.value(QStringLiteral("Settlement")).toString()));
     AdvEdit_bz->setText(temp.value(QStringLiteral("dj_bz")).toString());
     for (; !temp.eof(); temp.next()) Update_CDS(temp);
@@ -351,10 +374,14 @@ QList<DocumentForm::SaveCheck> TF_S_XSTH::saveChecks()
 {
     QList<SaveCheck> checks = DocumentForm::saveChecks();
     checks << SaveCheck{[this] { return !KhID.isEmpty(); }, QStringLiteral("请选择客户！"), AdvEdit_khmc}
-           << SaveCheck{[this] { return AdvComboBox_ck->currentIndex() >= 0; }, QStringLiteral("请选择出货仓库！"), AdvComboBox_ck}
-           << SaveCheck{[this] { return AdvComboBox_jbr->currentIndex() >= 0 && !AdvComboBox_jbr->currentText().isEmpty(); },
+           << SaveCheck{[this] { return AdvComboBox_ck->currentIndex() >= 0; }, QStringLiteral("请选择出货仓库！"),
+                        AdvComboBox_ck}
+           << SaveCheck{[this] {
+                            return AdvComboBox_jbr->currentIndex() >= 0 && !AdvComboBox_jbr->currentText().isEmpty();
+                        },
                         QStringLiteral("请选择经办人！"), AdvComboBox_jbr}
-           << SaveCheck{[this] { return AdvComboBox_fkfs->currentIndex() >= 0; }, QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs};
+           << SaveCheck{[this] { return AdvComboBox_fkfs->currentIndex() >= 0; }, QStringLiteral("请选择付款方式！"),
+                        AdvComboBox_fkfs};
     return checks;
 }
 
@@ -368,10 +395,16 @@ docs::PacketLayout TF_S_XSTH::headerLayout(bool temporary) const
 QHash<QString, Value> TF_S_XSTH::headerValues(bool temporary) const
 {
     PublicState& s = pub();
-    QHash<QString, Value> v = {{"Ghs_Name", AdvEdit_khmc->text()}, {"ckmc", AdvComboBox_ck->currentText()},
-                               {"ygmc", AdvComboBox_jbr->currentText()}, {"fkfs", AdvComboBox_fkfs->currentText()},
-                               {"bz", AdvEdit_bz->text()}, {"U_name", s.U_Name}, {"u_id", s.Uses_ID}, {"Chain_ID", s.Chain_ID},
-                               {"old_id", Temp_ID}, {"Print", false}};
+    QHash<QString, Value> v = {{"Ghs_Name", AdvEdit_khmc->text()},
+                               {"ckmc", AdvComboBox_ck->currentText()},
+                               {"ygmc", AdvComboBox_jbr->currentText()},
+                               {"fkfs", AdvComboBox_fkfs->currentText()},
+                               {"bz", AdvEdit_bz->text()},
+                               {"U_name", s.U_Name},
+                               {"u_id", s.Uses_ID},
+                               {"Chain_ID", s.Chain_ID},
+                               {"old_id", Temp_ID},
+                               {"Print", false}};
     const QString date = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
     if (temporary) {
         v.insert(QStringLiteral("Ghs_id"), KhID);
@@ -459,4 +492,4 @@ void TF_S_XSTH::printPreview()
     Print_Xsth(p, lines(), true);
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -47,7 +47,7 @@ public:
     QString lxdz;
     QString TH_ID;
     QString Temp_ID;
-    Currency balance;            // the customer's C_Money when loaded
+    Currency balance;   // the customer's C_Money when loaded
 
     QLineEdit* AdvEdit_khmc;
     QLineEdit* AdvEdit_lxdh;
@@ -55,8 +55,8 @@ public:
     QLineEdit* AdvEdit_lxdz;
     QLabel* Label_khqk;
     QLineEdit* AdvEdit_khqk;
-    QWidget* RzGroupBox2;        // the document group
-    QGroupBox* RzGroupBox6;      // the customer details
+    QWidget* RzGroupBox2;     // the document group
+    QGroupBox* RzGroupBox6;   // the customer details
     QLineEdit* AdvEdit_khlx;
     QLineEdit* AdvEdit_khbz;
     QLineEdit* AdvEdit_kh_ywy;
@@ -100,4 +100,4 @@ private:
     void choosePrice(int row);
 };
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -11,16 +11,16 @@ class TF_S_XS_TH : public DocumentQueryForm {
 public:
     explicit TF_S_XS_TH(QWidget* parent = nullptr);
 
-    void editCourier();              // 修改本单快递
+    void editCourier();   // 修改本单快递
 
     DataSet& CDS_XSTHD;
     DataSet& CDS_XSTHD_mx;
     DataSet& CDS_XTHZ;
     DataSet& CDS_XTLS;
     DataSet& ClientDataSet1;
-    QLineEdit*& AdvEditBtn1;         // goods category
-    QLineEdit*& AdvEditBtn2;         // customer or member
-    QLineEdit*& AdvEdit1;            // number or goods
+    QLineEdit*& AdvEditBtn1;   // goods category
+    QLineEdit*& AdvEditBtn2;   // customer or member
+    QLineEdit*& AdvEdit1;      // number or goods
 
 protected:
     std::optional<QString> pageSql(SalesPage page, const SalesQueryFilter& f) const override;
@@ -44,4 +44,4 @@ private:
     bool m_shown = false;
 };
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -73,7 +73,7 @@ bool pressControl(const QString& target)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 std::span<const Target> saleButtons() { return kButtons; }
 std::span<const Target> saleLinks() { return kLinks; }
@@ -120,7 +120,7 @@ void layoutPage(QWidget* panel, std::span<const Target> buttons, std::span<const
     panel->move(20, 40);
 }
 
-} // namespace sales
+}   // namespace sales
 
 TF_Sale::TF_Sale(QWidget* parent) : QWidget(parent)
 {
@@ -129,11 +129,12 @@ TF_Sale::TF_Sale(QWidget* parent) : QWidget(parent)
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
     // The two characters that tell the tiles apart: "换货" of 销售换货, "订单" of 销售订单; the
     // buttons hinted 商品设置 and 客户设置 open the lending and the repair register.
-    sales::layoutPage(RzPanel1, sales::saleButtons(), sales::saleLinks(), QColor(0xd0, 0x7a, 0x22), [](const QString& hint) {
-        if (hint == QStringLiteral("商品设置")) return QStringLiteral("借货");
-        if (hint == QStringLiteral("客户设置")) return QStringLiteral("维修");
-        return hint.startsWith(QStringLiteral("销售")) ? hint.right(2) : hint.left(2);
-    });
+    sales::layoutPage(RzPanel1, sales::saleButtons(), sales::saleLinks(), QColor(0xd0, 0x7a, 0x22),
+                      [](const QString& hint) {
+                          if (hint == QStringLiteral("商品设置")) return QStringLiteral("借货");
+                          if (hint == QStringLiteral("客户设置")) return QStringLiteral("维修");
+                          return hint.startsWith(QStringLiteral("销售")) ? hint.right(2) : hint.left(2);
+                      });
 }
 
 void TF_Sale::Label3Click()
@@ -142,9 +143,6 @@ void TF_Sale::Label3Click()
         if (qstrcmp(t.control, "Label3") == 0) sales::runSaleTarget(t, Form1());
 }
 
-QAbstractButton* TF_Sale::command(const QString& name) const
-{
-    return RzPanel1->findChild<QAbstractButton*>(name);
-}
+QAbstractButton* TF_Sale::command(const QString& name) const { return RzPanel1->findChild<QAbstractButton*>(name); }
 
-} // namespace qm
+}   // namespace qm

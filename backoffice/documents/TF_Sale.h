@@ -37,6 +37,6 @@ void runSaleTarget(const settings::Target& target, QWidget* parent);
 void layoutPage(QWidget* panel, std::span<const settings::Target> buttons, std::span<const settings::Target> links,
                 const QColor& colour, const std::function<QString(const QString& hint)>& glyph);
 
-} // namespace sales
+}   // namespace sales
 
-} // namespace qm
+}   // namespace qm

@@ -30,17 +30,23 @@ bool supplierKinds(int zt) { return zt == 2 || zt == 3 || zt == 6; }
 const char* formOfKind(int zt)
 {
     switch (zt) {
-    case 2: return "TF_P_Purchase";
-    case 3: return "TF_P_TH";
-    case 4: return "TF_S_XS";
-    case 5: return "TF_S_XSTH";
-    default: return nullptr;
+    case 2:
+        return "TF_P_Purchase";
+    case 3:
+        return "TF_P_TH";
+    case 4:
+        return "TF_S_XS";
+    case 5:
+        return "TF_S_XSTH";
+    default:
+        return nullptr;
     }
 }
 
-} // namespace
+}   // namespace
 
-TF_Temp_dj::TF_Temp_dj(QWidget* parent) : FormBase(QStringLiteral("F_Temp_dj"), QStringLiteral("查询临时保存单"), parent)
+TF_Temp_dj::TF_Temp_dj(QWidget* parent)
+    : FormBase(QStringLiteral("F_Temp_dj"), QStringLiteral("查询临时保存单"), parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -121,9 +127,8 @@ TF_Temp_dj::TF_Temp_dj(QWidget* parent) : FormBase(QStringLiteral("F_Temp_dj"), 
     menu->addAction(QStringLiteral("导出"), this, [this] { SaveExcel(DBGridEh1); });
     menu->addAction(QStringLiteral("打印"), this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1, &QWidget::customContextMenuRequested, menu, [this, menu](const QPoint& p) {
-        menu->popup(DBGridEh1->viewport()->mapToGlobal(p));
-    });
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint& p) { menu->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
 
     connect(Button_Query, &QPushButton::clicked, this, [this] { query(); });
     connect(Edit1, &QLineEdit::returnPressed, this, [this] { query(); });
@@ -142,7 +147,8 @@ QString TF_Temp_dj::querySql() const
 {
     const bool suppliers = supplierKinds(zt);
     const QString partner = suppliers ? QStringLiteral("ProvideBasic") : QStringLiteral("CustomerBasic");
-    const QString name = suppliers ? QStringLiteral("ProvideBasic.Provide_Name") : QStringLiteral("CustomerBasic.c_name");
+    const QString name = suppliers ? QStringLiteral("ProvideBasic.Provide_Name")
+                                   : QStringLiteral("CustomerBasic.c_name");
     const QString contact = suppliers ? QStringLiteral("Provide_Linkman, Provide_Tel, Provide_Address, Provide_Money")
                                       : QStringLiteral("c_Linkman, c_Tel, c_Address, c_Money");
     // Every row of a document repeats its head: the sums are taken per number first, and the
@@ -152,28 +158,34 @@ QString TF_Temp_dj::querySql() const
     QString rowsOf = QStringLiteral("select TempSheet.id, sum(abs(TempSheet.Line_je)) as zje,"
                                     " sum(abs(TempSheet.sl)) as zsl, min(TempSheet.auto_id) as first_row from TempSheet"
                                     " where left(TempSheet.Date_Time,10) between ")
-                   + sql::quote(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" and ")
-                   + sql::quote(DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd")));
+        + sql::quote(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" and ")
+        + sql::quote(DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd")));
     if (!CheckBox1->isChecked()) rowsOf += QStringLiteral(" and TempSheet.SaveZT=0");
     switch (zt) {
-    case 6: rowsOf += QStringLiteral(" and TempSheet.zt in (2,3)"); break;
-    case 7: rowsOf += QStringLiteral(" and TempSheet.zt in (4,5)"); break;
-    default: rowsOf += QStringLiteral(" and TempSheet.zt=") + QString::number(zt); break;
+    case 6:
+        rowsOf += QStringLiteral(" and TempSheet.zt in (2,3)");
+        break;
+    case 7:
+        rowsOf += QStringLiteral(" and TempSheet.zt in (4,5)");
+        break;
+    default:
+        rowsOf += QStringLiteral(" and TempSheet.zt=") + QString::number(zt);
+        break;
     }
     // A document's rows all have its kind: grouping by kind and number gives the same groups,
     // in the order the kind-and-number index holds them.
     rowsOf += QStringLiteral(" group by TempSheet.zt, TempSheet.id");
     QString sql = QStringLiteral("select h.id, h.W_Name, h.Provide_id, ") + name
-                + QStringLiteral(" as Provide_Name, h.Date_Time, h.Personnel_Name, h.Settlement, h.U_Name, h.JhRQ,"
-                                 " h.Temp_DateTime, h.zt, convert(money, t.zje) as zje, convert(money, t.zsl) as zsl, h.yfje,"
-                                 " h.SaveZT, ")
-                + contact
-                + QStringLiteral(", h.dj_bz, convert(varchar(8), case h.zt when 2 then '采购入库' when 3 then '采购退货'"
-                                 " when 4 then '商品销售' when 5 then '销售退货' else '' end) as ztsm from (")
-                + rowsOf + QStringLiteral(") t inner join TempSheet h on h.auto_id = t.first_row");
+        + QStringLiteral(" as Provide_Name, h.Date_Time, h.Personnel_Name, h.Settlement, h.U_Name, h.JhRQ,"
+                         " h.Temp_DateTime, h.zt, convert(money, t.zje) as zje, convert(money, t.zsl) as zsl, h.yfje,"
+                         " h.SaveZT, ")
+        + contact
+        + QStringLiteral(", h.dj_bz, convert(varchar(8), case h.zt when 2 then '采购入库' when 3 then '采购退货'"
+                         " when 4 then '商品销售' when 5 then '销售退货' else '' end) as ztsm from (")
+        + rowsOf + QStringLiteral(") t inner join TempSheet h on h.auto_id = t.first_row");
     // A left join: the stock alarm's temporary documents have no partner and are listed too.
     sql += QStringLiteral(" left join ") + partner + QStringLiteral(" on h.Provide_id = ")
-         + (suppliers ? QStringLiteral("ProvideBasic.Provide_id") : QStringLiteral("CustomerBasic.C_id"));
+        + (suppliers ? QStringLiteral("ProvideBasic.Provide_id") : QStringLiteral("CustomerBasic.C_id"));
     const QString text = Edit1->text();
     if (!text.isEmpty()) {
         const QString like = sql::quote(QLatin1Char('%') + text + QLatin1Char('%'));
@@ -207,11 +219,12 @@ void TF_Temp_dj::loadLines()
     const QString number = CDS_Ddcx.fieldByName(QStringLiteral("id")).asString();
     Label_id->setText(QStringLiteral("该单据的订货明细  单据号：") + number);
     DataSet found;
-    if (!Select_SQL(QStringLiteral("select TempSheet.P_ID, P_Name, P_Type, T_P_Unit, P_Brand, T_P_Tm, dj, abs(sl) as sl,"
-                                   " abs(dj*sl) as zje, ch, ys, pz, TempSheet.bz from TempSheet inner join PartBasic"
-                                   " on TempSheet.P_ID = PartBasic.P_ID where TempSheet.id=")
-                        + sql::quote(number) + QStringLiteral(" order by TempSheet.auto_id"),
-                    found))
+    if (!Select_SQL(
+            QStringLiteral("select TempSheet.P_ID, P_Name, P_Type, T_P_Unit, P_Brand, T_P_Tm, dj, abs(sl) as sl,"
+                           " abs(dj*sl) as zje, ch, ys, pz, TempSheet.bz from TempSheet inner join PartBasic"
+                           " on TempSheet.P_ID = PartBasic.P_ID where TempSheet.id=")
+                + sql::quote(number) + QStringLiteral(" order by TempSheet.auto_id"),
+            found))
         return;
     CDS_Ddcx_mx.setData(found.data());
 }
@@ -292,4 +305,4 @@ bool TF_Temp_dj::onEscape()
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

@@ -57,4 +57,4 @@ private:
     bool m_restored = false;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -31,13 +31,13 @@ GridColumn col(const char* field, const char* title, int width = 80, bool visibl
 }
 GridColumn sum(const char* field, const char* title, int width = 80)
 {
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width, true, QStringLiteral("0.00"), FooterKind::Sum, {}};
+    return {QString::fromLatin1(field), QString::fromUtf8(title), width, true,
+            QStringLiteral("0.00"),     FooterKind::Sum,          {}};
 }
 
-} // namespace
+}   // namespace
 
-TF_Xs_Kdcx::TF_Xs_Kdcx(QWidget* parent)
-    : FormBase(QStringLiteral("F_Xs_Kdcx"), QStringLiteral("快递单查询"), parent)
+TF_Xs_Kdcx::TF_Xs_Kdcx(QWidget* parent) : FormBase(QStringLiteral("F_Xs_Kdcx"), QStringLiteral("快递单查询"), parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
@@ -84,18 +84,22 @@ TF_Xs_Kdcx::TF_Xs_Kdcx(QWidget* parent)
     Button_Kd = makeButton(this, "Button_Kd", QStringLiteral("修改快递单"));
     Button_PrintKd = makeButton(this, "Button_PrintKd", QStringLiteral("打印快递单"));
     Button_Exit = makeButton(this, "Button_Exit", QStringLiteral("退出"));
-    for (QPushButton* b : {Button_Export, Button_Print, Button_View, Button_Kd, Button_PrintKd, Button_Exit}) tools->addWidget(b);
+    for (QPushButton* b : {Button_Export, Button_Print, Button_View, Button_Kd, Button_PrintKd, Button_Exit})
+        tools->addWidget(b);
     tools->addStretch();
     layout->addLayout(tools);
 
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    QList<GridColumn> columns = {col("id", "单据号", 130), col("Date_Time", "单据日期", 130), col("C_Name", "客户名称", 140),
-                                 col("W_Name", "仓库名称"), col("Kdmc", "快递名称"), sum("Kdje", "快递费用"),
-                                 col("Personnel_Name", "经办人"), sum("YS_je", "应收金额"), sum("SS_je", "实收金额"),
-                                 sum("YH_je", "优惠金额"), sum("yfk_je", "预付款扣除"), sum("qk", "欠款金额"),
-                                 col("Settlement", "付款方式"), col("InvoiceNO", "发票号", 80, false), col("ck_jrrq", "制单日期", 130),
-                                 col("u_name", "操作员", 80, false), col("bz", "备注", 150)};
+    QList<GridColumn> columns = {col("id", "单据号", 130),        col("Date_Time", "单据日期", 130),
+                                 col("C_Name", "客户名称", 140),  col("W_Name", "仓库名称"),
+                                 col("Kdmc", "快递名称"),         sum("Kdje", "快递费用"),
+                                 col("Personnel_Name", "经办人"), sum("YS_je", "应收金额"),
+                                 sum("SS_je", "实收金额"),        sum("YH_je", "优惠金额"),
+                                 sum("yfk_je", "预付款扣除"),     sum("qk", "欠款金额"),
+                                 col("Settlement", "付款方式"),   col("InvoiceNO", "发票号", 80, false),
+                                 col("ck_jrrq", "制单日期", 130), col("u_name", "操作员", 80, false),
+                                 col("bz", "备注", 150)};
     columns[0].footer = FooterKind::Text;
     columns[0].footerText = QStringLiteral("记录数：");
     columns[1].footer = FooterKind::Count;
@@ -148,8 +152,9 @@ void TF_Xs_Kdcx::printWaybill()
 {
     if (!CDS_XSTHD.active() || CDS_XSTHD.isEmpty()) return;
     TF_PrintKd dialog(this);
-    dialog.setDocument(CDS_XSTHD.value(QStringLiteral("id")).toString(), CDS_XSTHD.value(QStringLiteral("Date_Time")).toString(),
-                       CDS_XSTHD.value(QStringLiteral("Kdmc")).toString(), CDS_XSTHD.value(QStringLiteral("C_id")).toString());
+    dialog.setDocument(
+        CDS_XSTHD.value(QStringLiteral("id")).toString(), CDS_XSTHD.value(QStringLiteral("Date_Time")).toString(),
+        CDS_XSTHD.value(QStringLiteral("Kdmc")).toString(), CDS_XSTHD.value(QStringLiteral("C_id")).toString());
     dialog.exec();
 }
 
@@ -169,4 +174,4 @@ bool TF_Xs_Kdcx::eventFilter(QObject* watched, QEvent* event)
     return FormBase::eventFilter(watched, event);
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

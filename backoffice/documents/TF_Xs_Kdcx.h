@@ -51,4 +51,4 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-} // namespace qm::documents
+}   // namespace qm::documents

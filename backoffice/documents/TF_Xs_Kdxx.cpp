@@ -78,7 +78,9 @@ void TF_Xs_Kdxx::courierChanged()
         return;
     }
     DataSet d;
-    if (!Select_SQL(QStringLiteral("select Kdxx_Lxdh, Kdxx_Dj from Kdxx where Kdxx_Mc = ") + sql::quote(AdvComboBox_kd->currentText()), d))
+    if (!Select_SQL(QStringLiteral("select Kdxx_Lxdh, Kdxx_Dj from Kdxx where Kdxx_Mc = ")
+                        + sql::quote(AdvComboBox_kd->currentText()),
+                    d))
         return;
     d.first();
     AdvEdit_Lxdh->setText(d.isEmpty() ? QString() : d.value(QStringLiteral("Kdxx_Lxdh")).toString());
@@ -143,4 +145,4 @@ void editListedCourier(QWidget* parent, DataSet& documents, const std::function<
     if (row <= documents.recordCount()) documents.setRecNo(row);
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -13,7 +13,7 @@ class QPushButton;
 namespace qm {
 class DataSet;
 class NumericEdit;
-}
+}   // namespace qm
 
 namespace qm::documents {
 
@@ -30,8 +30,8 @@ public:
     // The statement; the dialog closes with OK only when it succeeded.
     bool save();
 
-    Currency Xscb;       // XS_CB of the document when the dialog opened
-    Currency Kdje;       // Kdje of the document when the dialog opened
+    Currency Xscb;   // XS_CB of the document when the dialog opened
+    Currency Kdje;   // Kdje of the document when the dialog opened
 
     QLabel* Label_djh;
     QLabel* Label_khmc;
@@ -55,4 +55,4 @@ bool editDocumentCourier(QWidget* parent, const DataSet& documents);
 // row number made current.
 void editListedCourier(QWidget* parent, DataSet& documents, const std::function<void()>& requery);
 
-} // namespace qm::documents
+}   // namespace qm::documents

@@ -93,4 +93,4 @@ void TF_jzxs::changeLine()
     applyLineEdit(lines(), *r, LineKind::Sales);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -13,12 +13,12 @@ class TF_jzxs : public LendingSettleForm {
 public:
     explicit TF_jzxs(QWidget* parent = nullptr);
 
-    QComboBox* AdvComboBox3 = nullptr;       // 付款方式
-    QPushButton* Button_Change = nullptr;    // 修改商品
-    NumericEdit* AdvEdit_ysje = nullptr;     // 应收金额
-    NumericEdit* AdvEdit_ssje = nullptr;     // 实收金额
-    NumericEdit* AdvEdit_yhje = nullptr;     // 优惠金额
-    NumericEdit* AdvEdit_qkje = nullptr;     // 欠款金额
+    QComboBox* AdvComboBox3 = nullptr;      // 付款方式
+    QPushButton* Button_Change = nullptr;   // 修改商品
+    NumericEdit* AdvEdit_ysje = nullptr;    // 应收金额
+    NumericEdit* AdvEdit_ssje = nullptr;    // 实收金额
+    NumericEdit* AdvEdit_yhje = nullptr;    // 优惠金额
+    NumericEdit* AdvEdit_qkje = nullptr;    // 欠款金额
 
 protected:
     QList<SaveCheck> saveChecks() override;
@@ -30,4 +30,4 @@ private:
     void showAmounts();
 };
 
-} // namespace qm
+}   // namespace qm

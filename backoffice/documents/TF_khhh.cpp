@@ -35,7 +35,7 @@ documents::ToolRow settleTools(bool sale)
     return t;
 }
 
-} // namespace
+}   // namespace
 
 LendingSettleForm::LendingSettleForm(const QString& formName, const QString& caption, docs::FormKind kind,
                                      docs::PacketLayout lineLayout, const QString& warehouseCaption, QWidget* parent)
@@ -54,13 +54,14 @@ LendingSettleForm::LendingSettleForm(const QString& formName, const QString& cap
     AdvComboBox_ck->setEnabled(false);
     AdvEdit_bz = makeEdit(head, QStringLiteral("AdvEdit_bz"));
     // The return's "+" carries no action; the sale's adds an employee.
-    SpeedButton_jbr = m_sale ? documents::makeAddEmployeeButton(head, AdvComboBox_jbr) : makeButton(head, "SpeedButton_jbr", QStringLiteral("+"));
+    SpeedButton_jbr = m_sale ? documents::makeAddEmployeeButton(head, AdvComboBox_jbr)
+                             : makeButton(head, "SpeedButton_jbr", QStringLiteral("+"));
     SpeedButton_jbr->setFixedWidth(26);
     const std::pair<const char*, QWidget*> cells[] = {
-        {"客户名称：", AdvEdit_khmc}, {"联系人：", AdvEdit_lxr}, {"联系电话：", AdvEdit_lxdh},
-        {"联系地址：", AdvEdit_lxdz}, {"单据日期：", DateTimePicker_djrq},
-        {"经办人：", documents::withButton(AdvComboBox_jbr, SpeedButton_jbr)}, {nullptr, AdvComboBox_ck},
-        {"备    注：", AdvEdit_bz}};
+        {"客户名称：", AdvEdit_khmc},        {"联系人：", AdvEdit_lxr},
+        {"联系电话：", AdvEdit_lxdh},        {"联系地址：", AdvEdit_lxdz},
+        {"单据日期：", DateTimePicker_djrq}, {"经办人：", documents::withButton(AdvComboBox_jbr, SpeedButton_jbr)},
+        {nullptr, AdvComboBox_ck},           {"备    注：", AdvEdit_bz}};
     int i = 0;
     for (const auto& [text, w] : cells) {
         const int row = i / 4, col = (i % 4) * 2;
@@ -96,10 +97,11 @@ LendingSettleForm::LendingSettleForm(const QString& formName, const QString& cap
     CDS_Ch.createDataSet();
     DBGridEh_Ch = new DataGrid(pick);
     DBGridEh_Ch->setObjectName(QStringLiteral("DBGridEh_Ch"));
-    DBGridEh_Ch->setDataSet(&CDS_Ch, {{"xz", "选择", 40, true, {}, FooterKind::None, {}, true},
-                                      {"ch", "序列号", 160, true, {}, FooterKind::None, {}, false, true},
-                                      {"ys", "颜色", 70, true, {}, FooterKind::None, {}, false, true},
-                                      {"pz", "配置", 160, true, {}, FooterKind::None, {}, false, true}});
+    DBGridEh_Ch->setDataSet(&CDS_Ch,
+                            {{"xz", "选择", 40, true, {}, FooterKind::None, {}, true},
+                             {"ch", "序列号", 160, true, {}, FooterKind::None, {}, false, true},
+                             {"ys", "颜色", 70, true, {}, FooterKind::None, {}, false, true},
+                             {"pz", "配置", 160, true, {}, FooterKind::None, {}, false, true}});
     DBGridEh_Ch->setEditable(true);
     pickLayout->addWidget(DBGridEh_Ch);
     PageControl_Ch->addTab(pick, QStringLiteral("选择序列号"));
@@ -237,8 +239,7 @@ QHash<QString, Value> LendingSettleForm::headerValues(bool) const
 TF_khhh::TF_khhh(QWidget* parent)
     : LendingSettleForm(QStringLiteral("F_khhh"), QStringLiteral("客户还货"), docs::FormKind::LendReturn,
                         docs::PacketLayout::LendReturnLines, QStringLiteral("还入仓库："), parent)
-{
-}
+{}
 
 int TF_khhh::callPost(const std::vector<rpc::Variant>& p, QString* number)
 {
@@ -246,4 +247,4 @@ int TF_khhh::callPost(const std::vector<rpc::Variant>& p, QString* number)
     return s._Server->Update_Khhh(s.Client_Database, s.Result_Str, *number, p[0], p[1]);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -41,13 +41,13 @@ public:
     QPushButton* SpeedButton_jbr = nullptr;
     QComboBox* AdvComboBox_ck = nullptr;
     QLineEdit* AdvEdit_bz = nullptr;
-    QPushButton* Button_Scan = nullptr;      // 扫描序列号 / 扫描序号
+    QPushButton* Button_Scan = nullptr;   // 扫描序列号 / 扫描序号
 
     // The serial panel over the grid.
     QWidget* Panel_Ch = nullptr;
-    QTabWidget* PageControl_Ch = nullptr;    // 选择序列号, 粘贴序列号
+    QTabWidget* PageControl_Ch = nullptr;   // 选择序列号, 粘贴序列号
     DataGrid* DBGridEh_Ch = nullptr;
-    QPushButton* Button_All = nullptr;       // 全选
+    QPushButton* Button_All = nullptr;   // 全选
     QPlainTextEdit* Memo_Ch = nullptr;
     QPushButton* Button_ChOK = nullptr;
     QPushButton* Button_ChCancel = nullptr;
@@ -61,8 +61,8 @@ public:
     void tickAll();
 
 protected:
-    LendingSettleForm(const QString& formName, const QString& caption, docs::FormKind kind, docs::PacketLayout lineLayout,
-                      const QString& warehouseCaption, QWidget* parent);
+    LendingSettleForm(const QString& formName, const QString& caption, docs::FormKind kind,
+                      docs::PacketLayout lineLayout, const QString& warehouseCaption, QWidget* parent);
     bool isSale() const { return m_sale; }
     // The head's grid layout, for the sale's own boxes below the shared ones.
     QGridLayout* headGrid() const { return m_headGrid; }
@@ -85,4 +85,4 @@ protected:
     int callPost(const std::vector<rpc::Variant>& packets, QString* number) override;
 };
 
-} // namespace qm
+}   // namespace qm

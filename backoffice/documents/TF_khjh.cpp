@@ -44,11 +44,12 @@ const QString kAllCustomers = QStringLiteral("所有客户");
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-} // namespace
+}   // namespace
 
 TF_khjh::TF_khjh(QWidget* parent)
     : DocumentForm(QStringLiteral("F_khjh"), QStringLiteral("客户借货管理"), docs::FormKind::Lending,
-                   docs::PacketLayout::LendLines, parent, {.serialName = QStringLiteral("AdvEdit_ch"), .discountShown = false})
+                   docs::PacketLayout::LendLines, parent,
+                   {.serialName = QStringLiteral("AdvEdit_ch"), .discountShown = false})
 {
     setAmounts(documents::DocumentAmounts::Mode::None);
     auto* outer = static_cast<QVBoxLayout*>(layout());
@@ -74,7 +75,8 @@ TF_khjh::TF_khjh(QWidget* parent)
     // The remark stretches with the window; the print button keeps to its right edge.
     forms::addRows(g, head,
                    {customer.cells(),
-                    {{"联系地址：", AdvEdit_lxdz, 2}, {"借出仓库：", AdvComboBox_ck},
+                    {{"联系地址：", AdvEdit_lxdz, 2},
+                     {"借出仓库：", AdvComboBox_ck},
                      {"经办人：", documents::employeeBox(head, AdvComboBox_jbr)}},
                     {{"单据日期：", DateTimePicker_djrq}, forms::Cell::gap(), {"备注：", AdvEdit_bz, 4}}});
     g->addWidget(Button_Print, 2, 8, Qt::AlignRight);
@@ -102,7 +104,8 @@ TF_khjh::TF_khjh(QWidget* parent)
         DocumentForm::onF10();
     });
     connect(grid(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) {
-        if (at.column() != grid()->columnOf(QStringLiteral("sl")) && at.column() != grid()->columnOf(QStringLiteral("bz")))
+        if (at.column() != grid()->columnOf(QStringLiteral("sl"))
+            && at.column() != grid()->columnOf(QStringLiteral("bz")))
             changeLine();
     });
     PopupMenu1 = new QMenu(this);
@@ -160,7 +163,8 @@ TF_khjh::QueryPage TF_khjh::buildQueryPage(QWidget* page, bool lent, DataSet* da
     p.query = new QPushButton(QStringLiteral("查询"), page);
     p.query->setObjectName(name("Button_Query"));
     p.query->setAutoDefault(false);
-    QPushButton* more = documents::makePeriodButton(page, lent ? "Button_More1" : "Button_More2", p.from, p.to, p.query);
+    QPushButton* more = documents::makePeriodButton(page, lent ? "Button_More1" : "Button_More2", p.from, p.to,
+                                                    p.query);
     bar->addWidget(new QLabel(QStringLiteral("日期："), page));
     bar->addWidget(p.from);
     bar->addWidget(new QLabel(QStringLiteral("至"), page));
@@ -183,7 +187,8 @@ TF_khjh::QueryPage TF_khjh::buildQueryPage(QWidget* page, bool lent, DataSet* da
     pl->addWidget(p.typeTree);
     auto* pb = new QHBoxLayout;
     QPushButton* ok = makeButton(p.typePanel, lent ? "Button_khlxOK1" : "Button_khlxOK2", QStringLiteral("确定"));
-    QPushButton* cancel = makeButton(p.typePanel, lent ? "Button_khlxCancel1" : "Button_khlxCancel2", QStringLiteral("取消"));
+    QPushButton* cancel = makeButton(p.typePanel, lent ? "Button_khlxCancel1" : "Button_khlxCancel2",
+                                     QStringLiteral("取消"));
     pb->addStretch(1);
     pb->addWidget(ok);
     pb->addWidget(cancel);
@@ -194,7 +199,8 @@ TF_khjh::QueryPage TF_khjh::buildQueryPage(QWidget* page, bool lent, DataSet* da
 
     auto* commands = new QHBoxLayout;
     if (lent) {
-        auto* note = new QLabel(QStringLiteral("说明：本列表只显示还在借出的商品，已还或已销售的商品请在还货查询或销售查询中查看。"), page);
+        auto* note = new QLabel(
+            QStringLiteral("说明：本列表只显示还在借出的商品，已还或已销售的商品请在还货查询或销售查询中查看。"), page);
         note->setObjectName(QStringLiteral("Label_Note"));
         note->setStyleSheet(QStringLiteral("color: #b03000;"));
         commands->addWidget(note, 1);
@@ -242,8 +248,9 @@ TF_khjh::QueryPage TF_khjh::buildQueryPage(QWidget* page, bool lent, DataSet* da
                                  {"sl", lent ? "借出数量" : "还入数量", 60, true, {}, FooterKind::Sum}};
     // 总金额 only for an operator who may see the lent goods' value.
     if (lent) columns << GridColumn{"zje", "总金额", 80, HasRight(rights::LoanQueryAmounts), "0.00", FooterKind::Sum};
-    columns << GridColumn{"Personnel_Name", "经办人", 60} << GridColumn{"ch", "序列号", 130} << GridColumn{"ys", "颜色", 50}
-            << GridColumn{"pz", "配置", 120} << GridColumn{"jrrq", "制单日期", 130} << GridColumn{"bz", "备注", 120};
+    columns << GridColumn{"Personnel_Name", "经办人", 60} << GridColumn{"ch", "序列号", 130}
+            << GridColumn{"ys", "颜色", 50} << GridColumn{"pz", "配置", 120} << GridColumn{"jrrq", "制单日期", 130}
+            << GridColumn{"bz", "备注", 120};
     p.grid->setColumns(columns);
     v->addWidget(p.grid, 1);
 
@@ -253,7 +260,8 @@ TF_khjh::QueryPage TF_khjh::buildQueryPage(QWidget* page, bool lent, DataSet* da
     menu->addAction(QStringLiteral("复制序列号"), this, [grid] {
         DataSet* d = grid->dataSet();
         if (!d || !d->active() || d->isEmpty() || grid->currentRow() < 0) return;
-        QApplication::clipboard()->setText(d->valueAt(grid->currentRow(), d->fieldIndex(QStringLiteral("ch"))).toString());
+        QApplication::clipboard()->setText(
+            d->valueAt(grid->currentRow(), d->fieldIndex(QStringLiteral("ch"))).toString());
     });
     if (lent) {
         menu->addSeparator();
@@ -311,13 +319,15 @@ void TF_khjh::chooseType(QueryPage& page)
 void TF_khjh::queryLent()
 {
     ui::BusyCursor busy;
-    Select_SQL(lending::lentGoodsSql({Lent.from->date(), Lent.to->date(), Lent.typeCodes, Lent.text->text()}), CDS_Jhcx);
+    Select_SQL(lending::lentGoodsSql({Lent.from->date(), Lent.to->date(), Lent.typeCodes, Lent.text->text()}),
+               CDS_Jhcx);
 }
 
 void TF_khjh::queryReturned()
 {
     ui::BusyCursor busy;
-    Select_SQL(lending::returnedGoodsSql({Returned.from->date(), Returned.to->date(), Returned.typeCodes, Returned.text->text()}),
+    Select_SQL(lending::returnedGoodsSql(
+                   {Returned.from->date(), Returned.to->date(), Returned.typeCodes, Returned.text->text()}),
                CDS_Hhcx);
 }
 
@@ -325,7 +335,8 @@ void TF_khjh::SelectKH(const QString& customerId)
 {
     const sales::Customer c = sales::loadCustomer(customerId);
     KhID = c.id;
-    sales::showCustomer({AdvEdit_khmc, Button_khmc, AdvEdit_lxdh, AdvEdit_lxr, Label_khqk, AdvEdit_khqk}, c, AdvComboBox_jbr);
+    sales::showCustomer({AdvEdit_khmc, Button_khmc, AdvEdit_lxdh, AdvEdit_lxr, Label_khqk, AdvEdit_khqk}, c,
+                        AdvComboBox_jbr);
     AdvEdit_lxdz->setText(c.address);
 }
 
@@ -502,4 +513,4 @@ void TF_khjh::openFollowUp(bool sale, lending::Scope scope)
 void TF_khjh::Open_khhh(lending::Scope scope) { openFollowUp(false, scope); }
 void TF_khjh::Open_khjzxs(lending::Scope scope) { openFollowUp(true, scope); }
 
-} // namespace qm
+}   // namespace qm

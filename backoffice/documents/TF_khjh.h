@@ -40,9 +40,9 @@ public:
     struct QueryPage {
         QDateEdit* from = nullptr;
         QDateEdit* to = nullptr;
-        QLineEdit* type = nullptr;          // "所有客户" or the chosen type's name
+        QLineEdit* type = nullptr;   // "所有客户" or the chosen type's name
         QPushButton* typeButton = nullptr;
-        QLineEdit* text = nullptr;          // 客户名称或电话
+        QLineEdit* text = nullptr;   // 客户名称或电话
         QPushButton* query = nullptr;
         QWidget* typePanel = nullptr;
         QTreeWidget* typeTree = nullptr;
@@ -87,4 +87,4 @@ private:
     QList<QWidget*> m_entry;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -43,14 +43,15 @@ namespace {
 
 QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-} // namespace
+}   // namespace
 
 TF_p_DD::TF_p_DD(QWidget* parent)
     : documents::OrderForm(QStringLiteral("F_p_DD"), QStringLiteral("采购订单"), docs::FormKind::PurchaseOrder,
                            docs::PacketLayout::PurchaseOrderLines,
                            {rights::PurchaseOrderQuery, rights::ChangeDeletePurchaseOrder,
                             QStringLiteral("该订单已经入库，不能再修改了！"), QStringLiteral(" and zt = 22")},
-                           parent, {.serialShown = false, .discountShown = false})   // no serials, no discount on an order
+                           parent,
+                           {.serialShown = false, .discountShown = false})   // no serials, no discount on an order
 {
     auto* outer = static_cast<QVBoxLayout*>(layout());
     m_entry = documents::entryWidgets(outer);
@@ -64,11 +65,14 @@ TF_p_DD::TF_p_DD(QWidget* parent)
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(QStringLiteral("添加商品"), this, [this] { addLine(); })->setObjectName(QStringLiteral("N4"));
-    PopupMenu1->addAction(QStringLiteral("修改商品"), this, [this] { changeLine(); })->setObjectName(QStringLiteral("N1"));
+    PopupMenu1->addAction(QStringLiteral("修改商品"), this, [this] { changeLine(); })
+        ->setObjectName(QStringLiteral("N1"));
     PopupMenu1->addAction(QStringLiteral("删除商品"), this, [this] { onF10(); })->setObjectName(QStringLiteral("N2"));
     PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("打印单据"), this, [this] { printBeforeSaving(); })->setObjectName(QStringLiteral("N5"));
-    PopupMenu1->addAction(QStringLiteral("导出Excel"), this, [this] { SaveExcel(grid()); })->setObjectName(QStringLiteral("Excel1"));
+    PopupMenu1->addAction(QStringLiteral("打印单据"), this, [this] { printBeforeSaving(); })
+        ->setObjectName(QStringLiteral("N5"));
+    PopupMenu1->addAction(QStringLiteral("导出Excel"), this, [this] { SaveExcel(grid()); })
+        ->setObjectName(QStringLiteral("Excel1"));
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("保    存"), this, [this] { save(); })->setObjectName(QStringLiteral("N9"));
     SpeedButton17->setMenu(PopupMenu1);
@@ -87,7 +91,8 @@ TF_p_DD::TF_p_DD(QWidget* parent)
     SelectGhs(QString());
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] {
-        if (auto picked = pickSupplier(this, AdvEdit_ghsmc->text())) SelectGhs(picked->text(QStringLiteral("Provide_ID")));
+        if (auto picked = pickSupplier(this, AdvEdit_ghsmc->text()))
+            SelectGhs(picked->text(QStringLiteral("Provide_ID")));
     });
     connect(AdvEdit_ghsmc, &QLineEdit::returnPressed, SpeedButton1, &QPushButton::click);
     followLinesTotal();
@@ -117,15 +122,21 @@ void TF_p_DD::buildHead()
     AdvEdit_bz = makeEdit(head, QStringLiteral("AdvEdit_bz"));
     SpeedButton7 = documents::makeAddEmployeeButton(head, AdvComboBox_jbr);
     SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
-    SpeedButton11 = documents::makeAddPaymentMethodButton(head, AdvComboBox_fkfs, nullptr, documents::CreditSide::Purchase);
+    SpeedButton11 = documents::makeAddPaymentMethodButton(head, AdvComboBox_fkfs, nullptr,
+                                                          documents::CreditSide::Purchase);
     SpeedButton11->setObjectName(QStringLiteral("SpeedButton11"));
-    forms::addRows(new QGridLayout(head), head,
-                   {{{"供货商名称：", AdvEdit_ghsmc}, {SpeedButton1, 2}, {"联系人：", AdvEdit_lxr}, {"联系电话：", AdvEdit_lxdh}},
-                    {{"联系地址：", AdvEdit_lxdz}, forms::Cell::gap(2), {Label_qk, 2}, {AdvEdit_qk, 2}},
-                    {{"仓库：", AdvComboBox_ck}, {"经办人：", documents::withButton(AdvComboBox_jbr, SpeedButton7)},
-                     {"付款方式：", documents::withButton(AdvComboBox_fkfs, SpeedButton11)}, {"日期：", DateTimePicker_djrq}},
-                    {{"交货日期：", DateTimePicker_jhrq}, {"订货金额：", AdvEdit_dhje}, {"预付订金：", AdvEdit_yddj},
-                     {"备    注：", AdvEdit_bz}}});
+    forms::addRows(
+        new QGridLayout(head), head,
+        {{{"供货商名称：", AdvEdit_ghsmc}, {SpeedButton1, 2}, {"联系人：", AdvEdit_lxr}, {"联系电话：", AdvEdit_lxdh}},
+         {{"联系地址：", AdvEdit_lxdz}, forms::Cell::gap(2), {Label_qk, 2}, {AdvEdit_qk, 2}},
+         {{"仓库：", AdvComboBox_ck},
+          {"经办人：", documents::withButton(AdvComboBox_jbr, SpeedButton7)},
+          {"付款方式：", documents::withButton(AdvComboBox_fkfs, SpeedButton11)},
+          {"日期：", DateTimePicker_djrq}},
+         {{"交货日期：", DateTimePicker_jhrq},
+          {"订货金额：", AdvEdit_dhje},
+          {"预付订金：", AdvEdit_yddj},
+          {"备    注：", AdvEdit_bz}}});
 }
 
 // The query page, shown in place of the entry's widgets.
@@ -133,10 +144,27 @@ void TF_p_DD::buildQueryPage(QVBoxLayout* outer)
 {
     const documents::OrderQueryPage built = documents::buildOrderQueryPage(
         this, outer,
-        {QStringLiteral("采购订单"), QStringLiteral("查询日期："), QStringLiteral("供货商名称或电话："), QStringLiteral("显示已入库订单"),
-         QStringLiteral("订单入库"), "DateTimePicker3", "DateTimePicker4", "AdvEdit7", "BitBtn2", "CheckBox3", "SpeedButton9",
-         "SpeedButton10", "SpeedButton12", "SpeedButton13", "SpeedButton8", "SpeedButton14", "SpeedButton15", "SpeedButton16",
-         "Label5", "SpeedButton18", 2},
+        {QStringLiteral("采购订单"),
+         QStringLiteral("查询日期："),
+         QStringLiteral("供货商名称或电话："),
+         QStringLiteral("显示已入库订单"),
+         QStringLiteral("订单入库"),
+         "DateTimePicker3",
+         "DateTimePicker4",
+         "AdvEdit7",
+         "BitBtn2",
+         "CheckBox3",
+         "SpeedButton9",
+         "SpeedButton10",
+         "SpeedButton12",
+         "SpeedButton13",
+         "SpeedButton8",
+         "SpeedButton14",
+         "SpeedButton15",
+         "SpeedButton16",
+         "Label5",
+         "SpeedButton18",
+         2},
         &CDS_Ddcx,
         {{"id", "单据号", 130, true, {}, FooterKind::Count},
          {"Date_Time", "单据日期", 120},
@@ -194,14 +222,16 @@ void TF_p_DD::setUpLines()
     });
     addCellButton(QStringLiteral("dj"), QStringLiteral("…"), [this](int row) { choosePrice(row); });
     // A price or quantity typed into the grid: the amount follows.
-    connect(grid()->model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-        const QString field = grid()->columns().value(from.column()).fieldName;
-        if (from.column() != to.column() || (field != QLatin1String("dj") && field != QLatin1String("sl"))) return;
-        lines().setRecNo(from.row() + 1);
-        lines().edit();
-        docs::setLineAmount(lines(), false);
-        lines().post();
-    });
+    connect(grid()->model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                const QString field = grid()->columns().value(from.column()).fieldName;
+                if (from.column() != to.column() || (field != QLatin1String("dj") && field != QLatin1String("sl")))
+                    return;
+                lines().setRecNo(from.row() + 1);
+                lines().edit();
+                docs::setLineAmount(lines(), false);
+                lines().post();
+            });
 }
 
 void TF_p_DD::setPickingMode() { setQueryOnly(); }
@@ -233,8 +263,10 @@ void TF_p_DD::addLine()
     picker.DW_ID = GhsID;
     picker.dw_name = AdvEdit_ghsmc->text();
     if (!AdvEdit_ghsmc->text().isEmpty())
-        picker.setWindowTitle(picker.windowTitle() + QStringLiteral("(供货商：") + AdvEdit_ghsmc->text() + QLatin1Char(')'));
-    for (const char* title : {"颜色", "序列号", "基本配置"}) picker.setChosenColumnVisible(QString::fromUtf8(title), false);
+        picker.setWindowTitle(picker.windowTitle() + QStringLiteral("(供货商：") + AdvEdit_ghsmc->text()
+                              + QLatin1Char(')'));
+    for (const char* title : {"颜色", "序列号", "基本配置"})
+        picker.setChosenColumnVisible(QString::fromUtf8(title), false);
     picker.setTag(2);
     if (picker.exec() != QDialog::Accepted) return;
     DataSet& chosen = picker.CDS_Select;
@@ -252,7 +284,8 @@ void TF_p_DD::choosePrice(int row)
 {
     if (lines().isEmpty()) return;
     lines().setRecNo(row + 1);
-    sales::chooseLinePrice(this, lines(), pickers::purchasePrices(lines().fieldByName(QStringLiteral("P_ID")).asString()));
+    sales::chooseLinePrice(this, lines(),
+                           pickers::purchasePrices(lines().fieldByName(QStringLiteral("P_ID")).asString()));
 }
 
 void TF_p_DD::changeLine()
@@ -351,7 +384,8 @@ bool TF_p_DD::takeOrderLines(const QString& number)
         for (const char* f : {"P_ID", "P_Name", "T_P_Unit", "bz", "P_Brand"})
             v.insert(QString::fromLatin1(f), source.fieldByName(QString::fromLatin1(f)).value());
         for (const char* f : {"dj", "sl"})
-            v.insert(QString::fromLatin1(f), Currency::fromDouble(source.fieldByName(QString::fromLatin1(f)).asFloat()).toDouble());
+            v.insert(QString::fromLatin1(f),
+                     Currency::fromDouble(source.fieldByName(QString::fromLatin1(f)).asFloat()).toDouble());
         v.insert(QStringLiteral("zje"), docs::lineAmount(v.value(QStringLiteral("dj")), v.value(QStringLiteral("sl"))));
         v.insert(QStringLiteral("dzl"), 1.0);
         appendLine(v);
@@ -383,4 +417,4 @@ void TF_p_DD::receiveOrder()
     if (receipt->exec() == QDialog::Accepted) query();
 }
 
-} // namespace qm
+}   // namespace qm

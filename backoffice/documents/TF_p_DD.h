@@ -44,21 +44,21 @@ public:
     QLabel* Label_qk;
     QLineEdit* AdvEdit_qk;
     NumericEdit* AdvEdit_yddj;
-    QPushButton* SpeedButton5;       // 打印单据
-    QPushButton* SpeedButton7;       // a new employee
-    QPushButton* SpeedButton11;      // a new payment method
-    QPushButton* SpeedButton17;      // 其它操作, with PopupMenu1
+    QPushButton* SpeedButton5;    // 打印单据
+    QPushButton* SpeedButton7;    // a new employee
+    QPushButton* SpeedButton11;   // a new payment method
+    QPushButton* SpeedButton17;   // 其它操作, with PopupMenu1
     QMenu* PopupMenu1;
 
     QDateEdit* DateTimePicker3;
     QDateEdit* DateTimePicker4;
     QLineEdit* AdvEdit7;
-    QPushButton* BitBtn2;            // 查询
-    QCheckBox* CheckBox3;            // 显示已入库订单
-    QPushButton* SpeedButton8;       // 查看单据
-    QPushButton* SpeedButton14;      // 修改
-    QPushButton* SpeedButton15;      // 删除
-    QPushButton* SpeedButton16;      // 订单入库
+    QPushButton* BitBtn2;         // 查询
+    QCheckBox* CheckBox3;         // 显示已入库订单
+    QPushButton* SpeedButton8;    // 查看单据
+    QPushButton* SpeedButton14;   // 修改
+    QPushButton* SpeedButton15;   // 删除
+    QPushButton* SpeedButton16;   // 订单入库
     QLabel* Label5;
 
 protected:
@@ -85,4 +85,4 @@ private:
     void choosePrice(int row);
 };
 
-} // namespace qm
+}   // namespace qm

@@ -10,16 +10,16 @@
 
 namespace qm::documents {
 
-TF_wx_fjz::TF_wx_fjz(QWidget* parent)
-    : FormBase(QStringLiteral("F_wx_fjz"), QStringLiteral("反结账"), parent)
+TF_wx_fjz::TF_wx_fjz(QWidget* parent) : FormBase(QStringLiteral("F_wx_fjz"), QStringLiteral("反结账"), parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* hint = new QGroupBox(QStringLiteral("反结账提示"), this);
     hint->setObjectName(QStringLiteral("GroupBox1"));
     auto* hintLayout = new QVBoxLayout(hint);
-    Label_Text = makeLabel(hint, QStringLiteral("Label_Text"),
-                       QStringLiteral("反结账可以把已结过帐的单据修改成未结账时的状态，用户可以到采购、退货、销售、\n"
-                                      "销售退货窗口中点击“打开”按钮，在打开的窗口中选择临时保存记录，重新结账即可。"));
+    Label_Text = makeLabel(
+        hint, QStringLiteral("Label_Text"),
+        QStringLiteral("反结账可以把已结过帐的单据修改成未结账时的状态，用户可以到采购、退货、销售、\n"
+                       "销售退货窗口中点击“打开”按钮，在打开的窗口中选择临时保存记录，重新结账即可。"));
     Label_Text->setWordWrap(true);
     hintLayout->addWidget(Label_Text);
     layout->addWidget(hint);
@@ -52,7 +52,8 @@ TF_wx_fjz::TF_wx_fjz(QWidget* parent)
     resize(520, 280);
 }
 
-void TF_wx_fjz::setDocument(const QString& partnerCaption, const QString& number, const QString& date, const QString& partner)
+void TF_wx_fjz::setDocument(const QString& partnerCaption, const QString& number, const QString& date,
+                            const QString& partner)
 {
     Label_dwmc->setText(partnerCaption);
     Label_djh_Value->setText(number);
@@ -60,4 +61,4 @@ void TF_wx_fjz::setDocument(const QString& partnerCaption, const QString& number
     Label_dwmc_Value->setText(partner);
 }
 
-} // namespace qm::documents
+}   // namespace qm::documents

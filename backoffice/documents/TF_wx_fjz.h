@@ -26,4 +26,4 @@ public:
     QPushButton* Button_Exit;
 };
 
-} // namespace qm::documents
+}   // namespace qm::documents

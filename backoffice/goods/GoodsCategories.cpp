@@ -15,7 +15,7 @@ namespace qm::goods {
 namespace {
 const QString kTable = QStringLiteral("Part_Class");
 const QString kCaption = QStringLiteral("信息提示");
-} // namespace
+}   // namespace
 
 GoodsCategories::GoodsCategories(QTreeWidget* tree) : QObject(tree), m_tree(tree), m_menu(new QMenu(tree))
 {
@@ -101,4 +101,4 @@ void GoodsCategories::remove()
     delete node;
 }
 
-} // namespace qm::goods
+}   // namespace qm::goods

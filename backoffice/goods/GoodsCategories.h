@@ -30,4 +30,4 @@ private:
     bool m_storing = false;
 };
 
-} // namespace qm::goods
+}   // namespace qm::goods

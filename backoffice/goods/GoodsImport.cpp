@@ -10,14 +10,11 @@ namespace qm::goods {
 static_assert(kImportGroupRows <= catalogue::kMaxGroupRows);
 
 const std::array<const char*, kImportTargets + 1> kImportCaptions = {
-    "",          "商品编码",  "商品名称",  "单位",      "商品类型",  "基本配置",  "规格型号",  "是否禁用",
-    "计划进价1", "计划进价2", "计划进价3", "批发价格1", "批发价格2", "批发价格3", "零售价格",  "最低售价",
+    "",          "商品编码",  "商品名称",  "单位",      "商品类型",  "基本配置",  "规格型号", "是否禁用",
+    "计划进价1", "计划进价2", "计划进价3", "批发价格1", "批发价格2", "批发价格3", "零售价格", "最低售价",
     "会员售价",  "生产厂商",  "备注",      "库存数量",  "成本均价",  "条码"};
 
-QStringList headerList(const workbook::Sheet& sheet)
-{
-    return lists::importHeaderChoices(sheet.rows);
-}
+QStringList headerList(const workbook::Sheet& sheet) { return lists::importHeaderChoices(sheet.rows); }
 
 ImportMap autoMap(const QStringList& headers)
 {
@@ -34,10 +31,7 @@ ImportMap autoMap(const QStringList& headers)
     return map;
 }
 
-double importNumber(const QString& text)
-{
-    return fmt::parseNumber(text).value_or(0);
-}
+double importNumber(const QString& text) { return fmt::parseNumber(text).value_or(0); }
 
 QList<FieldDef> importPacketFields()
 {
@@ -74,7 +68,7 @@ bool makeImportPacket(DataSet& cds)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 void fillImportPacket(const workbook::Sheet& sheet, int row, const ImportMap& map, const ImportContext& context,
                       DataSet& cds)
@@ -117,9 +111,9 @@ void appendImportRow(const workbook::Sheet& sheet, int row, const ImportMap& map
     cds.setValue("P_Gn", cell(6));
     cds.setValue("W_Name", mapped(kStockTarget) ? context.warehouse : QString());
     cds.setValue("Part_SL", mapped(kStockTarget) ? importNumber(cell(kStockTarget)) : 0.0);
-    cds.setValue("Part_CB", mapped(kStockTarget) && mapped(kCostTarget)
-                                ? Currency::fromDouble(importNumber(cell(kCostTarget)))
-                                : Currency());
+    cds.setValue("Part_CB",
+                 mapped(kStockTarget) && mapped(kCostTarget) ? Currency::fromDouble(importNumber(cell(kCostTarget)))
+                                                             : Currency());
     cds.setValue("Chain_ID", context.chainId);
     cds.setValue("u_name", context.userName);
     cds.setValue("P_Tm", cell(21));
@@ -154,4 +148,4 @@ QStringList runImport(const workbook::Sheet& sheet, const ImportMap& map, const 
     return log.finish();
 }
 
-} // namespace qm::goods
+}   // namespace qm::goods

@@ -55,4 +55,4 @@ using SaveGoods = std::function<QStringList(const DataSet& rows)>;
 QStringList runImport(const workbook::Sheet& sheet, const ImportMap& map, const ImportContext& context,
                       const SaveGoods& save, int perGroup = kImportGroupRows);
 
-} // namespace qm::goods
+}   // namespace qm::goods

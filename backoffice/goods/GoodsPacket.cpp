@@ -4,12 +4,11 @@
 
 namespace qm::goods {
 
-const std::array<const char*, kPriceCount> kPriceFields = {
-    "P_PurchasePrice1", "P_PurchasePrice2", "P_PurchasePrice3", "P_TradePrice1", "P_TradePrice2",
-    "P_TradePrice3",    "P_RetailPrice",    "P_MinimumPrice",   "P_Member_Price"};
-const std::array<const char*, kPriceCount> kPriceLabels = {"计划进价1", "计划进价2", "计划进价3",
-                                                           "批发价格1", "批发价格2", "批发价格3",
-                                                           "零售价格",  "最低售价",  "会员售价"};
+const std::array<const char*, kPriceCount> kPriceFields = {"P_PurchasePrice1", "P_PurchasePrice2", "P_PurchasePrice3",
+                                                           "P_TradePrice1",    "P_TradePrice2",    "P_TradePrice3",
+                                                           "P_RetailPrice",    "P_MinimumPrice",   "P_Member_Price"};
+const std::array<const char*, kPriceCount> kPriceLabels = {
+    "计划进价1", "计划进价2", "计划进价3", "批发价格1", "批发价格2", "批发价格3", "零售价格", "最低售价", "会员售价"};
 const char* const kRootCategory = "00000001";
 const std::array<const char*, 3> kCostingModes = {"加权平均法", "先进先出法", "手工指定法"};
 
@@ -17,11 +16,11 @@ QList<FieldDef> goodsPacketFields()
 {
     using T = FieldType;
     QList<FieldDef> f = {
-        {"P_ID", T::String, 50},          {"P_Name", T::String, 200},       {"P_NameShort", T::String, 200},
-        {"P_Unit", T::String, 50},        {"P_A_Unit", T::String, 50},      {"Unit_Connec", T::Integer, 0},
-        {"Unit_Connec_BZ", T::String, 50}, {"P_Type", T::String, 50},       {"P_Specifications", T::String, 50},
-        {"P_Brand", T::String, 100},      {"P_Address", T::String, 200},    {"P_Costing", T::String, 50},
-        {"P_Useful_Life", T::Integer, 0}, {"P_Tm", T::String, 50},          {"P_Tm1", T::String, 50},
+        {"P_ID", T::String, 50},           {"P_Name", T::String, 200},    {"P_NameShort", T::String, 200},
+        {"P_Unit", T::String, 50},         {"P_A_Unit", T::String, 50},   {"Unit_Connec", T::Integer, 0},
+        {"Unit_Connec_BZ", T::String, 50}, {"P_Type", T::String, 50},     {"P_Specifications", T::String, 50},
+        {"P_Brand", T::String, 100},       {"P_Address", T::String, 200}, {"P_Costing", T::String, 50},
+        {"P_Useful_Life", T::Integer, 0},  {"P_Tm", T::String, 50},       {"P_Tm1", T::String, 50},
     };
     for (const char* price : kPriceFields) f.append({QString::fromLatin1(price), T::Currency, 0});
     f.append({{"P_StockUp", T::Integer, 0},
@@ -129,4 +128,4 @@ void fillGoodsPacket(const EditorInput& in, DataSet& cds)
     cds.post();
 }
 
-} // namespace qm::goods
+}   // namespace qm::goods

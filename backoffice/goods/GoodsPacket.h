@@ -13,8 +13,8 @@ constexpr int kPriceCount = 9;
 // the batch price rows and the list columns.
 extern const std::array<const char*, kPriceCount> kPriceFields;
 extern const std::array<const char*, kPriceCount> kPriceLabels;   // "计划进价1" ... "会员售价"
-extern const char* const kRootCategory;                          // "00000001"
-extern const std::array<const char*, 3> kCostingModes;           // "加权平均法", "先进先出法", "手工指定法"
+extern const char* const kRootCategory;                           // "00000001"
+extern const std::array<const char*, 3> kCostingModes;   // "加权平均法", "先进先出法", "手工指定法"
 
 // The 43 fields in wire order. The import packet is the first 39 of them and six more.
 QList<FieldDef> goodsPacketFields();
@@ -36,8 +36,8 @@ struct EditorInput {
 };
 
 struct Refusal {
-    int price = -1;      // index of the price refused; -1 for code, name or category
-    QString field;       // "code", "name", "category" or the price field
+    int price = -1;   // index of the price refused; -1 for code, name or category
+    QString field;    // "code", "name", "category" or the price field
     QString message;
 };
 
@@ -53,4 +53,4 @@ void fillGoodsPacket(const EditorInput& in, DataSet& cds);
 // A price text as the packet carries it: empty or not a number is 0.
 Currency priceOf(const QString& text);
 
-} // namespace qm::goods
+}   // namespace qm::goods

@@ -39,8 +39,8 @@ QString zeroStockStopStatement()
 
 QString stockDetailQuery(const QString& code)
 {
-    return QStringLiteral("select id,W_Name,P_ID,Part_SL,Part_CB,Part_SL*Part_CB as Part_ZJE from Stock where P_ID=") +
-           quote(code);
+    return QStringLiteral("select id,W_Name,P_ID,Part_SL,Part_CB,Part_SL*Part_CB as Part_ZJE from Stock where P_ID=")
+        + quote(code);
 }
 
 QString pictureQuery(const QString& code)
@@ -50,7 +50,8 @@ QString pictureQuery(const QString& code)
 
 QString categoryGoodsCountQuery(const QString& categoryCode)
 {
-    return QStringLiteral("select count(P_Specifications) from PartBasic where P_Specifications=") + quote(categoryCode);
+    return QStringLiteral("select count(P_Specifications) from PartBasic where P_Specifications=")
+        + quote(categoryCode);
 }
 
 QString optionListStatement(const QString& options)
@@ -64,10 +65,14 @@ const NameList* nameListOfPage(int page)
     static const NameList models{"P_Brand", "P_Brand"};
     static const NameList warranty{"P_bxsm", "P_bxsm"};
     switch (page) {
-    case 0: return &units;
-    case 2: return &models;
-    case 3: return &warranty;
-    default: return nullptr;
+    case 0:
+        return &units;
+    case 2:
+        return &models;
+    case 3:
+        return &warranty;
+    default:
+        return nullptr;
     }
 }
 
@@ -91,7 +96,8 @@ QString deleteNameStatement(int page, const QString& name)
 {
     const NameList* l = nameListOfPage(page);
     if (!l) return {};
-    return QStringLiteral("delete from %1 where %2=%3").arg(QLatin1String(l->table), QLatin1String(l->column), quote(name));
+    return QStringLiteral("delete from %1 where %2=%3")
+        .arg(QLatin1String(l->table), QLatin1String(l->column), quote(name));
 }
 
-} // namespace qm::goods
+}   // namespace qm::goods

@@ -30,4 +30,4 @@ QString insertNameStatement(int page, const QString& name);
 QString renameStatement(int page, const QString& name, const QString& oldName);
 QString deleteNameStatement(int page, const QString& name);
 
-} // namespace qm::goods
+}   // namespace qm::goods

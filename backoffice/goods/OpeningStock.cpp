@@ -5,12 +5,14 @@ namespace qm::opening {
 
 QString listQuery(const QString& warehouse, const QString& search)
 {
-    QString sql = QStringLiteral(
-        "select PartBasic.P_ID,P_Name,P_Unit,P_Type,P_Brand,P_Specifications,Part_SL,Part_CB,NoteName as cx, "
-        "Part_SL*Part_CB as Part_ZJE,P_Unit,P_Tm,P_Useful_Life,p_pz,p_gn from (PartBasic left join (select * from Stock "
-        "where W_Name=%1) as t on t.P_ID=PartBasic.P_ID) left join Part_Class on  "
-        "PartBasic.P_Specifications=Part_Class.Child_Num  where P_StopUse=0 and Kc_SP=0")
-                      .arg(sql::quote(warehouse));
+    QString sql =
+        QStringLiteral(
+            "select PartBasic.P_ID,P_Name,P_Unit,P_Type,P_Brand,P_Specifications,Part_SL,Part_CB,NoteName as cx, "
+            "Part_SL*Part_CB as Part_ZJE,P_Unit,P_Tm,P_Useful_Life,p_pz,p_gn from (PartBasic left join (select * from "
+            "Stock "
+            "where W_Name=%1) as t on t.P_ID=PartBasic.P_ID) left join Part_Class on  "
+            "PartBasic.P_Specifications=Part_Class.Child_Num  where P_StopUse=0 and Kc_SP=0")
+            .arg(sql::quote(warehouse));
     const QString t = search.trimmed();
     if (!t.isEmpty()) {
         const QString like = sql::quote(QLatin1Char('%') + t + QLatin1Char('%'));
@@ -58,8 +60,7 @@ void createSerialPacket(DataSet& cds)
     cds.createDataSet();
 }
 
-QString addSerial(DataSet& serials, const QString& serial, Currency cost, const QString& colour,
-                  const QString& config)
+QString addSerial(DataSet& serials, const QString& serial, Currency cost, const QString& colour, const QString& config)
 {
     const QString ch = serial.trimmed();
     if (ch.isEmpty()) return kSerialEmpty;
@@ -96,4 +97,4 @@ void serialPacket(const DataSet& serials, bool serialEntry, DataSet& out)
     out.post();
 }
 
-} // namespace qm::opening
+}   // namespace qm::opening

@@ -24,10 +24,9 @@ inline const QString kAlreadyMoved = QStringLiteral("该商品已经发生过业
 // Inserts the trimmed serial at the top; refuses an empty one or one already listed with the
 // same text (letter case counts here: the server tells case variants apart against stock).
 // Empty text on success, else the message.
-QString addSerial(DataSet& serials, const QString& serial, Currency cost, const QString& colour,
-                  const QString& config);
+QString addSerial(DataSet& serials, const QString& serial, Currency cost, const QString& colour, const QString& config);
 // The serial packet as sent (out gets created): a copy of the list, or one placeholder row
 // (dj 0, empty texts) when serial entry is off or the list is empty.
 void serialPacket(const DataSet& serials, bool serialEntry, DataSet& out);
 
-} // namespace qm::opening
+}   // namespace qm::opening

@@ -42,10 +42,10 @@ QString priceChangeSql(const std::array<PriceSetting, 9>& rows, const QStringLis
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PriceSetting& s = rows[i];
         if (s.basis < 1 || s.basis > kCostBasis) continue;
-        statements << QStringLiteral("update PartBasic set ") + QString::fromLatin1(kPriceFields[i]) + QLatin1Char('=') +
-                          priceExpression(s) + QStringLiteral(" where P_ID in (") + in + QLatin1Char(')');
+        statements << QStringLiteral("update PartBasic set ") + QString::fromLatin1(kPriceFields[i]) + QLatin1Char('=')
+                + priceExpression(s) + QStringLiteral(" where P_ID in (") + in + QLatin1Char(')');
     }
     return statements.join(QStringLiteral(";\r\n"));
 }
 
-} // namespace qm::goods
+}   // namespace qm::goods

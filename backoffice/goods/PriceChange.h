@@ -11,8 +11,8 @@ namespace qm::goods {
 constexpr int kCostBasis = 10;   // "成本价": the goods' average stock cost
 
 struct PriceSetting {
-    int basis = 0;        // 0 none, 1..9 the price columns in kPriceFields order, 10 cost
-    QChar op = u'*';      // '*' (percent), '+', '-'
+    int basis = 0;     // 0 none, 1..9 the price columns in kPriceFields order, 10 cost
+    QChar op = u'*';   // '*' (percent), '+', '-'
     int value = 100;
 };
 
@@ -27,4 +27,4 @@ QString priceExpression(const PriceSetting& s);
 // Empty when no row has a basis or no goods is listed.
 QString priceChangeSql(const std::array<PriceSetting, 9>& rows, const QStringList& codes);
 
-} // namespace qm::goods
+}   // namespace qm::goods

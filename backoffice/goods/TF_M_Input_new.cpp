@@ -37,8 +37,10 @@ TF_M_Input_new::TF_M_Input_new(QWidget* parent)
     choose->setFixedWidth(32);
     Edit_File = importpages::addFileRow(first, fl, choose);
     QStringList targets;
-    for (int k = 1; k <= goods::kImportTargets; ++k) targets << QString::fromUtf8(goods::kImportCaptions[std::size_t(k)]);
-    StringGrid1 = importpages::makeMapGrid(first, targets, {QStringLiteral("数据库中的字段"), QStringLiteral("Excel中的字段")}, 1);
+    for (int k = 1; k <= goods::kImportTargets; ++k)
+        targets << QString::fromUtf8(goods::kImportCaptions[std::size_t(k)]);
+    StringGrid1 = importpages::makeMapGrid(first, targets,
+                                           {QStringLiteral("数据库中的字段"), QStringLiteral("Excel中的字段")}, 1);
     for (int k = 1; k <= goods::kImportTargets; ++k)
         connect(importpages::mapCombo(StringGrid1, k - 1), &QComboBox::activated, this,
                 [this, k](int picked) { pick(k, picked); });
@@ -73,8 +75,8 @@ TF_M_Input_new::TF_M_Input_new(QWidget* parent)
     PageControl1->addWidget(last.page);
 
     connect(choose, &QPushButton::clicked, this, [this] {
-        const QString path =
-            QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.xls *.xlsx (*.xls *.xlsx)"));
+        const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                          QStringLiteral("*.xls *.xlsx (*.xls *.xlsx)"));
         if (!path.isEmpty()) openFile(path);
     });
     connect(Btn_Input, &QPushButton::clicked, this, &TF_M_Input_new::importRows);
@@ -157,4 +159,4 @@ bool TF_M_Input_new::importRows()
 
 QString TF_M_Input_new::log() const { return Memo1->toPlainText(); }
 
-} // namespace qm
+}   // namespace qm

@@ -46,4 +46,4 @@ private:
     QLabel* m_wareLabel = nullptr;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -39,8 +39,8 @@ namespace qm {
 
 namespace {
 
-const QString kStatusText =
-    QStringLiteral("  F2-隐藏类型 F3-添加商品 F4-修改商品 F5-删除商品 F6-批量调价 F7-导出商品 F8-导入商品 F9-打印 Esc-退出");
+const QString kStatusText = QStringLiteral(
+    "  F2-隐藏类型 F3-添加商品 F4-修改商品 F5-删除商品 F6-批量调价 F7-导出商品 F8-导入商品 F9-打印 Esc-退出");
 
 QList<GridColumn> goodsColumns()
 {
@@ -81,7 +81,13 @@ QList<GridColumn> goodsColumns()
 QList<GridColumn> stockColumns()
 {
     QList<GridColumn> c = {
-        {QStringLiteral("P_ID"), QStringLiteral("商品编号"), 100, true, {}, FooterKind::Text, QStringLiteral("记录数：")},
+        {QStringLiteral("P_ID"),
+         QStringLiteral("商品编号"),
+         100,
+         true,
+         {},
+         FooterKind::Text,
+         QStringLiteral("记录数：")},
         {QStringLiteral("W_Name"), QStringLiteral("所在仓库"), 120},
         {QStringLiteral("Part_SL"), QStringLiteral("库存数量"), 80, true, QStringLiteral("0.##"), FooterKind::Sum},
         {QStringLiteral("Part_CB"), QStringLiteral("成本价"), 80, true, QStringLiteral("0.00")},
@@ -105,7 +111,7 @@ OleVariant codesPacket(const DataSet& list, const QList<int>& rows, const QStrin
     return rpc::Variant::fromDataSet(codes);
 }
 
-} // namespace
+}   // namespace
 
 TF_Part::TF_Part(QWidget* parent) : FormBase(QStringLiteral("F_Part"), QStringLiteral("商品信息"), parent)
 {
@@ -193,9 +199,8 @@ TF_Part::TF_Part(QWidget* parent) : FormBase(QStringLiteral("F_Part"), QStringLi
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
     const std::pair<const char*, void (TF_Part::*)()> entries[] = {
-        {"添加商品", &TF_Part::addGoods},   {"修改商品", &TF_Part::changeGoods},
-        {"删除商品", &TF_Part::deleteGoods}, {"批量调价", &TF_Part::changePrices},
-        {"导出商品", &TF_Part::exportGoods}, {"导入商品", &TF_Part::importGoods},
+        {"添加商品", &TF_Part::addGoods},     {"修改商品", &TF_Part::changeGoods}, {"删除商品", &TF_Part::deleteGoods},
+        {"批量调价", &TF_Part::changePrices}, {"导出商品", &TF_Part::exportGoods}, {"导入商品", &TF_Part::importGoods},
         {"打印", &TF_Part::printGoods}};
     for (const auto& [caption, slot] : entries) m_menu->addAction(QString::fromUtf8(caption), this, slot);
     m_menu->addSeparator();
@@ -246,13 +251,12 @@ TF_Part::TF_Part(QWidget* parent) : FormBase(QStringLiteral("F_Part"), QStringLi
     acceptGridRowDrops(RzTreeView1, [this](QTreeWidgetItem* node, DataGrid* grid, const QList<int>& rows) {
         if (grid == DBGrid1) moveToCategory(node, rows);
     });
-    if (TForm1* main = Form1())
-        CopyTree(main->RzTreeView1, RzTreeView1);
-    else
-        LoadTree_Splx(RzTreeView1);   // opened on its own, without the window's cached tree
+    if (TForm1* main = Form1()) CopyTree(main->RzTreeView1, RzTreeView1);
+    else LoadTree_Splx(RzTreeView1);   // opened on its own, without the window's cached tree
     SelectID.clear();
     RestoreGridLayouts(this);
-    connect(RzTreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) { chooseCategory(node); });
+    connect(RzTreeView1, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node) { chooseCategory(node); });
     if (RzTreeView1->topLevelItemCount() > 0) {
         RzTreeView1->topLevelItem(0)->setExpanded(true);
         RzTreeView1->setCurrentItem(RzTreeView1->topLevelItem(0));   // all goods from the start
@@ -282,8 +286,9 @@ void TF_Part::chooseCategory(QTreeWidgetItem* node)
     if (!node) return;
     ui::BusyCursor busy;
     const TTree_NodeDate data = nodeDate(node);
-    SelectID = data.Num == QLatin1String(goods::kRootCategory) ? QString()
-                                                               : GetString(node) + QLatin1Char(',') + sql::quote(data.Num);
+    SelectID = data.Num == QLatin1String(goods::kRootCategory)
+        ? QString()
+        : GetString(node) + QLatin1Char(',') + sql::quote(data.Num);
     query();
 }
 
@@ -294,10 +299,7 @@ QString TF_Part::currentCode() const
     return r >= 0 && fi >= 0 ? CDS_Spxx.valueAt(r, fi).toString() : QString();
 }
 
-void TF_Part::locateCode(const QString& code)
-{
-    CDS_Spxx.locate(QStringLiteral("p_id"), code, true);
-}
+void TF_Part::locateCode(const QString& code) { CDS_Spxx.locate(QStringLiteral("p_id"), code, true); }
 
 void TF_Part::toggleCategories()
 {
@@ -449,7 +451,8 @@ void TF_Part::loadStockDetail()
 
 void TF_Part::stopZeroStock()
 {
-    if (!ui::confirm(QStringLiteral("是否要禁用所有0库存的商品?") + QChar(13) + QStringLiteral("禁用后的商品可以在商品设置中修改。")))
+    if (!ui::confirm(QStringLiteral("是否要禁用所有0库存的商品?") + QChar(13)
+                     + QStringLiteral("禁用后的商品可以在商品设置中修改。")))
         return;
     if (!Exec_SQL(goods::zeroStockStopStatement())) return;
     ui::info(QStringLiteral("操作完成！"));
@@ -494,12 +497,23 @@ bool TF_Part::onF9()
 void TF_Part::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F2: toggleCategories(); return;
-    case Qt::Key_F3: addGoods(); return;
-    case Qt::Key_F4: changeGoods(); return;
-    case Qt::Key_F6: changePrices(); return;
-    case Qt::Key_F7: exportGoods(); return;
-    default: FormBase::keyPressEvent(event);
+    case Qt::Key_F2:
+        toggleCategories();
+        return;
+    case Qt::Key_F3:
+        addGoods();
+        return;
+    case Qt::Key_F4:
+        changeGoods();
+        return;
+    case Qt::Key_F6:
+        changePrices();
+        return;
+    case Qt::Key_F7:
+        exportGoods();
+        return;
+    default:
+        FormBase::keyPressEvent(event);
     }
 }
 
@@ -510,4 +524,4 @@ void registerGoodsForms()
     registerOpeningStockForms();
 }
 
-} // namespace qm
+}   // namespace qm

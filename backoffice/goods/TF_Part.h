@@ -91,4 +91,4 @@ private:
 // Registers the goods forms the main window and the settings frame open by class name.
 void registerGoodsForms();
 
-} // namespace qm
+}   // namespace qm

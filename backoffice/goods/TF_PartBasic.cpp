@@ -62,7 +62,7 @@ QStringList optionLines(const QString& text)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 TF_PartBasic::TF_PartBasic(QWidget* parent)
     : FormBase(QStringLiteral("F_PartBasic"), QStringLiteral("添加商品信息"), parent)
@@ -76,8 +76,8 @@ TF_PartBasic::TF_PartBasic(QWidget* parent)
     for (const char* mode : goods::kCostingModes) ComboBox_Costing->addItem(QString::fromUtf8(mode));
     Edit_Bxq = makeEdit(this, QStringLiteral("Edit_Bxq"));
     Edit_Bxq->setText(QStringLiteral("12"));
-    for (QWidget* w : {static_cast<QWidget*>(ComboBox_Gg), static_cast<QWidget*>(ComboBox_Costing),
-                       static_cast<QWidget*>(Edit_Bxq)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ComboBox_Gg), static_cast<QWidget*>(ComboBox_Costing), static_cast<QWidget*>(Edit_Bxq)})
         w->hide();
 
     buildCategoryPanel();
@@ -147,7 +147,8 @@ QGridLayout* TF_PartBasic::buildHead()
     CheckList_Pz = makeCheckListCombo(this, QStringLiteral("CheckList_Pz"));
     auto* pzButton = sideButton(this, QStringLiteral("Btn_Pz"), QStringLiteral("..."), QStringLiteral("编辑内容"));
     ComboBox_Brand = makeComboBox(this, QStringLiteral("ComboBox_Brand"), ComboStyle::DropDown);
-    auto* brandButton = sideButton(this, QStringLiteral("Btn_Brand"), QStringLiteral("..."), QStringLiteral("编辑内容"));
+    auto* brandButton = sideButton(this, QStringLiteral("Btn_Brand"), QStringLiteral("..."),
+                                   QStringLiteral("编辑内容"));
     Edit_Tm = makeEdit(this, QStringLiteral("Edit_Tm"));
     Edit_Tm->setMaxLength(50);
     ComboBox_Bxsm = makeComboBox(this, QStringLiteral("ComboBox_Bxsm"), ComboStyle::DropDown);
@@ -167,16 +168,17 @@ QGridLayout* TF_PartBasic::buildHead()
 
     const forms::Cell none = forms::Cell::gap();
     auto* top = new QGridLayout;
-    forms::addRows(top, this,
-                   {{forms::Cell("商品编码：", Edit_Spid).stretched(1), none, forms::Cell("商品名称：", Edit_Name).stretched(1)},
-                    {{"单位：", ComboBox_Unit}, {unitButton}, {"商品类型：", Edit_Type}, {typeButton}},
-                    {{"名称简码：", Edit_NameShort}, none, {"生产厂商：", Edit_Address}},
-                    {{"库存上限：", Edit_StockUp}, none, {"库存下限：", Edit_StockDown}},
-                    {{"基本配置：", CheckList_Pz}, {pzButton}, {"规格型号：", ComboBox_Brand}, {brandButton}},
-                    {{"商品条码：", Edit_Tm}, none, {"保修说明：", ComboBox_Bxsm}, {bxsmButton}},
-                    {{"备注信息：", Edit_BZ, 5}},
-                    {none, {QString(), flags, 5}}},
-                   {.captionAlignment = Qt::AlignRight});
+    forms::addRows(
+        top, this,
+        {{forms::Cell("商品编码：", Edit_Spid).stretched(1), none, forms::Cell("商品名称：", Edit_Name).stretched(1)},
+         {{"单位：", ComboBox_Unit}, {unitButton}, {"商品类型：", Edit_Type}, {typeButton}},
+         {{"名称简码：", Edit_NameShort}, none, {"生产厂商：", Edit_Address}},
+         {{"库存上限：", Edit_StockUp}, none, {"库存下限：", Edit_StockDown}},
+         {{"基本配置：", CheckList_Pz}, {pzButton}, {"规格型号：", ComboBox_Brand}, {brandButton}},
+         {{"商品条码：", Edit_Tm}, none, {"保修说明：", ComboBox_Bxsm}, {bxsmButton}},
+         {{"备注信息：", Edit_BZ, 5}},
+         {none, {QString(), flags, 5}}},
+        {.captionAlignment = Qt::AlignRight});
 
     connect(typeButton, &QToolButton::clicked, this, &TF_PartBasic::toggleCategoryPanel);
     connect(pzButton, &QToolButton::clicked, this, [this] {
@@ -272,7 +274,8 @@ QWidget* TF_PartBasic::buildCommissionPage()
     auto* group = new QButtonGroup(page);
     for (int i = 0; i < 4; ++i) {
         const auto n = std::size_t(i);
-        commission[n] = makeRadioButton(page, QStringLiteral("RadioButton_Tc%1").arg(i), QString::fromUtf8(captions[i]));
+        commission[n] = makeRadioButton(page, QStringLiteral("RadioButton_Tc%1").arg(i),
+                                        QString::fromUtf8(captions[i]));
         group->addButton(commission[n], i);
         grid->addWidget(commission[n], i, 0);
         if (i > 0) {
@@ -312,9 +315,9 @@ QWidget* TF_PartBasic::buildSplitUnitPage()
         e->setEmptyText(QStringLiteral("0.00"));
         e->setText(QStringLiteral("0.00"));
     }
-    const std::pair<const char*, QWidget*> rows[] = {
-        {"辅助单位：", ComboBox_AUnit}, {"辅助单位条码：", Edit_Tm1}, {"单位关系：", Edit_Connec},
-        {"批发价格：", Edit_ATrade},    {"零售价格：", Edit_ARetail}, {"会员售价：", Edit_AMember}};
+    const std::pair<const char*, QWidget*> rows[] = {{"辅助单位：", ComboBox_AUnit}, {"辅助单位条码：", Edit_Tm1},
+                                                     {"单位关系：", Edit_Connec},    {"批发价格：", Edit_ATrade},
+                                                     {"零售价格：", Edit_ARetail},   {"会员售价：", Edit_AMember}};
     for (int i = 0; i < 6; ++i) {
         grid->addWidget(new QLabel(QString::fromUtf8(rows[i].first), page), i % 3, (i / 3) * 2, Qt::AlignRight);
         grid->addWidget(rows[i].second, i % 3, (i / 3) * 2 + 1);
@@ -374,8 +377,7 @@ void TF_PartBasic::fetchAutoCode()
     QString code;
     if (callServerChecked([&] { return s._Server->Get_AutoSpid(s.Client_Database, s.Result_Str, code); }))
         Edit_Spid->setText(code);
-    else
-        Edit_Spid->clear();
+    else Edit_Spid->clear();
 }
 
 void TF_PartBasic::setCommissionMode(int mode)
@@ -409,10 +411,8 @@ void TF_PartBasic::toggleCategoryPanel()
         for (QTreeWidgetItemIterator it(TreeView); *it && !found; ++it)
             if ((*it)->text(0) == Edit_Type->text()) found = *it;
     }
-    if (found)
-        TreeView->setCurrentItem(found);
-    else if (TreeView->topLevelItemCount() > 0)
-        TreeView->topLevelItem(0)->setExpanded(true);
+    if (found) TreeView->setCurrentItem(found);
+    else if (TreeView->topLevelItemCount() > 0) TreeView->topLevelItem(0)->setExpanded(true);
     const QRect at = Edit_Type->geometry();
     Panel_Type->setGeometry(at.left(), at.bottom() + 1, std::max(at.width(), 220), 260);
     Panel_Type->show();
@@ -576,10 +576,8 @@ bool TF_PartBasic::save()
         }))
         return false;
     sendPicture();
-    if (m_changeMode || !CheckBox3->isChecked())
-        accept();
-    else
-        resetForNext();
+    if (m_changeMode || !CheckBox3->isChecked()) accept();
+    else resetForNext();
     return true;
 }
 
@@ -622,10 +620,10 @@ void TF_PartBasic::resetForNext()
 void TF_PartBasic::setPicture(const QImage& image)
 {
     m_picture = image;
-    if (image.isNull())
-        Image1->clear();
+    if (image.isNull()) Image1->clear();
     else
-        Image1->setPixmap(QPixmap::fromImage(image.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        Image1->setPixmap(
+            QPixmap::fromImage(image.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TF_PartBasic::choosePicture()
@@ -667,10 +665,8 @@ bool TF_PartBasic::onEnter(QWidget* focused)
         for (qsizetype i = 0; i < chain.size(); ++i)
             if (focused == chain[i] || chain[i]->isAncestorOf(focused)) at = i;
         if (at < 0) continue;
-        if (at + 1 < chain.size())
-            chain[at + 1]->setFocus();
-        else
-            Btn_Save->setFocus();
+        if (at + 1 < chain.size()) chain[at + 1]->setFocus();
+        else Btn_Save->setFocus();
         return true;
     }
     return FormBase::onEnter(focused);
@@ -715,4 +711,4 @@ void TF_PartBasic::done(int result)
     FormBase::done(result);
 }
 
-} // namespace qm
+}   // namespace qm

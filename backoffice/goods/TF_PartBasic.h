@@ -81,9 +81,9 @@ public:
     QCheckBox* CheckBox_StopUse;
     QRadioButton* Radio_Stocked;
     QRadioButton* Radio_NotStocked;
-    QComboBox* ComboBox_Gg;       // hidden "规格："
-    QComboBox* ComboBox_Costing;  // hidden "成本模式："
-    QLineEdit* Edit_Bxq;          // hidden "保修期："
+    QComboBox* ComboBox_Gg;        // hidden "规格："
+    QComboBox* ComboBox_Costing;   // hidden "成本模式："
+    QLineEdit* Edit_Bxq;           // hidden "保修期："
     QTabWidget* PageControl1;
     std::array<NumericEdit*, goods::kPriceCount> prices{};
     std::array<QRadioButton*, 4> commission{};
@@ -132,4 +132,4 @@ private:
     int m_warrantyMonths = 12;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -34,7 +34,13 @@ QString money2(Currency c) { return fmt::fixed2(c.toDouble()); }
 QList<GridColumn> beginColumns()
 {
     return {
-        {QStringLiteral("P_ID"), QStringLiteral("商品编码"), 100, true, {}, FooterKind::Text, QStringLiteral("记录数：")},
+        {QStringLiteral("P_ID"),
+         QStringLiteral("商品编码"),
+         100,
+         true,
+         {},
+         FooterKind::Text,
+         QStringLiteral("记录数：")},
         {QStringLiteral("P_Name"), QStringLiteral("商品名称"), 200, true, {}, FooterKind::Count},
         {QStringLiteral("P_Unit"), QStringLiteral("单位"), 50},
         {QStringLiteral("cx"), QStringLiteral("商品类型"), 100},
@@ -45,7 +51,7 @@ QList<GridColumn> beginColumns()
     };
 }
 
-} // namespace
+}   // namespace
 
 // ---- TF_PartBeginAdd ---------------------------------------------------------------------
 
@@ -113,12 +119,20 @@ TF_PartBeginAdd::TF_PartBeginAdd(QWidget* parent)
 
     opening::createSerialPacket(CDS_CH);
     opening::createGoodsPacket(CDS_Spxx);
-    DBGrid1->setDataSet(&CDS_CH, {
-        {QStringLiteral("ch"), QStringLiteral("序列号"), 130, true, {}, FooterKind::Text, QStringLiteral("记录数：")},
-        {QStringLiteral("dj"), QStringLiteral("成本"), 70, true, QStringLiteral("0.00"), FooterKind::Count},
-        {QStringLiteral("ys"), QStringLiteral("颜色"), 55},
-        {QStringLiteral("pz"), QStringLiteral("配置"), 95},
-    });
+    DBGrid1->setDataSet(
+        &CDS_CH,
+        {
+            {QStringLiteral("ch"),
+             QStringLiteral("序列号"),
+             130,
+             true,
+             {},
+             FooterKind::Text,
+             QStringLiteral("记录数：")},
+            {QStringLiteral("dj"), QStringLiteral("成本"), 70, true, QStringLiteral("0.00"), FooterKind::Count},
+            {QStringLiteral("ys"), QStringLiteral("颜色"), 55},
+            {QStringLiteral("pz"), QStringLiteral("配置"), 95},
+        });
     SetDBGrid(DBGrid1);
     DBGrid1->setFooterVisible(true);
     auto* menu = new QMenu(this);
@@ -192,8 +206,8 @@ void TF_PartBeginAdd::fromSerials()
 
 void TF_PartBeginAdd::addSerial()
 {
-    const QString refused = opening::addSerial(CDS_CH, Edit_Ch->text(), Edit_Dj->money(),
-                                               ComboBox_Ys->currentText(), ComboBox_Pz->checkedText());
+    const QString refused = opening::addSerial(CDS_CH, Edit_Ch->text(), Edit_Dj->money(), ComboBox_Ys->currentText(),
+                                               ComboBox_Pz->checkedText());
     if (!refused.isEmpty()) {
         ui::info(refused);
         Edit_Ch->setFocus();
@@ -207,10 +221,8 @@ void TF_PartBeginAdd::addSerial()
 bool TF_PartBeginAdd::onEnter(QWidget* focused)
 {
     if (focused == Edit_Ch) {
-        if (CheckBox_Lock->isChecked())
-            addSerial();
-        else
-            Edit_Dj->setFocus();
+        if (CheckBox_Lock->isChecked()) addSerial();
+        else Edit_Dj->setFocus();
         return true;
     }
     if (focused == Edit_Dj) {
@@ -354,7 +366,9 @@ void TF_PartBegin::openEntry()
     }
     const int row = DBGrid1->currentRow();
     if (!CDS_Begin.active() || CDS_Begin.isEmpty() || row < 0) return;
-    auto field = [&](const char* name) { return CDS_Begin.valueAt(row, CDS_Begin.fieldIndex(QString::fromLatin1(name))); };
+    auto field = [&](const char* name) {
+        return CDS_Begin.valueAt(row, CDS_Begin.fieldIndex(QString::fromLatin1(name)));
+    };
     const QString code = field("P_ID").toString();
     DataSet check;
     if (!Select_SQL(opening::movementCheckQuery(code, warehouse), check)) return;
@@ -402,10 +416,17 @@ void TF_PartBegin::openEntry()
 void TF_PartBegin::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F2: openEntry(); return;
-    case Qt::Key_F3: SaveExcel(DBGrid1); return;
-    case Qt::Key_F4: PrintGrid(DBGrid1, QStringLiteral("商品期初建账")); return;
-    default: FormBase::keyPressEvent(event);
+    case Qt::Key_F2:
+        openEntry();
+        return;
+    case Qt::Key_F3:
+        SaveExcel(DBGrid1);
+        return;
+    case Qt::Key_F4:
+        PrintGrid(DBGrid1, QStringLiteral("商品期初建账"));
+        return;
+    default:
+        FormBase::keyPressEvent(event);
     }
 }
 
@@ -414,4 +435,4 @@ void registerOpeningStockForms()
     registerFormClass(QStringLiteral("TF_PartBegin"), [] { return new TF_PartBegin; });
 }
 
-} // namespace qm
+}   // namespace qm

@@ -26,16 +26,16 @@ public:
 
     QLabel* Label_Code;
     QLabel* Label_Name;
-    NumericEdit* Edit_Sl;      // 期初数量：
-    NumericEdit* Edit_Cb;      // 成本价格：
-    NumericEdit* Edit_Zje;     // 库存总值： (read-only)
-    QCheckBox* CheckBox_Ch;    // 输入序列号
+    NumericEdit* Edit_Sl;     // 期初数量：
+    NumericEdit* Edit_Cb;     // 成本价格：
+    NumericEdit* Edit_Zje;    // 库存总值： (read-only)
+    QCheckBox* CheckBox_Ch;   // 输入序列号
     QGroupBox* GroupBox_Ch;
-    QLineEdit* Edit_Ch;        // 序列号：
-    NumericEdit* Edit_Dj;      // 成本：
-    QComboBox* ComboBox_Ys;    // 颜色：
+    QLineEdit* Edit_Ch;            // 序列号：
+    NumericEdit* Edit_Dj;          // 成本：
+    QComboBox* ComboBox_Ys;        // 颜色：
     CheckListCombo* ComboBox_Pz;   // 配置：
-    QCheckBox* CheckBox_Lock;  // 锁定下列内容
+    QCheckBox* CheckBox_Lock;      // 锁定下列内容
     QPushButton* Btn_Add;
     QPushButton* Btn_Save;
     QPushButton* Btn_Exit;
@@ -82,4 +82,4 @@ protected:
 
 void registerOpeningStockForms();
 
-} // namespace qm
+}   // namespace qm

@@ -39,7 +39,8 @@ TF_Part_ChangeSpid::TF_Part_ChangeSpid(QWidget* parent)
     Label_Old = new QLabel(change);
     Label_Old->setObjectName(QStringLiteral("Label_Old"));
     cf->addRow(QStringLiteral("原始编号："), Label_Old);
-    auto* note = new QLabel(QStringLiteral("输入新的商品编号，保存后数据库中所有原始的商品编号将会变为新的编号。"), change);
+    auto* note = new QLabel(QStringLiteral("输入新的商品编号，保存后数据库中所有原始的商品编号将会变为新的编号。"),
+                            change);
     note->setWordWrap(true);
     cf->addRow(note);
     Edit_New = makeEdit(change, QStringLiteral("Edit_New"));
@@ -95,4 +96,4 @@ void TF_Part_ChangeSpid::save()
     ui::showMessage(QStringLiteral("服务器返回提示：") + s.Result_Str);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -31,4 +31,4 @@ public:
     QPushButton* Btn_Save;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -83,8 +83,8 @@ void TF_SetPrice::run()
     const QString sql = goods::priceChangeSql(settings(), codes);
     if (!sql.isEmpty()) {
         PublicState& s = pub();
-        const std::optional<int> r =
-            callServer([&] { return s._Server->Exe_SQL(s.Client_Database, s.Result_Str, sql); });
+        const std::optional<int> r = callServer(
+            [&] { return s._Server->Exe_SQL(s.Client_Database, s.Result_Str, sql); });
         if (!r) return;
         if (*r != 0) {
             ui::messageBox(s.Result_Str, QStringLiteral("调价失败"), ui::Icon::Error);
@@ -94,4 +94,4 @@ void TF_SetPrice::run()
     accept();
 }
 
-} // namespace qm
+}   // namespace qm

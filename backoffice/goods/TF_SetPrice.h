@@ -32,4 +32,4 @@ private:
     DataSet* m_list;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -42,7 +42,7 @@ QStringList column(const DataSet& ds, const QString& field)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 TF_Unit::TF_Unit(QWidget* parent) : FormBase(QStringLiteral("F_Unit"), QStringLiteral("编辑信息"), parent)
 {
@@ -128,9 +128,14 @@ void TF_Unit::load()
             ds->addFieldDef(QString::fromLatin1(kPages[i].field), FieldType::String, 100);
             ds->createDataSet();
         }
-        grids[std::size_t(i)]->setDataSet(
-            ds, {{QString::fromLatin1(kPages[i].field), QString::fromUtf8(kPages[i].title), 300, true, {},
-                  FooterKind::Text, QStringLiteral("记录数：")}});
+        grids[std::size_t(i)]->setDataSet(ds,
+                                          {{QString::fromLatin1(kPages[i].field),
+                                            QString::fromUtf8(kPages[i].title),
+                                            300,
+                                            true,
+                                            {},
+                                            FooterKind::Text,
+                                            QStringLiteral("记录数：")}});
         grids[std::size_t(i)]->setFooterVisible(true);
     }
 }
@@ -138,10 +143,14 @@ void TF_Unit::load()
 DataSet* TF_Unit::dataSetOf(int page)
 {
     switch (page) {
-    case 0: return &CDS_dwxx;
-    case 2: return &CDS_ggxh;
-    case 3: return &CDS_Bxsm;
-    default: return &m_noData;
+    case 0:
+        return &CDS_dwxx;
+    case 2:
+        return &CDS_ggxh;
+    case 3:
+        return &CDS_Bxsm;
+    default:
+        return &m_noData;
     }
 }
 
@@ -216,4 +225,4 @@ QStringList TF_Unit::units() const { return column(CDS_dwxx, QStringLiteral("P_U
 QStringList TF_Unit::models() const { return column(CDS_ggxh, QStringLiteral("P_Brand")); }
 QStringList TF_Unit::warrantyTexts() const { return column(CDS_Bxsm, QStringLiteral("P_bxsm")); }
 
-} // namespace qm
+}   // namespace qm

@@ -50,4 +50,4 @@ private:
     bool m_adding = true;
 };
 
-} // namespace qm
+}   // namespace qm

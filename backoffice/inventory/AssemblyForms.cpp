@@ -46,14 +46,42 @@ struct Words {
 
 const Words& wordsOf(AssemblyForm::Kind k)
 {
-    static const Words bundle{"F_KC_kb", "捆绑商品", "选择捆绑成的商品", "捆绑数量：", "捆绑数量是打算捆绑成多少个商品",
-                              "存放仓库：", "选择要捆绑的商品", "捆绑仓库：", "自动保存捆绑关系和捆绑系数", "捆绑(F5)",
-                              "捆绑系数", "所需数量", "请选择存放仓库！", "请选择捆绑仓库！", "请选择捆绑成的商品！",
-                              "请选择要捆绑的商品！", "要捆绑的商品与捆绑成的商品不能相同！", 2};
-    static const Words split{"F_KC_cf", "商品拆分", "选择要拆分的商品", "拆分数量：", "拆分数量是要用多少商品来拆分",
-                             "拆分仓库：", "选择拆分成的商品", "存放仓库：", "自动保存拆分关系和拆分系数", "拆分(F5)",
-                             "拆分系数", "拆分总数", "请选择拆分仓库！", "请选择存放仓库！", "请选择要拆分的商品！",
-                             "请选择拆分成的商品！", "要拆分的商品与拆分成的商品不能相同！", 1};
+    static const Words bundle{"F_KC_kb",
+                              "捆绑商品",
+                              "选择捆绑成的商品",
+                              "捆绑数量：",
+                              "捆绑数量是打算捆绑成多少个商品",
+                              "存放仓库：",
+                              "选择要捆绑的商品",
+                              "捆绑仓库：",
+                              "自动保存捆绑关系和捆绑系数",
+                              "捆绑(F5)",
+                              "捆绑系数",
+                              "所需数量",
+                              "请选择存放仓库！",
+                              "请选择捆绑仓库！",
+                              "请选择捆绑成的商品！",
+                              "请选择要捆绑的商品！",
+                              "要捆绑的商品与捆绑成的商品不能相同！",
+                              2};
+    static const Words split{"F_KC_cf",
+                             "商品拆分",
+                             "选择要拆分的商品",
+                             "拆分数量：",
+                             "拆分数量是要用多少商品来拆分",
+                             "拆分仓库：",
+                             "选择拆分成的商品",
+                             "存放仓库：",
+                             "自动保存拆分关系和拆分系数",
+                             "拆分(F5)",
+                             "拆分系数",
+                             "拆分总数",
+                             "请选择拆分仓库！",
+                             "请选择存放仓库！",
+                             "请选择要拆分的商品！",
+                             "请选择拆分成的商品！",
+                             "要拆分的商品与拆分成的商品不能相同！",
+                             1};
     return k == AssemblyForm::Kind::Bundle ? bundle : split;
 }
 
@@ -61,11 +89,14 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 
 QString textOf(DataSet& d, const char* field) { return d.fieldByName(QString::fromLatin1(field)).asString(); }
 
-const QList<GridColumn> kSearchColumns = {
-    {"P_ID", "商品编码", 90}, {"P_Name", "商品名称", 200}, {"P_Unit", "单位", 50}, {"P_Brand", "规格型号", 100},
-    {"P_RetailPrice", "销售价格", 80, true, "0.00"}, {"Part_SL", "库存数量", 70}};
+const QList<GridColumn> kSearchColumns = {{"P_ID", "商品编码", 90},
+                                          {"P_Name", "商品名称", 200},
+                                          {"P_Unit", "单位", 50},
+                                          {"P_Brand", "规格型号", 100},
+                                          {"P_RetailPrice", "销售价格", 80, true, "0.00"},
+                                          {"Part_SL", "库存数量", 70}};
 
-} // namespace
+}   // namespace
 
 // ---- TF_cfsl ---------------------------------------------------------------------------------
 
@@ -108,7 +139,8 @@ void TF_cfsl::setBundleWording()
 
 void TF_cfsl::setGoods(const QString& code, const QString& name, const QString& unit, const QString& spec)
 {
-    m_goods->setText(QStringLiteral("商品编码：%1\n商品名称：%2\n单位：%3    规格型号：%4").arg(code, name, unit, spec));
+    m_goods->setText(
+        QStringLiteral("商品编码：%1\n商品名称：%2\n单位：%3    规格型号：%4").arg(code, name, unit, spec));
 }
 
 double TF_cfsl::coefficient() const { return std::round(AdvEdit3->value() * 1000) / 1000; }
@@ -116,8 +148,8 @@ double TF_cfsl::coefficient() const { return std::round(AdvEdit3->value() * 1000
 void TF_cfsl::save()
 {
     if (coefficient() == 0) {
-        ui::messageBox(m_tag == 1 ? QStringLiteral("捆绑系数不能为0！") : QStringLiteral("拆分系数不能为0！"), ui::kCaptionInfo,
-                       ui::Icon::Information);
+        ui::messageBox(m_tag == 1 ? QStringLiteral("捆绑系数不能为0！") : QStringLiteral("拆分系数不能为0！"),
+                       ui::kCaptionInfo, ui::Icon::Information);
         AdvEdit3->setFocus();
         return;
     }
@@ -161,14 +193,17 @@ AssemblyForm::AssemblyForm(Kind kind, QWidget* parent)
         v->addWidget(grid);
         auto* bar = new QHBoxLayout;
         bar->addStretch(1);
-        QPushButton* choose = makeButton(panel, product ? QStringLiteral("BitBtn1") : QStringLiteral("BitBtn3"), QStringLiteral("选中"));
-        QPushButton* cancel = makeButton(panel, product ? QStringLiteral("BitBtn2") : QStringLiteral("BitBtn4"), QStringLiteral("取消"));
+        QPushButton* choose = makeButton(panel, product ? QStringLiteral("BitBtn1") : QStringLiteral("BitBtn3"),
+                                         QStringLiteral("选中"));
+        QPushButton* cancel = makeButton(panel, product ? QStringLiteral("BitBtn2") : QStringLiteral("BitBtn4"),
+                                         QStringLiteral("取消"));
         bar->addWidget(choose);
         bar->addWidget(cancel);
         v->addLayout(bar);
         connect(choose, &QPushButton::clicked, this, [this, product] { product ? chooseProduct() : chooseOther(); });
         connect(cancel, &QPushButton::clicked, panel, &QWidget::hide);
-        connect(grid, &QAbstractItemView::doubleClicked, this, [this, product] { product ? chooseProduct() : chooseOther(); });
+        connect(grid, &QAbstractItemView::doubleClicked, this,
+                [this, product] { product ? chooseProduct() : chooseOther(); });
         panel->hide();
         return panel;
     };
@@ -203,8 +238,10 @@ AssemblyForm::AssemblyForm(Kind kind, QWidget* parent)
     pg->addWidget(new QLabel(U(w.productWarehouse), productBox), 0, 5);
     pg->addWidget(AdvComboBox1, 0, 6);
     auto* details = new QHBoxLayout;
-    for (auto [caption, label, stretch] : {std::tuple{"商品名称：", Label_spmc, 3}, {"单位：", Label_dw, 1},
-                                           {"规格型号：", Label_ggxh, 2}, {"库存数量：", Label_kcsl, 1},
+    for (auto [caption, label, stretch] : {std::tuple{"商品名称：", Label_spmc, 3},
+                                           {"单位：", Label_dw, 1},
+                                           {"规格型号：", Label_ggxh, 2},
+                                           {"库存数量：", Label_kcsl, 1},
                                            {"销售单价：", Label_xsdj, 1}}) {
         details->addWidget(new QLabel(U(caption), productBox));
         details->addWidget(label, stretch);
@@ -242,13 +279,14 @@ AssemblyForm::AssemblyForm(Kind kind, QWidget* parent)
     docs::createLines(CDS_Kb, docs::PacketLayout::BundleLines);
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(&CDS_Kb, {{"P_ID", "商品编码", 90, true, {}, FooterKind::Text, "记录数："},
-                                    {"P_Name", "商品名称", 200, true, {}, FooterKind::Count},
-                                    {"T_P_Tm", "条码", 110},
-                                    {"T_P_Unit", "单位", 50},
-                                    {"P_Brand", "规格型号", 100},
-                                    {"sl", U(w.coefficient), 70},
-                                    {"zsl", U(w.total), 70, true, {}, FooterKind::Sum}});
+    DBGridEh1->setDataSet(&CDS_Kb,
+                          {{"P_ID", "商品编码", 90, true, {}, FooterKind::Text, "记录数："},
+                           {"P_Name", "商品名称", 200, true, {}, FooterKind::Count},
+                           {"T_P_Tm", "条码", 110},
+                           {"T_P_Unit", "单位", 50},
+                           {"P_Brand", "规格型号", 100},
+                           {"sl", U(w.coefficient), 70},
+                           {"zsl", U(w.total), 70, true, {}, FooterKind::Sum}});
     DBGridEh1->setRowSelect(true);
     DBGridEh1->setFooterVisible(true);
     layout->addWidget(DBGridEh1, 1);
@@ -394,9 +432,9 @@ void AssemblyForm::changeLine()
     const int row = DBGridEh1->currentRow();
     if (CDS_Kb.isEmpty() || row < 0) return;
     CDS_Kb.setRecNo(row + 1);
-    const std::optional<double> k =
-        askCoefficient(textOf(CDS_Kb, "P_ID"), textOf(CDS_Kb, "P_Name"), textOf(CDS_Kb, "T_P_Unit"),
-                       textOf(CDS_Kb, "P_Brand"), CDS_Kb.fieldByName(QStringLiteral("sl")).asFloat());
+    const std::optional<double> k = askCoefficient(textOf(CDS_Kb, "P_ID"), textOf(CDS_Kb, "P_Name"),
+                                                   textOf(CDS_Kb, "T_P_Unit"), textOf(CDS_Kb, "P_Brand"),
+                                                   CDS_Kb.fieldByName(QStringLiteral("sl")).asFloat());
     if (!k) return;
     CDS_Kb.setRecNo(row + 1);
     CDS_Kb.edit();
@@ -444,17 +482,17 @@ bool AssemblyForm::save()
             return false;
         }
         const PublicState& s = pub();
-        QHash<QString, Value> v{
-            {QStringLiteral("rq"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
-                                       + QTime::currentTime().toString(QStringLiteral("HH:mm"))},
-            {QStringLiteral("ckmc"), AdvComboBox1->currentText()},
-            {QStringLiteral("U_name"), s.U_Name},
-            {QStringLiteral("u_id"), s.Uses_ID},
-            {QStringLiteral("Chain_ID"), s.Chain_ID},
-            {QStringLiteral("Save_zt"), CheckBox2->isChecked()},
-            {QStringLiteral("p_id"), m_productId},
-            {QStringLiteral("T_P_Unit"), m_productUnit},
-            {QStringLiteral("sl"), quantity()}};
+        QHash<QString, Value> v{{QStringLiteral("rq"),
+                                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
+                                     + QTime::currentTime().toString(QStringLiteral("HH:mm"))},
+                                {QStringLiteral("ckmc"), AdvComboBox1->currentText()},
+                                {QStringLiteral("U_name"), s.U_Name},
+                                {QStringLiteral("u_id"), s.Uses_ID},
+                                {QStringLiteral("Chain_ID"), s.Chain_ID},
+                                {QStringLiteral("Save_zt"), CheckBox2->isChecked()},
+                                {QStringLiteral("p_id"), m_productId},
+                                {QStringLiteral("T_P_Unit"), m_productUnit},
+                                {QStringLiteral("sl"), quantity()}};
         if (m_kind == Kind::Bundle) v.insert(QStringLiteral("dzl"), 1.0);
         DataSet header;
         docs::buildHeader(header, docs::PacketLayout::BundleHeader, v);
@@ -466,8 +504,8 @@ bool AssemblyForm::save()
                 CDS_Kb.post();
             }
         }
-        const std::vector<rpc::Variant> p =
-            docs::packetsInWireOrder(m_kind == Kind::Bundle ? docs::FormKind::Bundle : docs::FormKind::Split, header, CDS_Kb);
+        const std::vector<rpc::Variant> p = docs::packetsInWireOrder(
+            m_kind == Kind::Bundle ? docs::FormKind::Bundle : docs::FormKind::Split, header, CDS_Kb);
         PublicState& ps = pub();
         ps.iRet = m_kind == Kind::Bundle ? ps._Server->Update_KbSp(ps.Client_Database, ps.Result_Str, p[0], p[1])
                                          : ps._Server->Update_CfSp(ps.Client_Database, ps.Result_Str, p[0], p[1]);
@@ -532,4 +570,4 @@ void AssemblyForm::closeEvent(QCloseEvent* event)
     FormBase::closeEvent(event);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -24,15 +24,15 @@ public:
     explicit TF_cfsl(QWidget* parent = nullptr);
     void setBundleWording();   // caption, label, note and Tag 1
     void setGoods(const QString& code, const QString& name, const QString& unit, const QString& spec);
-    void save();               // 保存(F5)
+    void save();   // 保存(F5)
     double coefficient() const;
     int tag() const { return m_tag; }
 
-    QLabel* Label_xs = nullptr;     // 拆分系数： / 捆绑系数：
-    QLabel* Label_sm = nullptr;     // the note
+    QLabel* Label_xs = nullptr;   // 拆分系数： / 捆绑系数：
+    QLabel* Label_sm = nullptr;   // the note
     NumericEdit* AdvEdit3 = nullptr;
-    QPushButton* Button1 = nullptr; // 保存(F5)
-    QPushButton* Button2 = nullptr; // 退出(Esc)
+    QPushButton* Button1 = nullptr;   // 保存(F5)
+    QPushButton* Button2 = nullptr;   // 退出(Esc)
 
 protected:
     bool onF5() override;
@@ -63,28 +63,28 @@ public:
     // The quantity as the packets carry it: whole units for a bundle, three decimals for a split.
     double quantity() const;
 
-    QLineEdit* AdvEdit1 = nullptr;        // product code
-    NumericEdit* AdvEdit2 = nullptr;      // product quantity
-    QComboBox* AdvComboBox1 = nullptr;    // product warehouse
-    QLineEdit* AdvEdit3 = nullptr;        // other goods' code
-    QComboBox* AdvComboBox2 = nullptr;    // other goods' warehouse
-    QCheckBox* CheckBox2 = nullptr;       // keep the recipe
+    QLineEdit* AdvEdit1 = nullptr;       // product code
+    NumericEdit* AdvEdit2 = nullptr;     // product quantity
+    QComboBox* AdvComboBox1 = nullptr;   // product warehouse
+    QLineEdit* AdvEdit3 = nullptr;       // other goods' code
+    QComboBox* AdvComboBox2 = nullptr;   // other goods' warehouse
+    QCheckBox* CheckBox2 = nullptr;      // keep the recipe
     QPushButton* Button5 = nullptr;
     QPushButton* Button6 = nullptr;
-    QPushButton* SpeedButton1 = nullptr;  // 查找商品 (product)
-    QPushButton* SpeedButton3 = nullptr;  // 修改商品
-    QPushButton* SpeedButton4 = nullptr;  // 删除商品
-    QPushButton* SpeedButton5 = nullptr;  // 查找商品 (other goods)
-    QLabel* Label_spmc = nullptr;         // product name
-    QLabel* Label_dw = nullptr;           // unit
-    QLabel* Label_ggxh = nullptr;         // specification
-    QLabel* Label_kcsl = nullptr;         // stock
-    QLabel* Label_xsdj = nullptr;         // retail price
-    DataGrid* DBGridEh1 = nullptr;        // the lines
-    DataGrid* DBGridEh2 = nullptr;        // product search list
-    DataGrid* DBGridEh3 = nullptr;        // other-goods search list
-    QWidget* Panel_sp1 = nullptr;         // the product list with its buttons
-    QWidget* Panel_sp2 = nullptr;         // the other-goods list with its buttons
+    QPushButton* SpeedButton1 = nullptr;   // 查找商品 (product)
+    QPushButton* SpeedButton3 = nullptr;   // 修改商品
+    QPushButton* SpeedButton4 = nullptr;   // 删除商品
+    QPushButton* SpeedButton5 = nullptr;   // 查找商品 (other goods)
+    QLabel* Label_spmc = nullptr;          // product name
+    QLabel* Label_dw = nullptr;            // unit
+    QLabel* Label_ggxh = nullptr;          // specification
+    QLabel* Label_kcsl = nullptr;          // stock
+    QLabel* Label_xsdj = nullptr;          // retail price
+    DataGrid* DBGridEh1 = nullptr;         // the lines
+    DataGrid* DBGridEh2 = nullptr;         // product search list
+    DataGrid* DBGridEh3 = nullptr;         // other-goods search list
+    QWidget* Panel_sp1 = nullptr;          // the product list with its buttons
+    QWidget* Panel_sp2 = nullptr;          // the other-goods list with its buttons
     DataSet CDS_Kb;
     DataSet CDS_Spxx1;
     DataSet CDS_Spxx2;
@@ -123,4 +123,4 @@ public:
     explicit TF_KC_Cf(QWidget* parent = nullptr) : AssemblyForm(Kind::Split, parent) {}
 };
 
-} // namespace qm
+}   // namespace qm

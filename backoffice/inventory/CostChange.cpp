@@ -49,4 +49,4 @@ bool sendCostChange(const CostChange& change)
     }
 }
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

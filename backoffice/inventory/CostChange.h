@@ -22,4 +22,4 @@ void buildCostChangePacket(DataSet& packet, const CostChange& change);
 // "服务器返回提示：" + the reply) and answers false.
 bool sendCostChange(const CostChange& change);
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

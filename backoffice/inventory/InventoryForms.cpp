@@ -34,4 +34,4 @@ void registerInventoryForms()
     registerFormClass(QStringLiteral("TF_KcPd"), [] { return new TF_KcPd; });
 }
 
-} // namespace qm
+}   // namespace qm

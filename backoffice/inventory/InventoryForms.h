@@ -6,4 +6,4 @@ namespace qm {
 // page opens and TF_chcx of the sales page.
 void registerInventoryForms();
 
-} // namespace qm
+}   // namespace qm

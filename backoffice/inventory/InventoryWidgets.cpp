@@ -91,7 +91,8 @@ GridColumn textColumn(const char* field, const char* title, int width, bool visi
 
 GridColumn sumColumn(const char* field, const char* title, int width, const char* format)
 {
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width, true, QString::fromLatin1(format), FooterKind::Sum, {}};
+    return {QString::fromLatin1(field),  QString::fromUtf8(title), width, true,
+            QString::fromLatin1(format), FooterKind::Sum,          {}};
 }
 
 GridColumn numberColumn(const char* field, const char* title, int width, const char* format)
@@ -169,10 +170,8 @@ CategoryTree::CategoryTree(QWidget* parent) : QFrame(parent)
     TreeView = new QTreeWidget(this);
     TreeView->setObjectName(QStringLiteral("RzTreeView1"));
     TreeView->setHeaderHidden(true);
-    if (TForm1* main = Form1())
-        CopyTree(main->RzTreeView1, TreeView);
-    else
-        LoadTree_Splx(TreeView);
+    if (TForm1* main = Form1()) CopyTree(main->RzTreeView1, TreeView);
+    else LoadTree_Splx(TreeView);
     if (TreeView->topLevelItemCount() > 0) TreeView->topLevelItem(0)->setExpanded(true);
     Button_Ok = makeButton(this, QStringLiteral("Button_TreeOk"), QStringLiteral("确定"));
     Button_Cancel = makeButton(this, QStringLiteral("Button_TreeCancel"), QStringLiteral("取消"));
@@ -203,13 +202,11 @@ bool CategoryTree::choose()
 {
     QTreeWidgetItem* node = TreeView->currentItem();
     if (!node || !m_box) return false;
-    if (node->text(0) == QStringLiteral("所有类型"))
-        m_box->choose(node->text(0), {});
-    else
-        m_box->choose(node->text(0), (GetString(node) + ',' + sql::quote(nodeDate(node).Num)).mid(1));
+    if (node->text(0) == QStringLiteral("所有类型")) m_box->choose(node->text(0), {});
+    else m_box->choose(node->text(0), (GetString(node) + ',' + sql::quote(nodeDate(node).Num)).mid(1));
     hide();
     emit chosen(m_box);
     return true;
 }
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

@@ -93,4 +93,4 @@ private:
     CategoryBox* m_box = nullptr;
 };
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

@@ -14,4 +14,4 @@ namespace qm::inventory {
 void movementLayout(DataSet& ds);
 QList<GridColumn> movementColumns();
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

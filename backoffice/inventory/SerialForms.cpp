@@ -20,13 +20,12 @@
 
 namespace qm {
 
-namespace {
-
-} // namespace
+namespace {}   // namespace
 
 // ---- TF_chbg_add ---------------------------------------------------------------------------
 
-TF_chbg_add::TF_chbg_add(QWidget* parent) : FormBase(QStringLiteral("F_chbg_add"), QStringLiteral("增加序列号变更"), parent)
+TF_chbg_add::TF_chbg_add(QWidget* parent)
+    : FormBase(QStringLiteral("F_chbg_add"), QStringLiteral("增加序列号变更"), parent)
 {
     Edit1 = makeEdit(this, QStringLiteral("Edit1"));
     Edit2 = makeEdit(this, QStringLiteral("Edit2"));
@@ -45,7 +44,8 @@ TF_chbg_add::TF_chbg_add(QWidget* parent) : FormBase(QStringLiteral("F_chbg_add"
     form->addRow(QStringLiteral("影响单据："), Edit8);
     form->addRow(QStringLiteral("更换后的序列号："), Edit2);
     form->addRow(QStringLiteral("更换备注信息："), Edit3);
-    QHBoxLayout* buttons = inventory::dialogButtons(this, Button1, Button2, QStringLiteral("保存(F5)"), QStringLiteral("取消(Esc)"));
+    QHBoxLayout* buttons = inventory::dialogButtons(this, Button1, Button2, QStringLiteral("保存(F5)"),
+                                                    QStringLiteral("取消(Esc)"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
@@ -107,12 +107,19 @@ void TF_chbg_add::save()
     const inventory::SerialChangeResult r = inventory::changeSerial(change);
     show(change.found);
     switch (r) {
-    case inventory::SerialChangeResult::Done: accept(); return;
+    case inventory::SerialChangeResult::Done:
+        accept();
+        return;
     case inventory::SerialChangeResult::OldEmpty:
-    case inventory::SerialChangeResult::OldUnknown: Edit1->setFocus(); return;
+    case inventory::SerialChangeResult::OldUnknown:
+        Edit1->setFocus();
+        return;
     case inventory::SerialChangeResult::NewEmpty:
-    case inventory::SerialChangeResult::NewTaken: Edit2->setFocus(); return;
-    case inventory::SerialChangeResult::Failed: return;
+    case inventory::SerialChangeResult::NewTaken:
+        Edit2->setFocus();
+        return;
+    case inventory::SerialChangeResult::Failed:
+        return;
     }
 }
 
@@ -139,16 +146,17 @@ TF_chbg::TF_chbg(QWidget* parent) : FormBase(QStringLiteral("F_chbg"), QStringLi
     Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
     DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSet(&CDS, {{QStringLiteral("rq"), QStringLiteral("变更日期"), 130, true, {}, FooterKind::Count, {}},
-                               {QStringLiteral("ch1"), QStringLiteral("变更前序列号"), 130},
-                               {QStringLiteral("ch2"), QStringLiteral("变更后序列号"), 130},
-                               {QStringLiteral("p_id"), QStringLiteral("商品编码"), 90},
-                               {QStringLiteral("p_name"), QStringLiteral("商品名称"), 180},
-                               {QStringLiteral("P_Unit"), QStringLiteral("单位"), 45},
-                               {QStringLiteral("ys"), QStringLiteral("颜色"), 50},
-                               {QStringLiteral("u_name"), QStringLiteral("操作员"), 60},
-                               {QStringLiteral("dj_bz"), QStringLiteral("影响单据"), 200},
-                               {QStringLiteral("bz"), QStringLiteral("备注"), 150}});
+    DBGrid1->setDataSet(&CDS,
+                        {{QStringLiteral("rq"), QStringLiteral("变更日期"), 130, true, {}, FooterKind::Count, {}},
+                         {QStringLiteral("ch1"), QStringLiteral("变更前序列号"), 130},
+                         {QStringLiteral("ch2"), QStringLiteral("变更后序列号"), 130},
+                         {QStringLiteral("p_id"), QStringLiteral("商品编码"), 90},
+                         {QStringLiteral("p_name"), QStringLiteral("商品名称"), 180},
+                         {QStringLiteral("P_Unit"), QStringLiteral("单位"), 45},
+                         {QStringLiteral("ys"), QStringLiteral("颜色"), 50},
+                         {QStringLiteral("u_name"), QStringLiteral("操作员"), 60},
+                         {QStringLiteral("dj_bz"), QStringLiteral("影响单据"), 200},
+                         {QStringLiteral("bz"), QStringLiteral("备注"), 150}});
     DBGrid1->setFooterVisible(true);
 
     auto* top = new QHBoxLayout;
@@ -188,13 +196,16 @@ TF_chbg::~TF_chbg() { DBGrid1->setDataSet(nullptr); }
 
 void TF_chbg::query()
 {
-    QString sql = QStringLiteral("select chbg.id, rq, ch1, ch2, chbg.P_ID as p_id, P_Name as p_name, P_Unit, ys, pz, u_name, chbg.bz,"
-                                 " dj_bz from chbg inner join PartBasic on chbg.P_ID = PartBasic.P_ID"
-                                 " where left(rq, 10) >= %1 and left(rq, 10) <= %2")
-                      .arg(sql::quote(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))),
-                           sql::quote(DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd"))));
-    sql += inventory::textRule(Edit1->text(), {QStringLiteral("ch1"), QStringLiteral("ch2"), QStringLiteral("chbg.P_ID"),
-                                               QStringLiteral("P_Name"), QStringLiteral("P_NameShort")});
+    QString sql =
+        QStringLiteral(
+            "select chbg.id, rq, ch1, ch2, chbg.P_ID as p_id, P_Name as p_name, P_Unit, ys, pz, u_name, chbg.bz,"
+            " dj_bz from chbg inner join PartBasic on chbg.P_ID = PartBasic.P_ID"
+            " where left(rq, 10) >= %1 and left(rq, 10) <= %2")
+            .arg(sql::quote(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))),
+                 sql::quote(DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd"))));
+    sql += inventory::textRule(Edit1->text(),
+                               {QStringLiteral("ch1"), QStringLiteral("ch2"), QStringLiteral("chbg.P_ID"),
+                                QStringLiteral("P_Name"), QStringLiteral("P_NameShort")});
     ui::BusyCursor busy;
     Select_SQL(sql, CDS);
 }
@@ -210,7 +221,8 @@ void TF_chbg::remove()
 {
     if (!CDS.active() || CDS.isEmpty()) return;
     if (!ui::confirm(QStringLiteral("是否要删除该信息?"))) return;
-    if (Exec_SQL(QStringLiteral("delete from chbg where id = %1").arg(CDS.fieldByName("id").asInteger()))) CDS.deleteRecord();
+    if (Exec_SQL(QStringLiteral("delete from chbg where id = %1").arg(CDS.fieldByName("id").asInteger())))
+        CDS.deleteRecord();
 }
 
-} // namespace qm
+}   // namespace qm

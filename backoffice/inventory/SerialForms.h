@@ -63,4 +63,4 @@ public:
     DataSet CDS;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -10,7 +10,8 @@ namespace qm::inventory {
 
 QString inStockSerialRule()
 {
-    return QStringLiteral("StockChange.ch <> '' and StockChange.T_SL > 0 and StockChange.Zt in (1, 2, 5, 8, 10, 12, 16)");
+    return QStringLiteral(
+        "StockChange.ch <> '' and StockChange.T_SL > 0 and StockChange.Zt in (1, 2, 5, 8, 10, 12, 16)");
 }
 
 std::optional<QString> inStockSerialsSql(const StockFilter& f, bool stockQueryTab)
@@ -26,7 +27,7 @@ std::optional<QString> inStockSerialsSql(const StockFilter& f, bool stockQueryTa
         " StockChange.auto_id as Auto_ID"
         " from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID where ");
     sql += inStockSerialRule() + QStringLiteral(" and ") + warehouseRule(QStringLiteral("StockChange.W_Name"), f)
-         + textRule(f.text, searched);
+        + textRule(f.text, searched);
     if (stockQueryTab && !f.categories.isEmpty())
         sql += QStringLiteral(" and PartBasic.P_Specifications in (%1)").arg(f.categories);
     return sql;
@@ -52,13 +53,13 @@ QString serialRowsSql(const QString& serial)
 {
     return QStringLiteral("select ch, ys, pz, StockChange.P_ID as p_id, P_Name as p_name, id from StockChange"
                           " inner join PartBasic on StockChange.P_ID = PartBasic.P_ID where ch = ")
-           + sql::quote(serial) + QStringLiteral(" and ch <> '' order by StockChange.auto_id");
+        + sql::quote(serial) + QStringLiteral(" and ch <> '' order by StockChange.auto_id");
 }
 
 QString serialCountSql(const QString& serial)
 {
     return QStringLiteral("select count(*) as n from StockChange where ch = ") + sql::quote(serial)
-           + QStringLiteral(" and ch <> ''");
+        + QStringLiteral(" and ch <> ''");
 }
 
 bool lookUpSerial(const QString& serial, SerialFound* found)
@@ -100,12 +101,14 @@ SerialChangeResult refuse(SerialChangeResult r, const QString& text)
 
 const QString kNewTaken = QStringLiteral("更换后的序列号已经存在，请重新输入！");
 
-} // namespace
+}   // namespace
 
 SerialChangeResult changeSerial(SerialChange& c)
 {
-    if (c.oldSerial.isEmpty()) return refuse(SerialChangeResult::OldEmpty, QStringLiteral("要换后的序列号不能为空，请重新输入！"));
-    if (c.newSerial.isEmpty()) return refuse(SerialChangeResult::NewEmpty, QStringLiteral("更换后的序列号不能为空，请重新输入！"));
+    if (c.oldSerial.isEmpty())
+        return refuse(SerialChangeResult::OldEmpty, QStringLiteral("要换后的序列号不能为空，请重新输入！"));
+    if (c.newSerial.isEmpty())
+        return refuse(SerialChangeResult::NewEmpty, QStringLiteral("更换后的序列号不能为空，请重新输入！"));
     if (c.found.serial != c.oldSerial) {
         if (!lookUpSerial(c.oldSerial, &c.found)) return SerialChangeResult::Failed;
         if (c.found.serial.isEmpty())
@@ -118,9 +121,10 @@ SerialChangeResult changeSerial(SerialChange& c)
     if (!Exec_SQL(serialChangeSql(c, now, pub().U_Name))) return SerialChangeResult::Failed;
     // Another workstation may have been quicker: then the statement wrote nothing.
     DataSet logged;
-    if (!Select_SQL(QStringLiteral("select count(*) as n from chbg where rq = %1 and ch1 = %2 and ch2 = %3 and u_name = %4")
-                        .arg(sql::quote(now), sql::quote(c.oldSerial), sql::quote(c.newSerial), sql::quote(pub().U_Name)),
-                    logged))
+    if (!Select_SQL(
+            QStringLiteral("select count(*) as n from chbg where rq = %1 and ch1 = %2 and ch2 = %3 and u_name = %4")
+                .arg(sql::quote(now), sql::quote(c.oldSerial), sql::quote(c.newSerial), sql::quote(pub().U_Name)),
+            logged))
         return SerialChangeResult::Failed;
     logged.first();
     if (logged.fieldByName("n").asFloat() == 0) {
@@ -131,4 +135,4 @@ SerialChangeResult changeSerial(SerialChange& c)
     return SerialChangeResult::Done;
 }
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

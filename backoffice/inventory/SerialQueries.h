@@ -50,4 +50,4 @@ enum class SerialChangeResult { Done, OldEmpty, NewEmpty, OldUnknown, NewTaken, 
 // shown ("系统信息") and writes nothing.
 SerialChangeResult changeSerial(SerialChange& c);
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

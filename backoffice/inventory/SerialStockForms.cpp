@@ -37,7 +37,7 @@ QStringList presetLines(const QString& text)
     return lines;
 }
 
-} // namespace
+}   // namespace
 
 // ---- TF_xgxx -------------------------------------------------------------------------------
 
@@ -82,7 +82,8 @@ TF_xgxx::TF_xgxx(QWidget* parent) : FormBase(QStringLiteral("F_xgxx"), QStringLi
     pl->addLayout(pb);
     Panel1->hide();
 
-    QHBoxLayout* buttons = inventory::dialogButtons(this, Button1, Button2, QStringLiteral("保存(F5)"), QStringLiteral("退出(Esc)"));
+    QHBoxLayout* buttons = inventory::dialogButtons(this, Button1, Button2, QStringLiteral("保存(F5)"),
+                                                    QStringLiteral("退出(Esc)"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(Panel1);
@@ -123,7 +124,7 @@ QString TF_xgxx::updateSql(qint64 autoId, const QString& goodsId) const
                                  QString::number(Edit5->value(), 'f', 2));
     if (CheckBox1->isChecked())
         return set + QStringLiteral("StockChange.P_ID = ") + sql::quote(goodsId) + QStringLiteral(" and ")
-             + inventory::inStockSerialRule();
+            + inventory::inStockSerialRule();
     return set + QStringLiteral("auto_id = %1").arg(autoId);
 }
 
@@ -157,7 +158,8 @@ void editSerialInfo(DataSet& list, const std::function<void()>& query, QWidget* 
 
 // ---- TF_kc_chkcqk --------------------------------------------------------------------------
 
-TF_kc_chkcqk::TF_kc_chkcqk(QWidget* parent) : FormBase(QStringLiteral("F_kc_chkcqk"), QStringLiteral("序列号库存情况"), parent)
+TF_kc_chkcqk::TF_kc_chkcqk(QWidget* parent)
+    : FormBase(QStringLiteral("F_kc_chkcqk"), QStringLiteral("序列号库存情况"), parent)
 {
     ComboBox1 = inventory::warehouseBox(this, "ComboBox1");
     Edit1 = makeEdit(this, QStringLiteral("Edit1"));
@@ -171,15 +173,18 @@ TF_kc_chkcqk::TF_kc_chkcqk(QWidget* parent) : FormBase(QStringLiteral("F_kc_chkc
     const auto col = [](const char* f, const char* t, int w, bool visible = true) {
         return GridColumn{QString::fromLatin1(f), QString::fromUtf8(t), w, visible};
     };
-    DBGrid1->setDataSet(&CDS, {GridColumn{QStringLiteral("id"), QStringLiteral("单据号"), 130, true, {}, FooterKind::Count, {}},
-                               col("Date_Time", "入库日期", 130), col("zl", "账龄(天)", 60), col("ztsm", "单据说明", 70),
-                               col("P_ID", "商品编码", 90, false), col("p_name", "商品名称", 180), col("P_Unit", "单位", 45),
-                               col("W_Name", "仓库名称", 80), col("CH", "序列号", 130), col("YS", "颜色", 50),
-                               col("PZ", "配置", 120),
-                               GridColumn{QStringLiteral("sl"), QStringLiteral("入库数量"), 60, true, QStringLiteral("0.##"), FooterKind::Sum, {}},
-                               GridColumn{QStringLiteral("dj"), QStringLiteral("单价"), 80, true, QStringLiteral("0.00")},
-                               GridColumn{QStringLiteral("zje"), QStringLiteral("总金额"), 90, true, QStringLiteral("0.00"), FooterKind::Sum, {}},
-                               col("U_Name", "操作员", 60), col("Personnel_Name", "经办人", 60, false), col("bz", "备注", 120, false)});
+    DBGrid1->setDataSet(
+        &CDS,
+        {GridColumn{QStringLiteral("id"), QStringLiteral("单据号"), 130, true, {}, FooterKind::Count, {}},
+         col("Date_Time", "入库日期", 130), col("zl", "账龄(天)", 60), col("ztsm", "单据说明", 70),
+         col("P_ID", "商品编码", 90, false), col("p_name", "商品名称", 180), col("P_Unit", "单位", 45),
+         col("W_Name", "仓库名称", 80), col("CH", "序列号", 130), col("YS", "颜色", 50), col("PZ", "配置", 120),
+         GridColumn{
+             QStringLiteral("sl"), QStringLiteral("入库数量"), 60, true, QStringLiteral("0.##"), FooterKind::Sum, {}},
+         GridColumn{QStringLiteral("dj"), QStringLiteral("单价"), 80, true, QStringLiteral("0.00")},
+         GridColumn{
+             QStringLiteral("zje"), QStringLiteral("总金额"), 90, true, QStringLiteral("0.00"), FooterKind::Sum, {}},
+         col("U_Name", "操作员", 60), col("Personnel_Name", "经办人", 60, false), col("bz", "备注", 120, false)});
     DBGrid1->setFooterVisible(true);
     DBGrid1->setFrozenColumns(2);
 
@@ -228,7 +233,8 @@ void TF_kc_chkcqk::query()
 
 void TF_kc_chkcqk::edit()
 {
-    editSerialInfo(CDS, [this] { query(); }, this);
+    editSerialInfo(
+        CDS, [this] { query(); }, this);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -28,10 +28,10 @@ public:
     QString updateSql(qint64 autoId, const QString& goodsId) const;
     void saveConfigurations();
 
-    QLineEdit* Edit1;   // 商品编码
-    QLineEdit* Edit2;   // 商品名称
-    QLineEdit* Edit3;   // 主要功能
-    QLineEdit* Edit4;   // 序列号
+    QLineEdit* Edit1;            // 商品编码
+    QLineEdit* Edit2;            // 商品名称
+    QLineEdit* Edit3;            // 主要功能
+    QLineEdit* Edit4;            // 序列号
     QComboBox* ComboBox1;        // 颜色
     CheckListCombo* ComboBox2;   // 配置
     NumericEdit* Edit5;          // 成本单价
@@ -39,7 +39,7 @@ public:
     QPushButton* Button1;
     QPushButton* Button2;
     QPushButton* Button_Edit;
-    QWidget* Panel1;             // 编辑基本配置
+    QWidget* Panel1;   // 编辑基本配置
     QPlainTextEdit* Memo1;
     QPushButton* Button_PanelSave;
     QPushButton* Button_PanelExit;
@@ -71,4 +71,4 @@ public:
     DataSet CDS;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -15,13 +15,16 @@ QString stockAlarmSql(AlarmKind kind, const QString& text)
     QStringList kinds;
     if (kind != AlarmKind::Lower) kinds << QStringLiteral("select 1 as n, %1 as lx").arg(sql::quote(kAboveUpper));
     if (kind != AlarmKind::Upper) kinds << QStringLiteral("select 2 as n, %1 as lx").arg(sql::quote(kBelowLower));
-    return QStringLiteral("select t.p_id, p_name, P_Unit, P_Type, t.sl, P_StockUp, P_StockDown, k.lx, Lately_PurchasePrice,"
-                          " P_TM from (select P_ID as p_id, P_Name, P_Unit, P_Type, P_StockUp, P_StockDown,"
-                          " Lately_PurchasePrice, P_Tm, (select sum(Part_SL) from Stock where Stock.P_ID = PartBasic.P_ID)"
-                          " as sl from PartBasic where (P_StockUp <> 0 or P_StockDown <> 0)%1) t inner join (%2) k on"
-                          " (k.n = 1 and t.sl > P_StockUp and P_StockUp <> 0) or (k.n = 2 and t.sl < P_StockDown and"
-                          " P_StockDown <> 0) order by k.n, t.p_id")
-        .arg(textRule(text, {QStringLiteral("P_ID"), QStringLiteral("p_name"), QStringLiteral("P_NameShort"), QStringLiteral("P_tm")}),
+    return QStringLiteral(
+               "select t.p_id, p_name, P_Unit, P_Type, t.sl, P_StockUp, P_StockDown, k.lx, Lately_PurchasePrice,"
+               " P_TM from (select P_ID as p_id, P_Name, P_Unit, P_Type, P_StockUp, P_StockDown,"
+               " Lately_PurchasePrice, P_Tm, (select sum(Part_SL) from Stock where Stock.P_ID = PartBasic.P_ID)"
+               " as sl from PartBasic where (P_StockUp <> 0 or P_StockDown <> 0)%1) t inner join (%2) k on"
+               " (k.n = 1 and t.sl > P_StockUp and P_StockUp <> 0) or (k.n = 2 and t.sl < P_StockDown and"
+               " P_StockDown <> 0) order by k.n, t.p_id")
+        .arg(textRule(text,
+                      {QStringLiteral("P_ID"), QStringLiteral("p_name"), QStringLiteral("P_NameShort"),
+                       QStringLiteral("P_tm")}),
              kinds.join(QStringLiteral(" union all ")));
 }
 
@@ -43,7 +46,8 @@ void alarmDocumentLines(const DataSet& list, AlarmDocument document, DataSet& li
     for (int r = 0; r < list.recordCount(); ++r) {
         if (at(r, "lx").toString() != wanted) continue;
         const double stock = at(r, "sl").toDouble();
-        const double quantity = receipt ? at(r, "P_StockDown").toDouble() - stock : stock - at(r, "P_StockUp").toDouble();
+        const double quantity = receipt ? at(r, "P_StockDown").toDouble() - stock
+                                        : stock - at(r, "P_StockUp").toDouble();
         lines.append();
         lines.setValue(QStringLiteral("P_ID"), at(r, "p_id"));
         lines.setValue(QStringLiteral("P_Name"), at(r, "p_name"));
@@ -71,4 +75,4 @@ QHash<QString, Value> alarmDocumentHeader(AlarmDocument document, const QDate& t
             {QStringLiteral("zt"), int(document)}};
 }
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

@@ -34,4 +34,4 @@ void alarmDocumentLines(const DataSet& list, AlarmDocument document, DataSet& li
 // The header values: no partner, warehouse or employee; today; "报警生成单据"; the operator.
 QHash<QString, Value> alarmDocumentHeader(AlarmDocument document, const QDate& today);
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

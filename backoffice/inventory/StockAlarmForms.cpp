@@ -36,13 +36,14 @@ QHBoxLayout* okExitRow(QWidget* dialog, QPushButton** ok, QPushButton** exit)
     return row;
 }
 
-} // namespace
+}   // namespace
 
 // ---- TF_KC_BJSL
 
 TF_KC_BJSL::TF_KC_BJSL(const QString& goodsId, const QString& goodsName, double stock, bool upper, qint64 limit,
                        QWidget* parent)
-    : FormBase(QStringLiteral("F_KC_BJSL"), upper ? QStringLiteral("修改库存上限") : QStringLiteral("修改库存下限"), parent),
+    : FormBase(QStringLiteral("F_KC_BJSL"), upper ? QStringLiteral("修改库存上限") : QStringLiteral("修改库存下限"),
+               parent),
       m_goodsId(goodsId), m_upper(upper)
 {
     auto* grid = new QGridLayout(this);
@@ -88,7 +89,8 @@ bool TF_KC_BJSL::onEnter(QWidget* focused)
 
 // ---- TF_KC_BJDJ
 
-TF_KC_BJDJ::TF_KC_BJDJ(QWidget* parent) : FormBase(QStringLiteral("F_KC_BJDJ"), QStringLiteral("生成相应的单据"), parent)
+TF_KC_BJDJ::TF_KC_BJDJ(QWidget* parent)
+    : FormBase(QStringLiteral("F_KC_BJDJ"), QStringLiteral("生成相应的单据"), parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* text = makeLabel(this, QStringLiteral("Label1"),
@@ -131,14 +133,15 @@ TF_KC_BJ::TF_KC_BJ(QWidget* parent) : FormBase(QStringLiteral("F_KC_BJ"), QStrin
 
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(&CDS_BJ, {{"p_id", "商品编码", 100, true, {}, FooterKind::Text, "记录数："},
-                                    {"p_name", "商品名称", 220, true, {}, FooterKind::Count},
-                                    {"P_Unit", "单位", 50},
-                                    {"P_Type", "规格", 100},
-                                    {"sl", "库存数量", 80},
-                                    {"P_StockUp", "库存上限", 80},
-                                    {"P_StockDown", "库存下限", 80},
-                                    {"lx", "报警类型", 80}});
+    DBGridEh1->setDataSet(&CDS_BJ,
+                          {{"p_id", "商品编码", 100, true, {}, FooterKind::Text, "记录数："},
+                           {"p_name", "商品名称", 220, true, {}, FooterKind::Count},
+                           {"P_Unit", "单位", 50},
+                           {"P_Type", "规格", 100},
+                           {"sl", "库存数量", 80},
+                           {"P_StockUp", "库存上限", 80},
+                           {"P_StockDown", "库存下限", 80},
+                           {"lx", "报警类型", 80}});
     layout->addWidget(DBGridEh1, 1);
     StatusBar1 = new QLabel(QStringLiteral("  F2-导出 F3-打印 F4-修改数量 F5-生成单据 Esc-退出"), this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -172,8 +175,9 @@ void TF_KC_BJ::query()
 {
     ui::BusyCursor busy;
     DataSet found;
-    if (!Select_SQL(inventory::stockAlarmSql(inventory::AlarmKind(std::max(0, ComboBox_lx->currentIndex())), Edit_sp->text()),
-                    found))
+    if (!Select_SQL(
+            inventory::stockAlarmSql(inventory::AlarmKind(std::max(0, ComboBox_lx->currentIndex())), Edit_sp->text()),
+            found))
         return;
     CDS_BJ.setData(found.data());
 }
@@ -184,11 +188,11 @@ void TF_KC_BJ::editLimit()
     if (!CDS_BJ.active() || CDS_BJ.isEmpty() || row < 0) return;
     CDS_BJ.setRecNo(row + 1);
     const bool upper = CDS_BJ.fieldByName(QStringLiteral("lx")).asString() == inventory::kAboveUpper;
-    TF_KC_BJSL dialog(CDS_BJ.fieldByName(QStringLiteral("p_id")).asString(),
-                      CDS_BJ.fieldByName(QStringLiteral("p_name")).asString(),
-                      CDS_BJ.fieldByName(QStringLiteral("sl")).asFloat(), upper,
-                      qint64(CDS_BJ.fieldByName(upper ? QStringLiteral("P_StockUp") : QStringLiteral("P_StockDown")).asFloat()),
-                      this);
+    TF_KC_BJSL dialog(
+        CDS_BJ.fieldByName(QStringLiteral("p_id")).asString(), CDS_BJ.fieldByName(QStringLiteral("p_name")).asString(),
+        CDS_BJ.fieldByName(QStringLiteral("sl")).asFloat(), upper,
+        qint64(CDS_BJ.fieldByName(upper ? QStringLiteral("P_StockUp") : QStringLiteral("P_StockDown")).asFloat()),
+        this);
     if (dialog.exec() == QDialog::Accepted) query();
 }
 
@@ -247,10 +251,17 @@ void TF_KC_BJ::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() == Qt::NoModifier) {
         switch (event->key()) {
-        case Qt::Key_F2: exportList(); return;
-        case Qt::Key_F3: printList(); return;
-        case Qt::Key_F4: editLimit(); return;
-        default: break;
+        case Qt::Key_F2:
+            exportList();
+            return;
+        case Qt::Key_F3:
+            printList();
+            return;
+        case Qt::Key_F4:
+            editLimit();
+            return;
+        default:
+            break;
         }
     }
     FormBase::keyPressEvent(event);
@@ -277,4 +288,4 @@ void TF_KC_BJ::closeEvent(QCloseEvent* event)
     FormBase::closeEvent(event);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -23,10 +23,10 @@ public:
                QWidget* parent = nullptr);
     void save();   // 确定: the update through Exec_SQL, then closed with OK whatever it gave
 
-    QLabel* Label_mc;    // goods name
-    QLabel* Label_sl;    // total stock
-    QLabel* Label_xx;    // "库存上限：" / "库存下限：" with the limit
-    QLabel* Label_sr;    // "输入库存上限：" / "输入库存下限："
+    QLabel* Label_mc;   // goods name
+    QLabel* Label_sl;   // total stock
+    QLabel* Label_xx;   // "库存上限：" / "库存下限：" with the limit
+    QLabel* Label_sr;   // "输入库存上限：" / "输入库存下限："
     NumericEdit* Edit1;
     QPushButton* Button1;   // 确定
     QPushButton* Button2;   // 退出
@@ -52,11 +52,11 @@ class TF_KC_BJ : public FormBase {
     Q_OBJECT
 public:
     explicit TF_KC_BJ(QWidget* parent = nullptr);
-    void query();          // 查询
-    void editLimit();      // 修改数量 (F4, double-click)
-    void makeDocuments();  // 生成单据 (F5)
-    void exportList();     // 导出 (F2)
-    void printList();      // 打印 (F3)
+    void query();           // 查询
+    void editLimit();       // 修改数量 (F4, double-click)
+    void makeDocuments();   // 生成单据 (F5)
+    void exportList();      // 导出 (F2)
+    void printList();       // 打印 (F3)
 
     QComboBox* ComboBox_lx;   // 报警类型
     QLineEdit* Edit_sp;       // 商品编码或名称
@@ -82,4 +82,4 @@ private:
     bool m_restored = false;
 };
 
-} // namespace qm
+}   // namespace qm

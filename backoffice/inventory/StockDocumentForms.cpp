@@ -42,12 +42,17 @@ struct Words {
 const Words& wordsOf(StockDocumentForm::Kind k)
 {
     static const Words loss{"F_Bsd", "报损单", "报损仓库：", "请选择报损仓库！", "有商品正在进行报损是否确认要退出?"};
-    static const Words overage{"F_Byd", "报溢单", "报溢仓库：", "请选择报溢仓库！", "有商品正在进行报溢是否确认要退出?"};
-    static const Words transfer{"F_KC_Change", "库存调拔", "发货仓库：", "请选择发货仓库！", "有商品正在进行调拔是否确认要退出?"};
+    static const Words overage{"F_Byd", "报溢单", "报溢仓库：", "请选择报溢仓库！",
+                               "有商品正在进行报溢是否确认要退出?"};
+    static const Words transfer{"F_KC_Change", "库存调拔", "发货仓库：", "请选择发货仓库！",
+                                "有商品正在进行调拔是否确认要退出?"};
     switch (k) {
-    case StockDocumentForm::Kind::Loss: return loss;
-    case StockDocumentForm::Kind::Overage: return overage;
-    case StockDocumentForm::Kind::Transfer: break;
+    case StockDocumentForm::Kind::Loss:
+        return loss;
+    case StockDocumentForm::Kind::Overage:
+        return overage;
+    case StockDocumentForm::Kind::Transfer:
+        break;
     }
     return transfer;
 }
@@ -59,8 +64,7 @@ class TypedNumberDelegate : public QStyledItemDelegate {
 public:
     TypedNumberDelegate(std::function<void(int row, const QString& text)> apply, QObject* parent)
         : QStyledItemDelegate(parent), m_apply(std::move(apply))
-    {
-    }
+    {}
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         if (auto* e = qobject_cast<QLineEdit*>(editor)) m_apply(index.row(), e->text());
@@ -74,10 +78,11 @@ private:
 // discount; the line buttons under the names the stock documents' settings and operators know.
 documents::ToolRow toolsOf(StockDocumentForm::Kind k)
 {
-    documents::ToolRow t{.serialName = k == StockDocumentForm::Kind::Overage    ? QStringLiteral("AdvEdit16")
-                                       : k == StockDocumentForm::Kind::Transfer ? QStringLiteral("AdvEdit_ch")
-                                                                                : QStringLiteral("AdvEdit_Ch"),
-                         .serialHint = k == StockDocumentForm::Kind::Overage ? QString() : QStringLiteral("可以快速使用序列号输入"),
+    documents::ToolRow t{.serialName = k == StockDocumentForm::Kind::Overage ? QStringLiteral("AdvEdit16")
+                             : k == StockDocumentForm::Kind::Transfer        ? QStringLiteral("AdvEdit_ch")
+                                                                             : QStringLiteral("AdvEdit_Ch"),
+                         .serialHint = k == StockDocumentForm::Kind::Overage ? QString()
+                                                                             : QStringLiteral("可以快速使用序列号输入"),
                          .serialShown = k != StockDocumentForm::Kind::Overage,
                          .discountShown = false};
     t.add.name = QStringLiteral("SpeedButton2");
@@ -86,19 +91,21 @@ documents::ToolRow toolsOf(StockDocumentForm::Kind k)
     return t;
 }
 
-} // namespace
+}   // namespace
 
 StockDocumentForm::StockDocumentForm(Kind kind, QWidget* parent)
-    : DocumentForm(U(wordsOf(kind).formName), U(wordsOf(kind).caption), kind == Kind::Loss ? docs::FormKind::Loss
-                                                                        : kind == Kind::Overage ? docs::FormKind::Overage
-                                                                                                : docs::FormKind::Transfer,
+    : DocumentForm(U(wordsOf(kind).formName), U(wordsOf(kind).caption),
+                   kind == Kind::Loss          ? docs::FormKind::Loss
+                       : kind == Kind::Overage ? docs::FormKind::Overage
+                                               : docs::FormKind::Transfer,
                    docs::PacketLayout::Lines, parent, toolsOf(kind)),
       m_kind(kind)
 {
     const Words& w = wordsOf(kind);
     const bool transfer = kind == Kind::Transfer;
     auto* head = new QGridLayout(headPanel());
-    AdvComboBox_ck = makeComboBox(headPanel(), transfer ? QStringLiteral("AdvComboBox_ck1") : QStringLiteral("AdvComboBox_ck"));
+    AdvComboBox_ck = makeComboBox(headPanel(),
+                                  transfer ? QStringLiteral("AdvComboBox_ck1") : QStringLiteral("AdvComboBox_ck"));
     AdvComboBox_ck->addItems(pub().Ware_Name);
     AdvComboBox_ck->setCurrentIndex(-1);
     DateTimePicker_djrq = makeDateEdit(headPanel(), QStringLiteral("DateTimePicker_djrq"));
@@ -154,12 +161,13 @@ StockDocumentForm::StockDocumentForm(Kind kind, QWidget* parent)
     for (const char* field : {"dj", "sl"}) {
         const int c = grid()->columnOf(QString::fromLatin1(field));
         if (c < 0) continue;
-        grid()->setItemDelegateForColumn(
-            c, new TypedNumberDelegate(
-                   [this, field](int row, const QString& text) {
-                       inventory::applyTypedNumber(lines(), row, QString::fromLatin1(field), text);
-                   },
-                   grid()));
+        grid()->setItemDelegateForColumn(c,
+                                         new TypedNumberDelegate(
+                                             [this, field](int row, const QString& text) {
+                                                 inventory::applyTypedNumber(lines(), row, QString::fromLatin1(field),
+                                                                             text);
+                                             },
+                                             grid()));
     }
     grid()->viewport()->installEventFilter(this);
 
@@ -196,10 +204,11 @@ QString StockDocumentForm::warehouseMissing() const { return U(wordsOf(m_kind).w
 QList<documents::DocumentForm::SaveCheck> StockDocumentForm::saveChecks()
 {
     QList<SaveCheck> checks = DocumentForm::saveChecks();
-    checks << SaveCheck{[this] { return !AdvComboBox_ck->currentText().isEmpty(); }, warehouseMissing(), AdvComboBox_ck};
+    checks << SaveCheck{[this] { return !AdvComboBox_ck->currentText().isEmpty(); }, warehouseMissing(),
+                        AdvComboBox_ck};
     if (m_kind == Kind::Transfer) {
-        checks << SaveCheck{[this] { return !AdvComboBox_ck2->currentText().isEmpty(); }, QStringLiteral("请选择收货仓库！"),
-                            AdvComboBox_ck2}
+        checks << SaveCheck{[this] { return !AdvComboBox_ck2->currentText().isEmpty(); },
+                            QStringLiteral("请选择收货仓库！"), AdvComboBox_ck2}
                << SaveCheck{[this] { return AdvComboBox_ck->currentText() != AdvComboBox_ck2->currentText(); },
                             QStringLiteral("发货仓库与收货仓库不能相同！"), AdvComboBox_ck2};
     }
@@ -216,15 +225,15 @@ docs::PacketLayout StockDocumentForm::headerLayout(bool) const
 QHash<QString, Value> StockDocumentForm::headerValues(bool) const
 {
     const PublicState& s = pub();
-    QHash<QString, Value> v{
-        {QStringLiteral("rq"), DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
-                                   + QTime::currentTime().toString(QStringLiteral("HH:mm"))},
-        {QStringLiteral("ckmc"), AdvComboBox_ck->currentText()},
-        {QStringLiteral("ygmc"), AdvComboBox_jbr->currentText()},
-        {QStringLiteral("bz"), AdvEdit_bz->text()},
-        {QStringLiteral("U_name"), s.U_Name},
-        {QStringLiteral("u_id"), s.Uses_ID},
-        {QStringLiteral("Chain_ID"), s.Chain_ID}};
+    QHash<QString, Value> v{{QStringLiteral("rq"),
+                             DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
+                                 + QTime::currentTime().toString(QStringLiteral("HH:mm"))},
+                            {QStringLiteral("ckmc"), AdvComboBox_ck->currentText()},
+                            {QStringLiteral("ygmc"), AdvComboBox_jbr->currentText()},
+                            {QStringLiteral("bz"), AdvEdit_bz->text()},
+                            {QStringLiteral("U_name"), s.U_Name},
+                            {QStringLiteral("u_id"), s.Uses_ID},
+                            {QStringLiteral("Chain_ID"), s.Chain_ID}};
     if (m_kind == Kind::Transfer) v.insert(QStringLiteral("ckmc1"), AdvComboBox_ck2->currentText());
     return v;
 }
@@ -233,9 +242,12 @@ int StockDocumentForm::callPost(const std::vector<rpc::Variant>& p, QString* num
 {
     PublicState& s = pub();
     switch (m_kind) {
-    case Kind::Loss: return s._Server->Save_KcBs(s.Client_Database, s.Result_Str, *number, p[0], p[1]);
-    case Kind::Overage: return s._Server->Save_KcBy(s.Client_Database, s.Result_Str, *number, p[0], p[1]);
-    case Kind::Transfer: break;
+    case Kind::Loss:
+        return s._Server->Save_KcBs(s.Client_Database, s.Result_Str, *number, p[0], p[1]);
+    case Kind::Overage:
+        return s._Server->Save_KcBy(s.Client_Database, s.Result_Str, *number, p[0], p[1]);
+    case Kind::Transfer:
+        break;
     }
     return s._Server->Save_KcDb(s.Client_Database, s.Result_Str, *number, p[0], p[1]);
 }
@@ -243,9 +255,15 @@ int StockDocumentForm::callPost(const std::vector<rpc::Variant>& p, QString* num
 void StockDocumentForm::printPosted(const QString& number)
 {
     switch (m_kind) {
-    case Kind::Loss: Print_Kcbs_Cx(number, false); return;
-    case Kind::Overage: Print_Kcby_Cx(number, false); return;
-    case Kind::Transfer: Print_Kcdb_Cx(number, false); return;
+    case Kind::Loss:
+        Print_Kcbs_Cx(number, false);
+        return;
+    case Kind::Overage:
+        Print_Kcby_Cx(number, false);
+        return;
+    case Kind::Transfer:
+        Print_Kcdb_Cx(number, false);
+        return;
     }
 }
 
@@ -295,7 +313,8 @@ void StockDocumentForm::takeChosen(DataSet& chosen)
     for (chosen.first(); !chosen.eof(); chosen.next()) {
         if (chosen.fieldByName(QStringLiteral("p_id")).asString().isEmpty()) continue;
         QHash<QString, Value> v;
-        for (const char* f : {"p_id", "p_name", "T_P_Unit", "dj", "sl", "zje", "bz", "ys", "ch", "pz", "p_gn", "Kc_SP", "P_Brand"})
+        for (const char* f :
+             {"p_id", "p_name", "T_P_Unit", "dj", "sl", "zje", "bz", "ys", "ch", "pz", "p_gn", "Kc_SP", "P_Brand"})
             v.insert(QString::fromLatin1(f), chosen.fieldByName(QString::fromLatin1(f)).value());
         v.insert(QStringLiteral("dzl"), 1.0);
         // The overage keeps the remark as typed; the others trim it.
@@ -356,21 +375,27 @@ void StockDocumentForm::preview()
     if (lines().isEmpty()) return;
     const QString employee = AdvComboBox_jbr->currentText();
     if (m_kind == Kind::Transfer) {
-        TPrint_Kcdb r{AdvEdit_bz->text(), QString(), AdvComboBox_ck->currentText(), AdvComboBox_ck2->currentText(),
-                             employee, pub().U_Name, QLocale().toString(DateTimePicker_djrq->date(), QLocale::ShortFormat)};
+        TPrint_Kcdb r{AdvEdit_bz->text(),
+                      QString(),
+                      AdvComboBox_ck->currentText(),
+                      AdvComboBox_ck2->currentText(),
+                      employee,
+                      pub().U_Name,
+                      QLocale().toString(DateTimePicker_djrq->date(), QLocale::ShortFormat)};
         Print_Kcdb(r, lines(), true);
         return;
     }
-    TPrint_Kcbs_by r{AdvEdit_bz->text(), QString(), AdvComboBox_ck->currentText(), employee, pub().U_Name,
-                            DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"))};
+    TPrint_Kcbs_by r{
+        AdvEdit_bz->text(), QString(),    AdvComboBox_ck->currentText(),
+        employee,           pub().U_Name, DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"))};
     if (m_kind == Kind::Loss) Print_Kcbs(r, lines(), true);
     else Print_Kcby(r, lines(), true);
 }
 
 void StockDocumentForm::designTemplate()
 {
-    const QString path =
-        print::templatePath(m_kind == Kind::Loss ? print::DocumentKind::Kcbs : print::DocumentKind::Kcby);
+    const QString path = print::templatePath(m_kind == Kind::Loss ? print::DocumentKind::Kcbs
+                                                                  : print::DocumentKind::Kcby);
     TF_Report::design(path, this);
 }
 
@@ -386,7 +411,7 @@ bool StockDocumentForm::eventFilter(QObject* watched, QEvent* event)
         const QModelIndex at = grid()->currentIndex();
         const int c = at.column();
         const bool typed = c == grid()->columnOf(QStringLiteral("dj")) || c == grid()->columnOf(QStringLiteral("sl"))
-                        || c == grid()->columnOf(QStringLiteral("bz"));
+            || c == grid()->columnOf(QStringLiteral("bz"));
         if (!typed) {
             changeLine();
             return true;
@@ -395,4 +420,4 @@ bool StockDocumentForm::eventFilter(QObject* watched, QEvent* event)
     return DocumentForm::eventFilter(watched, event);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -66,4 +66,4 @@ public:
     explicit TF_KC_Change(QWidget* parent = nullptr) : StockDocumentForm(Kind::Transfer, parent) {}
 };
 
-} // namespace qm
+}   // namespace qm

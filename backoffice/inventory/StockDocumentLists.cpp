@@ -25,7 +25,8 @@ using inventory::StockDocumentList;
 
 StockDocumentListForm::StockDocumentListForm(StockDocumentList list, QWidget* parent)
     : FormBase(list == StockDocumentList::Transfers ? QStringLiteral("F_KC_ChangeCX") : QStringLiteral("F_BsByCX"),
-               list == StockDocumentList::Transfers ? QStringLiteral("库存调拨查询") : QStringLiteral("报损报溢查询"), parent),
+               list == StockDocumentList::Transfers ? QStringLiteral("库存调拨查询") : QStringLiteral("报损报溢查询"),
+               parent),
       m_list(list)
 {
     const bool transfers = list == StockDocumentList::Transfers;
@@ -75,22 +76,24 @@ StockDocumentListForm::StockDocumentListForm(StockDocumentList list, QWidget* pa
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     if (transfers)
-        DBGridEh1->setDataSet(&CDS_Dj, {{"id", "单据号", 140, true, {}, FooterKind::Text, "记录数："},
-                                        {"Date_Time", "调拔日期", 130, true, {}, FooterKind::Count},
-                                        {"W_Name", "调出仓库", 90},
-                                        {"w_name_kcdb", "调入仓库", 90},
-                                        {"Personnel_Name", "经办人", 70},
-                                        {"zsl", "调拔数量", 70, true, {}, FooterKind::Sum},
-                                        {"InvoiceNO", "备注", 160}});
+        DBGridEh1->setDataSet(&CDS_Dj,
+                              {{"id", "单据号", 140, true, {}, FooterKind::Text, "记录数："},
+                               {"Date_Time", "调拔日期", 130, true, {}, FooterKind::Count},
+                               {"W_Name", "调出仓库", 90},
+                               {"w_name_kcdb", "调入仓库", 90},
+                               {"Personnel_Name", "经办人", 70},
+                               {"zsl", "调拔数量", 70, true, {}, FooterKind::Sum},
+                               {"InvoiceNO", "备注", 160}});
     else
-        DBGridEh1->setDataSet(&CDS_Dj, {{"id", "单据号", 140, true, {}, FooterKind::Text, "记录数："},
-                                        {"Date_Time", "日期", 130, true, {}, FooterKind::Count},
-                                        {"Ztsm", "说明", 70},
-                                        {"W_Name", "仓库名称", 90},
-                                        {"Personnel_Name", "经办人", 70},
-                                        {"zsl", "数量", 60, true, {}, FooterKind::Sum},
-                                        {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},
-                                        {"InvoiceNO", "备注", 160}});
+        DBGridEh1->setDataSet(&CDS_Dj,
+                              {{"id", "单据号", 140, true, {}, FooterKind::Text, "记录数："},
+                               {"Date_Time", "日期", 130, true, {}, FooterKind::Count},
+                               {"Ztsm", "说明", 70},
+                               {"W_Name", "仓库名称", 90},
+                               {"Personnel_Name", "经办人", 70},
+                               {"zsl", "数量", 60, true, {}, FooterKind::Sum},
+                               {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},
+                               {"InvoiceNO", "备注", 160}});
     DBGridEh1->setRowSelect(true);
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->setTitleButtons(true);
@@ -106,8 +109,11 @@ StockDocumentListForm::StockDocumentListForm(StockDocumentList list, QWidget* pa
 
     DBGridEh2 = new DataGrid(this);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    QList<GridColumn> lineColumns = {{"P_ID", "商品编码", 90},  {"P_Name", "商品名称", 200}, {"T_P_Unit", "单位", 50},
-                                     {"ch", "序列号", 120}, {"ys", "颜色", 60}};
+    QList<GridColumn> lineColumns = {{"P_ID", "商品编码", 90},
+                                     {"P_Name", "商品名称", 200},
+                                     {"T_P_Unit", "单位", 50},
+                                     {"ch", "序列号", 120},
+                                     {"ys", "颜色", 60}};
     if (!transfers) lineColumns << GridColumn{"dj", "单价", 70, true, "0.00"};
     lineColumns << GridColumn{"sl", "数量", 60, true, {}, FooterKind::Sum};
     if (!transfers) lineColumns << GridColumn{"zje", "总金额", 80, true, "0.00", FooterKind::Sum};
@@ -226,10 +232,17 @@ void StockDocumentListForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() == Qt::NoModifier) {
         switch (event->key()) {
-        case Qt::Key_F2: exportList(); return;
-        case Qt::Key_F3: printList(); return;
-        case Qt::Key_F4: viewDocument(); return;
-        default: break;
+        case Qt::Key_F2:
+            exportList();
+            return;
+        case Qt::Key_F3:
+            printList();
+            return;
+        case Qt::Key_F4:
+            viewDocument();
+            return;
+        default:
+            break;
         }
     }
     FormBase::keyPressEvent(event);
@@ -253,4 +266,4 @@ void StockDocumentListForm::closeEvent(QCloseEvent* event)
     FormBase::closeEvent(event);
 }
 
-} // namespace qm
+}   // namespace qm

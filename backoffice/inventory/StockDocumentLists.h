@@ -17,18 +17,18 @@ namespace qm {
 class StockDocumentListForm : public FormBase {
     Q_OBJECT
 public:
-    void query();           // 查询
-    void loadLines();       // the lines of the current document
-    void exportList();      // 导出 (F2)
-    void printList();       // 打印 (F3)
-    void viewDocument();    // 查看单据 (F4)
-    void exportLines();     // 导出 of the lower grid
+    void query();          // 查询
+    void loadLines();      // the lines of the current document
+    void exportList();     // 导出 (F2)
+    void printList();      // 打印 (F3)
+    void viewDocument();   // 查看单据 (F4)
+    void exportLines();    // 导出 of the lower grid
     void datePreset(int zt);
 
     QDateEdit* DateTimePicker1 = nullptr;
     QDateEdit* DateTimePicker2 = nullptr;
-    QComboBox* warehouse = nullptr;        // AdvComboBox_ck1 / AdvComboBox_ck
-    QComboBox* AdvComboBox_ck2 = nullptr;  // transfers only
+    QComboBox* warehouse = nullptr;         // AdvComboBox_ck1 / AdvComboBox_ck
+    QComboBox* AdvComboBox_ck2 = nullptr;   // transfers only
     QComboBox* AdvComboBox_jbr = nullptr;
     QComboBox* AdvComboBox_zt = nullptr;   // losses and overages only
     QPushButton* BitBtn1 = nullptr;
@@ -58,8 +58,7 @@ class TF_KC_ChangeCX : public StockDocumentListForm {
 public:
     explicit TF_KC_ChangeCX(QWidget* parent = nullptr)
         : StockDocumentListForm(inventory::StockDocumentList::Transfers, parent)
-    {
-    }
+    {}
 };
 
 class TF_BsByCX : public StockDocumentListForm {
@@ -67,8 +66,7 @@ class TF_BsByCX : public StockDocumentListForm {
 public:
     explicit TF_BsByCX(QWidget* parent = nullptr)
         : StockDocumentListForm(inventory::StockDocumentList::LossesAndOverages, parent)
-    {
-    }
+    {}
 };
 
-} // namespace qm
+}   // namespace qm

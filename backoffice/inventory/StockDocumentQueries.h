@@ -51,4 +51,4 @@ bool applyTypedNumber(DataSet& lines, int row, const QString& field, const QStri
 // Every line's zsl = its coefficient (sl) × the product quantity.
 void recomputeTotals(DataSet& lines, double quantity);
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

@@ -39,30 +39,30 @@ namespace {
 
 QString categoryRule(const StockFilter& f)
 {
-    return f.categories.isEmpty() ? QString() : QStringLiteral(" and PartBasic.P_Specifications in (%1)").arg(f.categories);
+    return f.categories.isEmpty() ? QString()
+                                  : QStringLiteral(" and PartBasic.P_Specifications in (%1)").arg(f.categories);
 }
 
 const QString kGoodsJoin = QStringLiteral(
     " from Stock inner join PartBasic on Stock.P_ID = PartBasic.P_ID"
     " inner join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications");
 
-} // namespace
+}   // namespace
 
 std::optional<QString> stockByGoodsSql(const StockFilter& f)
 {
     if (!isCategorySelection(f.categories)) return std::nullopt;
-    return QStringLiteral(
-               "select Stock.P_ID, P_Name, P_Unit, NoteName, P_Brand, P_Tm, sum(Part_SL) as zsl,"
-               " sum(Part_SL * Part_CB) as zje,"
-               " case when sum(Part_SL) = 0 then 0 else sum(Part_SL * Part_CB) / sum(Part_SL) end as cb,"
-               " P_RetailPrice, sum(P_RetailPrice * Part_SL) as xsze, sum(xssl) as xssl")
-         + kGoodsJoin + QStringLiteral(" where ") + warehouseRule(QStringLiteral("Stock.W_Name"), f)
-         + (f.hideZero ? QStringLiteral(" and Part_SL <> 0") : QString())
-         + goodsTextRule(QStringLiteral("Stock.P_ID"), f.text,
-                         {QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"), QStringLiteral("P_TM"),
-                          QStringLiteral("P_Brand")})
-         + categoryRule(f)
-         + QStringLiteral(" group by Stock.P_ID, P_Name, P_Unit, NoteName, P_RetailPrice, P_Brand, P_Tm");
+    return QStringLiteral("select Stock.P_ID, P_Name, P_Unit, NoteName, P_Brand, P_Tm, sum(Part_SL) as zsl,"
+                          " sum(Part_SL * Part_CB) as zje,"
+                          " case when sum(Part_SL) = 0 then 0 else sum(Part_SL * Part_CB) / sum(Part_SL) end as cb,"
+                          " P_RetailPrice, sum(P_RetailPrice * Part_SL) as xsze, sum(xssl) as xssl")
+        + kGoodsJoin + QStringLiteral(" where ") + warehouseRule(QStringLiteral("Stock.W_Name"), f)
+        + (f.hideZero ? QStringLiteral(" and Part_SL <> 0") : QString())
+        + goodsTextRule(QStringLiteral("Stock.P_ID"), f.text,
+                        {QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"),
+                         QStringLiteral("P_TM"), QStringLiteral("P_Brand")})
+        + categoryRule(f)
+        + QStringLiteral(" group by Stock.P_ID, P_Name, P_Unit, NoteName, P_RetailPrice, P_Brand, P_Tm");
 }
 
 QString stockByWarehouseSql(const StockFilter& f)
@@ -70,7 +70,7 @@ QString stockByWarehouseSql(const StockFilter& f)
     return QStringLiteral("select Stock.W_Name as w_name, sum(Part_SL) as zsl, sum(Part_SL * Part_CB) as zcb,"
                           " sum(Part_SL * P_RetailPrice) as zje"
                           " from Stock inner join PartBasic on Stock.P_ID = PartBasic.P_ID where ")
-         + warehouseRule(QStringLiteral("Stock.W_Name"), f) + QStringLiteral(" group by Stock.W_Name");
+        + warehouseRule(QStringLiteral("Stock.W_Name"), f) + QStringLiteral(" group by Stock.W_Name");
 }
 
 std::optional<QString> stockByCategorySql(const StockFilter& f)
@@ -78,18 +78,19 @@ std::optional<QString> stockByCategorySql(const StockFilter& f)
     if (!isCategorySelection(f.categories)) return std::nullopt;
     return QStringLiteral("select P_Specifications, NoteName, sum(Part_SL) as zsl, sum(Part_SL * Part_CB) as zcb,"
                           " sum(Part_SL * P_RetailPrice) as zje")
-         + kGoodsJoin + QStringLiteral(" where 1 = 1") + categoryRule(f)
-         + QStringLiteral(" group by NoteName, P_Specifications");
+        + kGoodsJoin + QStringLiteral(" where 1 = 1") + categoryRule(f)
+        + QStringLiteral(" group by NoteName, P_Specifications");
 }
 
 QString serialMovementsSql(const QString& text)
 {
     const QString t = text.trimmed();
-    return QStringLiteral("select StockChange.P_ID as p_id, P_Name as p_name, id, Ztsm as ztsm, P_Unit, W_Name as w_name,"
-                          " ch, ys, pz, Dj as dj, Sl as sl, dzl, Line_je as zje, Personnel_Name, U_Name,"
-                          " Date_Time, bz, DW_Name as dw_name"
-                          " from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID")
-         + (t.isEmpty() ? QString() : QStringLiteral(" where charindex(%1, ch) > 0").arg(sql::quote(t)));
+    return QStringLiteral(
+               "select StockChange.P_ID as p_id, P_Name as p_name, id, Ztsm as ztsm, P_Unit, W_Name as w_name,"
+               " ch, ys, pz, Dj as dj, Sl as sl, dzl, Line_je as zje, Personnel_Name, U_Name,"
+               " Date_Time, bz, DW_Name as dw_name"
+               " from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID")
+        + (t.isEmpty() ? QString() : QStringLiteral(" where charindex(%1, ch) > 0").arg(sql::quote(t)));
 }
 
 QString operatorSection(const QString& formName, const QString& operatorName)
@@ -98,10 +99,9 @@ QString operatorSection(const QString& formName, const QString& operatorName)
     for (const QChar c : operatorName) {
         if (c == u'[' || c == u']' || c == u'%' || c == u'\r' || c == u'\n' || c == u'=' || c == u';')
             out += QLatin1Char('%') + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-        else
-            out += c;
+        else out += c;
     }
     return out;
 }
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

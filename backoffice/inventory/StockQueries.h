@@ -10,9 +10,9 @@ namespace qm::inventory {
 struct StockFilter {
     // The drop-down's items: "所有仓库" first, then the operator's warehouses.
     QStringList warehouseItems;
-    int warehouseIndex = 0;     // 0: all of the operator's warehouses
-    QString categories;         // the held category selection, "'01','0102'"; empty: none
-    QString text;               // the search text as typed (untrimmed)
+    int warehouseIndex = 0;   // 0: all of the operator's warehouses
+    QString categories;       // the held category selection, "'01','0102'"; empty: none
+    QString text;             // the search text as typed (untrimmed)
     bool hideZero = true;
 };
 
@@ -42,4 +42,4 @@ QString operatorSection(const QString& formName, const QString& operatorName);
 
 inline const QString kCategoryRefused = QStringLiteral("商品类型选择有误，请重新选择！");
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

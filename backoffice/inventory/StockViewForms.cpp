@@ -54,7 +54,7 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
     return row;
 }
 
-} // namespace
+}   // namespace
 
 void inventory::queryCrossTable(const QComboBox* warehouses, QLineEdit* search, DataSet& cds, DataGrid* grid)
 {
@@ -81,7 +81,8 @@ CrossTablePage inventory::addCrossTablePage(QTabWidget* tabs, const QString& cap
     p.search = makeEdit(page, QStringLiteral("Edit%1").arg(n));
     p.query = makeButton(page, QStringLiteral("Button%1").arg(n), QStringLiteral("查询"));
     crossTableLayout(cds, p.warehouses->count() - 1);
-    p.grid = listGrid(page, QStringLiteral("DBGrid%1").arg(n).toLatin1().constData(), &cds, crossTableColumns({}, 0, false), 3);
+    p.grid = listGrid(page, QStringLiteral("DBGrid%1").arg(n).toLatin1().constData(), &cds,
+                      crossTableColumns({}, 0, false), 3);
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("仓库名称："), page));
     bar->addWidget(p.warehouses);
@@ -114,14 +115,15 @@ TF_KC_MX::TF_KC_MX(QWidget* parent) : FormBase(QStringLiteral("F_KC_MX"), QStrin
     Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印(F3)"));
     Button_View = makeButton(this, QStringLiteral("Button_View"), QStringLiteral("查看单据(F4)"));
     Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"));
-    DBGrid1 = listGrid(this, "DBGrid1", &CDS,
-                       {countColumn("id", "单据号", 130), textColumn("Date_Time", "日期", 130), textColumn("W_Name", "仓库名称", 80),
-                        textColumn("ztsm", "单据说明", 80), textColumn("P_ID", "商品编码", 90, false),
-                        textColumn("p_name", "商品名称", 180), textColumn("P_Unit", "单位", 45), textColumn("ch", "序列号", 130),
-                        sumColumn("rsl", "入库数量", 70, "0.##"), sumColumn("csl", "出库数量", 70, "0.##"),
-                        numberColumn("sj", "单价", 80, "0.00"), sumColumn("zje", "总金额", 90), textColumn("U_Name", "操作员", 60),
-                        textColumn("Personnel_Name", "经办人", 60), textColumn("bz", "备注", 120, false)},
-                       2);
+    DBGrid1 = listGrid(
+        this, "DBGrid1", &CDS,
+        {countColumn("id", "单据号", 130), textColumn("Date_Time", "日期", 130), textColumn("W_Name", "仓库名称", 80),
+         textColumn("ztsm", "单据说明", 80), textColumn("P_ID", "商品编码", 90, false),
+         textColumn("p_name", "商品名称", 180), textColumn("P_Unit", "单位", 45), textColumn("ch", "序列号", 130),
+         sumColumn("rsl", "入库数量", 70, "0.##"), sumColumn("csl", "出库数量", 70, "0.##"),
+         numberColumn("sj", "单价", 80, "0.00"), sumColumn("zje", "总金额", 90), textColumn("U_Name", "操作员", 60),
+         textColumn("Personnel_Name", "经办人", 60), textColumn("bz", "备注", 120, false)},
+        2);
 
     auto* goods = new QHBoxLayout;
     goods->addWidget(new QLabel(QStringLiteral("商品名称："), this));
@@ -148,7 +150,8 @@ TF_KC_MX::TF_KC_MX(QWidget* parent) : FormBase(QStringLiteral("F_KC_MX"), QStrin
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(PopupMenu1->addAction(QStringLiteral("设置显示列")), &QAction::triggered, this, [this] { SeTtitle(DBGrid1); });
+    connect(PopupMenu1->addAction(QStringLiteral("设置显示列")), &QAction::triggered, this,
+            [this] { SeTtitle(DBGrid1); });
     connect(PopupMenu1->addAction(QStringLiteral("导    出")), &QAction::triggered, Button_Export, &QPushButton::click);
     connect(PopupMenu1->addAction(QStringLiteral("打    印")), &QAction::triggered, Button_Print, &QPushButton::click);
     connect(PopupMenu1->addAction(QStringLiteral("查看单据")), &QAction::triggered, this, &TF_KC_MX::viewDocument);
@@ -192,20 +195,29 @@ void TF_KC_MX::query()
 void TF_KC_MX::viewDocument()
 {
     if (!hasCurrentRow(DBGrid1)) return;
-    previewDocument(int(CDS.fieldByName(QStringLiteral("zt")).asInteger()), CDS.fieldByName(QStringLiteral("id")).asString());
+    previewDocument(int(CDS.fieldByName(QStringLiteral("zt")).asInteger()),
+                    CDS.fieldByName(QStringLiteral("id")).asString());
 }
 
 void TF_KC_MX::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F2: Button_Export->click(); return;
-    case Qt::Key_F3: Button_Print->click(); return;
-    case Qt::Key_F4: viewDocument(); return;
-    default: FormBase::keyPressEvent(event);
+    case Qt::Key_F2:
+        Button_Export->click();
+        return;
+    case Qt::Key_F3:
+        Button_Print->click();
+        return;
+    case Qt::Key_F4:
+        viewDocument();
+        return;
+    default:
+        FormBase::keyPressEvent(event);
     }
 }
 
-void showGoodsLedger(const QString& goodsId, const QString& goodsName, int warehouseIndex, double quantity, QWidget* parent)
+void showGoodsLedger(const QString& goodsId, const QString& goodsName, int warehouseIndex, double quantity,
+                     QWidget* parent)
 {
     TF_KC_MX ledger(parent);
     ledger.setGoods(goodsId, goodsName, warehouseIndex, std::round(quantity * 10000) / 10000);
@@ -251,7 +263,8 @@ TF_kc_jxcbdqk::TF_kc_jxcbdqk(QWidget* parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(PopupMenu1->addAction(QStringLiteral("设置显示列")), &QAction::triggered, this, [this] { SeTtitle(DBGrid1); });
+    connect(PopupMenu1->addAction(QStringLiteral("设置显示列")), &QAction::triggered, this,
+            [this] { SeTtitle(DBGrid1); });
     connect(PopupMenu1->addAction(QStringLiteral("导出")), &QAction::triggered, Button_Export, &QPushButton::click);
     connect(PopupMenu1->addAction(QStringLiteral("打印")), &QAction::triggered, Button_Print, &QPushButton::click);
     connect(PopupMenu1->addAction(QStringLiteral("查看明细")), &QAction::triggered, this, &TF_kc_jxcbdqk::showDetail);
@@ -288,8 +301,9 @@ void TF_kc_jxcbdqk::query()
 void TF_kc_jxcbdqk::showDetail()
 {
     if (!hasCurrentRow(DBGrid1)) return;
-    showGoodsLedger(CDS.fieldByName(QStringLiteral("spid")).asString(), CDS.fieldByName(QStringLiteral("spmc")).asString(),
-                    ComboBox1->currentIndex(), CDS.fieldByName(QStringLiteral("qmsl")).asFloat(), this);
+    showGoodsLedger(CDS.fieldByName(QStringLiteral("spid")).asString(),
+                    CDS.fieldByName(QStringLiteral("spmc")).asString(), ComboBox1->currentIndex(),
+                    CDS.fieldByName(QStringLiteral("qmsl")).asFloat(), this);
 }
 
 // ---- TF_kc_kcfbqk --------------------------------------------------------------------------
@@ -398,9 +412,9 @@ void TF_kc_kcfbqk::rebuildChart()
 {
     m_series->clear();
     if (!CDS1.active()) return;
-    const QString measure = RadioButton_Cb->isChecked()   ? QStringLiteral("zcb")
-                            : RadioButton_Je->isChecked() ? QStringLiteral("zje")
-                                                          : QStringLiteral("zsl");
+    const QString measure = RadioButton_Cb->isChecked() ? QStringLiteral("zcb")
+        : RadioButton_Je->isChecked()                   ? QStringLiteral("zje")
+                                                        : QStringLiteral("zsl");
     const int name = CDS1.fieldIndex(QStringLiteral("w_name"));
     const int value = CDS1.fieldIndex(measure);
     for (int row = 0; row < CDS1.recordCount(); ++row) {
@@ -440,8 +454,9 @@ TF_Batch::TF_Batch(const QString& warehouseText, const QString& goodsId, const Q
     Label_Name = new QLabel(goodsName, this);
     Label_Name->setObjectName(QStringLiteral("Label_Name"));
     DBGrid1 = listGrid(this, "DBGrid1", &CDS,
-                       {countColumn("id", "单据号", 130), textColumn("Date_Time", "日期", 130), textColumn("W_Name", "仓库名称", 80),
-                        textColumn("T_P_Unit", "单位", 45), numberColumn("Dj", "单价", 80, "0.00"), sumColumn("sl", "数量", 60, "0.##"),
+                       {countColumn("id", "单据号", 130), textColumn("Date_Time", "日期", 130),
+                        textColumn("W_Name", "仓库名称", 80), textColumn("T_P_Unit", "单位", 45),
+                        numberColumn("Dj", "单价", 80, "0.00"), sumColumn("sl", "数量", 60, "0.##"),
                         sumColumn("zje", "总金额", 90), textColumn("ch", "序列号", 140), textColumn("ys", "颜色", 50),
                         textColumn("pz", "配置", 120, false)});
     auto* labels = new QHBoxLayout;
@@ -484,10 +499,17 @@ void TF_Batch::viewDocument()
 void TF_Batch::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F2: SaveExcel(DBGrid1); return;
-    case Qt::Key_F3: PrintGrid(DBGrid1, QStringLiteral("商品序列号查询")); return;
-    case Qt::Key_F4: viewDocument(); return;
-    default: FormBase::keyPressEvent(event);
+    case Qt::Key_F2:
+        SaveExcel(DBGrid1);
+        return;
+    case Qt::Key_F3:
+        PrintGrid(DBGrid1, QStringLiteral("商品序列号查询"));
+        return;
+    case Qt::Key_F4:
+        viewDocument();
+        return;
+    default:
+        FormBase::keyPressEvent(event);
     }
 }
 
@@ -512,7 +534,7 @@ QString statisticText(double value, bool money)
     return money ? QStringLiteral("￥") + QString::number(value, 'f', 2) : QString::number(value, 'g', 15);
 }
 
-} // namespace
+}   // namespace
 
 TF_KC_FB::TF_KC_FB(const QString& goodsId, const QString& goodsName, QWidget* parent)
     : FormBase(QStringLiteral("F_KC_FB"), QStringLiteral("商品分布"), parent)
@@ -527,13 +549,15 @@ TF_KC_FB::TF_KC_FB(const QString& goodsId, const QString& goodsName, QWidget* pa
     CDS2.createDataSet();
     DBGrid2 = new DataGrid(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setDataSet(&CDS2, {{QStringLiteral("xm"), QStringLiteral("统计项目"), 130}, {QStringLiteral("sz"), QStringLiteral("数值"), 130}});
+    DBGrid2->setDataSet(
+        &CDS2,
+        {{QStringLiteral("xm"), QStringLiteral("统计项目"), 130}, {QStringLiteral("sz"), QStringLiteral("数值"), 130}});
     const QColor month(0xFF, 0xEF, 0xDF);
     DBGrid2->setRowColour([this, month](int row) {
         if (row < 3) return palette().color(QPalette::ToolTipBase);
         if (row < 6) return month;
         if (row < 9) return QColor(0xD4, 0xD0, 0xC8);   // the inactive caption's grey
-        return QColor(0xC0, 0xDC, 0xC0);   // money green
+        return QColor(0xC0, 0xDC, 0xC0);                // money green
     });
     auto* grids = new QHBoxLayout;
     grids->addWidget(DBGrid1, 3);
@@ -563,7 +587,8 @@ TF_KC_FB::TF_KC_FB(const QString& goodsId, const QString& goodsName, QWidget* pa
     };
     for (const Statistic& s : kStatistics)
         add(QString::fromUtf8(s.caption),
-            statisticText(read && !sales.isEmpty() ? sales.fieldByName(QString::fromLatin1(s.field)).asFloat() : 0, s.money));
+            statisticText(read && !sales.isEmpty() ? sales.fieldByName(QString::fromLatin1(s.field)).asFloat() : 0,
+                          s.money));
     add(QStringLiteral("库存总数量："), statisticText(DBGrid1->footerValue(1).toDouble(), false));
     add(QStringLiteral("库存总金额："), statisticText(DBGrid1->footerValue(3).toDouble(), true));
     CDS2.first();
@@ -587,10 +612,11 @@ TF_chcx::TF_chcx(QWidget* parent) : FormBase(QStringLiteral("F_chcx"), QStringLi
     Button_View = makeButton(this, QStringLiteral("Button_View"), QStringLiteral("查看单据"));
     Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
     DBGrid1 = listGrid(this, "DBGrid1", &CDS,
-                       {countColumn("id", "单据号", 130), textColumn("Date_Time", "日期", 130), textColumn("ztsm", "单据说明", 80),
-                        textColumn("DW_Name", "往来单位名称", 150), textColumn("P_ID", "商品编码", 90, false),
-                        textColumn("P_Name", "商品名称", 180), textColumn("p_unit", "单位", 45), textColumn("CH", "序列号", 140),
-                        textColumn("YS", "颜色", 50), textColumn("PZ", "配置", 120), sumColumn("sl", "数量", 60, "0.##"),
+                       {countColumn("id", "单据号", 130), textColumn("Date_Time", "日期", 130),
+                        textColumn("ztsm", "单据说明", 80), textColumn("DW_Name", "往来单位名称", 150),
+                        textColumn("P_ID", "商品编码", 90, false), textColumn("P_Name", "商品名称", 180),
+                        textColumn("p_unit", "单位", 45), textColumn("CH", "序列号", 140), textColumn("YS", "颜色", 50),
+                        textColumn("PZ", "配置", 120), sumColumn("sl", "数量", 60, "0.##"),
                         numberColumn("sj", "单价", 80, "0.00"), numberColumn("dzl", "折扣率", 60, "0.00"),
                         sumColumn("zje", "总金额", 90), textColumn("U_Name", "操作员", 60),
                         textColumn("Personnel_Name", "经办人", 60, false), textColumn("bz", "备注", 120, false)});
@@ -635,7 +661,8 @@ void TF_chcx::query()
 void TF_chcx::viewDocument()
 {
     if (!hasCurrentRow(DBGrid1)) return;
-    previewDocument(int(CDS.fieldByName(QStringLiteral("zt")).asInteger()), CDS.fieldByName(QStringLiteral("id")).asString());
+    previewDocument(int(CDS.fieldByName(QStringLiteral("zt")).asInteger()),
+                    CDS.fieldByName(QStringLiteral("id")).asString());
 }
 
-} // namespace qm
+}   // namespace qm

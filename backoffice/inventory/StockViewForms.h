@@ -41,7 +41,7 @@ struct CrossTablePage {
     DataGrid* grid;
 };
 CrossTablePage addCrossTablePage(QTabWidget* tabs, const QString& caption, int n, DataSet& cds);
-} // namespace inventory
+}   // namespace inventory
 
 // 商品明细: every ledger movement of one goods item in a period.
 class TF_KC_MX : public FormBase {
@@ -78,7 +78,8 @@ private:
 
 // Opens the goods ledger modally for a row: the goods, the opener's warehouse position and the
 // stock quantity kept to four decimals.
-void showGoodsLedger(const QString& goodsId, const QString& goodsName, int warehouseIndex, double quantity, QWidget* parent);
+void showGoodsLedger(const QString& goodsId, const QString& goodsName, int warehouseIndex, double quantity,
+                     QWidget* parent);
 
 // 进销存变动情况: the movement summary of a period.
 class TF_kc_jxcbdqk : public FormBase {
@@ -195,4 +196,4 @@ public:
     DataSet CDS;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -18,8 +18,7 @@ constexpr int kOutbound[] = {3, 6, 7, 9, 11, 14};
 constexpr int kSale = 4;
 constexpr int kLending = 15;
 
-template <std::size_t N>
-QString kindList(const int (&kinds)[N])
+template <std::size_t N> QString kindList(const int (&kinds)[N])
 {
     QStringList out;
     for (int k : kinds) out << QString::number(k);
@@ -32,9 +31,9 @@ struct DocumentType {
 };
 
 constexpr DocumentType kDocumentTypes[] = {
-    {"所有单据", {0, 0}}, {"期初建账", {1, 0}}, {"进货单", {2, 0}},   {"进货退货单", {3, 0}}, {"销售单", {4, 0}},
-    {"销售退货单", {5, 0}}, {"调拔单", {7, 8}}, {"报损单", {9, 0}}, {"报溢单", {10, 0}},  {"拆分单", {11, 0}},
-    {"捆绑单", {13, 0}},  {"客户借货", {15, 0}}, {"客户还货", {16, 0}},
+    {"所有单据", {0, 0}},   {"期初建账", {1, 0}},  {"进货单", {2, 0}},    {"进货退货单", {3, 0}}, {"销售单", {4, 0}},
+    {"销售退货单", {5, 0}}, {"调拔单", {7, 8}},    {"报损单", {9, 0}},    {"报溢单", {10, 0}},    {"拆分单", {11, 0}},
+    {"捆绑单", {13, 0}},    {"客户借货", {15, 0}}, {"客户还货", {16, 0}},
 };
 
 using Preview = void (*)(const QString&, bool);
@@ -52,16 +51,18 @@ constexpr const char* kMeasures[] = {"_sl", "_cb", "_cbzj", "_xsj", "_xszj"};
 
 QString fieldOf(int n, const char* measure) { return QStringLiteral("F_%1%2").arg(n).arg(QLatin1String(measure)); }
 
-} // namespace
+}   // namespace
 
 QString inboundQuantitySql()
 {
-    return QStringLiteral("case when StockChange.Zt in (%1) then abs(StockChange.Sl) else 0 end").arg(kindList(kInbound));
+    return QStringLiteral("case when StockChange.Zt in (%1) then abs(StockChange.Sl) else 0 end")
+        .arg(kindList(kInbound));
 }
 
 QString outboundQuantitySql()
 {
-    return QStringLiteral("case when StockChange.Zt = %1 then StockChange.Sl when StockChange.Zt = %2 then abs(StockChange.Unit_SL)"
+    return QStringLiteral("case when StockChange.Zt = %1 then StockChange.Sl when StockChange.Zt = %2 then "
+                          "abs(StockChange.Unit_SL)"
                           " when StockChange.Zt in (%3) then abs(StockChange.Sl) else 0 end")
         .arg(kSale)
         .arg(kLending)
@@ -86,19 +87,20 @@ QString documentTypeRule(int item)
 
 QString goodsLedgerSql(const LedgerFilter& f)
 {
-    return QStringLiteral("select StockChange.id as id, StockChange.Zt as zt, StockChange.Ztsm as ztsm, StockChange.P_ID as P_ID,"
-                          " P_Name as p_name, StockChange.Dj * StockChange.dzl as sj, StockChange.KC_sl as KC_sl,"
-                          " StockChange.Cb as Cb, StockChange.Date_Time as Date_Time, P_Unit, StockChange.U_Name as U_Name,"
-                          " StockChange.W_Name as W_Name, StockChange.Personnel_Name as Personnel_Name,"
-                          " StockChange.Settlement as Settlement, StockChange.bz as bz,"
-                          " abs(StockChange.Line_je) as zje, StockChange.ch as ch, ")
-         + inboundQuantitySql() + QStringLiteral(" as rsl, ") + outboundQuantitySql()
-         + QStringLiteral(" as csl from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID"
-                          " where StockChange.P_ID = ")
-         + sql::quote(f.goodsId) + QStringLiteral(" and left(StockChange.Date_Time, 10) >= ") + sql::quote(f.from)
-         + QStringLiteral(" and left(StockChange.Date_Time, 10) <= ") + sql::quote(f.to) + QStringLiteral(" and ")
-         + warehouseRule(QStringLiteral("StockChange.W_Name"), f.warehouses) + documentTypeRule(f.documentType)
-         + QStringLiteral(" order by StockChange.auto_id");
+    return QStringLiteral(
+               "select StockChange.id as id, StockChange.Zt as zt, StockChange.Ztsm as ztsm, StockChange.P_ID as P_ID,"
+               " P_Name as p_name, StockChange.Dj * StockChange.dzl as sj, StockChange.KC_sl as KC_sl,"
+               " StockChange.Cb as Cb, StockChange.Date_Time as Date_Time, P_Unit, StockChange.U_Name as U_Name,"
+               " StockChange.W_Name as W_Name, StockChange.Personnel_Name as Personnel_Name,"
+               " StockChange.Settlement as Settlement, StockChange.bz as bz,"
+               " abs(StockChange.Line_je) as zje, StockChange.ch as ch, ")
+        + inboundQuantitySql() + QStringLiteral(" as rsl, ") + outboundQuantitySql()
+        + QStringLiteral(" as csl from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID"
+                         " where StockChange.P_ID = ")
+        + sql::quote(f.goodsId) + QStringLiteral(" and left(StockChange.Date_Time, 10) >= ") + sql::quote(f.from)
+        + QStringLiteral(" and left(StockChange.Date_Time, 10) <= ") + sql::quote(f.to) + QStringLiteral(" and ")
+        + warehouseRule(QStringLiteral("StockChange.W_Name"), f.warehouses) + documentTypeRule(f.documentType)
+        + QStringLiteral(" order by StockChange.auto_id");
 }
 
 bool previewDocument(int zt, const QString& documentId)
@@ -126,11 +128,14 @@ void crossTableLayout(DataSet& cds, int warehouseCount)
 
 QString crossTableSql(const StockFilter& f)
 {
-    return QStringLiteral("select Stock.P_ID as p_id, P_Name as p_name, P_Unit, Part_CB as part_cb, Part_SL as part_sl, P_RetailPrice,"
-                          " Stock.W_Name as w_name from Stock inner join PartBasic on Stock.P_ID = PartBasic.P_ID where ")
-         + warehouseRule(QStringLiteral("Stock.W_Name"), f)
-         + goodsTextRule(QStringLiteral("Stock.P_ID"), f.text,
-                         {QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"), QStringLiteral("P_TM")});
+    return QStringLiteral(
+               "select Stock.P_ID as p_id, P_Name as p_name, P_Unit, Part_CB as part_cb, Part_SL as part_sl, "
+               "P_RetailPrice,"
+               " Stock.W_Name as w_name from Stock inner join PartBasic on Stock.P_ID = PartBasic.P_ID where ")
+        + warehouseRule(QStringLiteral("Stock.W_Name"), f)
+        + goodsTextRule(QStringLiteral("Stock.P_ID"), f.text,
+                        {QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"),
+                         QStringLiteral("P_TM")});
 }
 
 void fillCrossTable(DataSet& source, DataSet& cds, const QStringList& warehouseItems)
@@ -183,9 +188,10 @@ void fillCrossTable(DataSet& source, DataSet& cds, const QStringList& warehouseI
 
 QList<GridColumn> crossTableColumns(const QStringList& warehouseItems, int warehouseIndex, bool showCost)
 {
-    QList<GridColumn> c = {{QStringLiteral("P_ID"), QStringLiteral("商品信息|商品编码"), 90, true, {}, FooterKind::Count, {}},
-                           {QStringLiteral("P_Name"), QStringLiteral("商品信息|商品名称"), 180},
-                           {QStringLiteral("P_Unit"), QStringLiteral("商品信息|单位"), 45}};
+    QList<GridColumn> c = {
+        {QStringLiteral("P_ID"), QStringLiteral("商品信息|商品编码"), 90, true, {}, FooterKind::Count, {}},
+        {QStringLiteral("P_Name"), QStringLiteral("商品信息|商品名称"), 180},
+        {QStringLiteral("P_Unit"), QStringLiteral("商品信息|单位"), 45}};
     const auto add = [&c](const QString& field, const QString& title, const char* format = "0.00") {
         c << GridColumn{field, title, 60, true, QString::fromLatin1(format), FooterKind::Sum, {}};
     };
@@ -216,22 +222,25 @@ bool crossTableShowsCost()
 
 QString goodsSerialsSql(const QString& goodsId, const StockFilter& f)
 {
-    return QStringLiteral("select StockChange.id as id, StockChange.Date_Time as Date_Time, T_P_Unit, T_P_Tm, StockChange.Dj as Dj,"
-                          " StockChange.dzl as dzl, abs(StockChange.Sl) as sl,"
-                          " abs(StockChange.Line_je) as zje, StockChange.W_Name as W_Name,"
-                          " P_Useful_Life as Useful_Life, StockChange.Zt as zt, StockChange.T_SL as t_sl, StockChange.ch as ch,"
-                          " StockChange.ys as ys, StockChange.pz as pz"
-                          " from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID where StockChange.P_ID = ")
-         + sql::quote(goodsId) + QStringLiteral(" and ") + inStockSerialRule() + QStringLiteral(" and ")
-         + warehouseRule(QStringLiteral("StockChange.W_Name"), f) + QStringLiteral(" order by StockChange.Date_Time");
+    return QStringLiteral(
+               "select StockChange.id as id, StockChange.Date_Time as Date_Time, T_P_Unit, T_P_Tm, StockChange.Dj as "
+               "Dj,"
+               " StockChange.dzl as dzl, abs(StockChange.Sl) as sl,"
+               " abs(StockChange.Line_je) as zje, StockChange.W_Name as W_Name,"
+               " P_Useful_Life as Useful_Life, StockChange.Zt as zt, StockChange.T_SL as t_sl, StockChange.ch as ch,"
+               " StockChange.ys as ys, StockChange.pz as pz"
+               " from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID where StockChange.P_ID = ")
+        + sql::quote(goodsId) + QStringLiteral(" and ") + inStockSerialRule() + QStringLiteral(" and ")
+        + warehouseRule(QStringLiteral("StockChange.W_Name"), f) + QStringLiteral(" order by StockChange.Date_Time");
 }
 
 QString goodsDistributionSql(const QString& goodsId, const QStringList& warehouseItems)
 {
     StockFilter all;
     all.warehouseItems = warehouseItems;
-    return QStringLiteral("select W_Name as w_name, Part_SL, Part_CB, Part_CB * Part_SL as zje from Stock where P_ID = ")
-         + sql::quote(goodsId) + QStringLiteral(" and ") + warehouseRule(QStringLiteral("W_Name"), all);
+    return QStringLiteral(
+               "select W_Name as w_name, Part_SL, Part_CB, Part_CB * Part_SL as zje from Stock where P_ID = ")
+        + sql::quote(goodsId) + QStringLiteral(" and ") + warehouseRule(QStringLiteral("W_Name"), all);
 }
 
 QString goodsSalesSql(const QString& goodsId, const QDate& today)
@@ -247,21 +256,22 @@ QString goodsSalesSql(const QString& goodsId, const QDate& today)
              << QStringLiteral("sum(case when %1 then Line_je - Cb * Sl else 0 end) as %2lr").arg(in).arg(prefix);
     }
     return QStringLiteral("select ") + sums.join(QStringLiteral(", "))
-         + QStringLiteral(" from StockChange where P_ID = ") + sql::quote(goodsId)
-         + QStringLiteral(" and Zt in (4, 5) and left(Date_Time, 10) >= ") + year
-         + QStringLiteral(" and left(Date_Time, 10) <= ") + t;
+        + QStringLiteral(" from StockChange where P_ID = ") + sql::quote(goodsId)
+        + QStringLiteral(" and Zt in (4, 5) and left(Date_Time, 10) >= ") + year
+        + QStringLiteral(" and left(Date_Time, 10) <= ") + t;
 }
 
 QString serialTraceSql(const QString& text)
 {
-    return QStringLiteral("select StockChange.id as id, StockChange.Ztsm as ztsm, StockChange.Date_Time as Date_Time,"
-                          " StockChange.P_ID as P_ID, P_Name, P_Unit as p_unit, StockChange.Dj as dj, StockChange.Sl as sl,"
-                          " StockChange.dzl as dzl, StockChange.Line_je as zje,"
-                          " StockChange.DW_Name as DW_Name, StockChange.Dj * StockChange.dzl as sj,"
-                          " StockChange.Personnel_Name as Personnel_Name, StockChange.ch as CH, StockChange.ys as YS,"
-                          " StockChange.pz as PZ, StockChange.U_Name as U_Name, StockChange.Zt as zt"
-                          " from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID where charindex(")
-         + sql::quote(text.trimmed()) + QStringLiteral(", StockChange.ch) > 0");
+    return QStringLiteral(
+               "select StockChange.id as id, StockChange.Ztsm as ztsm, StockChange.Date_Time as Date_Time,"
+               " StockChange.P_ID as P_ID, P_Name, P_Unit as p_unit, StockChange.Dj as dj, StockChange.Sl as sl,"
+               " StockChange.dzl as dzl, StockChange.Line_je as zje,"
+               " StockChange.DW_Name as DW_Name, StockChange.Dj * StockChange.dzl as sj,"
+               " StockChange.Personnel_Name as Personnel_Name, StockChange.ch as CH, StockChange.ys as YS,"
+               " StockChange.pz as PZ, StockChange.U_Name as U_Name, StockChange.Zt as zt"
+               " from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID where charindex(")
+        + sql::quote(text.trimmed()) + QStringLiteral(", StockChange.ch) > 0");
 }
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

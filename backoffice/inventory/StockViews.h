@@ -63,4 +63,4 @@ QString goodsSalesSql(const QString& goodsId, const QDate& today);
 // ---- 序列号变动查询: every ledger row whose serial contains the trimmed text.
 QString serialTraceSql(const QString& text);
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

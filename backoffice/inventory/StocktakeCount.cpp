@@ -33,12 +33,12 @@ void setDifference(DataSet& list)
     list.setValue(QStringLiteral("ykje"), Currency::fromDouble(yk * list.value(QStringLiteral("dj")).toDouble()));
 }
 
-} // namespace
+}   // namespace
 
 const QStringList& comparisons()
 {
-    static const QStringList ops{QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<"), QStringLiteral("<>"),
-                                 QStringLiteral(">="), QStringLiteral("<=")};
+    static const QStringList ops{QStringLiteral("="),  QStringLiteral(">"),  QStringLiteral("<"),
+                                 QStringLiteral("<>"), QStringLiteral(">="), QStringLiteral("<=")};
     return ops;
 }
 
@@ -46,17 +46,19 @@ QString newStocktakeSql(const NewStocktake& n)
 {
     const QString w = sql::quote(n.warehouse);
     if (n.serials)
-        return QStringLiteral("select k.P_ID, p.P_Name, p.P_Unit, 1 as Part_SL, case when k.Zt = 5 then k.Cb else k.Dj end "
-                              "as Part_CB, c.NoteName, p.P_NameShort, p.P_Tm, p.P_Brand, k.ch from StockChange k "
-                              "inner join PartBasic p on k.P_ID = p.P_ID inner join Part_Class c on c.Child_Num = "
-                              "p.P_Specifications where k.W_Name = %1 and k.Zt in (%2) and isnull(k.ch, '') <> '' "
-                              "and k.T_SL = 1%3 order by k.P_ID, k.ch")
+        return QStringLiteral(
+                   "select k.P_ID, p.P_Name, p.P_Unit, 1 as Part_SL, case when k.Zt = 5 then k.Cb else k.Dj end "
+                   "as Part_CB, c.NoteName, p.P_NameShort, p.P_Tm, p.P_Brand, k.ch from StockChange k "
+                   "inner join PartBasic p on k.P_ID = p.P_ID inner join Part_Class c on c.Child_Num = "
+                   "p.P_Specifications where k.W_Name = %1 and k.Zt in (%2) and isnull(k.ch, '') <> '' "
+                   "and k.T_SL = 1%3 order by k.P_ID, k.ch")
             .arg(w, QString::fromLatin1(kInboundKinds), categoryRule(n.category, QStringLiteral("p.P_Specifications")));
-    return QStringLiteral("select s.P_ID, p.P_Name, p.P_Unit, s.Part_SL, s.Part_CB, c.NoteName, p.P_NameShort, p.P_Tm, "
-                          "p.P_Brand, '' as ch from Stock s inner join PartBasic p on s.P_ID = p.P_ID inner join Part_Class c "
-                          "on c.Child_Num = p.P_Specifications where s.W_Name = %1 and exists (select 1 from StockChange k "
-                          "where k.P_ID = s.P_ID and k.W_Name = s.W_Name and isnull(k.ch, '') = '' and k.Zt in (%2))%3%4%5 "
-                          "order by s.P_ID")
+    return QStringLiteral(
+               "select s.P_ID, p.P_Name, p.P_Unit, s.Part_SL, s.Part_CB, c.NoteName, p.P_NameShort, p.P_Tm, "
+               "p.P_Brand, '' as ch from Stock s inner join PartBasic p on s.P_ID = p.P_ID inner join Part_Class c "
+               "on c.Child_Num = p.P_Specifications where s.W_Name = %1 and exists (select 1 from StockChange k "
+               "where k.P_ID = s.P_ID and k.W_Name = s.W_Name and isnull(k.ch, '') = '' and k.Zt in (%2))%3%4%5 "
+               "order by s.P_ID")
         .arg(w, QString::fromLatin1(kInboundKinds), categoryRule(n.category, QStringLiteral("p.P_Specifications")),
              numberRule(n.quantityRule, n.quantityOp, n.quantity, QStringLiteral("s.Part_SL")),
              numberRule(n.valueRule, n.valueOp, n.value, QStringLiteral("s.Part_CB")));
@@ -98,7 +100,7 @@ void fill(DataSet& list, DataSet& found, bool reopened, bool countStartsAtRecord
     list.enableControls();
 }
 
-} // namespace
+}   // namespace
 
 bool fillNewStocktake(DataSet& list, const NewStocktake& n)
 {
@@ -187,7 +189,7 @@ QString listRules(const StocktakeFilter& f)
     return rules;
 }
 
-} // namespace
+}   // namespace
 
 QString openStocktakesSql(const StocktakeFilter& f, const QString& chainId)
 {
@@ -211,9 +213,12 @@ bool saveOpenStocktake(DataSet& list, const StocktakeHeader& h)
     const PublicState& s = pub();
     DataSet head;
     docs::buildHeader(head, docs::PacketLayout::OpenStocktakeHeader,
-                      {{QStringLiteral("w_name"), h.warehouse}, {QStringLiteral("Personnel_Name"), h.employee},
-                       {QStringLiteral("U_name"), s.U_Name}, {QStringLiteral("Chain_ID"), s.Chain_ID},
-                       {QStringLiteral("pd_id"), h.number}, {QStringLiteral("PDZT"), 0}});
+                      {{QStringLiteral("w_name"), h.warehouse},
+                       {QStringLiteral("Personnel_Name"), h.employee},
+                       {QStringLiteral("U_name"), s.U_Name},
+                       {QStringLiteral("Chain_ID"), s.Chain_ID},
+                       {QStringLiteral("pd_id"), h.number},
+                       {QStringLiteral("PDZT"), 0}});
     head.edit();
     head.setValue(QStringLiteral("rq"), Value());
     head.post();
@@ -229,10 +234,14 @@ bool postStocktake(DataSet& list, const StocktakeHeader& h, bool uncountedAsZero
     const PublicState& s = pub();
     DataSet head, lines;
     docs::buildHeader(head, docs::PacketLayout::DocumentHeader,
-                      {{QStringLiteral("rq"), h.date}, {QStringLiteral("ckmc"), h.warehouse},
-                       {QStringLiteral("ygmc"), h.employee}, {QStringLiteral("bz"), QStringLiteral("库存盘点")},
-                       {QStringLiteral("U_name"), s.U_Name}, {QStringLiteral("u_id"), s.Uses_ID},
-                       {QStringLiteral("Chain_ID"), s.Chain_ID}, {QStringLiteral("old_id"), h.number}});
+                      {{QStringLiteral("rq"), h.date},
+                       {QStringLiteral("ckmc"), h.warehouse},
+                       {QStringLiteral("ygmc"), h.employee},
+                       {QStringLiteral("bz"), QStringLiteral("库存盘点")},
+                       {QStringLiteral("U_name"), s.U_Name},
+                       {QStringLiteral("u_id"), s.Uses_ID},
+                       {QStringLiteral("Chain_ID"), s.Chain_ID},
+                       {QStringLiteral("old_id"), h.number}});
     docs::createLines(lines, docs::PacketLayout::StocktakeLines);
     const int zt = list.fieldIndex(QStringLiteral("zt"));
     for (int r = 0; r < list.recordCount(); ++r) {
@@ -261,4 +270,4 @@ bool postStocktake(DataSet& list, const StocktakeHeader& h, bool uncountedAsZero
     });
 }
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

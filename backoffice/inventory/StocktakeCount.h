@@ -10,7 +10,7 @@ namespace qm::inventory {
 
 struct NewStocktake {
     QString warehouse;
-    QString category;              // Child_Num; "00000001" (the root) adds no condition
+    QString category;   // Child_Num; "00000001" (the root) adds no condition
     bool quantityRule = false;
     QString quantityOp = QStringLiteral("=");
     double quantity = 0;
@@ -54,7 +54,7 @@ void copyRows(DataSet& from, DataSet& to, bool counted);
 
 struct StocktakeHeader {
     QString warehouse;
-    QString date;          // yyyy-mm-dd
+    QString date;   // yyyy-mm-dd
     QString number;
     QString employee;
 };
@@ -67,14 +67,14 @@ bool postStocktake(DataSet& list, const StocktakeHeader& h, bool uncountedAsZero
 
 // The lists of stored stocktakes.
 struct StocktakeFilter {
-    QString warehouseRule;  // on W_Name, as warehouseRule (StockQueries) makes it
-    QString operatorName;   // empty: any operator
+    QString warehouseRule;   // on W_Name, as warehouseRule (StockQueries) makes it
+    QString operatorName;    // empty: any operator
     bool dated = true;
-    QString from, to;       // yyyy-mm-dd, both included
+    QString from, to;   // yyyy-mm-dd, both included
 };
 // The branch's open stocktakes, one row a number.
 QString openStocktakesSql(const StocktakeFilter& f, const QString& chainId);
 // The lines of posted stocktakes with their differences and values, newest first.
 QString historySql(const StocktakeFilter& f);
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

@@ -40,18 +40,52 @@ namespace {
 
 QList<GridColumn> countColumns(bool withCount)
 {
-    QList<GridColumn> c{{QStringLiteral("spid"), QStringLiteral("商品编码"), 90, true, {}, FooterKind::Count, {}, false, true},
-                        {QStringLiteral("spmc"), QStringLiteral("商品名称"), 180, true, {}, FooterKind::None, {}, false, true},
-                        {QStringLiteral("ggxh"), QStringLiteral("规格型号"), 100, true, {}, FooterKind::None, {}, false, true},
-                        {QStringLiteral("dw"), QStringLiteral("单位"), 45, true, {}, FooterKind::None, {}, false, true},
-                        {QStringLiteral("lx"), QStringLiteral("商品类型"), 80, true, {}, FooterKind::None, {}, false, true},
-                        {QStringLiteral("ch"), QStringLiteral("序列号"), 130, false, {}, FooterKind::None, {}, false, true},
-                        {QStringLiteral("kcsl"), QStringLiteral("库存数量"), 70, true, QStringLiteral("0.###"), FooterKind::Sum, {}, false, true},
-                        {QStringLiteral("dj"), QStringLiteral("单价"), 70, true, QStringLiteral("0.00"), FooterKind::None, {}, false, true}};
+    QList<GridColumn> c{
+        {QStringLiteral("spid"), QStringLiteral("商品编码"), 90, true, {}, FooterKind::Count, {}, false, true},
+        {QStringLiteral("spmc"), QStringLiteral("商品名称"), 180, true, {}, FooterKind::None, {}, false, true},
+        {QStringLiteral("ggxh"), QStringLiteral("规格型号"), 100, true, {}, FooterKind::None, {}, false, true},
+        {QStringLiteral("dw"), QStringLiteral("单位"), 45, true, {}, FooterKind::None, {}, false, true},
+        {QStringLiteral("lx"), QStringLiteral("商品类型"), 80, true, {}, FooterKind::None, {}, false, true},
+        {QStringLiteral("ch"), QStringLiteral("序列号"), 130, false, {}, FooterKind::None, {}, false, true},
+        {QStringLiteral("kcsl"),
+         QStringLiteral("库存数量"),
+         70,
+         true,
+         QStringLiteral("0.###"),
+         FooterKind::Sum,
+         {},
+         false,
+         true},
+        {QStringLiteral("dj"),
+         QStringLiteral("单价"),
+         70,
+         true,
+         QStringLiteral("0.00"),
+         FooterKind::None,
+         {},
+         false,
+         true}};
     if (withCount) {
-        c << GridColumn{QStringLiteral("pdsl"), QStringLiteral("盘点数量"), 70, true, QStringLiteral("0.###"), FooterKind::Sum}
-          << GridColumn{QStringLiteral("yksl"), QStringLiteral("盈亏数量"), 70, true, QStringLiteral("0.###"), FooterKind::Sum, {}, false, true}
-          << GridColumn{QStringLiteral("ykje"), QStringLiteral("盈亏金额"), 80, true, QStringLiteral("0.00"), FooterKind::Sum, {}, false, true};
+        c << GridColumn{QStringLiteral("pdsl"), QStringLiteral("盘点数量"), 70, true, QStringLiteral("0.###"),
+                        FooterKind::Sum}
+          << GridColumn{QStringLiteral("yksl"),
+                        QStringLiteral("盈亏数量"),
+                        70,
+                        true,
+                        QStringLiteral("0.###"),
+                        FooterKind::Sum,
+                        {},
+                        false,
+                        true}
+          << GridColumn{QStringLiteral("ykje"),
+                        QStringLiteral("盈亏金额"),
+                        80,
+                        true,
+                        QStringLiteral("0.00"),
+                        FooterKind::Sum,
+                        {},
+                        false,
+                        true};
     }
     return c;
 }
@@ -98,16 +132,14 @@ public:
     CountColours(DataGrid* grid, std::function<QColor(int row)> text,
                  std::function<void(int row, const QString& typed)> count = {})
         : QStyledItemDelegate(grid), m_grid(grid), m_text(std::move(text)), m_count(std::move(count))
-    {
-    }
+    {}
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         auto* typed = qobject_cast<QLineEdit*>(editor);
         if (m_count && typed && index.column() == m_grid->columnOf(QStringLiteral("pdsl")))
             m_count(index.row(), typed->text());
-        else
-            QStyledItemDelegate::setModelData(editor, model, index);
+        else QStyledItemDelegate::setModelData(editor, model, index);
     }
 
 protected:
@@ -126,7 +158,7 @@ private:
     std::function<void(int row, const QString& typed)> m_count;
 };
 
-} // namespace
+}   // namespace
 
 // ---- TF_PdNew ------------------------------------------------------------------------------
 
@@ -158,14 +190,17 @@ TF_PdNew::TF_PdNew(QWidget* parent) : FormBase(QStringLiteral("F_PdNew"), QStrin
     pair(CheckBox_sl, ComboBox_slbj, Edit_sl);
     pair(CheckBox_je, ComboBox_jebj, Edit_je);
     RadioButton_zero = makeRadioButton(this, QStringLiteral("RadioButton_zero"), QStringLiteral("盘点数量默认为0"));
-    RadioButton_record = makeRadioButton(this, QStringLiteral("RadioButton_record"), QStringLiteral("盘点数量默认为库存数量"));
+    RadioButton_record = makeRadioButton(this, QStringLiteral("RadioButton_record"),
+                                         QStringLiteral("盘点数量默认为库存数量"));
     RadioButton_record->setChecked(true);
     auto* countGroup = new QWidget(this);
     auto* cg = new QHBoxLayout(countGroup);
     cg->addWidget(RadioButton_zero);
     cg->addWidget(RadioButton_record);
-    RadioButton_plain = makeRadioButton(this, QStringLiteral("RadioButton_plain"), QStringLiteral("盘点无序列号的商品"));
-    RadioButton_serial = makeRadioButton(this, QStringLiteral("RadioButton_serial"), QStringLiteral("盘点有序列号的商品"));
+    RadioButton_plain = makeRadioButton(this, QStringLiteral("RadioButton_plain"),
+                                        QStringLiteral("盘点无序列号的商品"));
+    RadioButton_serial = makeRadioButton(this, QStringLiteral("RadioButton_serial"),
+                                         QStringLiteral("盘点有序列号的商品"));
     RadioButton_serial->setChecked(true);
     auto* kindGroup = new QWidget(this);
     auto* kg = new QHBoxLayout(kindGroup);
@@ -238,13 +273,15 @@ TF_OpenPD::TF_OpenPD(QWidget* parent) : FormBase(QStringLiteral("F_OpenPD"), QSt
     Button_Query = makeButton(this, QStringLiteral("Button_Query"), QStringLiteral("查询(F2)"));
     Button_More = inventory::periodPresetButton(this, DateTimePicker1, DateTimePicker2, Button_Query,
                                                 {QStringLiteral("今天"), QStringLiteral("昨天"), QStringLiteral("本周"),
-                                                 QStringLiteral("本月"), QStringLiteral("本年"), QStringLiteral("所有")});
+                                                 QStringLiteral("本月"), QStringLiteral("本年"),
+                                                 QStringLiteral("所有")});
     Button_More->setEnabled(false);
     connect(CheckBox_rq, &QCheckBox::toggled, Button_More, &QWidget::setEnabled);
-    DBGrid1 = inventory::listGrid(this, "DBGrid1", &CDS,
-                                  {inventory::countColumn("PD_ID", "单据号", 140), inventory::textColumn("Date_Time", "日期", 130),
-                                   inventory::textColumn("W_Name", "盘点仓库", 100), inventory::textColumn("U_Name", "操作员", 80),
-                                   inventory::textColumn("Personnel_Name", "经办人", 80)});
+    DBGrid1 = inventory::listGrid(
+        this, "DBGrid1", &CDS,
+        {inventory::countColumn("PD_ID", "单据号", 140), inventory::textColumn("Date_Time", "日期", 130),
+         inventory::textColumn("W_Name", "盘点仓库", 100), inventory::textColumn("U_Name", "操作员", 80),
+         inventory::textColumn("Personnel_Name", "经办人", 80)});
     Button_Choose = makeButton(this, QStringLiteral("Button_Choose"), QStringLiteral("选中(F4)"));
     Button_Delete = makeButton(this, QStringLiteral("Button_Delete"), QStringLiteral("删除(F3)"));
     Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
@@ -268,7 +305,8 @@ TF_OpenPD::TF_OpenPD(QWidget* parent) : FormBase(QStringLiteral("F_OpenPD"), QSt
     layout->addLayout(top);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttons);
-    for (QComboBox* c : {ComboBox_ck, ComboBox_czy}) connect(c, &QComboBox::currentIndexChanged, this, &TF_OpenPD::query);
+    for (QComboBox* c : {ComboBox_ck, ComboBox_czy})
+        connect(c, &QComboBox::currentIndexChanged, this, &TF_OpenPD::query);
     connect(Button_Query, &QPushButton::clicked, this, &TF_OpenPD::query);
     connect(Button_Choose, &QPushButton::clicked, this, &TF_OpenPD::choose);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_OpenPD::choose);
@@ -282,8 +320,8 @@ TF_OpenPD::~TF_OpenPD() { DBGrid1->setDataSet(nullptr); }
 
 void TF_OpenPD::query()
 {
-    const inventory::StocktakeFilter f =
-        listFilter(ComboBox_ck, ComboBox_czy, CheckBox_rq->isChecked(), DateTimePicker1, DateTimePicker2);
+    const inventory::StocktakeFilter f = listFilter(ComboBox_ck, ComboBox_czy, CheckBox_rq->isChecked(),
+                                                    DateTimePicker1, DateTimePicker2);
     DataSet d;
     if (!Select_SQL(inventory::openStocktakesSql(f, pub().Chain_ID), d)) return;
     CDS.setData(d.data());
@@ -299,10 +337,17 @@ bool TF_OpenPD::onEnter(QWidget* focused)
 void TF_OpenPD::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F2: query(); return;
-    case Qt::Key_F3: remove(); return;
-    case Qt::Key_F4: choose(); return;
-    default: FormBase::keyPressEvent(event);
+    case Qt::Key_F2:
+        query();
+        return;
+    case Qt::Key_F3:
+        remove();
+        return;
+    case Qt::Key_F4:
+        choose();
+        return;
+    default:
+        FormBase::keyPressEvent(event);
     }
 }
 
@@ -386,8 +431,8 @@ TF_KcPd_in::TF_KcPd_in(DataSet* countList, const QString& warehouse, QWidget* pa
     layout->addWidget(PageControl1);
 
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString path =
-            QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.xls;*.xlsx (*.xls *.xlsx)"));
+        const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                          QStringLiteral("*.xls;*.xlsx (*.xls *.xlsx)"));
         if (!path.isEmpty()) openFile(path);
     });
     connect(RadioButton2, &QRadioButton::toggled, this, [this](bool serials) {
@@ -401,8 +446,8 @@ TF_KcPd_in::TF_KcPd_in(DataSet* countList, const QString& warehouse, QWidget* pa
 
 bool TF_KcPd_in::openFile(const QString& path)
 {
-    std::optional<workbook::Sheet> sheet =
-        importpages::openWorkbook(path, Edit_File, Button_Import, QStringLiteral("打开EXCEL文件失败,错误信息:"));
+    std::optional<workbook::Sheet> sheet = importpages::openWorkbook(path, Edit_File, Button_Import,
+                                                                     QStringLiteral("打开EXCEL文件失败,错误信息:"));
     if (!sheet) {
         // Nothing of an earlier file is imported under the name of one that failed.
         m_sheet.clear();
@@ -434,7 +479,8 @@ bool TF_KcPd_in::import()
     PageControl1->setCurrentIndex(1);
     ui::BusyCursor busy;
     const inventory::CountImport run = inventory::importCounts(*m_list, m_sheet, ComboBox_Code->currentIndex() + 1,
-                                                               ComboBox_Sl->currentIndex() + 1, RadioButton2->isChecked());
+                                                               ComboBox_Sl->currentIndex() + 1,
+                                                               RadioButton2->isChecked());
     Memo1->setPlainText(run.log.join(QLatin1Char('\n')));
     return true;
 }
@@ -500,8 +546,8 @@ TF_KcPd::TF_KcPd(QWidget* parent) : FormBase(QStringLiteral("F_KcPd"), QStringLi
     inventory::gridMenu(DBGrid1, PopupMenu1);
 
     auto* tools = new QHBoxLayout;
-    for (QPushButton* b : {Button_New, Button_Open, Button_Import, Button_Save, Button_Void, Button_Print, Button_Export,
-                           Button_Exit})
+    for (QPushButton* b :
+         {Button_New, Button_Open, Button_Import, Button_Save, Button_Void, Button_Print, Button_Export, Button_Exit})
         tools->addWidget(b);
     tools->addStretch();
     auto* head = new QHBoxLayout;
@@ -587,7 +633,8 @@ TF_KcPd::TF_KcPd(QWidget* parent) : FormBase(QStringLiteral("F_KcPd"), QStringLi
 void TF_KcPd::buildHistoryPage()
 {
     auto* history = new QWidget(PageControl1);
-    DateTimePicker1 = makeDateEdit(history, QStringLiteral("DateTimePicker1"), QDate::currentDate().addDays(1 - QDate::currentDate().day()));
+    DateTimePicker1 = makeDateEdit(history, QStringLiteral("DateTimePicker1"),
+                                   QDate::currentDate().addDays(1 - QDate::currentDate().day()));
     DateTimePicker2 = makeDateEdit(history, QStringLiteral("DateTimePicker2"));
     ComboBox_ck = inventory::warehouseBox(history, "ComboBox_ck");
     ComboBox_czy = operatorBox(history, QStringLiteral("所有操作员"));
@@ -764,10 +811,7 @@ void TF_KcPd::importCounts()
     dialog.exec();
 }
 
-void TF_KcPd::dropNewMenu()
-{
-    PopupMenu_New->popup(Button_New->mapToGlobal(QPoint(0, Button_New->height())));
-}
+void TF_KcPd::dropNewMenu() { PopupMenu_New->popup(Button_New->mapToGlobal(QPoint(0, Button_New->height()))); }
 
 void TF_KcPd::removeRow()
 {
@@ -895,9 +939,15 @@ void TF_KcPd::keyPressEvent(QKeyEvent* event)
 {
     if (PageControl1->currentIndex() == 1) {
         switch (event->key()) {
-        case Qt::Key_F2: SaveExcel(DBGrid4); return;
-        case Qt::Key_F3: PrintGrid(DBGrid4, QStringLiteral("历史盘点查询")); return;
-        default: FormBase::keyPressEvent(event); return;
+        case Qt::Key_F2:
+            SaveExcel(DBGrid4);
+            return;
+        case Qt::Key_F3:
+            PrintGrid(DBGrid4, QStringLiteral("历史盘点查询"));
+            return;
+        default:
+            FormBase::keyPressEvent(event);
+            return;
         }
     }
     if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && focusWidget() == Edit_cx) {
@@ -905,13 +955,24 @@ void TF_KcPd::keyPressEvent(QKeyEvent* event)
         return;
     }
     switch (event->key()) {
-    case Qt::Key_F2: dropNewMenu(); return;
-    case Qt::Key_F3: openStocktake(); return;
-    case Qt::Key_F4: importCounts(); return;
-    case Qt::Key_F6: save(); return;
-    case Qt::Key_F7: post(); return;
-    default: FormBase::keyPressEvent(event);
+    case Qt::Key_F2:
+        dropNewMenu();
+        return;
+    case Qt::Key_F3:
+        openStocktake();
+        return;
+    case Qt::Key_F4:
+        importCounts();
+        return;
+    case Qt::Key_F6:
+        save();
+        return;
+    case Qt::Key_F7:
+        post();
+        return;
+    default:
+        FormBase::keyPressEvent(event);
     }
 }
 
-} // namespace qm
+}   // namespace qm

@@ -63,7 +63,7 @@ public:
 
     QComboBox* ComboBox_ck;
     QComboBox* ComboBox_czy;
-    QCheckBox* CheckBox_rq;     // 盘点时间
+    QCheckBox* CheckBox_rq;   // 盘点时间
     QDateEdit* DateTimePicker1;
     QDateEdit* DateTimePicker2;
     QPushButton* Button_Query;
@@ -194,4 +194,4 @@ private:
     void countRow(int row, const QString& typed);
 };
 
-} // namespace qm
+}   // namespace qm

@@ -47,7 +47,7 @@ Keys keysOf(const DataSet& list, bool serials)
     return k;
 }
 
-} // namespace
+}   // namespace
 
 QStringList countImportHeadings(const workbook::Table& sheet) { return lists::sheetHeadings(sheet, kHeadings); }
 
@@ -95,8 +95,9 @@ CountImport importCounts(DataSet& list, const workbook::Table& sheet, int codeCo
     out.succeeded = log.succeeded();
     out.failed = log.failed();
     out.log = log.finish();
-    if (!out.unknown.isEmpty()) out.log << QStringLiteral("未在盘点单中找到：") + out.unknown.join(QStringLiteral("、"));
+    if (!out.unknown.isEmpty())
+        out.log << QStringLiteral("未在盘点单中找到：") + out.unknown.join(QStringLiteral("、"));
     return out;
 }
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

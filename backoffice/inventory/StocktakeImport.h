@@ -26,7 +26,6 @@ struct CountImport {
 // Rows 2 to 65535 up to the first empty code. Goods mode: the code is the goods id and the
 // quantity cell the count (empty = 0); serial mode: the code is the serial number, counted 1.
 // Columns are 1-based. Codes the list does not hold count neither way.
-CountImport importCounts(DataSet& list, const workbook::Table& sheet, int codeColumn, int quantityColumn,
-                         bool serials);
+CountImport importCounts(DataSet& list, const workbook::Table& sheet, int codeColumn, int quantityColumn, bool serials);
 
-} // namespace qm::inventory
+}   // namespace qm::inventory

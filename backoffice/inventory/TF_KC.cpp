@@ -50,7 +50,7 @@ void run(const Target& t, QWidget* parent)
     settings::openTarget(t, parent);
 }
 
-} // namespace
+}   // namespace
 
 TF_KC::TF_KC(QWidget* parent) : QWidget(parent)
 {
@@ -82,12 +82,9 @@ TF_KC::TF_KC(QWidget* parent) : QWidget(parent)
     RzPanel1->move(20, 40);
 }
 
-QAbstractButton* TF_KC::command(const QString& name) const
-{
-    return RzPanel1->findChild<QAbstractButton*>(name);
-}
+QAbstractButton* TF_KC::command(const QString& name) const { return RzPanel1->findChild<QAbstractButton*>(name); }
 
 std::span<const settings::Target> TF_KC::buttons() { return kButtons; }
 std::span<const settings::Target> TF_KC::links() { return kLinks; }
 
-} // namespace qm
+}   // namespace qm

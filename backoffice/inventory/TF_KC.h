@@ -24,4 +24,4 @@ public:
     static std::span<const settings::Target> links();
 };
 
-} // namespace qm
+}   // namespace qm

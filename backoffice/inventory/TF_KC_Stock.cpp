@@ -67,7 +67,7 @@ void addPage(QTabWidget* tabs, QWidget* page, const QString& title, const forms:
     tabs->addTab(page, title);
 }
 
-} // namespace
+}   // namespace
 
 // ---- TF_ChangeCB ---------------------------------------------------------------------------
 
@@ -83,7 +83,8 @@ TF_ChangeCB::TF_ChangeCB(const QString& goodsId, const QString& goodsName, const
     Edit1 = makeNumericEdit(this, QStringLiteral("Edit1"), 2, false);
     Edit1->setText(QString::number(cost, 'f', 2));
     form->addRow(QStringLiteral("输入新的成本均价："), Edit1);
-    QHBoxLayout* buttons = inventory::dialogButtons(this, Button1, Button2, QStringLiteral("确定"), QStringLiteral("取消"));
+    QHBoxLayout* buttons = inventory::dialogButtons(this, Button1, Button2, QStringLiteral("确定"),
+                                                    QStringLiteral("取消"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
@@ -97,13 +98,15 @@ double TF_ChangeCB::newCost() const { return Edit1->value(); }
 
 // ---- TF_KC_Stock ---------------------------------------------------------------------------
 
-TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"), QStringLiteral("库存综合查询"), parent)
+TF_KC_Stock::TF_KC_Stock(QWidget* parent)
+    : FormBase(QStringLiteral("F_KC_Stock"), QStringLiteral("库存综合查询"), parent)
 {
     RzPageControl1 = new QTabWidget(this);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
     buildStockPage();
     // 库存分布情况: its columns follow the warehouses of each query.
-    const inventory::CrossTablePage cross = inventory::addCrossTablePage(RzPageControl1, QStringLiteral("库存分布情况"), 3, CDS3);
+    const inventory::CrossTablePage cross = inventory::addCrossTablePage(RzPageControl1, QStringLiteral("库存分布情况"),
+                                                                         3, CDS3);
     ComboBox3 = cross.warehouses;
     Edit3 = cross.search;
     Button3 = cross.query;
@@ -122,7 +125,13 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"));
     auto* tools = new QHBoxLayout;
     forms::addBar(tools, this,
-                  {{Button_Export}, {Button_Print}, {Button_Mx}, {Button_Batch}, {Button_Fb}, {Button_Cb}, {Button_Exit},
+                  {{Button_Export},
+                   {Button_Print},
+                   {Button_Mx},
+                   {Button_Batch},
+                   {Button_Fb},
+                   {Button_Cb},
+                   {Button_Exit},
                    forms::Cell::gap()});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);
@@ -132,9 +141,15 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     restoreLayouts();
     // Cost figures are for those who may see them, whatever a layout kept.
     if (!HasRight(rights::StockQueryCost)) {
-        for (const auto& [g, field] : std::initializer_list<std::pair<DataGrid*, const char*>>{
-                 {DBGrid1, "cb"}, {DBGrid1, "zje"}, {DBGrid4, "zcb"}, {DBGrid4, "zje"}, {DBGrid5, "zcb"}, {DBGrid5, "zje"},
-                 {DBGrid6, "dj"}, {DBGrid6, "zje"}, {DBGrid7, "dj"}})
+        for (const auto& [g, field] : std::initializer_list<std::pair<DataGrid*, const char*>>{{DBGrid1, "cb"},
+                                                                                               {DBGrid1, "zje"},
+                                                                                               {DBGrid4, "zcb"},
+                                                                                               {DBGrid4, "zje"},
+                                                                                               {DBGrid5, "zcb"},
+                                                                                               {DBGrid5, "zje"},
+                                                                                               {DBGrid6, "dj"},
+                                                                                               {DBGrid6, "zje"},
+                                                                                               {DBGrid7, "dj"}})
             g->setColumnVisible(g->columnOf(QString::fromLatin1(field)), false);
     }
 
@@ -173,16 +188,20 @@ void TF_KC_Stock::buildStockPage()
     CheckBox1->setChecked(true);
     Button1 = makeButton(page, QStringLiteral("Button1"), QStringLiteral("查询"));
     DBGrid1 = listGrid(page, "DBGrid1", &CDS1,
-                   {countColumn("P_ID", "商品编码", 90), textColumn("P_Name", "商品名称", 200), textColumn("P_Unit", "单位", 45),
-                    textColumn("NoteName", "商品类型", 90), textColumn("P_Brand", "规格型号", 110), textColumn("P_Tm", "条码", 100),
-                    sumColumn("xssl", "销售数量", 70, "0.##"), sumColumn("zsl", "库存数量", 70, "0.##"),
-                    numberColumn("cb", "成本均价", 80, "0.0000"), sumColumn("zje", "成本总值", 90), numberColumn("P_RetailPrice", "销售价", 80, "0.00"),
-                    sumColumn("xsze", "售价总值", 90)},
-                   2);
+                       {countColumn("P_ID", "商品编码", 90), textColumn("P_Name", "商品名称", 200),
+                        textColumn("P_Unit", "单位", 45), textColumn("NoteName", "商品类型", 90),
+                        textColumn("P_Brand", "规格型号", 110), textColumn("P_Tm", "条码", 100),
+                        sumColumn("xssl", "销售数量", 70, "0.##"), sumColumn("zsl", "库存数量", 70, "0.##"),
+                        numberColumn("cb", "成本均价", 80, "0.0000"), sumColumn("zje", "成本总值", 90),
+                        numberColumn("P_RetailPrice", "销售价", 80, "0.00"), sumColumn("xsze", "售价总值", 90)},
+                       2);
     ComboBox_Type1 = new inventory::CategoryBox(page, QStringLiteral("ComboBox_Type1"));
     addPage(RzPageControl1, page, QStringLiteral("库存情况"),
-            {{"仓库名称：", ComboBox1}, forms::Cell("商品编码或名称：", Edit1).stretched(1), categoryCell(ComboBox_Type1),
-             {CheckBox1}, {Button1}},
+            {{"仓库名称：", ComboBox1},
+             forms::Cell("商品编码或名称：", Edit1).stretched(1),
+             categoryCell(ComboBox_Type1),
+             {CheckBox1},
+             {Button1}},
             DBGrid1);
     queryBy(&TF_KC_Stock::queryStock, Button1, Edit1, ComboBox1);
     connect(CheckBox1, &QCheckBox::clicked, this, &TF_KC_Stock::queryStock);
@@ -203,8 +222,13 @@ void TF_KC_Stock::buildMovementPage()
     DBGrid2 = listGrid(page, "DBGrid2", &CDS2, inventory::movementColumns(), 3);
     ComboBox_Type2 = new inventory::CategoryBox(page, QStringLiteral("ComboBox_Type2"));
     addPage(RzPageControl1, page, QStringLiteral("进销存变动情况"),
-            {{DateTimePicker1}, {"至", DateTimePicker2}, {more}, {"仓库名称：", ComboBox2},
-             forms::Cell("商品编码或名称：", Edit2).stretched(1), categoryCell(ComboBox_Type2), {Button2}},
+            {{DateTimePicker1},
+             {"至", DateTimePicker2},
+             {more},
+             {"仓库名称：", ComboBox2},
+             forms::Cell("商品编码或名称：", Edit2).stretched(1),
+             categoryCell(ComboBox_Type2),
+             {Button2}},
             DBGrid2);
     queryBy(&TF_KC_Stock::queryMovements, Button2, Edit2, ComboBox2);
 }
@@ -216,20 +240,21 @@ void TF_KC_Stock::buildSummaryPages()
     ComboBox4 = inventory::warehouseBox(page, "ComboBox4");
     Button4 = makeButton(page, QStringLiteral("Button4"), QStringLiteral("查询"));
     DBGrid4 = listGrid(page, "DBGrid4", &CDS4,
-                   {countColumn("w_name", "仓库名称", 160), sumColumn("zsl", "库存数量", 90, "0.##"), sumColumn("zcb", "库存成本", 110),
-                    sumColumn("zje", "库存总值", 110)});
-    addPage(RzPageControl1, page, QStringLiteral("仓库分类汇总"), {{"仓库名称：", ComboBox4}, {Button4}, forms::Cell::gap()},
-            DBGrid4);
+                       {countColumn("w_name", "仓库名称", 160), sumColumn("zsl", "库存数量", 90, "0.##"),
+                        sumColumn("zcb", "库存成本", 110), sumColumn("zje", "库存总值", 110)});
+    addPage(RzPageControl1, page, QStringLiteral("仓库分类汇总"),
+            {{"仓库名称：", ComboBox4}, {Button4}, forms::Cell::gap()}, DBGrid4);
     queryBy(&TF_KC_Stock::queryWarehouses, Button4, nullptr, ComboBox4);
 
     page = new QWidget(RzPageControl1);
     Button5 = makeButton(page, QStringLiteral("Button5"), QStringLiteral("查询"));
     DBGrid5 = listGrid(page, "DBGrid5", &CDS5,
-                   {countColumn("P_Specifications", "类别编号", 90), textColumn("NoteName", "类别名称", 160), sumColumn("zsl", "库存数量", 90, "0.##"),
-                    sumColumn("zcb", "库存成本", 110), sumColumn("zje", "库存总值", 110)});
+                       {countColumn("P_Specifications", "类别编号", 90), textColumn("NoteName", "类别名称", 160),
+                        sumColumn("zsl", "库存数量", 90, "0.##"), sumColumn("zcb", "库存成本", 110),
+                        sumColumn("zje", "库存总值", 110)});
     ComboBox_Type5 = new inventory::CategoryBox(page, QStringLiteral("ComboBox_Type5"));
-    addPage(RzPageControl1, page, QStringLiteral("商品分类汇总"), {categoryCell(ComboBox_Type5), {Button5}, forms::Cell::gap()},
-            DBGrid5);
+    addPage(RzPageControl1, page, QStringLiteral("商品分类汇总"),
+            {categoryCell(ComboBox_Type5), {Button5}, forms::Cell::gap()}, DBGrid5);
     queryBy(&TF_KC_Stock::queryCategories, Button5, nullptr, nullptr);
 }
 
@@ -240,33 +265,41 @@ void TF_KC_Stock::buildSerialPages()
     ComboBox6 = inventory::warehouseBox(page, "ComboBox6");
     Edit6 = makeEdit(page, QStringLiteral("Edit6"));
     Button6 = makeButton(page, QStringLiteral("Button6"), QStringLiteral("查询"));
-    DBGrid6 = listGrid(page, "DBGrid6", &CDS6,
-                   {countColumn("id", "单据号", 130), textColumn("Date_Time", "入库日期", 130), textColumn("zl", "账龄(天)", 60),
-                    textColumn("ztsm", "单据说明", 70), textColumn("p_name", "商品名称", 180), textColumn("P_Unit", "单位", 45),
-                    textColumn("W_Name", "仓库名称", 80), textColumn("CH", "序列号", 130), textColumn("YS", "颜色", 50), textColumn("PZ", "配置", 120),
-                    sumColumn("sl", "入库数量", 60, "0.##"), numberColumn("dj", "单价", 80, "0.00"), sumColumn("zje", "总金额", 90),
-                    textColumn("U_Name", "操作员", 60)},
-                   2);
+    DBGrid6 = listGrid(
+        page, "DBGrid6", &CDS6,
+        {countColumn("id", "单据号", 130), textColumn("Date_Time", "入库日期", 130), textColumn("zl", "账龄(天)", 60),
+         textColumn("ztsm", "单据说明", 70), textColumn("p_name", "商品名称", 180), textColumn("P_Unit", "单位", 45),
+         textColumn("W_Name", "仓库名称", 80), textColumn("CH", "序列号", 130), textColumn("YS", "颜色", 50),
+         textColumn("PZ", "配置", 120), sumColumn("sl", "入库数量", 60, "0.##"), numberColumn("dj", "单价", 80, "0.00"),
+         sumColumn("zje", "总金额", 90), textColumn("U_Name", "操作员", 60)},
+        2);
     ComboBox_Type6 = new inventory::CategoryBox(page, QStringLiteral("ComboBox_Type6"));
     addPage(RzPageControl1, page, QStringLiteral("序列号库存情况"),
-            {{"仓库名称：", ComboBox6}, forms::Cell("商品编码或序列号：", Edit6).stretched(1), categoryCell(ComboBox_Type6), {Button6}},
+            {{"仓库名称：", ComboBox6},
+             forms::Cell("商品编码或序列号：", Edit6).stretched(1),
+             categoryCell(ComboBox_Type6),
+             {Button6}},
             DBGrid6);
     queryBy(&TF_KC_Stock::querySerialStock, Button6, Edit6, ComboBox6);
     connect(DBGrid6, &QAbstractItemView::doubleClicked, this, [this] {
-        editSerialInfo(CDS6, [this] { querySerialStock(); }, this);
+        editSerialInfo(
+            CDS6, [this] { querySerialStock(); }, this);
     });
 
     page = new QWidget(RzPageControl1);
     Edit7 = makeEdit(page, QStringLiteral("Edit7"));
     Button7 = makeButton(page, QStringLiteral("Button7"), QStringLiteral("查询"));
     DBGrid7 = listGrid(page, "DBGrid7", &CDS7,
-                   {countColumn("id", "单据号", 130), textColumn("Date_Time", "单据日期", 130), textColumn("ztsm", "单据说明", 70),
-                    textColumn("dw_name", "往来单位", 140), textColumn("p_id", "商品编码", 90), textColumn("p_name", "商品名称", 180),
-                    textColumn("P_Unit", "单位", 45), textColumn("w_name", "仓库名称", 80), textColumn("ch", "序列号", 130), textColumn("ys", "颜色", 50),
-                    textColumn("pz", "配置", 100), numberColumn("dj", "单价", 80, "0.00"), textColumn("U_Name", "操作员", 60),
-                    textColumn("Personnel_Name", "经办人", 60), GridColumn{QStringLiteral("bz"), QStringLiteral("备注"), 120, false}});
-    addPage(RzPageControl1, page, QStringLiteral("序列号变动情况"), {forms::Cell("输入序列号信息：", Edit7).stretched(1), {Button7}},
-            DBGrid7);
+                       {countColumn("id", "单据号", 130), textColumn("Date_Time", "单据日期", 130),
+                        textColumn("ztsm", "单据说明", 70), textColumn("dw_name", "往来单位", 140),
+                        textColumn("p_id", "商品编码", 90), textColumn("p_name", "商品名称", 180),
+                        textColumn("P_Unit", "单位", 45), textColumn("w_name", "仓库名称", 80),
+                        textColumn("ch", "序列号", 130), textColumn("ys", "颜色", 50), textColumn("pz", "配置", 100),
+                        numberColumn("dj", "单价", 80, "0.00"), textColumn("U_Name", "操作员", 60),
+                        textColumn("Personnel_Name", "经办人", 60),
+                        GridColumn{QStringLiteral("bz"), QStringLiteral("备注"), 120, false}});
+    addPage(RzPageControl1, page, QStringLiteral("序列号变动情况"),
+            {forms::Cell("输入序列号信息：", Edit7).stretched(1), {Button7}}, DBGrid7);
     queryBy(&TF_KC_Stock::querySerials, Button7, Edit7, nullptr);
 }
 
@@ -369,13 +402,20 @@ void TF_KC_Stock::querySerials()
 DataGrid* TF_KC_Stock::activeGrid() const
 {
     switch (RzPageControl1->currentIndex()) {
-    case StockTab: return DBGrid1;
-    case DistributionTab: return DBGrid3;
-    case MovementTab: return DBGrid2;
-    case WarehouseTab: return DBGrid4;
-    case CategoryTab: return DBGrid5;
-    case SerialStockTab: return DBGrid6;
-    default: return DBGrid7;
+    case StockTab:
+        return DBGrid1;
+    case DistributionTab:
+        return DBGrid3;
+    case MovementTab:
+        return DBGrid2;
+    case WarehouseTab:
+        return DBGrid4;
+    case CategoryTab:
+        return DBGrid5;
+    case SerialStockTab:
+        return DBGrid6;
+    default:
+        return DBGrid7;
     }
 }
 
@@ -386,7 +426,8 @@ void TF_KC_Stock::exportGrid()
 
 void TF_KC_Stock::printGrid()
 {
-    if (TestRight(rights::ExportPrintStock)) PrintGrid(activeGrid(), RzPageControl1->tabText(RzPageControl1->currentIndex()));
+    if (TestRight(rights::ExportPrintStock))
+        PrintGrid(activeGrid(), RzPageControl1->tabText(RzPageControl1->currentIndex()));
 }
 
 void TF_KC_Stock::changeCost()
@@ -403,7 +444,8 @@ void TF_KC_Stock::changeCost()
     change.warehouse = ComboBox1->currentText();
     change.costBefore = Currency::fromDouble(CDS1.fieldByName("cb").asFloat());
     change.quantity = CDS1.fieldByName("zsl").asFloat();
-    TF_ChangeCB dialog(change.goodsId, CDS1.fieldByName("P_Name").asString(), change.warehouse, change.costBefore.toDouble(), this);
+    TF_ChangeCB dialog(change.goodsId, CDS1.fieldByName("P_Name").asString(), change.warehouse,
+                       change.costBefore.toDouble(), this);
     if (dialog.exec() != QDialog::Accepted) return;
     change.cost = Currency::fromDouble(dialog.newCost());
     if (!inventory::sendCostChange(change)) return;
@@ -421,7 +463,8 @@ void TF_KC_Stock::disableGoods()
 {
     if (!CDS1.active() || CDS1.isEmpty()) return;
     if (!ui::confirm(QStringLiteral("是否要禁用该商品信息?\n禁用后的商品可以在商品设置中修改。"))) return;
-    Exec_SQL(QStringLiteral("update PartBasic set P_StopUse = 1 where P_ID = ") + sql::quote(CDS1.fieldByName("P_ID").asString()));
+    Exec_SQL(QStringLiteral("update PartBasic set P_StopUse = 1 where P_ID = ")
+             + sql::quote(CDS1.fieldByName("P_ID").asString()));
 }
 
 void TF_KC_Stock::tabChanged(int index)
@@ -437,14 +480,23 @@ void TF_KC_Stock::tabChanged(int index)
 void TF_KC_Stock::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F2: exportGrid(); return;
-    case Qt::Key_F3: printGrid(); return;
-    case Qt::Key_F4: showDetail(); return;
-    case Qt::Key_F6: showDistribution(); return;
+    case Qt::Key_F2:
+        exportGrid();
+        return;
+    case Qt::Key_F3:
+        printGrid();
+        return;
+    case Qt::Key_F4:
+        showDetail();
+        return;
+    case Qt::Key_F6:
+        showDistribution();
+        return;
     case Qt::Key_F7:
         if (Button_Cb->isEnabled()) changeCost();
         return;
-    default: FormBase::keyPressEvent(event);
+    default:
+        FormBase::keyPressEvent(event);
     }
 }
 
@@ -472,17 +524,21 @@ bool TF_KC_Stock::currentGoods(RowGoods& goods)
     switch (RzPageControl1->currentIndex()) {
     case StockTab:
         if (!inventory::hasCurrentRow(DBGrid1)) return false;
-        goods = {CDS1.fieldByName("P_ID").asString(), CDS1.fieldByName("P_Name").asString(), CDS1.fieldByName("zsl").asFloat(), ComboBox1};
+        goods = {CDS1.fieldByName("P_ID").asString(), CDS1.fieldByName("P_Name").asString(),
+                 CDS1.fieldByName("zsl").asFloat(), ComboBox1};
         return true;
     case DistributionTab:
         if (!inventory::hasCurrentRow(DBGrid3)) return false;
-        goods = {CDS3.fieldByName("P_ID").asString(), CDS3.fieldByName("P_Name").asString(), CDS3.fieldByName("sl").asFloat(), ComboBox3};
+        goods = {CDS3.fieldByName("P_ID").asString(), CDS3.fieldByName("P_Name").asString(),
+                 CDS3.fieldByName("sl").asFloat(), ComboBox3};
         return true;
     case MovementTab:
         if (!inventory::hasCurrentRow(DBGrid2)) return false;
-        goods = {CDS2.fieldByName("spid").asString(), CDS2.fieldByName("spmc").asString(), CDS2.fieldByName("qmsl").asFloat(), ComboBox2};
+        goods = {CDS2.fieldByName("spid").asString(), CDS2.fieldByName("spmc").asString(),
+                 CDS2.fieldByName("qmsl").asFloat(), ComboBox2};
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -497,7 +553,8 @@ void TF_KC_Stock::showSerials()
 {
     RowGoods goods;
     if (!currentGoods(goods) || !TestRight(rights::StockQuerySerials)) return;
-    TF_Batch batch(goods.warehouses->currentText(), goods.id, goods.name, inventory::warehouseFilter(goods.warehouses), this);
+    TF_Batch batch(goods.warehouses->currentText(), goods.id, goods.name, inventory::warehouseFilter(goods.warehouses),
+                   this);
     batch.exec();
 }
 
@@ -534,7 +591,8 @@ void TF_KC_Stock::buildMenus()
     };
     const auto copySerial = [](DataGrid* g, const char* field) {
         return [g, field] {
-            if (inventory::hasCurrentRow(g)) QApplication::clipboard()->setText(inventory::currentText(g, QString::fromLatin1(field)));
+            if (inventory::hasCurrentRow(g))
+                QApplication::clipboard()->setText(inventory::currentText(g, QString::fromLatin1(field)));
         };
     };
 
@@ -567,9 +625,12 @@ void TF_KC_Stock::buildMenus()
         item(menu, "商品分布", [this] { showDistribution(); });
         item(menu, "复制序列号", copySerial(g, g == DBGrid6 ? "CH" : "ch"));
         if (g == DBGrid6)
-            item(menu, "修改信息", [this] { editSerialInfo(CDS6, [this] { querySerialStock(); }, this); });
+            item(menu, "修改信息", [this] {
+                editSerialInfo(
+                    CDS6, [this] { querySerialStock(); }, this);
+            });
         common(menu, g);
     }
 }
 
-} // namespace qm
+}   // namespace qm

@@ -21,7 +21,7 @@ class NumericEdit;
 namespace inventory {
 class CategoryBox;
 class CategoryTree;
-} // namespace inventory
+}   // namespace inventory
 
 // 调整均价: the new average cost of the current row in the chosen warehouse.
 class TF_ChangeCB : public FormBase {
@@ -130,4 +130,4 @@ private:
     bool currentGoods(RowGoods& goods);
 };
 
-} // namespace qm
+}   // namespace qm

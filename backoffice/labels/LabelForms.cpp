@@ -42,10 +42,7 @@ const QString kSection = QStringLiteral("TM_Report");
 const QString kKey = QStringLiteral("AdvComboBox1");
 const QString kAllTypes = QStringLiteral("所有类型");
 
-QString layoutFolder()
-{
-    return inProgramFolder(QStringLiteral("BarCode"));
-}
+QString layoutFolder() { return inProgramFolder(QStringLiteral("BarCode")); }
 
 TF_Set_BarCode::Preview& previewHook()
 {
@@ -69,7 +66,7 @@ QStringList symbologiesOf(const report::Template& t)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 // ---- TF_TM_SL
 
@@ -200,7 +197,8 @@ void TF_TM_SetReport::designLayout()
 
 // ---- TF_Set_BarCode
 
-TF_Set_BarCode::TF_Set_BarCode(QWidget* parent) : FormBase(QStringLiteral("F_Set_BarCode"), QStringLiteral("条码打印"), parent)
+TF_Set_BarCode::TF_Set_BarCode(QWidget* parent)
+    : FormBase(QStringLiteral("F_Set_BarCode"), QStringLiteral("条码打印"), parent)
 {
     auto* column = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
@@ -291,15 +289,9 @@ TF_Set_BarCode::TF_Set_BarCode(QWidget* parent) : FormBase(QStringLiteral("F_Set
     if (RzTreeView1->topLevelItemCount() > 0) RzTreeView1->topLevelItem(0)->setExpanded(true);
 }
 
-TF_Set_BarCode::~TF_Set_BarCode()
-{
-    DBGrid1->setDataSet(nullptr);
-}
+TF_Set_BarCode::~TF_Set_BarCode() { DBGrid1->setDataSet(nullptr); }
 
-void TF_Set_BarCode::setPreview(Preview preview)
-{
-    previewHook() = std::move(preview);
-}
+void TF_Set_BarCode::setPreview(Preview preview) { previewHook() = std::move(preview); }
 
 void TF_Set_BarCode::chooseCategory()
 {
@@ -324,17 +316,24 @@ void TF_Set_BarCode::query()
     const QString codes = Edit1->text().trimmed() == kAllTypes ? QString() : m_codes;
     if (!Select_SQL(labels::goodsQuery(codes, Edit2->text(), CheckBox1->isChecked()), CDS_Tm)) return;
     if (!DBGrid1->dataSet()) {
-        DBGrid1->setDataSet(&CDS_Tm, {{QStringLiteral("P_ID"), QStringLiteral("商品编码"), 90, true, {}, FooterKind::Text,
-                                       QStringLiteral("记录数：")},
-                                      {QStringLiteral("P_Name"), QStringLiteral("商品名称"), 180, true, {}, FooterKind::Count},
-                                      {QStringLiteral("NoteName"), QStringLiteral("商品类型"), 90},
-                                      {QStringLiteral("P_RetailPrice"), QStringLiteral("零售价"), 70, true, QStringLiteral("0.00")},
-                                      {QStringLiteral("P_Member_Price"), QStringLiteral("会员价"), 70, true, QStringLiteral("0.00")},
-                                      {QStringLiteral("P_tm"), QStringLiteral("条码"), 110},
-                                      {QStringLiteral("P_Unit"), QStringLiteral("单位"), 50},
-                                      {QStringLiteral("P_Brand"), QStringLiteral("规格型号"), 100},
-                                      {QStringLiteral("p_pz"), QStringLiteral("基本配置"), 120},
-                                      {QStringLiteral("TM_SL"), QStringLiteral("打印数量"), 70, true, {}, FooterKind::Sum}});
+        DBGrid1->setDataSet(
+            &CDS_Tm,
+            {{QStringLiteral("P_ID"),
+              QStringLiteral("商品编码"),
+              90,
+              true,
+              {},
+              FooterKind::Text,
+              QStringLiteral("记录数：")},
+             {QStringLiteral("P_Name"), QStringLiteral("商品名称"), 180, true, {}, FooterKind::Count},
+             {QStringLiteral("NoteName"), QStringLiteral("商品类型"), 90},
+             {QStringLiteral("P_RetailPrice"), QStringLiteral("零售价"), 70, true, QStringLiteral("0.00")},
+             {QStringLiteral("P_Member_Price"), QStringLiteral("会员价"), 70, true, QStringLiteral("0.00")},
+             {QStringLiteral("P_tm"), QStringLiteral("条码"), 110},
+             {QStringLiteral("P_Unit"), QStringLiteral("单位"), 50},
+             {QStringLiteral("P_Brand"), QStringLiteral("规格型号"), 100},
+             {QStringLiteral("p_pz"), QStringLiteral("基本配置"), 120},
+             {QStringLiteral("TM_SL"), QStringLiteral("打印数量"), 70, true, {}, FooterKind::Sum}});
         SetDBGrid(DBGrid1);
         DBGrid1->setFrozenColumns(2);
     }
@@ -419,7 +418,8 @@ bool TF_Set_BarCode::printLabels()
             if (seen.insert(l.spid).second && !report::encodeBarcode(symbology, l.tm).error.isEmpty())
                 unreadable << l.spid + QLatin1Char(' ') + l.spmc;
     if (!unreadable.isEmpty())
-        ui::info(QStringLiteral("以下商品的条码不能按条码类型打印，将以文字代替：\r\n") + unreadable.join(QStringLiteral("\r\n")));
+        ui::info(QStringLiteral("以下商品的条码不能按条码类型打印，将以文字代替：\r\n")
+                 + unreadable.join(QStringLiteral("\r\n")));
     DataSet labelRows;
     labels::fillDataSet(run.labels, labelRows);
     report->bindDataSet(QStringLiteral("Labels"), &labelRows);
@@ -432,4 +432,4 @@ bool TF_Set_BarCode::printLabels()
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

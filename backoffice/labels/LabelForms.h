@@ -27,12 +27,12 @@ class TF_TM_SL : public FormBase {
 public:
     explicit TF_TM_SL(QWidget* parent = nullptr);
 
-    QLabel* Label2;      // name
-    QLabel* Label4;      // unit
-    QLabel* Label6;      // code
-    QLabel* Label8;      // specification
-    QLabel* Label10;     // model
-    QLineEdit* AdvEdit1; // count
+    QLabel* Label2;        // name
+    QLabel* Label4;        // unit
+    QLabel* Label6;        // code
+    QLabel* Label8;        // specification
+    QLabel* Label10;       // model
+    QLineEdit* AdvEdit1;   // count
     QPushButton* Button1;
     QPushButton* Button2;
 
@@ -51,7 +51,7 @@ public:
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
     QRadioButton* RadioButton3;
-    QLabel* Label2;       // "设计条码报表"
+    QLabel* Label2;   // "设计条码报表"
     QPushButton* Button1;
     QPushButton* Button2;
 
@@ -69,17 +69,17 @@ public:
     explicit TF_Set_BarCode(QWidget* parent = nullptr);
     ~TF_Set_BarCode() override;
 
-    QPushButton* ToolButton1;   // 条码设置
-    QPushButton* ToolButton2;   // 打印条码
-    QPushButton* ToolButton3;   // 退出
-    QLineEdit* Edit1;           // category
-    QToolButton* SpeedButton1;  // ">"
-    QLineEdit* Edit2;           // code or name
-    QPushButton* Button1;       // 查询
-    QPushButton* Button2;       // 设置数量
-    QPushButton* Button3;       // 清除数量
-    QCheckBox* CheckBox1;       // 只显示有数量的记录
-    QWidget* Panel1;            // the category panel
+    QPushButton* ToolButton1;    // 条码设置
+    QPushButton* ToolButton2;    // 打印条码
+    QPushButton* ToolButton3;    // 退出
+    QLineEdit* Edit1;            // category
+    QToolButton* SpeedButton1;   // ">"
+    QLineEdit* Edit2;            // code or name
+    QPushButton* Button1;        // 查询
+    QPushButton* Button2;        // 设置数量
+    QPushButton* Button3;        // 清除数量
+    QCheckBox* CheckBox1;        // 只显示有数量的记录
+    QWidget* Panel1;             // the category panel
     QTreeWidget* RzTreeView1;
     DataGrid* DBGrid1;
     DataSet CDS_Tm;
@@ -100,4 +100,4 @@ private:
     QString m_codes;   // the category's codes, quoted; empty: every category
 };
 
-} // namespace qm
+}   // namespace qm

@@ -16,7 +16,7 @@ QString price(const QString& text)
     return fmt::fixed2(v ? *v : 0);
 }
 
-} // namespace
+}   // namespace
 
 Run build(const std::vector<Goods>& rows, int content, int limit)
 {
@@ -29,13 +29,19 @@ Run build(const std::vector<Goods>& rows, int content, int limit)
             if (g.barcode.trimmed().isEmpty()) continue;
             tm = g.barcode;
             break;
-        case int(Content::GoodsCode): tm = g.id; break;
-        case int(Content::BarcodeElseCode): tm = g.barcode.trimmed().isEmpty() ? g.id : g.barcode; break;
-        default: return run;
+        case int(Content::GoodsCode):
+            tm = g.id;
+            break;
+        case int(Content::BarcodeElseCode):
+            tm = g.barcode.trimmed().isEmpty() ? g.id : g.barcode;
+            break;
+        default:
+            return run;
         }
         const int n = int(std::floor(g.count));
         run.wanted += n;
-        const Label label{g.id, g.name, tm, price(g.retail), price(g.member), g.unit, g.spec, g.model, g.origin, g.category};
+        const Label label{g.id,   g.name, tm,      price(g.retail), price(g.member),
+                          g.unit, g.spec, g.model, g.origin,        g.category};
         for (int i = 0; i < n && int(run.labels.size()) < limit; ++i) run.labels.push_back(label);
     }
     return run;
@@ -70,11 +76,13 @@ QString goodsQuery(const QString& categoryCodes, const QString& search, bool onl
     QString sql = QStringLiteral(
         " select p_id,p_name,P_Type,P_Tm,P_Brand,P_Unit,P_Address,P_RetailPrice,P_Member_Price,NoteName,TM_SL,p_pz"
         " from PartBasic,Part_Class where PartBasic.P_Specifications=Part_Class.Child_Num and P_StopUse=0 and Kc_SP=0");
-    if (!categoryCodes.isEmpty()) sql += QStringLiteral(" and P_Specifications in (") + categoryCodes + QLatin1Char(')');
+    if (!categoryCodes.isEmpty())
+        sql += QStringLiteral(" and P_Specifications in (") + categoryCodes + QLatin1Char(')');
     const QString text = search.trimmed();
     if (!text.isEmpty()) {
         const QString like = sql::quote(QLatin1Char('%') + search + QLatin1Char('%'));
-        sql += QStringLiteral(" and (P_ID like %1 or P_Name like %1 or P_NameShort like %1 or P_Tm like %1 or P_Brand like %1)")
+        sql += QStringLiteral(
+                   " and (P_ID like %1 or P_Name like %1 or P_NameShort like %1 or P_Tm like %1 or P_Brand like %1)")
                    .arg(like);
     }
     if (onlyWithCount) sql += QStringLiteral(" and TM_SL<>0");
@@ -90,7 +98,8 @@ bool isWholeCount(const QString& text)
 
 QString countStatement(const QString& count, const QString& goodsId)
 {
-    return QStringLiteral("update PartBasic set tm_sl=%1 where p_id=%2").arg(sql::quote(count.trimmed()), sql::quote(goodsId));
+    return QStringLiteral("update PartBasic set tm_sl=%1 where p_id=%2")
+        .arg(sql::quote(count.trimmed()), sql::quote(goodsId));
 }
 
 QString clearStatement(const QString& goodsId)
@@ -108,4 +117,4 @@ QStringList layouts(const QString& folder)
     return out;
 }
 
-} // namespace qm::labels
+}   // namespace qm::labels

@@ -20,17 +20,17 @@ inline constexpr int kLabelLimit = 1000;
 enum class Content { Barcode = 0, GoodsCode = 1, BarcodeElseCode = 2 };
 
 struct Goods {
-    QString id;          // P_ID
-    QString name;        // p_name
-    QString barcode;     // P_Tm
-    QString retail;      // P_RetailPrice, as read
-    QString member;      // P_Member_Price
-    QString unit;        // P_Unit
-    QString spec;        // P_Type
-    QString model;       // P_Brand
-    QString origin;      // P_Address
-    QString category;    // NoteName
-    double count = 0;    // TM_SL
+    QString id;         // P_ID
+    QString name;       // p_name
+    QString barcode;    // P_Tm
+    QString retail;     // P_RetailPrice, as read
+    QString member;     // P_Member_Price
+    QString unit;       // P_Unit
+    QString spec;       // P_Type
+    QString model;      // P_Brand
+    QString origin;     // P_Address
+    QString category;   // NoteName
+    double count = 0;   // TM_SL
 };
 
 // The ten texts of a label, in the order of `variables()`.
@@ -41,7 +41,7 @@ struct Label {
 
 struct Run {
     std::vector<Label> labels;
-    int wanted = 0;       // labels the counts asked for
+    int wanted = 0;   // labels the counts asked for
 };
 
 // Rows in the order shown; a count that is not above 0 gives none, nor does a goods without a
@@ -65,5 +65,5 @@ bool isWholeCount(const QString& text);
 // The layouts in the folder: "*.qmr" whatever the case of the suffix, sorted by name.
 QStringList layouts(const QString& folder);
 
-} // namespace labels
-} // namespace qm
+}   // namespace labels
+}   // namespace qm

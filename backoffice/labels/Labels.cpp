@@ -9,4 +9,4 @@ void registerLabelForms()
     registerFormClass(QStringLiteral("TF_Set_BarCode"), [] { return new TF_Set_BarCode; });
 }
 
-} // namespace qm
+}   // namespace qm

@@ -23,7 +23,7 @@ Registry& registry()
     return r;
 }
 
-} // namespace
+}   // namespace
 
 void registerFormClass(const QString& className, FormFactory create)
 {
@@ -42,15 +42,9 @@ void unregisterClass(const QString& className)
     registry().live.remove(className);
 }
 
-bool isFormClassRegistered(const QString& className)
-{
-    return registry().forms.contains(className);
-}
+bool isFormClassRegistered(const QString& className) { return registry().forms.contains(className); }
 
-bool isFrameClassRegistered(const QString& className)
-{
-    return registry().frames.contains(className);
-}
+bool isFrameClassRegistered(const QString& className) { return registry().frames.contains(className); }
 
 FormBase* createForm(const QString& className)
 {
@@ -61,10 +55,7 @@ FormBase* createForm(const QString& className)
     return form;
 }
 
-FormBase* formVariable(const QString& className)
-{
-    return registry().live.value(className).data();
-}
+FormBase* formVariable(const QString& className) { return registry().live.value(className).data(); }
 
 void tellFormMissing(const QString& className) { ui::tellFormMissing(className); }
 
@@ -75,4 +66,4 @@ QWidget* createFrame(const QString& className, QWidget* parent)
     return (*it)(parent);
 }
 
-} // namespace qm
+}   // namespace qm

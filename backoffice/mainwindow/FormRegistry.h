@@ -36,4 +36,4 @@ void tellFormMissing(const QString& className);
 // A new frame of the class on parent; null when the class is not registered.
 QWidget* createFrame(const QString& className, QWidget* parent);
 
-} // namespace qm
+}   // namespace qm

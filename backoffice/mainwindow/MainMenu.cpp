@@ -56,7 +56,8 @@ const Item kItems[] = {
     via(kPurchase, "商品进价分析", "F_Purchase1", "Label6", &PurchasePriceAnalysis, "TF_p_jjfx", "F_p_jjfx"),
     via(kPurchase, "商品进货月分析", "F_Purchase1", "Label7", &PurchaseMonthAnalysis, "TF_p_jhyfx", "F_p_jhyfx"),
     via(kPurchase, "供货商序列号库存情况", "F_Purchase1", "Label10", &SupplierSerialStock, "TF_ghschkc", "F_ghschkc"),
-    via(kPurchase, "供货商序列号销售情况", "F_Purchase1", "Label11", &SupplierSerialSales, "TF_ghschxsqk", "F_ghschxsqk"),
+    via(kPurchase, "供货商序列号销售情况", "F_Purchase1", "Label11", &SupplierSerialSales, "TF_ghschxsqk",
+        "F_ghschxsqk"),
     via(kPurchase, "临时保存记录", "F_Purchase1", "Label12", &PurchaseOrderQuery, "TF_Temp_dj", "F_Temp_dj"),
 
     via(kSale, "销售订单", "F_Sale1", "AdvShapeButton11", &AddSaleOrder, "TF_S_DD", "F_S_DD"),
@@ -192,19 +193,19 @@ void openFromRow(const Item& item, TForm1* window)
         if (auto* pages = form->findChild<QTabWidget*>()) pages->setCurrentIndex(item.page);
 }
 
-} // namespace
+}   // namespace
 
-std::span<const Item> items()
-{
-    return kItems;
-}
+std::span<const Item> items() { return kItems; }
 
 void run(const Item& item, TForm1* window)
 {
     switch (item.way) {
     case Way::Separator:
-    case Way::Hidden: return;
-    case Way::Help: openDocument(inProgramFolder(QStringLiteral("云岚电脑销售管理系统操作说明.doc"))); return;
+    case Way::Hidden:
+        return;
+    case Way::Help:
+        openDocument(inProgramFolder(QStringLiteral("云岚电脑销售管理系统操作说明.doc")));
+        return;
     case Way::TopButton:
         if (auto* b = window->findChild<QToolButton*>(QString::fromLatin1(item.control))) b->click();
         return;
@@ -212,7 +213,9 @@ void run(const Item& item, TForm1* window)
         if (window->clickFrameControl(QString::fromLatin1(item.frame), QString::fromLatin1(item.control))) return;
         openFromRow(item, window);
         return;
-    case Way::Direct: openFromRow(item, window); return;
+    case Way::Direct:
+        openFromRow(item, window);
+        return;
     }
 }
 
@@ -235,4 +238,4 @@ void build(QMenuBar* bar, TForm1* window)
     }
 }
 
-} // namespace qm::menu
+}   // namespace qm::menu

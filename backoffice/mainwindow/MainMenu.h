@@ -21,20 +21,20 @@ enum class Way {
     TopButton,   // click the main window's top-panel button `control`
     Help,        // the help document beside the program
     Separator,
-    Hidden,      // shown nowhere, no action
+    Hidden,   // shown nowhere, no action
 };
 
 struct Item {
     const char* menu;
     const char* caption;
     Way way;
-    const char* frame = nullptr;       // Via: the frame (F_Sale1); TopButton: nullptr
-    const char* control = nullptr;     // Via, TopButton: the control clicked
+    const char* frame = nullptr;     // Via: the frame (F_Sale1); TopButton: nullptr
+    const char* control = nullptr;   // Via, TopButton: the control clicked
     const rights::Right* right = nullptr;
     const char* formClass = nullptr;
-    const char* tabName = nullptr;     // nullptr: modal
-    int tag = 0;                       // TF_Ys_Set's list
-    int page = -1;                     // a tab form's page shown
+    const char* tabName = nullptr;   // nullptr: modal
+    int tag = 0;                     // TF_Ys_Set's list
+    int page = -1;                   // a tab form's page shown
 };
 
 std::span<const Item> items();
@@ -44,5 +44,5 @@ void build(QMenuBar* bar, TForm1* window);
 // Runs an item as its click does.
 void run(const Item& item, TForm1* window);
 
-} // namespace menu
-} // namespace qm
+}   // namespace menu
+}   // namespace qm

@@ -35,7 +35,7 @@ QPixmap tile(const QString& glyph, const QColor& colour, int size, bool pressed)
     return pm;
 }
 
-} // namespace
+}   // namespace
 
 void paintCard(QPainter& p, const QSize& size, const QColor& from, const QColor& to, const QColor& border)
 {
@@ -60,7 +60,8 @@ QIcon tileIcon(const QString& glyph, const QColor& colour, int size)
 
 QPixmap splash(const QSize& size)
 {
-    QPixmap pm = splashPicture(size, QColor(0x1d, 0x4e, 0x89), QColor(0x3a, 0x8f, 0xd8), QStringLiteral("云岚电脑销售管理系统"),
+    QPixmap pm = splashPicture(size, QColor(0x1d, 0x4e, 0x89), QColor(0x3a, 0x8f, 0xd8),
+                               QStringLiteral("云岚电脑销售管理系统"),
                                QStringLiteral("进货 · 销售 · 库存 · 会员 · 维修"));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -74,4 +75,4 @@ QPixmap splash(const QSize& size)
     return pm;
 }
 
-} // namespace qm::pictures
+}   // namespace qm::pictures

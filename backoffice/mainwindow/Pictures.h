@@ -19,4 +19,4 @@ void paintCard(QPainter& p, const QSize& size, const QColor& from, const QColor&
 // The splash background with the product name; the status line sits at its bottom.
 QPixmap splash(const QSize& size);
 
-} // namespace qm::pictures
+}   // namespace qm::pictures

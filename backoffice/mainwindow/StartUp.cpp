@@ -15,10 +15,7 @@ std::array<int, 9>& ys()
     return colours;
 }
 
-void Set_Ys()
-{
-    ys() = {0x0000FF, 0x000080, 0x008000, 0xFF00FF, 0x800080, 0xFF0000, 0x00FF00, 0x00FFFF, 0xFFFF00};
-}
+void Set_Ys() { ys() = {0x0000FF, 0x000080, 0x008000, 0xFF00FF, 0x800080, 0xFF0000, 0x00FF00, 0x00FFFF, 0xFFFF00}; }
 
 QColor ysColor(int i)
 {
@@ -26,10 +23,7 @@ QColor ysColor(int i)
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-void Set_Initialization()
-{
-    pub().Ware_Name.clear();
-}
+void Set_Initialization() { pub().Ware_Name.clear(); }
 
 namespace {
 BackOfficeApplication::KeyPreview& keyPreview()
@@ -37,7 +31,7 @@ BackOfficeApplication::KeyPreview& keyPreview()
     static BackOfficeApplication::KeyPreview preview;
     return preview;
 }
-} // namespace
+}   // namespace
 
 BackOfficeApplication::BackOfficeApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -58,4 +52,4 @@ bool BackOfficeApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-} // namespace qm
+}   // namespace qm

@@ -47,4 +47,4 @@ public:
     static void setKeyPreview(KeyPreview preview);
 };
 
-} // namespace qm
+}   // namespace qm

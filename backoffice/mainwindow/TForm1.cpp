@@ -68,8 +68,8 @@ QString officeHint(const QString& description, const QString& shortcut)
 {
     QString hint = QStringLiteral("<b>系统提示</b><br>") + description.toHtmlEscaped();
     if (!shortcut.isEmpty())
-        hint += QStringLiteral("<br><span style=\"color:#5a6b7d;\">") + shortcut.toHtmlEscaped() +
-                QStringLiteral("</span>");
+        hint += QStringLiteral("<br><span style=\"color:#5a6b7d;\">") + shortcut.toHtmlEscaped()
+            + QStringLiteral("</span>");
     return hint;
 }
 
@@ -104,7 +104,8 @@ QWidget* placeholderFrame(const QString& caption, const QString& subtitle, const
 
 const QString kStyle = QStringLiteral(
     "QWidget#AdvPanel1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f6db5, stop:1 #1d4e89); }"
-    "QWidget#AdvPanel1 QToolButton { color: white; border: 1px solid transparent; border-radius: 4px; padding: 2px 4px; }"
+    "QWidget#AdvPanel1 QToolButton { color: white; border: 1px solid transparent; border-radius: 4px; padding: 2px "
+    "4px; }"
     "QWidget#AdvPanel1 QToolButton:hover { background: rgba(255,255,255,40); border-color: rgba(255,255,255,90); }"
     "QLabel#Banner { color: white; }"
     "QFrame#NavPanel { background: #e8eff7; border-right: 1px solid #b9c9da; }"
@@ -113,12 +114,9 @@ const QString kStyle = QStringLiteral(
     "QFrame#NavPanel QToolButton:checked { background: #c2d7ee; border-color: #7fa3c9; font-weight: bold; }"
     "QStackedWidget#FrameStack { background: #f7fafd; }");
 
-} // namespace
+}   // namespace
 
-TForm1* Form1()
-{
-    return g_form1.data();
-}
+TForm1* Form1() { return g_form1.data(); }
 
 bool reminderAtStart()
 {
@@ -209,21 +207,23 @@ void TForm1::buildTopPanel()
         {&AdvShapeButton2, "AdvShapeButton2", "客", QColor(0x2e, 0x9d, 0x5b), "客户管理", "客户管理", "快捷键是F2"},
         {&AdvShapeButton3, "AdvShapeButton3", "库", QColor(0xe0, 0x8a, 0x1e), "库存状况",
          "查看当前库存数量、库存分布情况、进销存变动情况。", "快捷键是F3"},
-        {&AdvShapeButton4, "AdvShapeButton4", "报", QColor(0x7b, 0x4f, 0xc2), "营业报表", "查看当前的日报表、月报表。", "快捷键是F4"},
+        {&AdvShapeButton4, "AdvShapeButton4", "报", QColor(0x7b, 0x4f, 0xc2), "营业报表", "查看当前的日报表、月报表。",
+         "快捷键是F4"},
         {&AdvShapeButton6, "AdvShapeButton6", "醒", QColor(0xd6, 0x4b, 0x4b), "提醒查询",
          "查看客户还款、会员生日、其它情况的提醒。", "快捷键是F6"},
-        {&AdvShapeButton7, "AdvShapeButton7", "换", QColor(0x1f, 0x8f, 0xa8), "换班操作", "更换其它的操作员。", "快捷键是F7"},
+        {&AdvShapeButton7, "AdvShapeButton7", "换", QColor(0x1f, 0x8f, 0xa8), "换班操作", "更换其它的操作员。",
+         "快捷键是F7"},
         {&AdvShapeButton8, "AdvShapeButton8", "网", QColor(0x3d, 0x7b, 0xd9), "官方网站", "访问我们的网站。", ""},
         {&AdvPOS, "AdvPOS", "POS", QColor(0xc7, 0x6b, 0x16), "前台销售", "打开前台销售端。", ""},
         {&AdvShapeButton9, "AdvShapeButton9", "信", QColor(0x4a, 0x9b, 0x2f), "短信中心", "短信群发", ""},
-        {&AdvShapeButton1, "AdvShapeButton1", "退", QColor(0x8a, 0x95, 0xa3), "退出系统", "退出本系统。", "快捷键是Esc"},
+        {&AdvShapeButton1, "AdvShapeButton1", "退", QColor(0x8a, 0x95, 0xa3), "退出系统", "退出本系统。",
+         "快捷键是Esc"},
     };
     for (const Spec& s : specs) {
         const QString shortcut = QString::fromUtf8(s.shortcut);
-        QToolButton* b = makePictureButton(AdvPanel1, QString::fromLatin1(s.name),
-                                           pictures::tileIcon(QString::fromUtf8(s.glyph), s.colour, 40),
-                                           officeHint(QString::fromUtf8(s.description), shortcut),
-                                           QString::fromUtf8(s.caption));
+        QToolButton* b = makePictureButton(
+            AdvPanel1, QString::fromLatin1(s.name), pictures::tileIcon(QString::fromUtf8(s.glyph), s.colour, 40),
+            officeHint(QString::fromUtf8(s.description), shortcut), QString::fromUtf8(s.caption));
         b->setIconSize(QSize(40, 40));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setMinimumWidth(72);
@@ -270,8 +270,7 @@ void TForm1::buildNavigationPage()
     connect(AdvPageControl1->tabBar(), &QTabBar::tabBarDoubleClicked, this, [this](int index) {
         // A double click on the tab row closes the form of the page clicked (the active page
         // when the click fell beside the tabs); never the navigation page.
-        if (FormBase* form = dockedForm(index >= 0 ? index : AdvPageControl1->currentIndex()))
-            closeDockedForm(form);
+        if (FormBase* form = dockedForm(index >= 0 ? index : AdvPageControl1->currentIndex())) closeDockedForm(form);
     });
 
     AdvTabSheet1 = new QWidget(AdvPageControl1);
@@ -367,11 +366,20 @@ void TForm1::buildStatusBar()
     // Texts set during the start-up, before this window listened, and every later one.
     const auto place = [this](StatusPane pane, const QString& text) {
         switch (pane) {
-        case StatusPane::Operator: RzStatusPane1->setText(text); break;
-        case StatusPane::AccountSet: RzStatusPane2->setText(text); break;
-        case StatusPane::Branch: RzStatusPane4->setText(text); break;
-        case StatusPane::Hints: RzStatusPane3->setText(text); break;
-        case StatusPane::DataKeys: break;   // the point of sale's pane; the back office has none
+        case StatusPane::Operator:
+            RzStatusPane1->setText(text);
+            break;
+        case StatusPane::AccountSet:
+            RzStatusPane2->setText(text);
+            break;
+        case StatusPane::Branch:
+            RzStatusPane4->setText(text);
+            break;
+        case StatusPane::Hints:
+            RzStatusPane3->setText(text);
+            break;
+        case StatusPane::DataKeys:
+            break;   // the point of sale's pane; the back office has none
         }
     };
     for (StatusPane pane : {StatusPane::Operator, StatusPane::AccountSet, StatusPane::Branch})
@@ -536,7 +544,8 @@ void CloseDockForm(FormBase* form)
 {
     DockSheet* sheet = sheetOf(form);
     if (!sheet) return;
-    if (auto* pages = qobject_cast<QTabWidget*>(sheet->parentWidget() ? sheet->parentWidget()->parentWidget() : nullptr)) {
+    if (auto* pages = qobject_cast<QTabWidget*>(sheet->parentWidget() ? sheet->parentWidget()->parentWidget()
+                                                                      : nullptr)) {
         const int index = pages->indexOf(sheet);
         if (index > 0) pages->setCurrentIndex(index - 1);
     }
@@ -598,10 +607,7 @@ FormBase* TForm1::dockedForm(int index) const
     return sheet ? sheet->form.data() : nullptr;
 }
 
-FormBase* TForm1::activeDockedForm() const
-{
-    return dockedForm(AdvPageControl1->currentIndex());
-}
+FormBase* TForm1::activeDockedForm() const { return dockedForm(AdvPageControl1->currentIndex()); }
 
 bool TForm1::closeDockedForm(FormBase* form)
 {
@@ -622,8 +628,8 @@ void TForm1::TabClose()
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     // The frames' panels follow the frame's size.
-    if (event->type() == QEvent::Resize && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->parentWidget() == FrameStack)
+    if (event->type() == QEvent::Resize && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->parentWidget() == FrameStack)
         placeFramePanels(static_cast<QWidget*>(watched));
     return false;
 }
@@ -652,13 +658,26 @@ bool TForm1::handleKey(QKeyEvent* event)
     }
     if (AdvPageControl1->currentIndex() != 0) return false;   // a page without a form
     switch (key) {
-    case Qt::Key_Escape: close(); break;
-    case Qt::Key_F2: AdvShapeButton2->click(); break;
-    case Qt::Key_F3: AdvShapeButton3->click(); break;
-    case Qt::Key_F4: AdvShapeButton4->click(); break;
-    case Qt::Key_F6: AdvShapeButton6->click(); break;
-    case Qt::Key_F7: AdvShapeButton7->click(); break;
-    default: break;   // F1, F5, F8 and F9 do nothing here
+    case Qt::Key_Escape:
+        close();
+        break;
+    case Qt::Key_F2:
+        AdvShapeButton2->click();
+        break;
+    case Qt::Key_F3:
+        AdvShapeButton3->click();
+        break;
+    case Qt::Key_F4:
+        AdvShapeButton4->click();
+        break;
+    case Qt::Key_F6:
+        AdvShapeButton6->click();
+        break;
+    case Qt::Key_F7:
+        AdvShapeButton7->click();
+        break;
+    default:
+        break;   // F1, F5, F8 and F9 do nothing here
     }
     return true;
 }
@@ -667,8 +686,9 @@ bool TForm1::handleKey(QKeyEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (ui::messageBox(QStringLiteral("是否要退出该系统?"), ui::kCaptionConfirm, ui::Icon::Question,
-                       ui::Buttons::YesNo, ui::Answer::No) != ui::Answer::Yes) {
+    if (ui::messageBox(QStringLiteral("是否要退出该系统?"), ui::kCaptionConfirm, ui::Icon::Question, ui::Buttons::YesNo,
+                       ui::Answer::No)
+        != ui::Answer::Yes) {
         event->ignore();
         return;
     }
@@ -679,10 +699,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 // ---- commands
 
-void TForm1::tellMissing(const QString& formClass)
-{
-    tellFormMissing(formClass);
-}
+void TForm1::tellMissing(const QString& formClass) { tellFormMissing(formClass); }
 
 bool TForm1::showModalForm(const QString& formClass, const std::function<void(FormBase*)>& prepare)
 {
@@ -699,10 +716,7 @@ bool TForm1::showModalForm(const QString& formClass, const std::function<void(Fo
     return true;
 }
 
-void TForm1::AdvShapeButton1Click()
-{
-    close();
-}
+void TForm1::AdvShapeButton1Click() { close(); }
 
 void TForm1::AdvShapeButton2Click()
 {
@@ -789,4 +803,4 @@ void TForm1::Timer_jrtxTimer()
     showHolidayGreeting(QDate::currentDate());
 }
 
-} // namespace qm
+}   // namespace qm

@@ -70,23 +70,23 @@ public:
 
     // ---- page control
     QTabWidget* AdvPageControl1;
-    QWidget* AdvTabSheet1;          // the navigation page, never closed
+    QWidget* AdvTabSheet1;   // the navigation page, never closed
     QStackedWidget* FrameStack;
     QButtonGroup* NavigationGroup;
-    QPointer<QWidget> Adv_Ts;       // the page created last
+    QPointer<QWidget> Adv_Ts;   // the page created last
 
     // ---- status bar
     StatusPanes* RzStatusBar1;
     QLabel* RzClockStatus1;
-    QLabel* RzStatusPane1;          // operator
-    QLabel* RzStatusPane2;          // account set
-    QLabel* Label1;                 // "点击更换账套"
-    QLabel* RzStatusPane4;          // branch
-    QLabel* RzStatusPane3;          // function keys, then the SMS sign-in
+    QLabel* RzStatusPane1;   // operator
+    QLabel* RzStatusPane2;   // account set
+    QLabel* Label1;          // "点击更换账套"
+    QLabel* RzStatusPane4;   // branch
+    QLabel* RzStatusPane3;   // function keys, then the SMS sign-in
 
-    QTimer* Timer5;                 // birthday SMS, 7000 ms
-    QTimer* Timer_Mrtx;             // reminder window, 1000 ms
-    QTimer* Timer_jrtx;             // holiday greeting, 5000 ms
+    QTimer* Timer5;       // birthday SMS, 7000 ms
+    QTimer* Timer_Mrtx;   // reminder window, 1000 ms
+    QTimer* Timer_jrtx;   // holiday greeting, 5000 ms
 
     // ---- frames
     QWidget* frame(const QString& frameName) const;
@@ -162,4 +162,4 @@ void CloseDockForm(FormBase* form);
 // SysSetup.ini [F_Remind] CheckBox1, default on.
 bool reminderAtStart();
 
-} // namespace qm
+}   // namespace qm

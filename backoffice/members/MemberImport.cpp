@@ -23,10 +23,7 @@ QString dateText(const QString& text)
     }
 }
 
-Currency amount(const QString& text)
-{
-    return Currency::parse(text.trimmed()).value_or(Currency());
-}
+Currency amount(const QString& text) { return Currency::parse(text.trimmed()).value_or(Currency()); }
 
 // The texts and the packet field each goes into, for the width check.
 struct Text {
@@ -35,13 +32,13 @@ struct Text {
     const char* caption;
 };
 const Text kTexts[] = {
-    {&MemberInput::id, "M_ID", "会员编号"},          {&MemberInput::name, "M_Name", "会员姓名"},
-    {&MemberInput::type, "M_Type", "会员类型"},      {&MemberInput::sex, "M_Sex", "性别"},
-    {&MemberInput::tel, "M_Tel", "联系电话"},        {&MemberInput::idNumber, "M_Credentials", "证件号码"},
+    {&MemberInput::id, "M_ID", "会员编号"},           {&MemberInput::name, "M_Name", "会员姓名"},
+    {&MemberInput::type, "M_Type", "会员类型"},       {&MemberInput::sex, "M_Sex", "性别"},
+    {&MemberInput::tel, "M_Tel", "联系电话"},         {&MemberInput::idNumber, "M_Credentials", "证件号码"},
     {&MemberInput::address, "M_Address", "联系地址"}, {&MemberInput::remark, "M_Bz", "备注"},
 };
 
-} // namespace
+}   // namespace
 
 const QStringList& importFieldCaptions()
 {
@@ -154,4 +151,4 @@ QStringList importOutcomes(std::optional<int> result, const QString& replyText, 
     return lists::groupOutcomes(result, replyText, localError, reply, rows);
 }
 
-} // namespace qm::members
+}   // namespace qm::members

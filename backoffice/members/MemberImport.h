@@ -15,8 +15,20 @@ namespace qm::members {
 
 inline constexpr int kImportFields = 14;
 enum ImportField {
-    ImportCode, ImportName, ImportType, ImportPoints, ImportMoney, ImportConsumed, ImportJoined, ImportSex,
-    ImportBirthday, ImportExpires, ImportTel, ImportIdNumber, ImportAddress, ImportRemark,
+    ImportCode,
+    ImportName,
+    ImportType,
+    ImportPoints,
+    ImportMoney,
+    ImportConsumed,
+    ImportJoined,
+    ImportSex,
+    ImportBirthday,
+    ImportExpires,
+    ImportTel,
+    ImportIdNumber,
+    ImportAddress,
+    ImportRemark,
 };
 // "会员编号" ... "备注", the rows of the mapping grid.
 const QStringList& importFieldCaptions();
@@ -30,8 +42,8 @@ ImportMapping autoMapMembers(const QStringList& choices);
 QString importBirthday(const QString& cell);
 
 struct ImportedMember {
-    QString code;      // trimmed; empty ends the import
-    QString name;      // the name cell as read, for the log
+    QString code;   // trimmed; empty ends the import
+    QString name;   // the name cell as read, for the log
     MemberInput input;
     QString failure;   // why the row cannot be sent; empty when it can
 };
@@ -63,4 +75,4 @@ MemberImportRun runMemberImport(const workbook::Table& sheet, const ImportMappin
 QStringList importOutcomes(std::optional<int> result, const QString& replyText, const QString& localError,
                            const rpc::Variant& reply, std::size_t rows);
 
-} // namespace qm::members
+}   // namespace qm::members

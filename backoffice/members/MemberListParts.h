@@ -14,10 +14,11 @@ GridColumn numberColumn(const char* field, const char* title, int width = 80, co
 
 // A read-only list with its footer over `data`; its context menu (returned) ends with
 // "设置显示列".
-DataGrid* listGrid(QWidget* parent, const char* name, DataSet* data, const QList<GridColumn>& columns, QMenu** menu = nullptr);
+DataGrid* listGrid(QWidget* parent, const char* name, DataSet* data, const QList<GridColumn>& columns,
+                   QMenu** menu = nullptr);
 
 // The member columns: "会员编号" with "记录数：", ..., "备注"; the tracking list adds
 // "最后消费日期" after the name.
 QList<GridColumn> memberColumns(bool withLastPurchase);
 
-} // namespace qm::members
+}   // namespace qm::members

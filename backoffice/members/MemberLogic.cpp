@@ -29,34 +29,36 @@ using Field = PacketField;
 // The member record packet: the import sends the first 24, the editor all 26 and the
 // password-clearing mark the server reads as false when it is absent.
 constexpr Field kMemberFields[] = {
-    {"M_ID", FieldType::String, 50},        {"M_Name", FieldType::String, 200},   {"M_NameShort", FieldType::String, 200},
-    {"M_Type", FieldType::String, 100},     {"Add_RQ", FieldType::String, 50},    {"M_Integral", FieldType::Integer, 0},
-    {"M_Money", FieldType::Float, 0},       {"M_Consume", FieldType::Float, 0},   {"M_Pass", FieldType::String, 50},
-    {"M_State", FieldType::Boolean, 0},     {"End_Data", FieldType::String, 50},  {"M_Sex", FieldType::String, 10},
-    {"BirState", FieldType::Integer, 0},    {"M_Birthday", FieldType::String, 10}, {"M_Tel", FieldType::String, 50},
-    {"M_Credentials", FieldType::String, 50}, {"M_Address", FieldType::String, 250}, {"u_name", FieldType::String, 50},
-    {"M_Bz", FieldType::String, 250},       {"zdsj", FieldType::Boolean, 0},      {"End_Rq", FieldType::String, 20},
-    {"Chain_ID", FieldType::String, 20},    {"ssje", FieldType::Float, 0},        {"fkfs", FieldType::String, 20},
-    {"OpenID", FieldType::String, 50},      {"NickName", FieldType::String, 100}, {"M_Pass_Clear", FieldType::Boolean, 0},
+    {"M_ID", FieldType::String, 50},         {"M_Name", FieldType::String, 200},
+    {"M_NameShort", FieldType::String, 200}, {"M_Type", FieldType::String, 100},
+    {"Add_RQ", FieldType::String, 50},       {"M_Integral", FieldType::Integer, 0},
+    {"M_Money", FieldType::Float, 0},        {"M_Consume", FieldType::Float, 0},
+    {"M_Pass", FieldType::String, 50},       {"M_State", FieldType::Boolean, 0},
+    {"End_Data", FieldType::String, 50},     {"M_Sex", FieldType::String, 10},
+    {"BirState", FieldType::Integer, 0},     {"M_Birthday", FieldType::String, 10},
+    {"M_Tel", FieldType::String, 50},        {"M_Credentials", FieldType::String, 50},
+    {"M_Address", FieldType::String, 250},   {"u_name", FieldType::String, 50},
+    {"M_Bz", FieldType::String, 250},        {"zdsj", FieldType::Boolean, 0},
+    {"End_Rq", FieldType::String, 20},       {"Chain_ID", FieldType::String, 20},
+    {"ssje", FieldType::Float, 0},           {"fkfs", FieldType::String, 20},
+    {"OpenID", FieldType::String, 50},       {"NickName", FieldType::String, 100},
+    {"M_Pass_Clear", FieldType::Boolean, 0},
 };
 
 constexpr Field kTypeFields[] = {
-    {"id", FieldType::String, 20}, {"M_T_Name", FieldType::String, 50}, {"Dzl", FieldType::Float, 0},
-    {"M_T_Jf", FieldType::Float, 0}, {"sx", FieldType::Float, 0}, {"xx", FieldType::Float, 0},
+    {"id", FieldType::String, 20},    {"M_T_Name", FieldType::String, 50}, {"Dzl", FieldType::Float, 0},
+    {"M_T_Jf", FieldType::Float, 0},  {"sx", FieldType::Float, 0},         {"xx", FieldType::Float, 0},
     {"sjbz", FieldType::String, 100},
 };
 
-} // namespace
+}   // namespace
 
-QString factoryCode(int kind)
-{
-    return kind == CardM1 ? QStringLiteral("FFFFFFFFFFFF") : QStringLiteral("FFFFFF");
-}
+QString factoryCode(int kind) { return kind == CardM1 ? QStringLiteral("FFFFFFFFFFFF") : QStringLiteral("FFFFFF"); }
 
 QString codeNote(int kind)
 {
-    return QStringLiteral("原始密码为：") + factoryCode(kind) +
-           (kind == CardM1 ? QStringLiteral("，长度必须是12位。") : QStringLiteral("，长度必须是6位。"));
+    return QStringLiteral("原始密码为：") + factoryCode(kind)
+        + (kind == CardM1 ? QStringLiteral("，长度必须是12位。") : QStringLiteral("，长度必须是6位。"));
 }
 
 QString readerDescription()
@@ -148,10 +150,33 @@ rpc::Variant oneRow(std::span<const PacketField> fields, const std::vector<Value
 rpc::Variant memberPacket(const MemberInput& in)
 {
     return oneRow(kMemberFields,
-                  {in.id.trimmed(), in.name.trimmed(), QString(), in.type, in.joined, Value(in.points), Value(in.money),
-                   Value(in.consumed), in.password, in.disabled, in.expires, in.sex, qint64(in.birthKind), in.birthday,
-                   in.tel, in.idNumber, in.address, in.operatorName, in.remark.trimmed(), in.upgrades, QString(), in.chainId,
-                   Value(in.received), in.account, in.openId, in.nickName, in.clearPassword});
+                  {in.id.trimmed(),
+                   in.name.trimmed(),
+                   QString(),
+                   in.type,
+                   in.joined,
+                   Value(in.points),
+                   Value(in.money),
+                   Value(in.consumed),
+                   in.password,
+                   in.disabled,
+                   in.expires,
+                   in.sex,
+                   qint64(in.birthKind),
+                   in.birthday,
+                   in.tel,
+                   in.idNumber,
+                   in.address,
+                   in.operatorName,
+                   in.remark.trimmed(),
+                   in.upgrades,
+                   QString(),
+                   in.chainId,
+                   Value(in.received),
+                   in.account,
+                   in.openId,
+                   in.nickName,
+                   in.clearPassword});
 }
 
 rpc::Variant importPacket(std::span<const MemberInput> members)
@@ -160,17 +185,38 @@ rpc::Variant importPacket(std::span<const MemberInput> members)
     std::vector<std::vector<Value>> rows;
     rows.reserve(members.size());
     for (const MemberInput& in : members)
-        rows.push_back({in.id.trimmed(), in.name.trimmed(), QString(), in.type, in.joined, Value(in.points), Value(in.money),
-                        Value(in.consumed), in.password, in.disabled, in.expires, in.sex, qint64(in.birthKind), in.birthday,
-                        in.tel, in.idNumber, in.address, in.operatorName, in.remark, in.upgrades, QString(), in.chainId,
-                        Value(in.received), in.account});
+        rows.push_back({in.id.trimmed(),
+                        in.name.trimmed(),
+                        QString(),
+                        in.type,
+                        in.joined,
+                        Value(in.points),
+                        Value(in.money),
+                        Value(in.consumed),
+                        in.password,
+                        in.disabled,
+                        in.expires,
+                        in.sex,
+                        qint64(in.birthKind),
+                        in.birthday,
+                        in.tel,
+                        in.idNumber,
+                        in.address,
+                        in.operatorName,
+                        in.remark,
+                        in.upgrades,
+                        QString(),
+                        in.chainId,
+                        Value(in.received),
+                        in.account});
     return rowsPacket(std::span<const Field>(kMemberFields).first(kImported), rows);
 }
 
 int memberFieldWidth(const QString& field)
 {
     for (const Field& f : kMemberFields)
-        if (f.type == FieldType::String && field.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0) return f.size;
+        if (f.type == FieldType::String && field.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
+            return f.size;
     return 0;
 }
 
@@ -191,15 +237,9 @@ std::optional<double> amountEntry(const QString& text)
     return v;
 }
 
-QString typeListSql()
-{
-    return QStringLiteral("select M_T_Name,dzl from Member_Type order by id");
-}
+QString typeListSql() { return QStringLiteral("select M_T_Name,dzl from Member_Type order by id"); }
 
-QString discountText(double dzl)
-{
-    return qm::fmt::general(dzl) + QStringLiteral("折");
-}
+QString discountText(double dzl) { return qm::fmt::general(dzl) + QStringLiteral("折"); }
 
 QString rangeText(double from, double to, const QString& fromText, const QString& toText)
 {
@@ -209,7 +249,8 @@ QString rangeText(double from, double to, const QString& fromText, const QString
 
 rpc::Variant typePacket(const TypeInput& in)
 {
-    return oneRow(kTypeFields, {QString::number(in.id), in.name.trimmed(), in.dzl, in.pointsRate, in.from, in.to, in.rangeText});
+    return oneRow(kTypeFields,
+                  {QString::number(in.id), in.name.trimmed(), in.dzl, in.pointsRate, in.from, in.to, in.rangeText});
 }
 
-} // namespace qm::members
+}   // namespace qm::members

@@ -27,10 +27,10 @@ rpc::Variant rowsPacket(std::span<const PacketField> fields, const std::vector<s
 enum CardKind { Card4442 = 0, CardM1 = 1 };
 
 struct CardSettings {
-    bool on = false;          // ICzt
-    int kind = Card4442;      // IClx
-    int port = 0;             // ICdk: COM1, COM2, COM3, USB
-    QString code;             // the card code in clear, as the code box shows it
+    bool on = false;       // ICzt
+    int kind = Card4442;   // IClx
+    int port = 0;          // ICdk: COM1, COM2, COM3, USB
+    QString code;          // the card code in clear, as the code box shows it
 };
 
 // The chips' published factory codes: what an empty stored code stands for.
@@ -88,7 +88,7 @@ inline const QString kBadAmount = QStringLiteral("请输入正确的数字（不
 // ---- member types
 
 struct TypeInput {
-    qint64 id = 0;             // 0 for a new type
+    qint64 id = 0;   // 0 for a new type
     QString name;
     double dzl = 1;
     double pointsRate = 0;     // yuan per point
@@ -102,4 +102,4 @@ QString rangeText(double from, double to, const QString& fromText, const QString
 rpc::Variant typePacket(const TypeInput& in);
 inline const QString kTypeListSql = QStringLiteral("select * from Member_Type order by id");
 
-} // namespace qm::members
+}   // namespace qm::members

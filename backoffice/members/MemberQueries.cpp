@@ -23,7 +23,7 @@ QString memberRule(const SpendingFilter& f)
     return containsAny({QStringLiteral("DW_ID"), QStringLiteral("DW_Name")}, f.member);
 }
 
-} // namespace
+}   // namespace
 
 QString containsAny(const QStringList& columns, const QString& text)
 {
@@ -36,8 +36,9 @@ QString containsAny(const QStringList& columns, const QString& text)
 QString memberListSql(const MemberSearch& s)
 {
     QString sql = QStringLiteral(" select * from Member where M_ID<>''");
-    sql += containsAny({QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"), QStringLiteral("M_Tel")},
-                       s.text.trimmed());
+    sql += containsAny(
+        {QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"), QStringLiteral("M_Tel")},
+        s.text.trimmed());
     if (!s.type.isEmpty()) sql += QStringLiteral(" and M_Type=") + quote(s.type);
     if (!s.withDisabled) sql += QStringLiteral(" and M_State=0");
     if (!s.chainId.isEmpty()) sql += QStringLiteral(" and Chain_id=") + quote(s.chainId);
@@ -48,8 +49,8 @@ QString spendingDetailSql(const SpendingFilter& f)
 {
     QString sql = QStringLiteral(" select id,StockChange.P_ID,P_Name,T_P_Unit,DW_ID,DW_Name,Dj,sl,dzl,Line_je as zje,"
                                  "dj*dzl as zhj,Date_Time,InvoiceNO from PartBasic,StockChange where "
-                                 "PartBasic.P_ID=StockChange.P_ID and") +
-                  period(f) + memberRule(f);
+                                 "PartBasic.P_ID=StockChange.P_ID and")
+        + period(f) + memberRule(f);
     sql += containsAny({QStringLiteral("StockChange.P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"),
                         QStringLiteral("StockChange.id"), QStringLiteral("P_TM")},
                        f.goods.trimmed());
@@ -59,8 +60,8 @@ QString spendingDetailSql(const SpendingFilter& f)
 QString spendingSummarySql(const SpendingFilter& f)
 {
     return QStringLiteral(" select DW_ID,DW_Name,sum(sl) as xssl,sum(Line_je) as xsje,sum(cb*Unit_SL) as xscb,"
-                          "sum(Line_je-cb*Unit_SL) as lr from StockChange where") +
-           period(f) + memberRule(f) + QStringLiteral(" group by DW_ID,DW_Name");
+                          "sum(Line_je-cb*Unit_SL) as lr from StockChange where")
+        + period(f) + memberRule(f) + QStringLiteral(" group by DW_ID,DW_Name");
 }
 
 QString trackingSql(Tracking t, int days, double amount, const QDate& today)
@@ -68,9 +69,12 @@ QString trackingSql(Tracking t, int days, double amount, const QDate& today)
     const QString base = QStringLiteral(" select * from member");
     switch (t) {
     case Tracking::NotBought:
-        return base + QStringLiteral(" where left(End_Rq,10)<=%1 or End_Rq is null").arg(quote(day(today.addDays(-days))));
+        return base
+            + QStringLiteral(" where left(End_Rq,10)<=%1 or End_Rq is null").arg(quote(day(today.addDays(-days))));
     case Tracking::Expiring:
-        return base + QStringLiteral(" where End_Data<%1 and End_Data>=%2").arg(quote(day(today.addDays(days))), quote(day(today)));
+        return base
+            + QStringLiteral(" where End_Data<%1 and End_Data>=%2")
+                  .arg(quote(day(today.addDays(days))), quote(day(today)));
     case Tracking::LowBalance:
         return base + QStringLiteral(" where M_Money<=") + qm::fmt::fixed2(amount);
     }
@@ -90,4 +94,4 @@ QStringList listedPhones(const DataSet& members, const QString& field)
     return phones;
 }
 
-} // namespace qm::members
+}   // namespace qm::members

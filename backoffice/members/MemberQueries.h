@@ -17,10 +17,10 @@ namespace qm::members {
 QString containsAny(const QStringList& columns, const QString& text);
 
 struct MemberSearch {
-    QString text;            // code, name, initials or phone; empty: all
-    QString type;            // empty: every type
+    QString text;   // code, name, initials or phone; empty: all
+    QString type;   // empty: every type
     bool withDisabled = false;
-    QString chainId;         // empty: every branch
+    QString chainId;   // empty: every branch
 };
 QString memberListSql(const MemberSearch& s);
 
@@ -43,4 +43,4 @@ QString trackingSql(Tracking t, int days, double amount, const QDate& today);
 // duplicates kept; the cursor stays.
 QStringList listedPhones(const DataSet& members, const QString& field = QStringLiteral("M_Tel"));
 
-} // namespace qm::members
+}   // namespace qm::members

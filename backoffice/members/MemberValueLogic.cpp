@@ -44,7 +44,8 @@ QString bit(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }
 QString period(const char* column, const QDate& from, const QDate& to)
 {
     const QString c = QString::fromLatin1(column);
-    return QStringLiteral("and left(%1,10)>=%2 and left(%1,10)<=%3 ").arg(c, quote(qm::fmt::date(from)), quote(qm::fmt::date(to)));
+    return QStringLiteral("and left(%1,10)>=%2 and left(%1,10)<=%3 ")
+        .arg(c, quote(qm::fmt::date(from)), quote(qm::fmt::date(to)));
 }
 
 // Code, name or initials of the member hold the text (the code column as the part names it).
@@ -56,24 +57,27 @@ QString memberMatch(const QString& codeColumn, const QString& t)
 // The top-up packet: member code and account at their columns' width (50), so that no long
 // code or account name is cut on the way.
 constexpr PacketField kTopUpFields[] = {
-    {"m_id", FieldType::String, 50},  {"ssje", FieldType::Currency, 0},  {"yhje", FieldType::Currency, 0},
-    {"u_name", FieldType::String, 20}, {"bz", FieldType::String, 100},     {"fkfs", FieldType::String, 50},
+    {"m_id", FieldType::String, 50},     {"ssje", FieldType::Currency, 0}, {"yhje", FieldType::Currency, 0},
+    {"u_name", FieldType::String, 20},   {"bz", FieldType::String, 100},   {"fkfs", FieldType::String, 50},
     {"Chain_ID", FieldType::String, 20}, {"Print", FieldType::Boolean, 0},
 };
 
 constexpr PacketField kPointsFields[] = {
-    {"M_id", FieldType::String, 50}, {"M_Integral", FieldType::Integer, 0}, {"Integral_bz", FieldType::String, 100},
+    {"M_id", FieldType::String, 50},
+    {"M_Integral", FieldType::Integer, 0},
+    {"Integral_bz", FieldType::String, 100},
     {"U_Name", FieldType::String, 20},
 };
 
-} // namespace
+}   // namespace
 
 QString memberListSql(const QString& search, const QString& type)
 {
     QString sql = QStringLiteral(" select * from Member where M_State=0");
     const QString t = search.trimmed();
     if (!t.isEmpty())
-        sql += QStringLiteral(" and (M_ID like %1 or M_Name like %1 or M_NameShort like %1 or M_Tel like %1)").arg(contains(t));
+        sql += QStringLiteral(" and (M_ID like %1 or M_Name like %1 or M_NameShort like %1 or M_Tel like %1)")
+                   .arg(contains(t));
     if (!type.isEmpty() && type != kAllTypes) sql += QStringLiteral(" and M_Type=") + quote(type);
     return sql;
 }
@@ -92,11 +96,13 @@ Currency bonusFrom(const DataSet& answer)
 
 rpc::Variant topUpPacket(const TopUp& t)
 {
-    return oneRow(kTopUpFields, {t.memberId.trimmed(), Value(t.received), Value(t.bonus), t.operatorName, t.remark,
-                                 t.account, t.chainId, Value()});
+    return oneRow(kTopUpFields,
+                  {t.memberId.trimmed(), Value(t.received), Value(t.bonus), t.operatorName, t.remark, t.account,
+                   t.chainId, Value()});
 }
 
-QString topUpQuestion(const QString& memberId, const QString& amountText, const QString& bonusText, const QString& account)
+QString topUpQuestion(const QString& memberId, const QString& amountText, const QString& bonusText,
+                      const QString& account)
 {
     return QStringList{QStringLiteral("会员编号：") + memberId, QStringLiteral("实收金额：") + amountText,
                        QStringLiteral("优惠金额：") + bonusText, QStringLiteral("收款账户：") + account,
@@ -111,7 +117,8 @@ QString balanceAfterTopUpSql(const QString& memberId)
 
 QString memberAfterTopUpSql(const QString& memberId)
 {
-    return QStringLiteral("select M_ID,M_Name,M_Integral,M_Money,M_Consume,M_Tel from Member where M_ID=") + quote(memberId);
+    return QStringLiteral("select M_ID,M_Name,M_Integral,M_Money,M_Consume,M_Tel from Member where M_ID=")
+        + quote(memberId);
 }
 
 QString reprintMemberSql(const QString& memberId)
@@ -170,8 +177,9 @@ QString topUpHistorySql(const QDate& from, const QDate& to, const QString& searc
 {
     QStringList lines{
         // The sum typed as money, so that the server streams the rows into the reply as they come.
-        QStringLiteral("select M_Money.M_ID,M_Name,M_DataTime,M_M_Money,M_Yh_Money,convert(money,M_M_Money+M_Yh_Money) as zje,"
-                       "Settlement,"),
+        QStringLiteral(
+            "select M_Money.M_ID,M_Name,M_DataTime,M_M_Money,M_Yh_Money,convert(money,M_M_Money+M_Yh_Money) as zje,"
+            "Settlement,"),
         QStringLiteral("M_Money.U_Name,M_M_bz from M_Money,Member where M_Money.M_ID=Member.M_ID"),
         period("M_DataTime", from, to)};
     const QString t = search.trimmed();
@@ -202,20 +210,23 @@ rpc::Variant pointsPacket(const PointsChange& c)
 
 QString remarkChoicesSql(bool increase)
 {
-    return increase ? QStringLiteral("select jfbz_add from Sys_Setup") : QStringLiteral("select jfbz_dec from Sys_Setup");
+    return increase ? QStringLiteral("select jfbz_add from Sys_Setup")
+                    : QStringLiteral("select jfbz_dec from Sys_Setup");
 }
 
 QString remarkChoicesSaveSql(bool increase, const QString& lines)
 {
-    return (increase ? QStringLiteral("update Sys_Setup set jfbz_add=") : QStringLiteral("update Sys_Setup set jfbz_dec=")) +
-           quote(lines.trimmed());
+    return (increase ? QStringLiteral("update Sys_Setup set jfbz_add=")
+                     : QStringLiteral("update Sys_Setup set jfbz_dec="))
+        + quote(lines.trimmed());
 }
 
 QString pointsHistorySql(const QDate& from, const QDate& to, const QString& search)
 {
     const QString t = search.trimmed();
     const QString dates = QLatin1Char(' ') + period("Date_Time", from, to);
-    const QString sales = t.isEmpty() ? QString() : QStringLiteral(" and ") + memberMatch(QStringLiteral("pj_ck.C_id"), t);
+    const QString sales = t.isEmpty() ? QString()
+                                      : QStringLiteral(" and ") + memberMatch(QStringLiteral("pj_ck.C_id"), t);
     QStringList lines{QStringLiteral(" select M_Integral.M_ID,M_Name,Date_Time,Integral,M_Integral.U_Name,Integral_bz"),
                       QStringLiteral(" from M_Integral,Member where M_Integral.M_ID=Member.M_ID"), dates};
     if (!t.isEmpty()) lines << QStringLiteral("and ") + memberMatch(QStringLiteral("M_Integral.M_ID"), t);
@@ -224,7 +235,8 @@ QString pointsHistorySql(const QDate& from, const QDate& to, const QString& sear
           << QStringLiteral(" from pj_ck,Member where pj_ck.C_id=Member.M_ID and jf<>0") << dates;
     if (!t.isEmpty()) lines << sales;
     lines << QStringLiteral(" union all")
-          << QStringLiteral(" select pj_ck.C_id as M_ID,M_Name,Date_Time,-xf_jf as Integral,pj_ck.U_Name,'积分消费扣除'")
+          << QStringLiteral(
+                 " select pj_ck.C_id as M_ID,M_Name,Date_Time,-xf_jf as Integral,pj_ck.U_Name,'积分消费扣除'")
           << QStringLiteral(" from pj_ck,Member where pj_ck.C_id=Member.M_ID and xf_jf<>0") << dates;
     if (!t.isEmpty()) lines << sales;
     return lines.join(QLatin1Char('\n'));
@@ -273,7 +285,8 @@ QString planSaveSql(int mode, Currency amount, double points, bool noSpecialPric
 QString multipleSaveSql(int multipleMode, const QDate& from, const QDate& to, const QString& rq3, bool birthday,
                         qint64 multiple)
 {
-    return QStringLiteral(" update Member_JF set  jf_Double_zt=%1 ,rq1=%2 ,rq2=%3 ,rq3=%4,jf_Double_sr=%5,jf_Double_sl=%6")
+    return QStringLiteral(
+               " update Member_JF set  jf_Double_zt=%1 ,rq1=%2 ,rq2=%3 ,rq3=%4,jf_Double_sr=%5,jf_Double_sl=%6")
         .arg(multipleMode)
         .arg(quote(qm::fmt::date(from)), quote(qm::fmt::date(to)), quote(rq3), bit(birthday))
         .arg(multiple);
@@ -301,7 +314,8 @@ QString specialGoodsSql(const QString& search, const QString& categories)
     const QString t = search.trimmed();
     if (!t.isEmpty()) {
         const QString c = contains(t);
-        sql += QStringLiteral(" and (P_ID like %1 or P_Name like %1 or P_NameShort like %1 or P_Type like %1 or P_Brand like %1")
+        sql += QStringLiteral(
+                   " and (P_ID like %1 or P_Name like %1 or P_NameShort like %1 or P_Type like %1 or P_Brand like %1")
                    .arg(c);
         sql += categories.isEmpty() ? QStringLiteral(" or P_tm like %1)").arg(c) : QStringLiteral(")");
     }
@@ -316,4 +330,4 @@ QString specialPointsSql(const QString& goodsId, bool on, qint64 points)
     return set + QStringLiteral("  where p_id=") + quote(goodsId);
 }
 
-} // namespace qm::members
+}   // namespace qm::members

@@ -39,7 +39,7 @@ struct TopUp {
     Currency bonus;      // yhje
     QString operatorName;
     QString remark;
-    QString account;     // fkfs, a Settlement name
+    QString account;   // fkfs, a Settlement name
     QString chainId;
 };
 // The one-row packet of hyxx_hycz (m_id, ssje, yhje, u_name, bz, fkfs, Chain_ID, Print).
@@ -97,16 +97,16 @@ QString pointsHistorySql(const QDate& from, const QDate& to, const QString& sear
 inline const QString kPlanSql = QStringLiteral("select * from Member_JF");
 
 struct PlanRow {
-    int mode = 1;                 // jf_zt; a stored value other than 0, 1 or 2 reads as 1
-    Currency amount;              // jf_je
-    double points = 0;            // jf_jf
-    bool noSpecialPrice = false;  // jf_tjsp
-    int multipleMode = 0;         // jf_Double_zt
-    std::optional<QDate> from, to;   // rq1, rq2 when they are dates
-    std::array<bool, 7> weekdays{};  // rq3, Sunday first
-    bool birthday = false;        // jf_Double_sr
-    qint64 multiple = 2;          // jf_Double_sl
-    qint64 pointsPerYuan = 0;     // jfxf
+    int mode = 1;                     // jf_zt; a stored value other than 0, 1 or 2 reads as 1
+    Currency amount;                  // jf_je
+    double points = 0;                // jf_jf
+    bool noSpecialPrice = false;      // jf_tjsp
+    int multipleMode = 0;             // jf_Double_zt
+    std::optional<QDate> from, to;    // rq1, rq2 when they are dates
+    std::array<bool, 7> weekdays{};   // rq3, Sunday first
+    bool birthday = false;            // jf_Double_sr
+    qint64 multiple = 2;              // jf_Double_sl
+    qint64 pointsPerYuan = 0;         // jfxf
 };
 PlanRow planRow(const DataSet& plan);
 
@@ -129,4 +129,4 @@ QString specialGoodsSql(const QString& search, const QString& categories);
 // A goods' fixed points per piece, or none (points 0).
 QString specialPointsSql(const QString& goodsId, bool on, qint64 points);
 
-} // namespace qm::members
+}   // namespace qm::members

@@ -24,8 +24,11 @@ namespace {
 GridColumn column(const char* field, const char* title, int width, FooterKind footer = FooterKind::None,
                   const char* format = "")
 {
-    return {.fieldName = QString::fromLatin1(field), .title = QString::fromUtf8(title), .width = width,
-            .displayFormat = QString::fromLatin1(format), .footer = footer};
+    return {.fieldName = QString::fromLatin1(field),
+            .title = QString::fromUtf8(title),
+            .width = width,
+            .displayFormat = QString::fromLatin1(format),
+            .footer = footer};
 }
 
 QList<GridColumn> memberColumns()
@@ -64,7 +67,7 @@ bool load(DataSet& data, const QString& sql)
 // The member list's print and export: right 12 of the settings rights string.
 constexpr rights::Right kMemberListOutput = rights::DatabaseBackup;
 
-} // namespace
+}   // namespace
 
 // ---- the member list
 
@@ -149,7 +152,8 @@ HistoryPage::HistoryPage(QWidget* parent, const QString& printTitle, const QList
     bar->addWidget(Edit_Search);
     Button_Query = makeButton(this, QStringLiteral("Button_HistoryQuery"), QStringLiteral("查询"));
     bar->addWidget(Button_Query);
-    Button_More = makePeriodPresetButton(this, QStringLiteral("Button_More"), DateTimePicker1, DateTimePicker2, Button_Query);
+    Button_More = makePeriodPresetButton(this, QStringLiteral("Button_More"), DateTimePicker1, DateTimePicker2,
+                                         Button_Query);
     bar->addWidget(Button_More);
     Commands = new QHBoxLayout;
     bar->addLayout(Commands);
@@ -179,15 +183,11 @@ bool HistoryPage::query() { return load(CDS, sql()); }
 
 TopUpHistoryPage::TopUpHistoryPage(QWidget* parent)
     : HistoryPage(parent, QStringLiteral("会员储值查询"),
-                  {column("M_ID", "会员编号", 100, FooterKind::Count),
-                   column("M_Name", "会员姓名", 90),
-                   column("M_DataTime", "交费日期", 140),
-                   column("M_M_Money", "交费金额", 80, FooterKind::Sum, "0.00"),
+                  {column("M_ID", "会员编号", 100, FooterKind::Count), column("M_Name", "会员姓名", 90),
+                   column("M_DataTime", "交费日期", 140), column("M_M_Money", "交费金额", 80, FooterKind::Sum, "0.00"),
                    column("M_Yh_Money", "优惠金额", 80, FooterKind::Sum, "0.00"),
-                   column("zje", "实际存入", 80, FooterKind::Sum, "0.00"),
-                   column("Settlement", "收款账户", 90),
-                   column("U_Name", "操作员", 80),
-                   column("M_M_bz", "备注", 160)},
+                   column("zje", "实际存入", 80, FooterKind::Sum, "0.00"), column("Settlement", "收款账户", 90),
+                   column("U_Name", "操作员", 80), column("M_M_bz", "备注", 160)},
                   2)
 {
     setObjectName(QStringLiteral("TopUpHistoryPage"));
@@ -198,14 +198,16 @@ TopUpHistoryPage::TopUpHistoryPage(QWidget* parent)
 
 QString TopUpHistoryPage::sql() const
 {
-    return members::topUpHistorySql(DateTimePicker1->date(), DateTimePicker2->date(), Edit_Search->text(), pub().Chain_ID);
+    return members::topUpHistorySql(DateTimePicker1->date(), DateTimePicker2->date(), Edit_Search->text(),
+                                    pub().Chain_ID);
 }
 
 bool TopUpHistoryPage::reprint()
 {
     if (!CDS.active() || CDS.isEmpty()) return false;
     DataSet member;
-    if (!Select_SQL(members::reprintMemberSql(CDS.value(QStringLiteral("M_ID")).toString()), member) || member.isEmpty())
+    if (!Select_SQL(members::reprintMemberSql(CDS.value(QStringLiteral("M_ID")).toString()), member)
+        || member.isEmpty())
         return false;
     Print_hycz(members::reprintReceipt(CDS, member));
     return true;
@@ -213,12 +215,9 @@ bool TopUpHistoryPage::reprint()
 
 PointsHistoryPage::PointsHistoryPage(QWidget* parent)
     : HistoryPage(parent, QStringLiteral("会员积分记录"),
-                  {column("M_ID", "会员编号", 100, FooterKind::Count),
-                   column("M_Name", "会员姓名", 90),
-                   column("Date_Time", "日期", 140),
-                   column("Integral", "积分变动", 80, FooterKind::Sum, "0"),
-                   column("U_Name", "操作员", 80),
-                   column("Integral_bz", "备注", 200)},
+                  {column("M_ID", "会员编号", 100, FooterKind::Count), column("M_Name", "会员姓名", 90),
+                   column("Date_Time", "日期", 140), column("Integral", "积分变动", 80, FooterKind::Sum, "0"),
+                   column("U_Name", "操作员", 80), column("Integral_bz", "备注", 200)},
                   0)
 {
     setObjectName(QStringLiteral("PointsHistoryPage"));
@@ -229,4 +228,4 @@ QString PointsHistoryPage::sql() const
     return members::pointsHistorySql(DateTimePicker1->date(), DateTimePicker2->date(), Edit_Search->text());
 }
 
-} // namespace qm
+}   // namespace qm

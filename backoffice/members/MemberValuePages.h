@@ -35,12 +35,12 @@ public:
     QComboBox* ComboBox_Type;
     QPushButton* Button_Query;
     DataGrid* DBGridEh1;
-    QHBoxLayout* Commands;     // the owner's buttons go here, before print and export
+    QHBoxLayout* Commands;   // the owner's buttons go here, before print and export
     QPushButton* Button_Print;
     QPushButton* Button_Export;
     QPushButton* Button_Columns;   // "设置显示列"
     QPushButton* Button_Exit;
-    QMenu* PopupMenu1;         // the grid's context menu; the owner adds its commands
+    QMenu* PopupMenu1;   // the grid's context menu; the owner adds its commands
     DataSet CDS;
 
 signals:
@@ -59,7 +59,7 @@ public:
     QDateEdit* DateTimePicker2;
     QLineEdit* Edit_Search;
     QPushButton* Button_Query;
-    QPushButton* Button_More;      // "更多查询"
+    QPushButton* Button_More;   // "更多查询"
     QPushButton* Button_Print;
     QPushButton* Button_Export;
     QPushButton* Button_Columns;   // "设置显示列"
@@ -96,4 +96,4 @@ protected:
     QString sql() const override;
 };
 
-} // namespace qm
+}   // namespace qm

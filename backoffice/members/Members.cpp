@@ -59,4 +59,4 @@ void registerMemberForms()
     };
 }
 
-} // namespace qm
+}   // namespace qm

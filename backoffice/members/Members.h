@@ -10,4 +10,4 @@ namespace qm {
 // the statistics TF_MemberXF and the tracking list TF_hygztj.
 void registerMemberForms();
 
-} // namespace qm
+}   // namespace qm

@@ -26,8 +26,10 @@ TF_M_Change::TF_M_Change(const QString& code, const QString& name, double money,
     };
     Label_ID = shown(QStringLiteral("会员卡号："), QStringLiteral("Label_ID"), code);
     Label_Name = shown(QStringLiteral("会员姓名："), QStringLiteral("Label_Name"), name);
-    Label_Money = shown(QStringLiteral("卡内余额："), QStringLiteral("Label_Money"), qm::fmt::fixed2(money) + QStringLiteral("元"));
-    Label_Integral = shown(QStringLiteral("会员积分："), QStringLiteral("Label_Integral"), QString::number(points) + QStringLiteral("分"));
+    Label_Money = shown(QStringLiteral("卡内余额："), QStringLiteral("Label_Money"),
+                        qm::fmt::fixed2(money) + QStringLiteral("元"));
+    Label_Integral = shown(QStringLiteral("会员积分："), QStringLiteral("Label_Integral"),
+                           QString::number(points) + QStringLiteral("分"));
     Label_OldID = shown(QStringLiteral("原卡号："), QStringLiteral("Label_OldID"), code);
     grid->addWidget(new QLabel(QStringLiteral("新卡号："), this), r, 0, Qt::AlignRight);
     Edit_NewID = makeEdit(this, QStringLiteral("Edit_NewID"));
@@ -51,10 +53,7 @@ TF_M_Change::TF_M_Change(const QString& code, const QString& name, double money,
     Edit_NewID->setFocus();
 }
 
-QString TF_M_Change::newCode() const
-{
-    return Edit_NewID->text().trimmed();
-}
+QString TF_M_Change::newCode() const { return Edit_NewID->text().trimmed(); }
 
 bool TF_M_Change::confirm()
 {
@@ -66,11 +65,12 @@ bool TF_M_Change::confirm()
     PublicState& s = pub();
     const QString note = Edit_Bz->text().trimmed();
     const QString oldCode = Label_ID->text();
-    if (!callServerChecked(
-            [&] { return s._Server->Update_Hyhk(s.Client_Database, s.Result_Str, newCode(), oldCode, note, s.U_Name); }))
+    if (!callServerChecked([&] {
+            return s._Server->Update_Hyhk(s.Client_Database, s.Result_Str, newCode(), oldCode, note, s.U_Name);
+        }))
         return false;
     accept();
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

@@ -30,4 +30,4 @@ public:
     QPushButton* Button2;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -5,8 +5,8 @@
 namespace qm {
 
 TF_M_InputMerber_New::TF_M_InputMerber_New(QWidget* parent)
-    : ImportWizard(QStringLiteral("F_M_InputMerber_New"), QStringLiteral("导入会员信息"), members::importFieldCaptions(), 1,
-                   parent)
+    : ImportWizard(QStringLiteral("F_M_InputMerber_New"), QStringLiteral("导入会员信息"),
+                   members::importFieldCaptions(), 1, parent)
 {
     resize(560, 520);
 }
@@ -45,8 +45,9 @@ void TF_M_InputMerber_New::runImport()
     ui::BusyCursor busy;
     const PublicState& s = pub();
     const members::MemberImportRun run = members::runMemberImport(
-        sheet(), mapping(), s.U_Name, s.Chain_ID, [this](std::span<const members::MemberInput> rows) { return saveRows(rows); });
+        sheet(), mapping(), s.U_Name, s.Chain_ID,
+        [this](std::span<const members::MemberInput> rows) { return saveRows(rows); });
     showLog(run.log);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -23,4 +23,4 @@ private:
     QStringList saveRows(std::span<const members::MemberInput> rows);
 };
 
-} // namespace qm
+}   // namespace qm

@@ -53,7 +53,7 @@ QWidget* emptyPage(const QString& name)
     return page;
 }
 
-} // namespace
+}   // namespace
 
 namespace members {
 CentreDialogs& centreDialogs()
@@ -61,7 +61,7 @@ CentreDialogs& centreDialogs()
     static CentreDialogs dialogs;
     return dialogs;
 }
-} // namespace members
+}   // namespace members
 
 TF_Member::TF_Member(QWidget* parent) : FormBase(QStringLiteral("F_Member"), QStringLiteral("会员信息"), parent)
 {
@@ -91,7 +91,8 @@ TF_Member::TF_Member(QWidget* parent) : FormBase(QStringLiteral("F_Member"), QSt
             l->setContentsMargins(0, 0, 0, 0);
             l->addWidget(F_member_jffa);
             // Its grid's layout is its own, not the member list's of the same name.
-            if (auto* g = F_member_jffa->findChild<DataGrid*>(QStringLiteral("DBGridEh1"))) g->setObjectName(QStringLiteral("DBGridEh6"));
+            if (auto* g = F_member_jffa->findChild<DataGrid*>(QStringLiteral("DBGridEh1")))
+                g->setObjectName(QStringLiteral("DBGridEh6"));
             // Its "退出" closes the centre.
             connect(F_member_jffa, &QDialog::rejected, this, [this] { onEscape(); });
             // Its type grid shows the centre's copy, so that a change there refreshes both
@@ -175,9 +176,12 @@ QWidget* TF_Member::buildMembersPage()
         void (TF_Member::*run)();
     };
     const Command commands[] = {
-        {"Button_Add", "添加会员", &TF_Member::addMember},      {"Button_Change", "修改会员", &TF_Member::changeMember},
-        {"Button_Delete", "删除会员", &TF_Member::deleteMembers}, {"Button_Money", "会员交费", &TF_Member::topUp},
-        {"Button_Export", "导出会员", &TF_Member::exportMembers}, {"Button_Import", "导入会员", &TF_Member::importMembers},
+        {"Button_Add", "添加会员", &TF_Member::addMember},
+        {"Button_Change", "修改会员", &TF_Member::changeMember},
+        {"Button_Delete", "删除会员", &TF_Member::deleteMembers},
+        {"Button_Money", "会员交费", &TF_Member::topUp},
+        {"Button_Export", "导出会员", &TF_Member::exportMembers},
+        {"Button_Import", "导入会员", &TF_Member::importMembers},
         {"Button_Print", "打印", &TF_Member::printMembers},
     };
     auto* buttons = new QHBoxLayout;
@@ -197,10 +201,10 @@ QWidget* TF_Member::buildMembersPage()
     // The grid's own menu: the commands, the card change and the points, then the column chooser.
     QAction* chooser = PopupMenu1->actions().value(0);
     const Command menu[] = {
-        {"", "添加会员", &TF_Member::addMember},   {"", "修改会员", &TF_Member::changeMember},
+        {"", "添加会员", &TF_Member::addMember},     {"", "修改会员", &TF_Member::changeMember},
         {"", "删除会员", &TF_Member::deleteMembers}, {"", "会员交费", &TF_Member::topUp},
-        {"", "会员换卡", &TF_Member::changeCard},   {"", "积分增加", &TF_Member::addPoints},
-        {"", "积分减少", &TF_Member::takePoints},   {"", "导出会员", &TF_Member::exportMembers},
+        {"", "会员换卡", &TF_Member::changeCard},    {"", "积分增加", &TF_Member::addPoints},
+        {"", "积分减少", &TF_Member::takePoints},    {"", "导出会员", &TF_Member::exportMembers},
         {"", "导入会员", &TF_Member::importMembers}, {"", "打印", &TF_Member::printMembers},
     };
     for (const Command& c : menu) {
@@ -221,7 +225,8 @@ QWidget* TF_Member::buildTypesPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet4"));
     auto* layout = new QHBoxLayout(page);
-    const auto frame = [&](const QString& title, DataGrid* grid, std::initializer_list<std::pair<const char*, void (TF_Member::*)()>> cmds,
+    const auto frame = [&](const QString& title, DataGrid* grid,
+                           std::initializer_list<std::pair<const char*, void (TF_Member::*)()>> cmds,
                            const char* prefix) {
         auto* box = new QWidget(page);
         auto* l = new QVBoxLayout(box);
@@ -229,7 +234,8 @@ QWidget* TF_Member::buildTypesPage()
         auto* row = new QHBoxLayout;
         int n = 1;
         for (const auto& [caption, run] : cmds) {
-            QPushButton* b = makeButton(box, QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(n++), QString::fromUtf8(caption));
+            QPushButton* b = makeButton(box, QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(n++),
+                                        QString::fromUtf8(caption));
             connect(b, &QPushButton::clicked, this, run);
             row->addWidget(b);
         }
@@ -239,9 +245,10 @@ QWidget* TF_Member::buildTypesPage()
         l->addWidget(grid, 1);
         layout->addWidget(box, 1);   // the two frames share the width
     };
-    QList<GridColumn> types = {textColumn("M_T_Name", "会员类型名称", 120), numberColumn("dzl", "折扣率", 60),
-                               numberColumn("M_T_Jf", "多少元积一分", 90), textColumn("sjbz", "升级区间", 260),
-                               numberColumn("sx", "会员升级下限(元)", 100), numberColumn("xx", "会员升级上限(元)", 100)};
+    QList<GridColumn> types = {
+        textColumn("M_T_Name", "会员类型名称", 120), numberColumn("dzl", "折扣率", 60),
+        numberColumn("M_T_Jf", "多少元积一分", 90),  textColumn("sjbz", "升级区间", 260),
+        numberColumn("sx", "会员升级下限(元)", 100), numberColumn("xx", "会员升级上限(元)", 100)};
     types[4].visible = false;
     types[5].visible = false;
     DBGridEh3 = members::listGrid(page, "DBGridEh3", &CDS_Lx, types);
@@ -249,9 +256,11 @@ QWidget* TF_Member::buildTypesPage()
                                   {textColumn("mc", "优惠名称", 120), sumColumn("czje", "储值金额", 90),
                                    sumColumn("yhje", "赠送金额", 90), textColumn("bz", "备注", 160)});
     frame(QStringLiteral("会员类型设置"), DBGridEh3,
-          {{"添加", &TF_Member::addType}, {"修改", &TF_Member::changeType}, {"删除", &TF_Member::deleteType}}, "Button_Lx");
+          {{"添加", &TF_Member::addType}, {"修改", &TF_Member::changeType}, {"删除", &TF_Member::deleteType}},
+          "Button_Lx");
     frame(QStringLiteral("储值优惠设置"), DBGridEh4,
-          {{"添加", &TF_Member::addTier}, {"修改", &TF_Member::changeTier}, {"删除", &TF_Member::deleteTier}}, "Button_Yh");
+          {{"添加", &TF_Member::addTier}, {"修改", &TF_Member::changeTier}, {"删除", &TF_Member::deleteTier}},
+          "Button_Yh");
     connect(DBGridEh3, &QAbstractItemView::doubleClicked, this, &TF_Member::changeType);
     connect(DBGridEh4, &QAbstractItemView::doubleClicked, this, &TF_Member::changeTier);
     return page;
@@ -276,8 +285,9 @@ void TF_Member::showEvent(QShowEvent* event)
 QString TF_Member::statusText() const
 {
     return members::readCardSettings().on
-               ? QStringLiteral("  F2-添加会员 F3-修改会员 F4-删除会员 F5-会员交费 F6-导出会员 F7-导入会员 F8-打印  F12-读IC卡 Esc-退出")
-               : QStringLiteral("  F2-添加会员 F3-修改会员 F4-删除会员 F5-会员交费 F6-导出会员 F7-导入会员 F8-打印 Esc-退出");
+        ? QStringLiteral(
+            "  F2-添加会员 F3-修改会员 F4-删除会员 F5-会员交费 F6-导出会员 F7-导入会员 F8-打印  F12-读IC卡 Esc-退出")
+        : QStringLiteral("  F2-添加会员 F3-修改会员 F4-删除会员 F5-会员交费 F6-导出会员 F7-导入会员 F8-打印 Esc-退出");
 }
 
 // ---- the member list
@@ -299,10 +309,7 @@ void TF_Member::requery(const QString& selectCode)
     if (!selectCode.isEmpty()) CDS_Hy.locate(QStringLiteral("M_ID"), selectCode, true);
 }
 
-bool TF_Member::hasMember() const
-{
-    return CDS_Hy.active() && !CDS_Hy.isEmpty();
-}
+bool TF_Member::hasMember() const { return CDS_Hy.active() && !CDS_Hy.isEmpty(); }
 
 QString TF_Member::current(const char* field) const
 {
@@ -348,7 +355,8 @@ void TF_Member::deleteMembers()
     PublicState& s = pub();
     if (codes.size() == 1) {
         // The marked row goes, wherever the cursor stands.
-        if (!callServerChecked([&] { return s._Server->Delete_hyxx(s.Client_Database, s.Result_Str, codes[0]); })) return;
+        if (!callServerChecked([&] { return s._Server->Delete_hyxx(s.Client_Database, s.Result_Str, codes[0]); }))
+            return;
         if (CDS_Hy.locate(QStringLiteral("M_ID"), codes[0])) CDS_Hy.deleteRecord();
         DBGridEh1->clearSelection();
         return;
@@ -437,7 +445,8 @@ void TF_Member::readCard()
     case PointsPage:
         if (Read_IC(TabSheet3->Edit_Search)) TabSheet3->query();
         return;
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -448,10 +457,7 @@ void TF_Member::loadTypes()
     if (Select_SQL(members::kTypeListSql, CDS_Lx)) Select_SQL(members::kTypeListSql, CDS_Lx1);
 }
 
-void TF_Member::loadTiers()
-{
-    Select_SQL(kTierListSql, CDS_Yh);
-}
+void TF_Member::loadTiers() { Select_SQL(kTierListSql, CDS_Yh); }
 
 void TF_Member::addType()
 {
@@ -560,15 +566,22 @@ void TF_Member::keyPressEvent(QKeyEvent* event)
 {
     // The member-list commands answer on every page.
     switch (event->key()) {
-    case Qt::Key_F2: return addMember();
-    case Qt::Key_F3: return changeMember();
-    case Qt::Key_F4: return deleteMembers();
-    case Qt::Key_F6: return exportMembers();
-    case Qt::Key_F7: return importMembers();
-    case Qt::Key_F12: return readCard();
-    default: break;
+    case Qt::Key_F2:
+        return addMember();
+    case Qt::Key_F3:
+        return changeMember();
+    case Qt::Key_F4:
+        return deleteMembers();
+    case Qt::Key_F6:
+        return exportMembers();
+    case Qt::Key_F7:
+        return importMembers();
+    case Qt::Key_F12:
+        return readCard();
+    default:
+        break;
     }
     FormBase::keyPressEvent(event);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -28,7 +28,7 @@ struct CentreDialogs {
     std::function<bool(QWidget* parent, const DataSet* tier)> tier;
 };
 CentreDialogs& centreDialogs();
-} // namespace members
+}   // namespace members
 
 class DataGrid;
 class FormBase;
@@ -50,23 +50,23 @@ public:
 
     // The member list from the filters; a failed query leaves the list as it was.
     void query();
-    void addMember();      // F2, right 3
-    void changeMember();   // F3, right 4
-    void deleteMembers();  // F4, right 5
-    void topUp();          // F5, right 7
-    void exportMembers();  // F6, right 6
-    void importMembers();  // F7, right 6
-    void printMembers();   // F8, right 6
-    void changeCard();     // right 9
-    void addPoints();      // right 8
-    void takePoints();     // right 8
+    void addMember();       // F2, right 3
+    void changeMember();    // F3, right 4
+    void deleteMembers();   // F4, right 5
+    void topUp();           // F5, right 7
+    void exportMembers();   // F6, right 6
+    void importMembers();   // F7, right 6
+    void printMembers();    // F8, right 6
+    void changeCard();      // right 9
+    void addPoints();       // right 8
+    void takePoints();      // right 8
     // F12: the card into the search box of the page shown (pages 1 to 3), then that page's query.
     void readCard();
 
-    void addType();        // right 1 each
+    void addType();   // right 1 each
     void changeType();
     void deleteType();
-    void addTier();        // no right
+    void addTier();   // no right
     void changeTier();
     void deleteTier();
 
@@ -94,7 +94,7 @@ public:
     TopUpHistoryPage* TabSheet2;
     PointsHistoryPage* TabSheet3;
     FormBase* F_member_jffa = nullptr;   // the points plan inside page 5, when that module is there
-    TF_ic* F_ic = nullptr;   // embedded in page 6 once shown
+    TF_ic* F_ic = nullptr;               // embedded in page 6 once shown
 
     // The modal loops of the dialogs the centre opens; tests answer them in place of the operator.
     std::function<int(TF_MemberBasic&)> showMemberEditor;
@@ -121,4 +121,4 @@ private:
     bool runDialog(const std::function<bool()>& dialog, bool there, const char* formClass);
 };
 
-} // namespace qm
+}   // namespace qm

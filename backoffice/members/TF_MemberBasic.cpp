@@ -62,12 +62,12 @@ QDate dateOr(const QString& t, const QDate& fallback)
     return d ? *d : fallback;
 }
 
-} // namespace
+}   // namespace
 
 // ---- the opening-amount confirmation
 
-TF_M_BasicMoney::TF_M_BasicMoney(const QString& code, const QString& name, const QString& type, const QString& amountText,
-                                 QWidget* parent)
+TF_M_BasicMoney::TF_M_BasicMoney(const QString& code, const QString& name, const QString& type,
+                                 const QString& amountText, QWidget* parent)
     : FormBase(QStringLiteral("F_M_BasicMoney"), QStringLiteral("收费确认"), parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
@@ -81,7 +81,8 @@ TF_M_BasicMoney::TF_M_BasicMoney(const QString& code, const QString& name, const
     row(1, QStringLiteral("会员姓名："), Label_Name, QStringLiteral("Label_Name"), name);
     row(2, QStringLiteral("会员类型："), Label_Type, QStringLiteral("Label_Type"), type);
     row(3, QStringLiteral("卡内金额："), Label_Money, QStringLiteral("Label_Money"), amountText + QStringLiteral("元"));
-    GroupBox1 = new QGroupBox(QStringLiteral("实际存入") + amountText + QStringLiteral("元，请输入实收金额和收款账户"), this);
+    GroupBox1 = new QGroupBox(QStringLiteral("实际存入") + amountText + QStringLiteral("元，请输入实收金额和收款账户"),
+                              this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* box = new QGridLayout(GroupBox1);
     box->addWidget(new QLabel(QStringLiteral("实收金额："), GroupBox1), 0, 0, Qt::AlignRight);
@@ -92,7 +93,8 @@ TF_M_BasicMoney::TF_M_BasicMoney(const QString& code, const QString& name, const
     AdvComboBox1 = makeComboBox(GroupBox1, QStringLiteral("AdvComboBox1"));
     AdvComboBox1->setMinimumWidth(160);
     box->addWidget(AdvComboBox1, 1, 1);
-    SpeedButton1 = makePictureButton(GroupBox1, QStringLiteral("SpeedButton1"), style()->standardIcon(QStyle::SP_FileDialogNewFolder),
+    SpeedButton1 = makePictureButton(GroupBox1, QStringLiteral("SpeedButton1"),
+                                     style()->standardIcon(QStyle::SP_FileDialogNewFolder),
                                      QStringLiteral("添加收款账户"));
     box->addWidget(SpeedButton1, 1, 2);
     grid->addWidget(GroupBox1, 4, 0, 1, 2);
@@ -118,7 +120,8 @@ void keepAccountChoice(FormBase* form, QComboBox* accounts)
     accounts->setCurrentIndex(accounts->count() > 0 ? 0 : -1);
     // The remembered account when it is still there, else the first one.
     form->loadLastChoices({accounts});
-    QObject::connect(accounts, &QComboBox::currentIndexChanged, form, [form, accounts] { form->saveLastChoices({accounts}); });
+    QObject::connect(accounts, &QComboBox::currentIndexChanged, form,
+                     [form, accounts] { form->saveLastChoices({accounts}); });
 }
 
 void addAccount(QWidget* parent, QComboBox* accounts, const std::function<int(FormBase&)>& show)
@@ -134,7 +137,9 @@ void addAccount(QWidget* parent, QComboBox* accounts, const std::function<int(Fo
 std::optional<Currency> TF_M_BasicMoney::received() const
 {
     if (!members::amountEntry(Edit1->text())) return std::nullopt;
-    return Currency::parse(Edit1->text().trimmed().isEmpty() ? QStringLiteral("0") : Edit1->text()).value_or(Currency()).rounded(4);
+    return Currency::parse(Edit1->text().trimmed().isEmpty() ? QStringLiteral("0") : Edit1->text())
+        .value_or(Currency())
+        .rounded(4);
 }
 
 QString TF_M_BasicMoney::account() const { return AdvComboBox1->currentText(); }
@@ -196,14 +201,15 @@ TF_MemberBasic::TF_MemberBasic(QWidget* parent)
     });
     connect(Button_WxSearch, &QPushButton::clicked, this, &TF_MemberBasic::searchFollowers);
     connect(Button_WxClose, &QPushButton::clicked, Panel_Wx, &QWidget::hide);
-    connect(DBGrid_Wx, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { pickFollower(i.row()); });
+    connect(DBGrid_Wx, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { pickFollower(i.row()); });
     connect(SpeedButton_Type, &QToolButton::clicked, this, &TF_MemberBasic::addType);
     connect(Button1, &QPushButton::clicked, this, [this] { save(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     setWeChatBound(false);
     setEnterChain({Edit_ID, Edit_Name, ComboBox_Type, Edit_Integral, Edit_Money, Edit_Consume, Edit_Pass1, Edit_Pass2,
-                   DateEdit_Add, ComboBox_Sex, Button1, RadioGroup_Bir, Edit_Month, Edit_Day, Edit_Tel, Edit_Credentials,
-                   Edit_Address, Edit_Bz});
+                   DateEdit_Add, ComboBox_Sex, Button1, RadioGroup_Bir, Edit_Month, Edit_Day, Edit_Tel,
+                   Edit_Credentials, Edit_Address, Edit_Bz});
 
     loadTypes();
     fetchCode();
@@ -225,7 +231,8 @@ QGroupBox* TF_MemberBasic::buildCard()
     typeView->setHeaderHidden(true);
     typeView->setMinimumWidth(220);
     ComboBox_Type->setView(typeView);
-    SpeedButton_Type = makePictureButton(card, QStringLiteral("SpeedButton_Type"), style()->standardIcon(QStyle::SP_FileDialogNewFolder),
+    SpeedButton_Type = makePictureButton(card, QStringLiteral("SpeedButton_Type"),
+                                         style()->standardIcon(QStyle::SP_FileDialogNewFolder),
                                          QStringLiteral("设置会员类型"));
     Edit_Integral = amountBox(card, QStringLiteral("Edit_Integral"), 0);
     Edit_Money = amountBox(card, QStringLiteral("Edit_Money"), 2);
@@ -286,7 +293,8 @@ QGroupBox* TF_MemberBasic::buildPerson()
         e->setMaxLength(2);
         e->setMaximumWidth(48);
     }
-    forms::addBar(b, birthday, {{Edit_Month}, {"月", Edit_Day}, {new QLabel(QStringLiteral("日"), birthday)}, forms::Cell::gap()});
+    forms::addBar(b, birthday,
+                  {{Edit_Month}, {"月", Edit_Day}, {new QLabel(QStringLiteral("日"), birthday)}, forms::Cell::gap()});
     Edit_Tel = textBox(person, QStringLiteral("Edit_Tel"), 50);
     Edit_Credentials = textBox(person, QStringLiteral("Edit_Credentials"), 50);
     Edit_Address = textBox(person, QStringLiteral("Edit_Address"), 250);
@@ -324,7 +332,8 @@ QGroupBox* TF_MemberBasic::buildWeChatPanel()
     DBGrid_Wx = new DataGrid(Panel_Wx);
     DBGrid_Wx->setObjectName(QStringLiteral("DBGrid_Wx"));
     DBGrid_Wx->setMinimumHeight(140);
-    forms::addRows(new QGridLayout(Panel_Wx), Panel_Wx, {{{Edit_WxSearch}, {Button_WxSearch}, {Button_WxClose}}, {{DBGrid_Wx, 3}}});
+    forms::addRows(new QGridLayout(Panel_Wx), Panel_Wx,
+                   {{{Edit_WxSearch}, {Button_WxSearch}, {Button_WxClose}}, {{DBGrid_Wx, 3}}});
     Panel_Wx->setVisible(false);
     return Panel_Wx;
 }
@@ -350,13 +359,13 @@ void TF_MemberBasic::fetchCode()
     QString code;
     if (callServerChecked([&] { return s._Server->Get_Autohyid(s.Client_Database, s.Result_Str, code); }))
         Edit_ID->setText(code);
-    else
-        Edit_ID->clear();
+    else Edit_ID->clear();
 }
 
 void TF_MemberBasic::setWeChatBound(bool bound)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{Edit_NickName, Edit_OpenID, Button_WxSelect}) w->setEnabled(bound);
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit_NickName, Edit_OpenID, Button_WxSelect})
+        w->setEnabled(bound);
     if (!bound) Panel_Wx->hide();
 }
 
@@ -411,23 +420,23 @@ bool TF_MemberBasic::refuse(const QString& text, QWidget* focus)
 bool TF_MemberBasic::save()
 {
     if (Edit_ID->text().trimmed().isEmpty()) return refuse(QStringLiteral("会员编号不能为空，请重新输入！"), Edit_ID);
-    if (Edit_Name->text().trimmed().isEmpty()) return refuse(QStringLiteral("会员姓名不能为空，请重新输入！"), Edit_Name);
+    if (Edit_Name->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("会员姓名不能为空，请重新输入！"), Edit_Name);
     if (ComboBox_Type->currentText().trimmed().isEmpty())
         return refuse(QStringLiteral("会员类型不能为空，请重新输入！"), ComboBox_Type);
     if (Edit_Pass1->text().trimmed() != Edit_Pass2->text().trimmed())
         return refuse(QStringLiteral("两次输入的密码不相同，请重新输入！"), Edit_Pass1);
     for (NumericEdit* e : {Edit_Integral, Edit_Money, Edit_Consume})
         if (!members::amountEntry(e->text())) return refuse(members::kBadAmount, e);
-    const std::optional<QString> birthday =
-        members::birthdayText(Edit_Month->text().toInt(), Edit_Day->text().toInt());
+    const std::optional<QString> birthday = members::birthdayText(Edit_Month->text().toInt(), Edit_Day->text().toInt());
     if (!birthday) return refuse(QStringLiteral("请输入正确的会员生日！"), Edit_Month);
 
     const Currency money = Currency::fromDouble(*members::amountEntry(Edit_Money->text()));
     Currency received;
     QString account;
     if (money != Currency() && isNewCard()) {
-        TF_M_BasicMoney confirmation(Edit_ID->text().trimmed(), Edit_Name->text().trimmed(), ComboBox_Type->currentText(),
-                                     Edit_Money->text(), this);
+        TF_M_BasicMoney confirmation(Edit_ID->text().trimmed(), Edit_Name->text().trimmed(),
+                                     ComboBox_Type->currentText(), Edit_Money->text(), this);
         if (showConfirmation(confirmation) != QDialog::Accepted) return false;
         received = confirmation.received().value_or(Currency());
         account = confirmation.account();
@@ -464,7 +473,8 @@ bool TF_MemberBasic::save()
     }
     const OleVariant packet = members::memberPacket(in);
     const int zt = isNewCard() ? 0 : 1;
-    if (!callServerChecked([&] { return s._Server->Update_hyxx(s.Client_Database, s.Result_Str, packet, zt); })) return false;
+    if (!callServerChecked([&] { return s._Server->Update_hyxx(s.Client_Database, s.Result_Str, packet, zt); }))
+        return false;
     if (!isNewCard() || !CheckBox3->isChecked()) {
         accept();
         return true;
@@ -476,8 +486,10 @@ bool TF_MemberBasic::save()
 void TF_MemberBasic::clearForNextCard()
 {
     fetchCode();
-    for (NumericEdit* e : {Edit_Integral, Edit_Money, Edit_Consume, Edit_Month, Edit_Day}) e->setText(QStringLiteral("0"));
-    for (QLineEdit* e : {Edit_Name, Edit_Pass1, Edit_Pass2, Edit_Tel, Edit_Credentials, Edit_Address, Edit_Bz}) e->clear();
+    for (NumericEdit* e : {Edit_Integral, Edit_Money, Edit_Consume, Edit_Month, Edit_Day})
+        e->setText(QStringLiteral("0"));
+    for (QLineEdit* e : {Edit_Name, Edit_Pass1, Edit_Pass2, Edit_Tel, Edit_Credentials, Edit_Address, Edit_Bz})
+        e->clear();
     RadioGroup_State->setItemIndex(0);
     CheckBox_End->setChecked(false);
     ComboBox_Sex->setCurrentIndex(0);
@@ -503,8 +515,9 @@ void TF_MemberBasic::addType()
     if (answer != QDialog::Accepted) return;
     const QString name = editor.Edit1->text().trimmed();
     auto* model = static_cast<QStandardItemModel*>(ComboBox_Type->model());
-    model->appendRow({new QStandardItem(name),
-                      new QStandardItem(members::discountText(members::amountEntry(editor.Edit2->text()).value_or(1)))});
+    model->appendRow(
+        {new QStandardItem(name),
+         new QStandardItem(members::discountText(members::amountEntry(editor.Edit2->text()).value_or(1)))});
     ComboBox_Type->setCurrentIndex(model->rowCount() - 1);
     emit typeAdded(name);
 }
@@ -519,13 +532,15 @@ void TF_MemberBasic::searchFollowers()
     }
     PublicState& s = pub();
     OleVariant rows;
-    if (!callServerChecked([&] { return s._Server->Select_wxSelectUser(s.Client_Database, s.Result_Str, wanted, wxSelect, rows); }))
+    if (!callServerChecked(
+            [&] { return s._Server->Select_wxSelectUser(s.Client_Database, s.Result_Str, wanted, wxSelect, rows); }))
         return;
     DBGrid_Wx->setDataSet(nullptr);
     rows.loadInto(CDS_Wx);
-    DBGrid_Wx->setDataSet(&CDS_Wx, {{.fieldName = QStringLiteral("NickName"), .title = QStringLiteral("微信昵称"), .width = 160},
-                                    {.fieldName = QStringLiteral("OpenID"), .visible = false},
-                                    {.fieldName = QStringLiteral("Address"), .title = QStringLiteral("地址"), .width = 260}});
+    DBGrid_Wx->setDataSet(&CDS_Wx,
+                          {{.fieldName = QStringLiteral("NickName"), .title = QStringLiteral("微信昵称"), .width = 160},
+                           {.fieldName = QStringLiteral("OpenID"), .visible = false},
+                           {.fieldName = QStringLiteral("Address"), .title = QStringLiteral("地址"), .width = 260}});
     ++wxSelect;
     if (CDS_Wx.recordCount() == 1) DBGrid_Wx->setFocus();
 }
@@ -563,4 +578,4 @@ void TF_MemberBasic::keyPressEvent(QKeyEvent* event)
     FormBase::keyPressEvent(event);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -87,31 +87,31 @@ public:
     QLineEdit* Edit_Pass2;
     QCheckBox* CheckBox_PassClear;   // "清除消费密码", change mode only
     QDateEdit* DateEdit_Add;
-    QCheckBox* CheckBox_End;         // "到期日期"
+    QCheckBox* CheckBox_End;   // "到期日期"
     QDateEdit* DateEdit_End;
     QComboBox* ComboBox_Sex;
-    RadioGroup* RadioGroup_State;    // "可用" / "禁用"
-    QCheckBox* CheckBox_Zdsj;        // automatic upgrade
-    RadioGroup* RadioGroup_Bir;      // "公历" / "农历"
+    RadioGroup* RadioGroup_State;   // "可用" / "禁用"
+    QCheckBox* CheckBox_Zdsj;       // automatic upgrade
+    RadioGroup* RadioGroup_Bir;     // "公历" / "农历"
     NumericEdit* Edit_Month;
     NumericEdit* Edit_Day;
     QLineEdit* Edit_Tel;
     QLineEdit* Edit_Credentials;
     QLineEdit* Edit_Address;
     QLineEdit* Edit_Bz;
-    QCheckBox* CheckBox_Wx;          // "绑定微信号"
+    QCheckBox* CheckBox_Wx;   // "绑定微信号"
     QLineEdit* Edit_NickName;
     QLineEdit* Edit_OpenID;
-    QPushButton* Button_WxSelect;    // "选择微信好友"
-    QGroupBox* Panel_Wx;             // the pick panel
+    QPushButton* Button_WxSelect;   // "选择微信好友"
+    QGroupBox* Panel_Wx;            // the pick panel
     QLineEdit* Edit_WxSearch;
     QPushButton* Button_WxSearch;
     QPushButton* Button_WxClose;
     DataGrid* DBGrid_Wx;
     DataSet CDS_Wx;
-    QCheckBox* CheckBox3;            // "保存后继续添加"
-    QPushButton* Button1;            // "保存(F5)"
-    QPushButton* Button2;            // "退出(Esc)"
+    QCheckBox* CheckBox3;   // "保存后继续添加"
+    QPushButton* Button1;   // "保存(F5)"
+    QPushButton* Button2;   // "退出(Esc)"
 
     // The modal loops of the confirmation and the type editor; tests answer them.
     std::function<int(TF_M_BasicMoney&)> showConfirmation = [](TF_M_BasicMoney& f) { return f.exec(); };
@@ -137,4 +137,4 @@ private:
     bool refuse(const QString& text, QWidget* focus);
 };
 
-} // namespace qm
+}   // namespace qm

@@ -22,7 +22,8 @@ using members::numberColumn;
 using members::sumColumn;
 using members::textColumn;
 
-TF_MemberXF::TF_MemberXF(QWidget* parent) : FormBase(QStringLiteral("F_MemberXF"), QStringLiteral("会员消费统计"), parent)
+TF_MemberXF::TF_MemberXF(QWidget* parent)
+    : FormBase(QStringLiteral("F_MemberXF"), QStringLiteral("会员消费统计"), parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
@@ -38,7 +39,8 @@ TF_MemberXF::TF_MemberXF(QWidget* parent) : FormBase(QStringLiteral("F_MemberXF"
     row->addWidget(DateTimePicker1);
     row->addWidget(new QLabel(QStringLiteral("至"), this));
     row->addWidget(DateTimePicker2);
-    row->addWidget(makePeriodPresetButton(this, QStringLiteral("Button_More"), DateTimePicker1, DateTimePicker2, Button_Query));
+    row->addWidget(
+        makePeriodPresetButton(this, QStringLiteral("Button_More"), DateTimePicker1, DateTimePicker2, Button_Query));
     row->addWidget(new QLabel(QStringLiteral("会员编号："), this));
     row->addWidget(Edit_Hy);
     row->addWidget(new QLabel(QStringLiteral("商品编码："), this));
@@ -55,12 +57,18 @@ TF_MemberXF::TF_MemberXF(QWidget* parent) : FormBase(QStringLiteral("F_MemberXF"
     layout->addLayout(tools);
 
     PageControl1 = makePageControl(this, QStringLiteral("PageControl1"));
-    QList<GridColumn> detail = {textColumn("id", "单据号", 140),          textColumn("Date_Time", "消费日期", 140),
-                                textColumn("DW_ID", "会员编号", 100),     textColumn("DW_Name", "会员姓名", 90),
-                                textColumn("InvoiceNO", "联系电话", 100), textColumn("P_ID", "商品编码", 90),
-                                textColumn("P_Name", "商品名称", 180),    textColumn("T_P_Unit", "单位", 50),
-                                numberColumn("Dj", "单价"),               numberColumn("dzl", "折扣率", 60, "0.00"),
-                                numberColumn("zhj", "售价"),              sumColumn("sl", "数量", 60, "0.##"),
+    QList<GridColumn> detail = {textColumn("id", "单据号", 140),
+                                textColumn("Date_Time", "消费日期", 140),
+                                textColumn("DW_ID", "会员编号", 100),
+                                textColumn("DW_Name", "会员姓名", 90),
+                                textColumn("InvoiceNO", "联系电话", 100),
+                                textColumn("P_ID", "商品编码", 90),
+                                textColumn("P_Name", "商品名称", 180),
+                                textColumn("T_P_Unit", "单位", 50),
+                                numberColumn("Dj", "单价"),
+                                numberColumn("dzl", "折扣率", 60, "0.00"),
+                                numberColumn("zhj", "售价"),
+                                sumColumn("sl", "数量", 60, "0.##"),
                                 sumColumn("zje", "总金额", 90)};
     detail[0].footer = FooterKind::Text;
     detail[0].footerText = QStringLiteral("记录数：");
@@ -102,20 +110,11 @@ void TF_MemberXF::query()
     Select_SQL(members::spendingSummarySql(f), CDS_Hz);
 }
 
-DataGrid* TF_MemberXF::shownGrid() const
-{
-    return PageControl1->currentIndex() == 1 ? DBGridEh2 : DBGridEh1;
-}
+DataGrid* TF_MemberXF::shownGrid() const { return PageControl1->currentIndex() == 1 ? DBGridEh2 : DBGridEh1; }
 
-void TF_MemberXF::exportPage()
-{
-    SaveExcel(shownGrid());
-}
+void TF_MemberXF::exportPage() { SaveExcel(shownGrid()); }
 
-void TF_MemberXF::printPage()
-{
-    PrintGrid(shownGrid(), PageControl1->tabText(PageControl1->currentIndex()));
-}
+void TF_MemberXF::printPage() { PrintGrid(shownGrid(), PageControl1->tabText(PageControl1->currentIndex())); }
 
 bool TF_MemberXF::onEnter(QWidget* focused)
 {
@@ -133,4 +132,4 @@ void TF_MemberXF::keyPressEvent(QKeyEvent* event)
     FormBase::keyPressEvent(event);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -46,4 +46,4 @@ private:
     DataGrid* shownGrid() const;
 };
 
-} // namespace qm
+}   // namespace qm

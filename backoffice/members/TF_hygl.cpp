@@ -29,14 +29,14 @@ const Target kButtons[] = {
 // The two history links open the stored-value and points windows on their history alone.
 const Target kLinks[] = {
     {"Label8", "会员消费统计", &rights::MemberSpendingStatistics, "TF_MemberXF", "F_MemberXF", Opens::Tab},
-    {"Label1", "会员储值统计", &rights::MemberStoredValue, "TF_member_hycz", "F_member_hycz", Opens::Tab,
-     -1, 0, nullptr, false, true},
-    {"Label2", "会员积分查询", &rights::MemberPoints, "TF_member_hyjf", "F_member_hyjf", Opens::Tab,
-     -1, 0, nullptr, false, true},
+    {"Label1", "会员储值统计", &rights::MemberStoredValue, "TF_member_hycz", "F_member_hycz", Opens::Tab, -1, 0,
+     nullptr, false, true},
+    {"Label2", "会员积分查询", &rights::MemberPoints, "TF_member_hyjf", "F_member_hyjf", Opens::Tab, -1, 0, nullptr,
+     false, true},
     {"Label9", "会员销售跟踪分析", &rights::MemberSalesAnalysis, "TF_hygztj", "F_hygztj", Opens::Tab},
 };
 
-} // namespace
+}   // namespace
 
 std::span<const Target> hubButtons() { return kButtons; }
 std::span<const Target> hubLinks() { return kLinks; }
@@ -46,12 +46,13 @@ void runHubTarget(const Target& t, QWidget* window)
     // The tracking list belongs to the sales page: its link there tests the right and opens it.
     // A main window without that link opens it from this row, under the same right.
     if (qstrcmp(t.control, "Label9") == 0)
-        if (auto* main = qobject_cast<TForm1*>(window); main && main->clickFrameControl(QStringLiteral("F_Sale1"), QStringLiteral("Label3")))
+        if (auto* main = qobject_cast<TForm1*>(window);
+            main && main->clickFrameControl(QStringLiteral("F_Sale1"), QStringLiteral("Label3")))
             return;
     settings::openTarget(t, window);
 }
 
-} // namespace members
+}   // namespace members
 
 TF_hygl::TF_hygl(QWidget* parent) : QWidget(parent)
 {
@@ -84,9 +85,6 @@ TF_hygl::TF_hygl(QWidget* parent) : QWidget(parent)
     RzPanel1->move(20, 40);
 }
 
-QAbstractButton* TF_hygl::command(const QString& name) const
-{
-    return RzPanel1->findChild<QAbstractButton*>(name);
-}
+QAbstractButton* TF_hygl::command(const QString& name) const { return RzPanel1->findChild<QAbstractButton*>(name); }
 
-} // namespace qm
+}   // namespace qm

@@ -17,7 +17,7 @@ std::span<const settings::Target> hubLinks();
 // What pressing an entry does: its right, then its window ("会员销售跟踪分析" through the
 // sales page's link "Label3" when the main window has it).
 void runHubTarget(const settings::Target& target, QWidget* window);
-} // namespace members
+}   // namespace members
 
 class TF_hygl : public QWidget {
     Q_OBJECT
@@ -28,4 +28,4 @@ public:
     QAbstractButton* command(const QString& name) const;
 };
 
-} // namespace qm
+}   // namespace qm

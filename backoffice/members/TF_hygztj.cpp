@@ -24,7 +24,8 @@ TF_hygztj::TF_hygztj(QWidget* parent) : FormBase(QStringLiteral("F_hygztj"), QSt
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     ComboBox1 = makeComboBox(this, QStringLiteral("ComboBox1"));
-    ComboBox1->addItems({QStringLiteral("会员消费跟踪"), QStringLiteral("会员到期跟踪"), QStringLiteral("储值卡余额跟踪")});
+    ComboBox1->addItems(
+        {QStringLiteral("会员消费跟踪"), QStringLiteral("会员到期跟踪"), QStringLiteral("储值卡余额跟踪")});
     Panels = new QStackedWidget(this);
     Panels->setObjectName(QStringLiteral("Panels"));
     const auto line = [this](const QString& before, NumericEdit* edit, const QString& after) {
@@ -69,17 +70,15 @@ TF_hygztj::TF_hygztj(QWidget* parent) : FormBase(QStringLiteral("F_hygztj"), QSt
     connect(Button_Query, &QPushButton::clicked, this, &TF_hygztj::query);
     connect(Button_Sms, &QPushButton::clicked, this, &TF_hygztj::groupSms);
     connect(Button_Export, &QPushButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
-    connect(Button_Print, &QPushButton::clicked, this, [this] { PrintGrid(DBGridEh1, QStringLiteral("会员跟踪统计")); });
+    connect(Button_Print, &QPushButton::clicked, this,
+            [this] { PrintGrid(DBGridEh1, QStringLiteral("会员跟踪统计")); });
     connect(Button_Exit, &QPushButton::clicked, this, [this] { onEscape(); });
     SetDBGrid(this);
     KeepGridLayouts(this);
     resize(1100, 600);
 }
 
-TF_hygztj::~TF_hygztj()
-{
-    DBGridEh1->setDataSet(nullptr);
-}
+TF_hygztj::~TF_hygztj() { DBGridEh1->setDataSet(nullptr); }
 
 void TF_hygztj::query()
 {
@@ -99,4 +98,4 @@ void TF_hygztj::groupSms()
     showSms(sms);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -42,4 +42,4 @@ public:
     std::function<void(TF_SMS&)> showSms;
 };
 
-} // namespace qm
+}   // namespace qm

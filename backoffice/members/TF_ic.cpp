@@ -24,7 +24,7 @@ QLabel* redLabel(QWidget* parent, const QString& name)
     return l;
 }
 
-} // namespace
+}   // namespace
 
 TF_ic::TF_ic(QWidget* parent) : FormBase(QStringLiteral("F_ic"), QStringLiteral("会员IC卡设置"), parent)
 {
@@ -40,7 +40,8 @@ TF_ic::TF_ic(QWidget* parent) : FormBase(QStringLiteral("F_ic"), QStringLiteral(
     grid->addWidget(ComboBox1, 1, 1);
     grid->addWidget(makeLabel(this, QStringLiteral("Label2"), QStringLiteral("读卡器端口：")), 2, 0, Qt::AlignRight);
     ComboBox2 = makeComboBox(this, QStringLiteral("ComboBox2"));
-    ComboBox2->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("USB")});
+    ComboBox2->addItems(
+        {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("USB")});
     grid->addWidget(ComboBox2, 2, 1);
     grid->addWidget(makeLabel(this, QStringLiteral("Label3"), QStringLiteral("IC卡密码：")), 3, 0, Qt::AlignRight);
     Edit1 = makePasswordEdit(this, QStringLiteral("Edit1"));
@@ -68,7 +69,8 @@ TF_ic::TF_ic(QWidget* parent) : FormBase(QStringLiteral("F_ic"), QStringLiteral(
     // The note opens on the SLE4442 text and follows the kind the operator picks.
     Label_Note->setText(members::codeNote(members::Card4442));
     Label_Hint->setText(members::readerDescription() + QStringLiteral("。读卡快捷键为：F12"));
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int kind) { Label_Note->setText(members::codeNote(kind)); });
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this,
+            [this](int kind) { Label_Note->setText(members::codeNote(kind)); });
     connect(Button1, &QPushButton::clicked, this, [this] { save(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     setEnterChain({CheckBox1, ComboBox1, ComboBox2, Edit1}, Button1);
@@ -105,4 +107,4 @@ bool TF_ic::save()
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

@@ -22,14 +22,14 @@ public:
     // "保存": true when the settings reached both the server and the ini.
     bool save();
 
-    QCheckBox* CheckBox1;     // "启用IC卡"
-    QComboBox* ComboBox1;     // card kind
-    QComboBox* ComboBox2;     // reader port
-    QLineEdit* Edit1;         // card code
-    QLabel* Label_Note;       // the red note beside the code box
-    QLabel* Label_Hint;       // reader and shortcut
-    QPushButton* Button1;     // "保存"
-    QPushButton* Button2;     // "退出"
+    QCheckBox* CheckBox1;   // "启用IC卡"
+    QComboBox* ComboBox1;   // card kind
+    QComboBox* ComboBox2;   // reader port
+    QLineEdit* Edit1;       // card code
+    QLabel* Label_Note;     // the red note beside the code box
+    QLabel* Label_Hint;     // reader and shortcut
+    QPushButton* Button1;   // "保存"
+    QPushButton* Button2;   // "退出"
 };
 
-} // namespace qm
+}   // namespace qm

@@ -45,7 +45,7 @@ Currency amountOf(const QString& text)
     return Currency::fromDouble(members::amountEntry(text).value_or(0)).rounded(2);
 }
 
-} // namespace
+}   // namespace
 
 // ---- the top-up dialog
 
@@ -77,7 +77,8 @@ TF_M_Money::TF_M_Money(QWidget* parent) : FormBase(QStringLiteral("F_M_Money"), 
     AdvComboBox1 = makeComboBox(this, QStringLiteral("AdvComboBox1"));
     AdvComboBox1->setMinimumWidth(160);
     grid->addWidget(AdvComboBox1, r, 1);
-    SpeedButton1 = makePictureButton(this, QStringLiteral("SpeedButton1"), style()->standardIcon(QStyle::SP_FileDialogNewFolder),
+    SpeedButton1 = makePictureButton(this, QStringLiteral("SpeedButton1"),
+                                     style()->standardIcon(QStyle::SP_FileDialogNewFolder),
                                      QStringLiteral("添加收款账户"));
     grid->addWidget(SpeedButton1, r++, 2);
     grid->addWidget(new QLabel(QStringLiteral("交费备注："), this), r, 0, Qt::AlignRight);
@@ -86,7 +87,8 @@ TF_M_Money::TF_M_Money(QWidget* parent) : FormBase(QStringLiteral("F_M_Money"), 
     grid->addWidget(Edit3, r++, 1, 1, 2);
     CheckBox1 = makeCheckBox(this, QStringLiteral("CheckBox1"), QStringLiteral("保存后打印小票"));
     grid->addWidget(CheckBox1, r, 0, 1, 2);
-    Label_PrintSetup = makeLabel(this, QStringLiteral("Label_PrintSetup"), QStringLiteral("<a href=\"#\">打印设置</a>"));
+    Label_PrintSetup = makeLabel(this, QStringLiteral("Label_PrintSetup"),
+                                 QStringLiteral("<a href=\"#\">打印设置</a>"));
     grid->addWidget(Label_PrintSetup, r++, 2);
     grid->addLayout(saveExitRow(this, Button1, Button2), r, 0, 1, 3);
     Button1->setText(QStringLiteral("确定(F5)"));
@@ -209,7 +211,8 @@ TF_hyczyh::TF_hyczyh(QWidget* parent, qint64 tag)
     Edit3->setText(QStringLiteral("0.00"));
     grid->addWidget(Edit3, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("元"), this), 2, 2);
-    Label_Note = makeLabel(this, QStringLiteral("Label_Note"), QStringLiteral("提示：在会员储值时，系统会自动计算出赠送\r\n金额。"));
+    Label_Note = makeLabel(this, QStringLiteral("Label_Note"),
+                           QStringLiteral("提示：在会员储值时，系统会自动计算出赠送\r\n金额。"));
     Label_Note->setStyleSheet(QStringLiteral("color: #c00000;"));
     grid->addWidget(Label_Note, 3, 0, 1, 3);
     auto* row = new QHBoxLayout;
@@ -284,4 +287,4 @@ bool TF_member_hycz::topUp()
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

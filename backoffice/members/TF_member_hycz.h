@@ -32,20 +32,20 @@ public:
     // "确定(F5)": checks, question, booking, then receipt and SMS; true when booked (OK).
     bool confirm();
 
-    QLabel* Label_ID;        // "会员编号："
-    QLabel* Label_Name;      // "会员姓名："
-    QLabel* Label_Type;      // "会员类型："
-    QLabel* Label_Money;     // "卡内金额："
-    NumericEdit* Edit1;      // "实收金额："
-    NumericEdit* Edit2;      // "赠送金额："
-    QLabel* Label_Total;     // "实际存入："
-    QComboBox* AdvComboBox1; // "收款账户：", remembered
+    QLabel* Label_ID;            // "会员编号："
+    QLabel* Label_Name;          // "会员姓名："
+    QLabel* Label_Type;          // "会员类型："
+    QLabel* Label_Money;         // "卡内金额："
+    NumericEdit* Edit1;          // "实收金额："
+    NumericEdit* Edit2;          // "赠送金额："
+    QLabel* Label_Total;         // "实际存入："
+    QComboBox* AdvComboBox1;     // "收款账户：", remembered
     QToolButton* SpeedButton1;   // a new account
-    QLineEdit* Edit3;        // "交费备注："
-    QCheckBox* CheckBox1;    // "保存后打印小票", remembered
+    QLineEdit* Edit3;            // "交费备注："
+    QCheckBox* CheckBox1;        // "保存后打印小票", remembered
     QLabel* Label_PrintSetup;    // "打印设置"
-    QPushButton* Button1;    // "确定(F5)"
-    QPushButton* Button2;    // "退出(Esc)"
+    QPushButton* Button1;        // "确定(F5)"
+    QPushButton* Button2;        // "退出(Esc)"
 
     // The modal loops tests answer in place of the operator.
     std::function<int(FormBase&)> showAccountEditor = [](FormBase& f) { return f.exec(); };
@@ -70,12 +70,12 @@ public:
     // "保存": true when the statement ran (the editor then closes with OK).
     bool save();
 
-    QLineEdit* Edit1;        // "优惠名称："
-    NumericEdit* Edit2;      // "储值金额："
-    NumericEdit* Edit3;      // "赠送金额："
+    QLineEdit* Edit1;     // "优惠名称："
+    NumericEdit* Edit2;   // "储值金额："
+    NumericEdit* Edit3;   // "赠送金额："
     QLabel* Label_Note;
-    QPushButton* Button1;    // "保存"
-    QPushButton* Button2;    // "退出"
+    QPushButton* Button1;   // "保存"
+    QPushButton* Button2;   // "退出"
 
 private:
     qint64 m_tag;
@@ -90,11 +90,11 @@ public:
     bool topUp();
 
     QTabWidget* PageControl1;
-    MemberListPage* TabSheet1;       // "会员储值"
-    TopUpHistoryPage* TabSheet2;     // "会员储值查询"
+    MemberListPage* TabSheet1;     // "会员储值"
+    TopUpHistoryPage* TabSheet2;   // "会员储值查询"
     QPushButton* Button_TopUp;
 
     std::function<int(TF_M_Money&)> showTopUp = [](TF_M_Money& f) { return f.exec(); };
 };
 
-} // namespace qm
+}   // namespace qm

@@ -42,7 +42,8 @@ IntegralDialog::IntegralDialog(const QString& formName, const QString& caption, 
     shown(QStringLiteral("会员姓名："), Label_Name, "Label_Name");
     shown(QStringLiteral("累计消费："), Label_Consume, "Label_Consume");
     shown(QStringLiteral("当前积分："), Label_Integral, "Label_Integral");
-    grid->addWidget(new QLabel(increase ? QStringLiteral("积分增加：") : QStringLiteral("积分减少："), this), r, 0, Qt::AlignRight);
+    grid->addWidget(new QLabel(increase ? QStringLiteral("积分增加：") : QStringLiteral("积分减少："), this), r, 0,
+                    Qt::AlignRight);
     Edit1 = makeNumericEdit(this, QStringLiteral("Edit1"), 0, false);
     Edit1->setMaxLength(9);
     grid->addWidget(Edit1, r++, 1, 1, 2);
@@ -108,7 +109,8 @@ void IntegralDialog::setMember(const QString& code, const QString& name, Currenc
 void IntegralDialog::setMember(const DataSet& member)
 {
     setMember(member.value(QStringLiteral("M_ID")).toString(), member.value(QStringLiteral("M_Name")).toString(),
-              member.value(QStringLiteral("M_Consume")).toCurrency(), member.value(QStringLiteral("M_Integral")).toInt());
+              member.value(QStringLiteral("M_Consume")).toCurrency(),
+              member.value(QStringLiteral("M_Integral")).toInt());
 }
 
 void IntegralDialog::showRemaining()
@@ -133,7 +135,8 @@ bool IntegralDialog::save()
     c.remark = ComboBox1->currentText();
     c.operatorName = s.U_Name;
     const OleVariant packet = members::pointsPacket(c);
-    if (!callServerChecked([&] { return s._Server->Update_Hyjf_BD(s.Client_Database, s.Result_Str, packet); })) return false;
+    if (!callServerChecked([&] { return s._Server->Update_Hyjf_BD(s.Client_Database, s.Result_Str, packet); }))
+        return false;
     accept();
     return true;
 }
@@ -163,13 +166,11 @@ bool IntegralDialog::eventFilter(QObject* watched, QEvent* event)
 
 TF_Integral_Add::TF_Integral_Add(QWidget* parent)
     : IntegralDialog(QStringLiteral("F_Integral_Add"), QStringLiteral("会员积分增加"), true, parent)
-{
-}
+{}
 
 TF_Integral_Dec::TF_Integral_Dec(QWidget* parent)
     : IntegralDialog(QStringLiteral("F_Integral_Dec"), QStringLiteral("会员积分减少"), false, parent)
-{
-}
+{}
 
 // ---- the window
 
@@ -227,4 +228,4 @@ bool TF_member_hyjf::take()
     return change(dialog);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -34,20 +34,20 @@ public:
     // The panel's "保存": its lines become the choices and are stored for every workstation.
     bool saveChoices();
 
-    QLabel* Label_ID;          // "会员卡号："
-    QLabel* Label_Name;        // "会员姓名："
-    QLabel* Label_Consume;     // "累计消费："
-    QLabel* Label_Integral;    // "当前积分："
-    NumericEdit* Edit1;        // the change
-    NumericEdit* Edit2;        // "剩余积分：", read-only
-    QComboBox* ComboBox1;      // "积分备注："
-    QPushButton* Button_Edit;  // "编辑备注信息"
-    QGroupBox* Panel1;         // the choices' panel
+    QLabel* Label_ID;           // "会员卡号："
+    QLabel* Label_Name;         // "会员姓名："
+    QLabel* Label_Consume;      // "累计消费："
+    QLabel* Label_Integral;     // "当前积分："
+    NumericEdit* Edit1;         // the change
+    NumericEdit* Edit2;         // "剩余积分：", read-only
+    QComboBox* ComboBox1;       // "积分备注："
+    QPushButton* Button_Edit;   // "编辑备注信息"
+    QGroupBox* Panel1;          // the choices' panel
     QPlainTextEdit* Memo1;
     QPushButton* Button_MemoSave;
     QPushButton* Button_MemoExit;
-    QPushButton* Button1;      // "保存(F5)"
-    QPushButton* Button2;      // "退出(Esc)"
+    QPushButton* Button1;   // "保存(F5)"
+    QPushButton* Button2;   // "退出(Esc)"
 
 protected:
     IntegralDialog(const QString& formName, const QString& caption, bool increase, QWidget* parent);
@@ -83,8 +83,8 @@ public:
     bool take();
 
     QTabWidget* PageControl1;
-    MemberListPage* TabSheet1;       // "积分管理"
-    PointsHistoryPage* TabSheet2;    // "会员积分查询"
+    MemberListPage* TabSheet1;      // "积分管理"
+    PointsHistoryPage* TabSheet2;   // "会员积分查询"
     QPushButton* Button_Add;
     QPushButton* Button_Dec;
 
@@ -95,4 +95,4 @@ private:
     bool change(IntegralDialog& dialog);
 };
 
-} // namespace qm
+}   // namespace qm

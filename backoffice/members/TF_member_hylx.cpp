@@ -25,7 +25,7 @@ NumericEdit* amountBox(QWidget* parent, const QString& name, const QString& star
 
 QString twoDecimals(const Value& v) { return v.toCurrency().toFixed(2); }
 
-} // namespace
+}   // namespace
 
 TF_M_TypeBasic::TF_M_TypeBasic(QWidget* parent, qint64 tag)
     : FormBase(QStringLiteral("F_M_TypeBasic"), QStringLiteral("添加会员类型"), parent), m_tag(tag)
@@ -47,9 +47,10 @@ TF_M_TypeBasic::TF_M_TypeBasic(QWidget* parent, qint64 tag)
     Edit4 = amountBox(this, QStringLiteral("Edit4"), QStringLiteral("0.00"));
     grid->addWidget(Edit4, 2, 3);
     grid->addWidget(makeLabel(this, QStringLiteral("Label5"), QStringLiteral("元")), 2, 4);
-    Label_Note = makeLabel(this, QStringLiteral("Label_Note"),
-                           QStringLiteral("升级区间是会员的消费金额达到该区间时自动\r\n升级为该类型，在会员信息中必须选中“该会员\r\n"
-                                          "根据消费金额自动升级”选项。"));
+    Label_Note = makeLabel(
+        this, QStringLiteral("Label_Note"),
+        QStringLiteral("升级区间是会员的消费金额达到该区间时自动\r\n升级为该类型，在会员信息中必须选中“该会员\r\n"
+                       "根据消费金额自动升级”选项。"));
     Label_Note->setStyleSheet(QStringLiteral("color: #c00000;"));
     grid->addWidget(Label_Note, 3, 1, 1, 4);
     grid->addWidget(makeLabel(this, QStringLiteral("Label6"), QStringLiteral("该类型会员消费")), 4, 0, Qt::AlignRight);
@@ -93,7 +94,8 @@ bool TF_M_TypeBasic::save()
     in.rangeText = members::rangeText(from, to, Edit3->text(), Edit4->text());
     const OleVariant packet = members::typePacket(in);
     PublicState& s = pub();
-    if (!callServerChecked([&] { return s._Server->Update_hylx(s.Client_Database, s.Result_Str, packet, m_tag != 0 ? 1 : 0); }))
+    if (!callServerChecked(
+            [&] { return s._Server->Update_hylx(s.Client_Database, s.Result_Str, packet, m_tag != 0 ? 1 : 0); }))
         return false;
     accept();
     return true;
@@ -102,10 +104,17 @@ bool TF_M_TypeBasic::save()
 TF_member_hylx::TF_member_hylx(QWidget* parent)
     : ListForm(QStringLiteral("F_member_hylx"), QStringLiteral("会员类型设置"), parent)
 {
-    setGridColumns({{.fieldName = QStringLiteral("M_T_Name"), .title = QStringLiteral("会员类型名称"), .width = 160,
+    setGridColumns({{.fieldName = QStringLiteral("M_T_Name"),
+                     .title = QStringLiteral("会员类型名称"),
+                     .width = 160,
                      .footer = FooterKind::Count},
-                    {.fieldName = QStringLiteral("dzl"), .title = QStringLiteral("折扣率"), .width = 80, .displayFormat = QStringLiteral("0.00")},
-                    {.fieldName = QStringLiteral("M_T_Jf"), .title = QStringLiteral("多少元积一分"), .width = 100,
+                    {.fieldName = QStringLiteral("dzl"),
+                     .title = QStringLiteral("折扣率"),
+                     .width = 80,
+                     .displayFormat = QStringLiteral("0.00")},
+                    {.fieldName = QStringLiteral("M_T_Jf"),
+                     .title = QStringLiteral("多少元积一分"),
+                     .width = 100,
                      .displayFormat = QStringLiteral("0.00")},
                     {.fieldName = QStringLiteral("sjbz"), .title = QStringLiteral("升级区间"), .width = 300}});
     addButton(QStringLiteral("Button1"), QStringLiteral("添加"), 0, [this] { addClick(); });
@@ -156,4 +165,4 @@ void TF_member_hylx::deleteClick()
     CDS.deleteRecord();
 }
 
-} // namespace qm
+}   // namespace qm

@@ -26,14 +26,14 @@ public:
     // Kept by the opener: the type's name before the change (the member centre reads it back).
     QString M_T_Name;
 
-    QLineEdit* Edit1;        // "类型名称："
-    NumericEdit* Edit2;      // "折 扣 率："
-    NumericEdit* Edit3;      // range start
-    NumericEdit* Edit4;      // range end
-    NumericEdit* Edit5;      // yuan per point
-    QLabel* Label_Note;      // what the range does
-    QPushButton* Button1;    // "保存"
-    QPushButton* Button2;    // "退出"
+    QLineEdit* Edit1;       // "类型名称："
+    NumericEdit* Edit2;     // "折 扣 率："
+    NumericEdit* Edit3;     // range start
+    NumericEdit* Edit4;     // range end
+    NumericEdit* Edit5;     // yuan per point
+    QLabel* Label_Note;     // what the range does
+    QPushButton* Button1;   // "保存"
+    QPushButton* Button2;   // "退出"
 
 private:
     qint64 m_tag;
@@ -56,4 +56,4 @@ public:
     std::function<int(TF_M_TypeBasic&)> showEditor = [](TF_M_TypeBasic& e) { return e.exec(); };
 };
 
-} // namespace qm
+}   // namespace qm

@@ -71,7 +71,7 @@ void showNodeRate(QTreeWidgetItem* node, Currency rate, const QString& rateText)
     node->setText(1, rateText);
 }
 
-} // namespace
+}   // namespace
 
 // ---- the category rate
 
@@ -119,7 +119,8 @@ bool TF_splxjf::onEnter(QWidget* focused)
 
 // ---- one goods item's special points
 
-TF_tssp_set::TF_tssp_set(QWidget* parent) : FormBase(QStringLiteral("F_tssp_set"), QStringLiteral("特殊积分设置"), parent)
+TF_tssp_set::TF_tssp_set(QWidget* parent)
+    : FormBase(QStringLiteral("F_tssp_set"), QStringLiteral("特殊积分设置"), parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     auto* grid = new QGridLayout(this);
@@ -188,36 +189,48 @@ TF_tssp::TF_tssp(QWidget* parent) : FormBase(QStringLiteral("F_tssp"), QStringLi
     for (QPushButton* b : {Button1, Button2, Button3}) bar->addWidget(b);
     bar->addStretch();
     layout->addLayout(bar);
-    layout->addWidget(note(this, QStringLiteral("Label_Note"), QStringLiteral("设置某个商品按消费的数量积分，不再参与按金额积分。")));
+    layout->addWidget(
+        note(this, QStringLiteral("Label_Note"), QStringLiteral("设置某个商品按消费的数量积分，不再参与按金额积分。")));
     auto* body = new QHBoxLayout;
     RzTreeView1 = new QTreeWidget(this);
     RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
     RzTreeView1->setHeaderHidden(true);
     RzTreeView1->setMaximumWidth(220);
-    if (TForm1* main = Form1())
-        CopyTree(main->RzTreeView1, RzTreeView1);
-    else
-        LoadTree_Splx(RzTreeView1);
+    if (TForm1* main = Form1()) CopyTree(main->RzTreeView1, RzTreeView1);
+    else LoadTree_Splx(RzTreeView1);
     if (RzTreeView1->topLevelItemCount() > 0) RzTreeView1->topLevelItem(0)->setExpanded(true);
     body->addWidget(RzTreeView1);
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(&CDS, {{.fieldName = QStringLiteral("P_ID"), .title = QStringLiteral("商品编码"), .width = 90,
-                                  .footer = FooterKind::Count},
-                                 {.fieldName = QStringLiteral("P_Name"), .title = QStringLiteral("商品名称"), .width = 180},
-                                 {.fieldName = QStringLiteral("P_Unit"), .title = QStringLiteral("单位"), .width = 50},
-                                 {.fieldName = QStringLiteral("cx"), .title = QStringLiteral("商品类型"), .width = 100},
-                                 {.fieldName = QStringLiteral("P_pz"), .title = QStringLiteral("配置"), .width = 120},
-                                 {.fieldName = QStringLiteral("P_gn"), .title = QStringLiteral("功能"), .width = 100},
-                                 {.fieldName = QStringLiteral("P_RetailPrice"), .title = QStringLiteral("零售价格"), .width = 80,
-                                  .displayFormat = QStringLiteral("0.00")},
-                                 {.fieldName = QStringLiteral("P_MinimumPrice"), .title = QStringLiteral("最低售价"), .width = 80,
-                                  .displayFormat = QStringLiteral("0.00")},
-                                 {.fieldName = QStringLiteral("P_Member_Price"), .title = QStringLiteral("会员售价"), .width = 80,
-                                  .displayFormat = QStringLiteral("0.00")},
-                                 {.fieldName = QStringLiteral("p_jf_zt"), .title = QStringLiteral("启用特殊积分"), .width = 90,
-                                  .checkBox = true, .readOnly = true},
-                                 {.fieldName = QStringLiteral("p_jf"), .title = QStringLiteral("消费一件积多少分"), .width = 110}});
+    DBGridEh1->setDataSet(
+        &CDS,
+        {{.fieldName = QStringLiteral("P_ID"),
+          .title = QStringLiteral("商品编码"),
+          .width = 90,
+          .footer = FooterKind::Count},
+         {.fieldName = QStringLiteral("P_Name"), .title = QStringLiteral("商品名称"), .width = 180},
+         {.fieldName = QStringLiteral("P_Unit"), .title = QStringLiteral("单位"), .width = 50},
+         {.fieldName = QStringLiteral("cx"), .title = QStringLiteral("商品类型"), .width = 100},
+         {.fieldName = QStringLiteral("P_pz"), .title = QStringLiteral("配置"), .width = 120},
+         {.fieldName = QStringLiteral("P_gn"), .title = QStringLiteral("功能"), .width = 100},
+         {.fieldName = QStringLiteral("P_RetailPrice"),
+          .title = QStringLiteral("零售价格"),
+          .width = 80,
+          .displayFormat = QStringLiteral("0.00")},
+         {.fieldName = QStringLiteral("P_MinimumPrice"),
+          .title = QStringLiteral("最低售价"),
+          .width = 80,
+          .displayFormat = QStringLiteral("0.00")},
+         {.fieldName = QStringLiteral("P_Member_Price"),
+          .title = QStringLiteral("会员售价"),
+          .width = 80,
+          .displayFormat = QStringLiteral("0.00")},
+         {.fieldName = QStringLiteral("p_jf_zt"),
+          .title = QStringLiteral("启用特殊积分"),
+          .width = 90,
+          .checkBox = true,
+          .readOnly = true},
+         {.fieldName = QStringLiteral("p_jf"), .title = QStringLiteral("消费一件积多少分"), .width = 110}});
     DBGridEh1->setFooterVisible(true);
     body->addWidget(DBGridEh1, 1);
     layout->addLayout(body, 1);
@@ -308,8 +321,10 @@ TF_member_jffa::TF_member_jffa(QWidget* parent)
     byAmount->addWidget(new QLabel(QStringLiteral("分"), GroupBox1));
     byAmount->addStretch();
     g1->addLayout(byAmount, 0, 0, 1, 2);
-    RadioButton2 = makeRadioButton(GroupBox1, QStringLiteral("RadioButton2"), QStringLiteral("根据会员类型积分(双击修改积分规则)"));
-    RadioButton3 = makeRadioButton(GroupBox1, QStringLiteral("RadioButton3"), QStringLiteral("根据商品类别积分(双击修改积分规则)"));
+    RadioButton2 = makeRadioButton(GroupBox1, QStringLiteral("RadioButton2"),
+                                   QStringLiteral("根据会员类型积分(双击修改积分规则)"));
+    RadioButton3 = makeRadioButton(GroupBox1, QStringLiteral("RadioButton3"),
+                                   QStringLiteral("根据商品类别积分(双击修改积分规则)"));
     g1->addWidget(RadioButton2, 1, 0);
     g1->addWidget(RadioButton3, 1, 1);
     DBGridEh1 = new DataGrid(GroupBox1);
@@ -326,7 +341,9 @@ TF_member_jffa::TF_member_jffa(QWidget* parent)
     g1->addWidget(RzTreeView1, 2, 1);
     CheckBox_Tjsp = makeCheckBox(GroupBox1, QStringLiteral("CheckBox_Tjsp"), QStringLiteral("特价商品不参与积分"));
     g1->addWidget(CheckBox_Tjsp, 3, 0);
-    g1->addWidget(note(GroupBox1, QStringLiteral("Label_Tjsp"), QStringLiteral("即是特价商品又是特殊商品的商品也不参与积分。")), 3, 1);
+    g1->addWidget(
+        note(GroupBox1, QStringLiteral("Label_Tjsp"), QStringLiteral("即是特价商品又是特殊商品的商品也不参与积分。")),
+        3, 1);
     Button1 = makeButton(GroupBox1, QStringLiteral("Button1"), QStringLiteral("保存"));
     g1->addWidget(Button1, 4, 1, Qt::AlignRight);
     columns->addWidget(GroupBox1, 1);
@@ -351,11 +368,13 @@ TF_member_jffa::TF_member_jffa(QWidget* parent)
     auto* week = new QGridLayout;
     const char* days[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
     for (int i = 0; i < 7; ++i) {
-        CheckBox_Week[i] = makeCheckBox(GroupBox2, QStringLiteral("CheckBox_Week%1").arg(i + 1), QString::fromUtf8(days[i]));
+        CheckBox_Week[i] = makeCheckBox(GroupBox2, QStringLiteral("CheckBox_Week%1").arg(i + 1),
+                                        QString::fromUtf8(days[i]));
         week->addWidget(CheckBox_Week[i], i / 4, i % 4);
     }
     g2->addLayout(week, 3, 0, 1, 4);
-    CheckBox_Birthday = makeCheckBox(GroupBox2, QStringLiteral("CheckBox_Birthday"), QStringLiteral("会员生日当天成倍积分"));
+    CheckBox_Birthday = makeCheckBox(GroupBox2, QStringLiteral("CheckBox_Birthday"),
+                                     QStringLiteral("会员生日当天成倍积分"));
     g2->addWidget(CheckBox_Birthday, 4, 0, 1, 4);
     auto* multiple = new QHBoxLayout;
     multiple->addWidget(new QLabel(QStringLiteral("满足以上条件的会员积"), GroupBox2));
@@ -391,7 +410,8 @@ TF_member_jffa::TF_member_jffa(QWidget* parent)
     g4->addWidget(CheckBox_Jf, 0, 0);
     g4->addWidget(CheckBox_Je, 0, 1);
     g4->addWidget(Button4, 0, 2);
-    g4->addWidget(note(GroupBox4, QStringLiteral("Label_Admin"), QStringLiteral("该功能只能admin用户操作")), 1, 0, 1, 3);
+    g4->addWidget(note(GroupBox4, QStringLiteral("Label_Admin"), QStringLiteral("该功能只能admin用户操作")), 1, 0, 1,
+                  3);
     right->addWidget(GroupBox4);
     right->addStretch();
 
@@ -419,7 +439,8 @@ TF_member_jffa::TF_member_jffa(QWidget* parent)
     connect(Button5, &QPushButton::clicked, this, &TF_member_jffa::openSpecialGoods);
     connect(Button6, &QPushButton::clicked, this, [this] { onEscape(); });
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TF_member_jffa::changeType);
-    connect(RzTreeView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) { changeCategory(node); });
+    connect(RzTreeView1, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* node) { changeCategory(node); });
     setEnterChain({Edit1, Edit2, Button1});
 
     loadPlan();
@@ -444,10 +465,8 @@ bool TF_member_jffa::loadPlan()
     Edit1->setText(p.amount.toString());
     Edit2->setText(qm::fmt::general(p.points));
     CheckBox_Double->setChecked(p.multipleMode == 1 || p.multipleMode == 2);
-    if (p.multipleMode == 2)
-        RadioButton_Week->setChecked(true);
-    else
-        RadioButton_Date->setChecked(true);
+    if (p.multipleMode == 2) RadioButton_Week->setChecked(true);
+    else RadioButton_Date->setChecked(true);
     const QDate today = QDate::currentDate();
     DateTimePicker1->setDate(p.multipleMode == 1 && p.from ? *p.from : today);
     DateTimePicker2->setDate(p.multipleMode == 1 && p.to ? *p.to : today);
@@ -479,7 +498,8 @@ bool TF_member_jffa::savePlan()
     double amount = 0, points = 0;
     if (!checkedNumber(Edit1, &amount) || !checkedNumber(Edit2, &points)) return false;
     const int mode = RadioButton1->isChecked() ? 0 : RadioButton3->isChecked() ? 2 : 1;
-    if (!Exec_SQL(members::planSaveSql(mode, Currency::fromDouble(amount), points, CheckBox_Tjsp->isChecked()))) return false;
+    if (!Exec_SQL(members::planSaveSql(mode, Currency::fromDouble(amount), points, CheckBox_Tjsp->isChecked())))
+        return false;
     ui::info(kSaved);
     return true;
 }
@@ -491,8 +511,9 @@ bool TF_member_jffa::saveMultiple()
     std::array<bool, 7> days{};
     for (int i = 0; i < 7; ++i) days[std::size_t(i)] = CheckBox_Week[i]->isChecked();
     const int zt = !CheckBox_Double->isChecked() ? 0 : RadioButton_Week->isChecked() ? 2 : 1;
-    if (!Exec_SQL(members::multipleSaveSql(zt, DateTimePicker1->date(), DateTimePicker2->date(), members::weekdaysText(days),
-                                           CheckBox_Birthday->isChecked(), qint64(multiple))))
+    if (!Exec_SQL(members::multipleSaveSql(zt, DateTimePicker1->date(), DateTimePicker2->date(),
+                                           members::weekdaysText(days), CheckBox_Birthday->isChecked(),
+                                           qint64(multiple))))
         return false;
     ui::info(kSaved);
     return true;
@@ -516,7 +537,8 @@ bool TF_member_jffa::reset()
     }
     if (!ui::confirm(QStringLiteral("确定要执行该功能吗?"))) return false;
     const bool jf = CheckBox_Jf->isChecked(), je = CheckBox_Je->isChecked();
-    if (!callServerChecked([&] { return s._Server->Delete_Hy_jf_je(s.Client_Database, s.Result_Str, jf, je); })) return false;
+    if (!callServerChecked([&] { return s._Server->Delete_Hy_jf_je(s.Client_Database, s.Result_Str, jf, je); }))
+        return false;
     ui::info(QStringLiteral("清除完成！"));
     return true;
 }
@@ -524,9 +546,13 @@ bool TF_member_jffa::reset()
 void TF_member_jffa::showTypes(DataSet* types)
 {
     m_types = types;
-    DBGridEh1->setDataSet(types, {{.fieldName = QStringLiteral("M_T_Name"), .title = QStringLiteral("会员类型名称"), .width = 130},
-                                  {.fieldName = QStringLiteral("M_T_Jf"), .title = QStringLiteral("多少元积一分"), .width = 100,
-                                   .displayFormat = QStringLiteral("0.00")}});
+    DBGridEh1->setDataSet(
+        types,
+        {{.fieldName = QStringLiteral("M_T_Name"), .title = QStringLiteral("会员类型名称"), .width = 130},
+         {.fieldName = QStringLiteral("M_T_Jf"),
+          .title = QStringLiteral("多少元积一分"),
+          .width = 100,
+          .displayFormat = QStringLiteral("0.00")}});
 }
 
 void TF_member_jffa::shareTypeList(DataSet* types, std::function<void()> reload)
@@ -542,10 +568,8 @@ void TF_member_jffa::changeType()
     const int row = types.recNo();
     const auto show = showTypeEditor ? showTypeEditor : [](TF_M_TypeBasic& e) { return e.exec(); };
     if (!changeMemberType(this, types, show)) return;
-    if (m_reloadTypes)
-        m_reloadTypes();
-    else
-        loadTypes();
+    if (m_reloadTypes) m_reloadTypes();
+    else loadTypes();
     if (types.active() && types.recordCount() > 0) types.setRecNo(std::min(row, types.recordCount()));
 }
 
@@ -573,4 +597,4 @@ void TF_member_jffa::openSpecialGoods()
     showSpecialGoods(list);
 }
 
-} // namespace qm
+}   // namespace qm

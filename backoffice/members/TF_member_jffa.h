@@ -29,13 +29,13 @@ class TF_splxjf : public FormBase {
     Q_OBJECT
 public:
     TF_splxjf(const QString& category, const QString& rateText, QWidget* parent = nullptr);
-    void save();               // an empty box becomes 0, then OK
+    void save();   // an empty box becomes 0, then OK
 
     QLabel* Label_Name;
-    NumericEdit* Edit1;        // yuan per point
-    QCheckBox* CheckBox1;      // "该商品类型下的类型都按此设置"
-    QPushButton* Button1;      // "保存(F5)"
-    QPushButton* Button2;      // "退出(Esc)"
+    NumericEdit* Edit1;     // yuan per point
+    QCheckBox* CheckBox1;   // "该商品类型下的类型都按此设置"
+    QPushButton* Button1;   // "保存(F5)"
+    QPushButton* Button2;   // "退出(Esc)"
 
 protected:
     bool onF5() override;
@@ -54,10 +54,10 @@ public:
     QLabel* Label_Name;
     QLabel* Label_Retail;
     QLabel* Label_Member;
-    QCheckBox* CheckBox1;      // "启用特殊积分"
-    NumericEdit* Edit1;        // points per piece
-    QPushButton* Button1;      // "保存(F5)"
-    QPushButton* Button2;      // "退出(Esc)"
+    QCheckBox* CheckBox1;   // "启用特殊积分"
+    NumericEdit* Edit1;     // points per piece
+    QPushButton* Button1;   // "保存(F5)"
+    QPushButton* Button2;   // "退出(Esc)"
 
 protected:
     bool onF5() override;
@@ -78,10 +78,10 @@ public:
     void setPoints();
 
     QTreeWidget* RzTreeView1;
-    QLineEdit* Edit1;          // "请输入商品编码或名称："
-    QPushButton* Button1;      // "查询"
-    QPushButton* Button2;      // "设置"
-    QPushButton* Button3;      // "退出"
+    QLineEdit* Edit1;       // "请输入商品编码或名称："
+    QPushButton* Button1;   // "查询"
+    QPushButton* Button2;   // "设置"
+    QPushButton* Button3;   // "退出"
     DataGrid* DBGridEh1;
     DataSet CDS;
 
@@ -91,7 +91,7 @@ protected:
     bool onEnter(QWidget* focused) override;
 
 private:
-    QString m_categories;      // the chosen node's codes; empty for every category
+    QString m_categories;   // the chosen node's codes; empty for every category
 };
 
 class TF_member_jffa : public FormBase {
@@ -125,39 +125,39 @@ public:
 
     // "积分设置"
     QGroupBox* GroupBox1;
-    QRadioButton* RadioButton1;    // "每消费"
-    QRadioButton* RadioButton2;    // by member type
-    QRadioButton* RadioButton3;    // by goods category
-    NumericEdit* Edit1;            // amount
-    NumericEdit* Edit2;            // points
-    DataGrid* DBGridEh1;           // member types
+    QRadioButton* RadioButton1;   // "每消费"
+    QRadioButton* RadioButton2;   // by member type
+    QRadioButton* RadioButton3;   // by goods category
+    NumericEdit* Edit1;           // amount
+    NumericEdit* Edit2;           // points
+    DataGrid* DBGridEh1;          // member types
     DataSet CDS_Type;
-    QTreeWidget* RzTreeView1;      // categories and their rates
-    QCheckBox* CheckBox_Tjsp;      // "特价商品不参与积分"
+    QTreeWidget* RzTreeView1;   // categories and their rates
+    QCheckBox* CheckBox_Tjsp;   // "特价商品不参与积分"
     QPushButton* Button1;
     // multiple points
     QGroupBox* GroupBox2;
-    QCheckBox* CheckBox_Double;    // "启用双倍积分"
+    QCheckBox* CheckBox_Double;       // "启用双倍积分"
     QRadioButton* RadioButton_Date;   // "指定日期"
     QRadioButton* RadioButton_Week;   // "指定星期"
     QDateEdit* DateTimePicker1;
     QDateEdit* DateTimePicker2;
-    QCheckBox* CheckBox_Week[7];   // Sunday first
-    QCheckBox* CheckBox_Birthday;  // "会员生日当天成倍积分"
-    NumericEdit* Edit3;            // the multiple
+    QCheckBox* CheckBox_Week[7];    // Sunday first
+    QCheckBox* CheckBox_Birthday;   // "会员生日当天成倍积分"
+    NumericEdit* Edit3;             // the multiple
     QPushButton* Button2;
     // "会员积分消费"
     QGroupBox* GroupBox3;
-    QCheckBox* CheckBox_Pay;       // "启用POS端会员使用积分消费"
-    NumericEdit* Edit4;            // points per yuan
+    QCheckBox* CheckBox_Pay;   // "启用POS端会员使用积分消费"
+    NumericEdit* Edit4;        // points per yuan
     QPushButton* Button3;
     // "清除会员信息"
     QGroupBox* GroupBox4;
-    QCheckBox* CheckBox_Jf;        // "清除会员积分"
-    QCheckBox* CheckBox_Je;        // "清除会员消费金额"
-    QPushButton* Button4;          // "清除"
-    QPushButton* Button5;          // "特殊商品积分设置"
-    QPushButton* Button6;          // "退出"
+    QCheckBox* CheckBox_Jf;   // "清除会员积分"
+    QCheckBox* CheckBox_Je;   // "清除会员消费金额"
+    QPushButton* Button4;     // "清除"
+    QPushButton* Button5;     // "特殊商品积分设置"
+    QPushButton* Button6;     // "退出"
 
     // The modal loops tests answer in place of the operator.
     std::function<int(TF_M_TypeBasic&)> showTypeEditor;
@@ -172,4 +172,4 @@ private:
     std::function<void()> m_reloadTypes;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -15,20 +15,18 @@ static_assert(kImportGroupRows <= catalogue::kMaxGroupRows);
 
 void appendImportRow(DataSet& cds, const ImportRow& row, const QString& operatorName);
 
-} // namespace
+}   // namespace
 
 const QStringList& importTargetCaptions()
 {
-    static const QStringList captions{QStringLiteral("客户编号"), QStringLiteral("客户名称"), QStringLiteral("客户类型"),
-                                      QStringLiteral("联系人"),   QStringLiteral("联系电话"), QStringLiteral("联系地址"),
-                                      QStringLiteral("备注"),     QStringLiteral("期初金额"), QStringLiteral("业务员")};
+    static const QStringList captions{
+        QStringLiteral("客户编号"), QStringLiteral("客户名称"), QStringLiteral("客户类型"),
+        QStringLiteral("联系人"),   QStringLiteral("联系电话"), QStringLiteral("联系地址"),
+        QStringLiteral("备注"),     QStringLiteral("期初金额"), QStringLiteral("业务员")};
     return captions;
 }
 
-QStringList headerChoices(const workbook::Table& sheet)
-{
-    return lists::importHeaderChoices(sheet);
-}
+QStringList headerChoices(const workbook::Table& sheet) { return lists::importHeaderChoices(sheet); }
 
 ImportMapping autoMap(const QStringList& choices)
 {
@@ -72,11 +70,12 @@ QStringList saveImportRows(DataSet& cds, std::span<const ImportRow> rows)
     QString localError;
     const std::optional<int> result = callServerQuiet(
         [&] { return s._Server->Update_Khxx_Pl(s.Client_Database, s.Result_Str, packet, reply); }, &localError);
-    return lists::groupOutcomes(result, s.Result_Str, localError, reply, rows.size(), QStringLiteral("服务器返回提示！"),
-                                QStringLiteral("本地提示：") + QChar(13));
+    return lists::groupOutcomes(result, s.Result_Str, localError, reply, rows.size(),
+                                QStringLiteral("服务器返回提示！"), QStringLiteral("本地提示：") + QChar(13));
 }
 
-ImportRun runImport(const workbook::Table& sheet, const ImportMapping& mapping, const SaveImportRows& save, int perGroup)
+ImportRun runImport(const workbook::Table& sheet, const ImportMapping& mapping, const SaveImportRows& save,
+                    int perGroup)
 {
     lists::ImportLog log(QStringLiteral("客户"));
     std::vector<ImportRow> group;
@@ -128,6 +127,6 @@ void appendImportRow(DataSet& cds, const ImportRow& row, const QString& operator
     cds.post();
 }
 
-} // namespace
+}   // namespace
 
-} // namespace qm::partners
+}   // namespace qm::partners

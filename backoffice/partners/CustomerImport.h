@@ -29,9 +29,9 @@ QStringList headerChoices(const workbook::Table& sheet);
 ImportMapping autoMap(const QStringList& choices);
 
 struct ImportRow {
-    QString code;      // trimmed
-    QString name;      // as read
-    QString type;      // type name, trimmed
+    QString code;   // trimmed
+    QString name;   // as read
+    QString type;   // type name, trimmed
     QString linkman, tel, address, remark, salesman;
     Currency amount;   // 0 unless the cell reads as a number
 };
@@ -61,5 +61,5 @@ using SaveImportRows = std::function<QStringList(std::span<const ImportRow> rows
 ImportRun runImport(const workbook::Table& sheet, const ImportMapping& mapping, const SaveImportRows& save,
                     int perGroup = kImportGroupRows);
 
-} // namespace partners
-} // namespace qm
+}   // namespace partners
+}   // namespace qm

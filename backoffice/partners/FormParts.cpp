@@ -26,4 +26,4 @@ void refuseInput(const QString& text, QWidget* focus)
     if (focus) focus->setFocus();
 }
 
-} // namespace qm::partners
+}   // namespace qm::partners

@@ -15,4 +15,4 @@ QLabel* namedLabel(QWidget* parent, const QString& name, const QString& text);
 // The message box of the editors' checks ("系统信息"), then focus to the box.
 void refuseInput(const QString& text, QWidget* focus);
 
-} // namespace qm::partners
+}   // namespace qm::partners

@@ -106,8 +106,7 @@ void PartnerEditor::layOut(const QList<forms::Cell>& fields)
 void PartnerEditor::fetchNewCode()
 {
     QString next;
-    if (fetchCode(next))
-        Edit_ID->setText(next);
+    if (fetchCode(next)) Edit_ID->setText(next);
 }
 
 void PartnerEditor::setChangeMode()
@@ -131,7 +130,8 @@ void PartnerEditor::openTypePanel()
 {
     QTreeWidgetItem* found = nullptr;
     if (!Edit_Type->text().isEmpty()) {
-        const QList<QTreeWidgetItem*> hits = TreeView_Type->findItems(Edit_Type->text(), Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem*> hits = TreeView_Type->findItems(Edit_Type->text(),
+                                                                      Qt::MatchExactly | Qt::MatchRecursive);
         if (!hits.isEmpty()) found = hits.first();
     }
     if (found) {
@@ -202,4 +202,4 @@ bool PartnerEditor::save()
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

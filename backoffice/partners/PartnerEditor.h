@@ -96,4 +96,4 @@ private:
     QString m_typeCode;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -31,7 +31,7 @@ std::optional<QString> edit(PartnerEditor& editor, const QTreeWidget* types, con
     return editor.code();
 }
 
-} // namespace
+}   // namespace
 
 std::optional<QString> editCustomer(const QTreeWidget* types, const DataSet* row, bool openingEditable, QWidget* parent)
 {
@@ -58,4 +58,4 @@ void registerPartnerForms()
     registerFormClass(QStringLiteral("TF_InputCustomer"), [] { return new TF_InputCustomer; });
 }
 
-} // namespace qm
+}   // namespace qm

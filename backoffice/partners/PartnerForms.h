@@ -23,4 +23,4 @@ std::optional<QString> editCustomer(const QTreeWidget* types, const DataSet* row
 std::optional<QString> editSupplier(const QTreeWidget* types, const DataSet* row, bool openingEditable,
                                     QWidget* parent = nullptr);
 
-} // namespace qm
+}   // namespace qm

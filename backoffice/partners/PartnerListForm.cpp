@@ -31,7 +31,7 @@ const QString kTreeCaption = QStringLiteral("信息提示");
 
 void treeError(const QString& text) { ui::messageBox(text, kTreeCaption, ui::Icon::Error); }
 
-} // namespace
+}   // namespace
 
 PartnerListForm::PartnerListForm(const Kind& kind, QTreeWidget* mainTree, QWidget* parent)
     : FormBase(kind.formName, kind.caption, parent), m_kind(kind), m_mainTree(mainTree)
@@ -43,12 +43,9 @@ PartnerListForm::PartnerListForm(const Kind& kind, QTreeWidget* mainTree, QWidge
     RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
     RzTreeView1->setHeaderHidden(true);
     RzTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    if (mainTree && mainTree->topLevelItemCount() > 0)
-        CopyTree(mainTree, RzTreeView1);
-    else if (kind.typeTable == QStringLiteral("Customer_Type"))
-        LoadTree_Khlx(RzTreeView1);
-    else
-        LoadTree_Ghslx(RzTreeView1);
+    if (mainTree && mainTree->topLevelItemCount() > 0) CopyTree(mainTree, RzTreeView1);
+    else if (kind.typeTable == QStringLiteral("Customer_Type")) LoadTree_Khlx(RzTreeView1);
+    else LoadTree_Ghslx(RzTreeView1);
     if (RzTreeView1->topLevelItemCount() > 0) RzTreeView1->topLevelItem(0)->setExpanded(true);
     DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -132,11 +129,15 @@ void PartnerListForm::finishLayout(const QList<GridColumn>& columns)
         PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
         const QString noun = m_kind.noun;
         connect(PopupMenu1->addAction(QStringLiteral("添加") + noun), &QAction::triggered, this, &PartnerListForm::add);
-        connect(PopupMenu1->addAction(QStringLiteral("修改") + noun), &QAction::triggered, this, &PartnerListForm::change);
-        connect(PopupMenu1->addAction(QStringLiteral("删除") + noun), &QAction::triggered, this, &PartnerListForm::remove);
-        connect(PopupMenu1->addAction(QStringLiteral("导    出")), &QAction::triggered, this, &PartnerListForm::exportList);
+        connect(PopupMenu1->addAction(QStringLiteral("修改") + noun), &QAction::triggered, this,
+                &PartnerListForm::change);
+        connect(PopupMenu1->addAction(QStringLiteral("删除") + noun), &QAction::triggered, this,
+                &PartnerListForm::remove);
+        connect(PopupMenu1->addAction(QStringLiteral("导    出")), &QAction::triggered, this,
+                &PartnerListForm::exportList);
         connect(PopupMenu1->addAction(QStringLiteral("打    印")), &QAction::triggered, this, &PartnerListForm::print);
-        connect(PopupMenu1->addAction(QStringLiteral("设置显示列")), &QAction::triggered, this, [this] { SeTtitle(DBGrid1); });
+        connect(PopupMenu1->addAction(QStringLiteral("设置显示列")), &QAction::triggered, this,
+                [this] { SeTtitle(DBGrid1); });
         DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(DBGrid1, &QWidget::customContextMenuRequested, this,
                 [this](const QPoint& at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
@@ -335,12 +336,21 @@ bool PartnerListForm::onF5()
 void PartnerListForm::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F2: add(); return;
-    case Qt::Key_F3: change(); return;
-    case Qt::Key_F4: remove(); return;
-    case Qt::Key_F6: print(); return;
-    default: FormBase::keyPressEvent(event);
+    case Qt::Key_F2:
+        add();
+        return;
+    case Qt::Key_F3:
+        change();
+        return;
+    case Qt::Key_F4:
+        remove();
+        return;
+    case Qt::Key_F6:
+        print();
+        return;
+    default:
+        FormBase::keyPressEvent(event);
     }
 }
 
-} // namespace qm
+}   // namespace qm

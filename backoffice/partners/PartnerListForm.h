@@ -27,15 +27,15 @@ public:
     struct Kind {
         QString formName;
         QString caption;
-        QString noun;             // 客户 / 供货商
-        QString searchCaption;    // 客户编号或名称：
-        QString stoppedCaption;   // 显示禁用客户
-        QString typeTable;        // Customer_Type
-        QString idField;          // C_ID
-        QString typeField;        // C_Type
-        QString deleteListField;  // c_id
-        QString moveListField;    // C_ID
-        bool listMenu = true;     // the grid's context menu and column chooser
+        QString noun;              // 客户 / 供货商
+        QString searchCaption;     // 客户编号或名称：
+        QString stoppedCaption;    // 显示禁用客户
+        QString typeTable;         // Customer_Type
+        QString idField;           // C_ID
+        QString typeField;         // C_Type
+        QString deleteListField;   // c_id
+        QString moveListField;     // C_ID
+        bool listMenu = true;      // the grid's context menu and column chooser
     };
     ~PartnerListForm() override;
 
@@ -96,4 +96,4 @@ private:
     bool m_renaming = false;
 };
 
-} // namespace qm
+}   // namespace qm

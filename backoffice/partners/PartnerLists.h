@@ -31,14 +31,14 @@ void createBrackets(DataSet& cds);
 
 // ---- customers and suppliers
 struct CustomerFilter {
-    QString search;          // as typed
+    QString search;   // as typed
     bool showStopped = false;
-    QString typeCodes;       // quoted codes joined by commas; empty: every type
-    QString salesman;        // the operator's own customers only (Setup_Mrkh with Ht_Myyg)
+    QString typeCodes;   // quoted codes joined by commas; empty: every type
+    QString salesman;    // the operator's own customers only (Setup_Mrkh with Ht_Myyg)
 };
 QString customerListSql(const CustomerFilter& filter);
 struct SupplierFilter {
-    QString search;          // trimmed before use
+    QString search;   // trimmed before use
     bool showStopped = false;
     QString typeCodes;
 };
@@ -61,5 +61,5 @@ void createSupplierPacket(DataSet& cds);
 // One field per row: c_id for deleting customers, C_ID for moving them, Provide_id for suppliers.
 void createCodeList(DataSet& cds, const QString& field);
 
-} // namespace partners
-} // namespace qm
+}   // namespace partners
+}   // namespace qm

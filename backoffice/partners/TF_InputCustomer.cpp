@@ -4,7 +4,8 @@
 namespace qm {
 
 TF_InputCustomer::TF_InputCustomer(QWidget* parent)
-    : ImportWizard(QStringLiteral("F_InputCustomer"), QStringLiteral("导入客户信息"), partners::importTargetCaptions(), 0, parent)
+    : ImportWizard(QStringLiteral("F_InputCustomer"), QStringLiteral("导入客户信息"), partners::importTargetCaptions(),
+                   0, parent)
 {
     resize(560, 480);
 }
@@ -31,8 +32,9 @@ void TF_InputCustomer::runImport()
     }
     ui::BusyCursor busy;
     const partners::ImportRun run = partners::runImport(
-        sheet(), mapping(), [this](std::span<const partners::ImportRow> rows) { return partners::saveImportRows(CDS, rows); });
+        sheet(), mapping(),
+        [this](std::span<const partners::ImportRow> rows) { return partners::saveImportRows(CDS, rows); });
     showLog(run.log);
 }
 
-} // namespace qm
+}   // namespace qm

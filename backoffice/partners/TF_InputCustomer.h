@@ -23,4 +23,4 @@ protected:
     void runImport() override;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -34,11 +34,20 @@ QList<GridColumn> customerColumns()
     const auto col = [](const char* field, const char* title, int width) {
         return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
     };
-    QList<GridColumn> c{col("C_ID", "客户编号", 80),      col("C_Name", "客户名称", 150),  col("NoteName", "客户类型", 80),
-                        col("C_Linkman", "联系人", 70),   col("C_Tel", "联系电话", 100),    col("C_Address", "联系地址", 150),
-                        col("Customer_Qcje", "期初欠款", 80), col("xszk", "销售折扣", 65), col("C_Personnel_Name", "业务员", 65),
-                        col("mrsjbz", "默认售价", 70),    col("C_Xyed", "信用额度", 80),    col("C_Stop", "是否禁用", 60),
-                        col("mr", "默认客户", 60),        col("C_BZ", "备注", 150)};
+    QList<GridColumn> c{col("C_ID", "客户编号", 80),
+                        col("C_Name", "客户名称", 150),
+                        col("NoteName", "客户类型", 80),
+                        col("C_Linkman", "联系人", 70),
+                        col("C_Tel", "联系电话", 100),
+                        col("C_Address", "联系地址", 150),
+                        col("Customer_Qcje", "期初欠款", 80),
+                        col("xszk", "销售折扣", 65),
+                        col("C_Personnel_Name", "业务员", 65),
+                        col("mrsjbz", "默认售价", 70),
+                        col("C_Xyed", "信用额度", 80),
+                        col("C_Stop", "是否禁用", 60),
+                        col("mr", "默认客户", 60),
+                        col("C_BZ", "备注", 150)};
     c[0].footer = FooterKind::Text;
     c[0].footerText = QStringLiteral("记录数：");
     c[1].footer = FooterKind::Count;
@@ -50,7 +59,7 @@ QList<GridColumn> customerColumns()
     return c;
 }
 
-} // namespace
+}   // namespace
 
 TF_Set_Customer::TF_Set_Customer(QTreeWidget* customerTypes, QWidget* parent)
     : PartnerListForm(customerKind(), customerTypes, parent)
@@ -100,4 +109,4 @@ int TF_Set_Customer::moveRows(PublicState& s, const QString& type, const OleVari
     return s._Server->Update_Khxx_lb(s.Client_Database, s.Result_Str, type, list);
 }
 
-} // namespace qm
+}   // namespace qm

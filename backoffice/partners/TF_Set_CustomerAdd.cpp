@@ -49,7 +49,8 @@ TF_Set_CustomerAdd::TF_Set_CustomerAdd(QWidget* parent)
     sl->addWidget(Button_Yg);
     connect(Button_Yg, &QToolButton::clicked, this, &TF_Set_CustomerAdd::addSalesman);
 
-    auto* note = new QLabel(QStringLiteral("该客户欠款超过这个额度会提示或无法") + QStringLiteral("保存销售单，0为不限制额度。"), this);
+    auto* note = new QLabel(
+        QStringLiteral("该客户欠款超过这个额度会提示或无法") + QStringLiteral("保存销售单，0为不限制额度。"), this);
     note->setObjectName(QStringLiteral("Label_Xyed"));
     note->setWordWrap(true);
     layOut({{QStringLiteral("客户编号："), Edit_ID},
@@ -67,8 +68,8 @@ TF_Set_CustomerAdd::TF_Set_CustomerAdd(QWidget* parent)
             {QStringLiteral("备    注："), Edit_BZ}});
     // From the price level to the opening debt, or past it to the address when it is disabled
     // (the chain skips disabled boxes).
-    setEnterChain({Edit_ID, Edit_Name, Edit_Type, Edit_Linkman, Edit_Tel, Edit_Zk, ComboBox_Yg, ComboBox_Mrsj, Edit_Qcje,
-                   Edit_Address, Edit_Xyed, Edit_BZ, Button_Save});
+    setEnterChain({Edit_ID, Edit_Name, Edit_Type, Edit_Linkman, Edit_Tel, Edit_Zk, ComboBox_Yg, ComboBox_Mrsj,
+                   Edit_Qcje, Edit_Address, Edit_Xyed, Edit_BZ, Button_Save});
     resize(460, 520);
 }
 
@@ -141,4 +142,4 @@ void TF_Set_CustomerAdd::fillFrom(const DataSet& row)
 
 void TF_Set_CustomerAdd::resetForNext() { Edit_Xyed->setText(QStringLiteral("0")); }
 
-} // namespace qm
+}   // namespace qm

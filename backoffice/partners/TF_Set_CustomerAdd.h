@@ -16,11 +16,11 @@ public:
     void addSalesman();
     void fillFrom(const DataSet& row) override;
 
-    NumericEdit* Edit_Zk;          // 销售折扣
-    QComboBox* ComboBox_Yg;        // 业务员: empty first item, then the active staff
-    QToolButton* Button_Yg;        // 编辑单位
-    QComboBox* ComboBox_Mrsj;      // 默认售价
-    NumericEdit* Edit_Xyed;        // 信用额度
+    NumericEdit* Edit_Zk;       // 销售折扣
+    QComboBox* ComboBox_Yg;     // 业务员: empty first item, then the active staff
+    QToolButton* Button_Yg;     // 编辑单位
+    QComboBox* ComboBox_Mrsj;   // 默认售价
+    NumericEdit* Edit_Xyed;     // 信用额度
 
 protected:
     bool fetchCode(QString& code) override;
@@ -28,4 +28,4 @@ protected:
     void resetForNext() override;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -28,15 +28,22 @@ namespace {
 
 QList<GridColumn> staffColumns()
 {
-    return {{QStringLiteral("Personnel_id"), QStringLiteral("员工编号"), 90, true, {}, FooterKind::Text, QStringLiteral("记录数：")},
-            {QStringLiteral("Personnel_Name"), QStringLiteral("员工姓名"), 100, true, {}, FooterKind::Count},
-            {QStringLiteral("Personnel_Section"), QStringLiteral("所在部门"), 100},
-            {QStringLiteral("Personnel_Stop"), QStringLiteral("是否禁用"), 70, true, {}, FooterKind::None, {}, true, true},
-            {QStringLiteral("Chain_Name"), QStringLiteral("所属分店"), 110},
-            {QStringLiteral("Personnel_BZ"), QStringLiteral("备注"), 200}};
+    return {
+        {QStringLiteral("Personnel_id"),
+         QStringLiteral("员工编号"),
+         90,
+         true,
+         {},
+         FooterKind::Text,
+         QStringLiteral("记录数：")},
+        {QStringLiteral("Personnel_Name"), QStringLiteral("员工姓名"), 100, true, {}, FooterKind::Count},
+        {QStringLiteral("Personnel_Section"), QStringLiteral("所在部门"), 100},
+        {QStringLiteral("Personnel_Stop"), QStringLiteral("是否禁用"), 70, true, {}, FooterKind::None, {}, true, true},
+        {QStringLiteral("Chain_Name"), QStringLiteral("所属分店"), 110},
+        {QStringLiteral("Personnel_BZ"), QStringLiteral("备注"), 200}};
 }
 
-} // namespace
+}   // namespace
 
 TF_Set_Personnel::TF_Set_Personnel(QWidget* parent)
     : FormBase(QStringLiteral("F_Set_Personnel"), QStringLiteral("员工设置"), parent)
@@ -104,10 +111,7 @@ TF_Set_Personnel::TF_Set_Personnel(QWidget* parent)
 
 TF_Set_Personnel::~TF_Set_Personnel() { DBGrid1->setDataSet(nullptr); }
 
-void TF_Set_Personnel::query()
-{
-    Select_SQL(partners::staffListSql(Edit1->text(), CheckBox1->isChecked()), CDS);
-}
+void TF_Set_Personnel::query() { Select_SQL(partners::staffListSql(Edit1->text(), CheckBox1->isChecked()), CDS); }
 
 void TF_Set_Personnel::requeryAt(const QString& code)
 {
@@ -129,7 +133,8 @@ void TF_Set_Personnel::change()
     editor.Edit_Name->setText(CDS.value(QStringLiteral("Personnel_Name")).toString());
     editor.Edit_Section->setText(CDS.value(QStringLiteral("Personnel_Section")).toString());
     editor.CheckBox_Stop->setChecked(CDS.value(QStringLiteral("Personnel_Stop")).toBool());
-    editor.ComboBox_Chain->setCurrentIndex(editor.ComboBox_Chain->findText(CDS.value(QStringLiteral("Chain_Name")).toString()));
+    editor.ComboBox_Chain->setCurrentIndex(
+        editor.ComboBox_Chain->findText(CDS.value(QStringLiteral("Chain_Name")).toString()));
     editor.Edit_BZ->setText(CDS.value(QStringLiteral("Personnel_BZ")).toString());
     editor.setChangeMode();
     if (editor.exec() == QDialog::Accepted) requeryAt(editor.Edit_ID->text().trimmed());
@@ -165,8 +170,10 @@ void TF_Set_Personnel::commission()
 {
     if (!CDS.active() || CDS.isEmpty()) return;
     TF_ygtc dialog(this);
-    dialog.load(CDS.value(QStringLiteral("Personnel_id")).toString(), CDS.value(QStringLiteral("Personnel_Name")).toString(),
-                CDS.value(QStringLiteral("Personnel_Section")).toString(), int(CDS.value(QStringLiteral("Personnel_Tc")).toInt()),
+    dialog.load(CDS.value(QStringLiteral("Personnel_id")).toString(),
+                CDS.value(QStringLiteral("Personnel_Name")).toString(),
+                CDS.value(QStringLiteral("Personnel_Section")).toString(),
+                int(CDS.value(QStringLiteral("Personnel_Tc")).toInt()),
                 CDS.value(QStringLiteral("Personnel_Tc_Je")).toString());
     if (dialog.exec() != QDialog::Accepted) return;
     CDS.edit();
@@ -184,13 +191,24 @@ bool TF_Set_Personnel::onF5()
 void TF_Set_Personnel::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F2: add(); return;
-    case Qt::Key_F3: change(); return;
-    case Qt::Key_F4: remove(); return;
-    case Qt::Key_F6: print(); return;
-    case Qt::Key_F7: commission(); return;
-    default: FormBase::keyPressEvent(event);
+    case Qt::Key_F2:
+        add();
+        return;
+    case Qt::Key_F3:
+        change();
+        return;
+    case Qt::Key_F4:
+        remove();
+        return;
+    case Qt::Key_F6:
+        print();
+        return;
+    case Qt::Key_F7:
+        commission();
+        return;
+    default:
+        FormBase::keyPressEvent(event);
     }
 }
 
-} // namespace qm
+}   // namespace qm

@@ -41,4 +41,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-} // namespace qm
+}   // namespace qm

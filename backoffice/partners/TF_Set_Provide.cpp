@@ -48,7 +48,7 @@ QList<GridColumn> supplierColumns()
     return c;
 }
 
-} // namespace
+}   // namespace
 
 TF_Set_Provide::TF_Set_Provide(QTreeWidget* supplierTypes, QWidget* parent)
     : PartnerListForm(supplierKind(), supplierTypes, parent)
@@ -87,4 +87,4 @@ int TF_Set_Provide::moveRows(PublicState& s, const QString& type, const OleVaria
     return s._Server->Update_Ghsxx_lb(s.Client_Database, s.Result_Str, type, list);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -20,4 +20,4 @@ protected:
     int moveRows(PublicState& s, const QString& type, const OleVariant& list) override;
 };
 
-} // namespace qm
+}   // namespace qm

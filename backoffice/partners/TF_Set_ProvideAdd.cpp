@@ -22,7 +22,8 @@ TF_Set_ProvideAdd::TF_Set_ProvideAdd(QWidget* parent)
             {QStringLiteral("联系电话："), Edit_Tel},
             {QStringLiteral("联系地址："), Edit_Address},
             {QStringLiteral("备    注："), Edit_BZ}});
-    setEnterChain({Edit_ID, Edit_Name, Edit_Type, Edit_Qcje, Edit_Linkman, Edit_Tel, Edit_Address, Edit_BZ}, Button_Save);
+    setEnterChain({Edit_ID, Edit_Name, Edit_Type, Edit_Qcje, Edit_Linkman, Edit_Tel, Edit_Address, Edit_BZ},
+                  Button_Save);
     resize(420, 360);
 }
 
@@ -68,4 +69,4 @@ bool TF_Set_ProvideAdd::send(int zt)
     return callServerChecked([&] { return s._Server->Update_Ghsxx(s.Client_Database, s.Result_Str, packet, zt); });
 }
 
-} // namespace qm
+}   // namespace qm

@@ -16,4 +16,4 @@ protected:
     bool send(int zt) override;
 };
 
-} // namespace qm
+}   // namespace qm

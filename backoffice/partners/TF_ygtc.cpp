@@ -28,10 +28,8 @@ struct ModeInfo {
     int page;   // index in the notebook; the pages are named "1" to "5"
 };
 constexpr ModeInfo kModes[] = {
-    {"该员工不参与提成", 4},
-    {"按商品销售提成", 0},
-    {"按销售额分等级百分比提成", 1},
-    {"按销售利润百分比提成", 2},
+    {"该员工不参与提成", 4},           {"按商品销售提成", 0},
+    {"按销售额分等级百分比提成", 1},   {"按销售利润百分比提成", 2},
     {"按销售额分等级固定金额提成", 3},
 };
 
@@ -46,7 +44,7 @@ QList<GridColumn> bracketColumns(bool percent)
 
 QString twoDecimals(const NumericEdit* e) { return fmt::fixed2(e->value()); }
 
-} // namespace
+}   // namespace
 
 TF_ygtc::TF_ygtc(QWidget* parent) : FormBase(QStringLiteral("F_ygtc"), QStringLiteral("员工提成设置"), parent)
 {
@@ -257,10 +255,8 @@ bool TF_ygtc::saveBracket()
         return false;
     }
     DataSet& ds = bracketsOfPage();
-    if (m_changing && !ds.isEmpty())
-        ds.edit();
-    else
-        ds.append();
+    if (m_changing && !ds.isEmpty()) ds.edit();
+    else ds.append();
     const QString from = twoDecimals(Edit_SX), to = twoDecimals(Edit_XX), value = twoDecimals(Edit_JE);
     ds.setValue(QStringLiteral("Tc_SX"), partners::amountOf(from));
     ds.setValue(QStringLiteral("Tc_XX"), partners::amountOf(to));
@@ -302,4 +298,4 @@ bool TF_ygtc::save()
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

@@ -39,11 +39,11 @@ public:
     QLabel* Label_Section;
     QLabel* Label_Title;
     QList<QRadioButton*> RadioButtons;   // by mode 0 to 4
-    QStackedWidget* Notebook1;            // pages "1" to "5"
-    DataGrid* DBGrid1;                     // mode 2
-    DataGrid* DBGrid2;                     // mode 4
-    NumericEdit* Edit_Lr;                  // mode 3: "按销售利润的" ... "%提成"
-    QWidget* Panel1;                       // the bracket panel
+    QStackedWidget* Notebook1;           // pages "1" to "5"
+    DataGrid* DBGrid1;                   // mode 2
+    DataGrid* DBGrid2;                   // mode 4
+    NumericEdit* Edit_Lr;                // mode 3: "按销售利润的" ... "%提成"
+    QWidget* Panel1;                     // the bracket panel
     NumericEdit* Edit_SX;
     NumericEdit* Edit_XX;
     NumericEdit* Edit_JE;
@@ -63,4 +63,4 @@ private:
     bool m_changing = false;
 };
 
-} // namespace qm
+}   // namespace qm

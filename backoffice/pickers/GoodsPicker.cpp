@@ -46,7 +46,8 @@ const QString kPriceTitle = QStringLiteral("单价");
 // price cell has its chooser button, and the "删除" column is a button.
 class ChosenLinesDelegate : public QStyledItemDelegate {
 public:
-    ChosenLinesDelegate(GoodsPicker* picker, DataGrid* grid) : QStyledItemDelegate(grid), m_picker(picker), m_grid(grid) {}
+    ChosenLinesDelegate(GoodsPicker* picker, DataGrid* grid) : QStyledItemDelegate(grid), m_picker(picker), m_grid(grid)
+    {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -62,14 +63,14 @@ public:
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
         if (titleOf(index) == kPriceTitle) {
-            QAction* more = edit->addAction(parent->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+            QAction* more = edit->addAction(parent->style()->standardIcon(QStyle::SP_ArrowDown),
+                                            QLineEdit::TrailingPosition);
             more->setToolTip(QStringLiteral("选择价格"));
             QPointer<GoodsPicker> picker = m_picker;
             QObject::connect(more, &QAction::triggered, edit, [picker, this, edit] {
                 emit const_cast<ChosenLinesDelegate*>(this)->closeEditor(edit, QAbstractItemDelegate::RevertModelCache);
                 QTimer::singleShot(0, picker, [picker] {
-                    if (picker)
-                        picker->choosePrice();
+                    if (picker) picker->choosePrice();
                 });
             });
         }
@@ -83,10 +84,8 @@ public:
         if (auto* pick = qobject_cast<QComboBox*>(editor)) {
             const QString now = index.data(Qt::EditRole).toString();
             const int at = pick->findText(now);
-            if (at >= 0)
-                pick->setCurrentIndex(at);
-            else
-                pick->setEditText(now);
+            if (at >= 0) pick->setCurrentIndex(at);
+            else pick->setEditText(now);
             return;
         }
         static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
@@ -95,10 +94,8 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         DataSet* lines = m_grid->dataSet();
-        if (!lines || index.row() >= lines->recordCount())
-            return;
-        if (lines->recNo() != index.row() + 1)
-            lines->setRecNo(index.row() + 1);
+        if (!lines || index.row() >= lines->recordCount()) return;
+        if (lines->recNo() != index.row() + 1) lines->setRecNo(index.row() + 1);
         const auto* pick = qobject_cast<QComboBox*>(editor);
         m_picker->editCell(fieldOf(index), pick ? pick->currentText() : static_cast<QLineEdit*>(editor)->text());
     }
@@ -136,7 +133,7 @@ private:
     mutable QPointer<QWidget> m_editor;
 };
 
-} // namespace
+}   // namespace
 
 void setGoodsTreeSource(GoodsTreeSource source) { treeSource() = std::move(source); }
 
@@ -150,8 +147,7 @@ GoodsPicker::GoodsPicker(const QString& formName, QWidget* parent)
 GoodsPicker::~GoodsPicker()
 {
     for (DataGrid* g : {DBGridEh1, DBGridEh2, DBGridEh3})
-        if (g)
-            g->setDataSet(nullptr);
+        if (g) g->setDataSet(nullptr);
 }
 
 GoodsPicker::Layout GoodsPicker::listLayout(const QString& searchHint, const QString& status,
@@ -159,9 +155,14 @@ GoodsPicker::Layout GoodsPicker::listLayout(const QString& searchHint, const QSt
                                             const QList<GridColumn>& goodsColumns,
                                             const QList<GridColumn>& partnerColumns)
 {
-    return {.searchHint = searchHint, .status = status, .partnerPageTitle = partnerPageTitle,
-            .partnerPageName = partnerPageName, .goodsColumns = goodsColumns, .partnerColumns = partnerColumns,
-            .chosenColumns = {}, .hints = {}};
+    return {.searchHint = searchHint,
+            .status = status,
+            .partnerPageTitle = partnerPageTitle,
+            .partnerPageName = partnerPageName,
+            .goodsColumns = goodsColumns,
+            .partnerColumns = partnerColumns,
+            .chosenColumns = {},
+            .hints = {}};
 }
 
 void GoodsPicker::build(const Layout& layout)
@@ -171,18 +172,17 @@ void GoodsPicker::build(const Layout& layout)
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(4, 2, 4, 2);
     SpeedButton6 = pickers::barButton(top, QStringLiteral("SpeedButton6"), QStyle::SP_FileDialogContentsView,
-                             QStringLiteral("查询"), layout.hints.value(0));
+                                      QStringLiteral("查询"), layout.hints.value(0));
     SpeedButton1 = pickers::barButton(top, QStringLiteral("SpeedButton1"), QStyle::SP_DialogApplyButton,
-                             QStringLiteral("选中"), layout.hints.value(1));
+                                      QStringLiteral("选中"), layout.hints.value(1));
     SpeedButton2 = pickers::barButton(top, QStringLiteral("SpeedButton2"), QStyle::SP_FileDialogNewFolder,
-                             QStringLiteral("新增"), layout.hints.value(2));
+                                      QStringLiteral("新增"), layout.hints.value(2));
     SpeedButton3 = pickers::barButton(top, QStringLiteral("SpeedButton3"), QStyle::SP_DialogCloseButton,
-                             QStringLiteral("退出"), layout.hints.value(3));
+                                      QStringLiteral("退出"), layout.hints.value(3));
     SpeedButton7 = pickers::barButton(top, QStringLiteral("SpeedButton7"), QStyle::SP_DialogSaveButton,
-                             QStringLiteral("保存"), layout.hints.value(4));
+                                      QStringLiteral("保存"), layout.hints.value(4));
     SpeedButton2->setVisible(layout.addButton);
-    for (QToolButton* b : {SpeedButton6, SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton7})
-        bar->addWidget(b);
+    for (QToolButton* b : {SpeedButton6, SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton7}) bar->addWidget(b);
     bar->addSpacing(12);
     Label1 = new QLabel(QStringLiteral("用↑、↓箭头移动数据，回车选中数据。"), top);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -279,8 +279,7 @@ void GoodsPicker::build(const Layout& layout)
     DBGridEh3->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridEh3, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         const QList<GridColumn> cols = DBGridEh3->columns();
-        if (index.column() < cols.size() && cols[index.column()].fieldName == kDeleteField)
-            N4Click();
+        if (index.column() < cols.size() && cols[index.column()].fieldName == kDeleteField) N4Click();
     });
     connect(DBGridEh3, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu2->popup(DBGridEh3->viewport()->mapToGlobal(at)); });
@@ -293,12 +292,9 @@ void GoodsPicker::build(const Layout& layout)
     addMenuItem(PopupMenu2, QStringLiteral("删除该商品"), [this] { N4Click(); });
 
     // A copy of the main window's tree; without one (a sample, a test) the categories are read here.
-    if (const QTreeWidget* source = treeSource() ? treeSource()() : nullptr)
-        CopyTree(source, RzTreeView1);
-    else
-        LoadTree_Splx(RzTreeView1);
-    if (RzTreeView1->topLevelItemCount() > 0)
-        RzTreeView1->topLevelItem(0)->setExpanded(true);
+    if (const QTreeWidget* source = treeSource() ? treeSource()() : nullptr) CopyTree(source, RzTreeView1);
+    else LoadTree_Splx(RzTreeView1);
+    if (RzTreeView1->topLevelItemCount() > 0) RzTreeView1->topLevelItem(0)->setExpanded(true);
 
     connect(SpeedButton6, &QToolButton::clicked, this, &GoodsPicker::SpeedButton6Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &GoodsPicker::SpeedButton1Click);
@@ -332,8 +328,7 @@ void GoodsPicker::showPage(int page) { PageControl1->setCurrentIndex(page); }
 void GoodsPicker::setPartnerPageVisible(bool visible)
 {
     PageControl1->setTabVisible(1, visible);
-    if (!visible)
-        PageControl1->setCurrentIndex(0);
+    if (!visible) PageControl1->setCurrentIndex(0);
 }
 
 void GoodsPicker::SpeedButton6Click()
@@ -347,8 +342,7 @@ void GoodsPicker::SpeedButton6Click()
 void GoodsPicker::SpeedButton1Click()
 {
     DataSet& goods = shownData();
-    if (!goods.active() || goods.isEmpty())
-        return;
+    if (!goods.active() || goods.isEmpty()) return;
     chooseGoods(goods);
     AdvEdit1->setFocus();
 }
@@ -357,13 +351,13 @@ void GoodsPicker::searchEnter()
 {
     SpeedButton6Click();
     DataSet& goods = shownData();
-    pickers::afterSearch(goods.active() ? goods.recordCount() : 0, AdvEdit1, shownGrid(), [this] { SpeedButton1Click(); });
+    pickers::afterSearch(goods.active() ? goods.recordCount() : 0, AdvEdit1, shownGrid(),
+                         [this] { SpeedButton1Click(); });
 }
 
 void GoodsPicker::chooseCategory(QTreeWidgetItem* node)
 {
-    if (!node)
-        return;
+    if (!node) return;
     SelectID = pickers::categoryFilter(node);
     SpeedButton6Click();
 }
@@ -386,8 +380,7 @@ void GoodsPicker::SpeedButton7Click()
 
 void GoodsPicker::SpeedButton3Click()
 {
-    if (!CDS_Select.isEmpty() && !ui::confirm(QStringLiteral("已经选择了商品，是否要退出?")))
-        return;
+    if (!CDS_Select.isEmpty() && !ui::confirm(QStringLiteral("已经选择了商品，是否要退出?"))) return;
     done(QDialog::Rejected);
 }
 
@@ -395,25 +388,21 @@ void GoodsPicker::N1Click() { done(QDialog::Rejected); }
 
 void GoodsPicker::N4Click()
 {
-    if (CDS_Select.isEmpty())
-        return;
-    if (ui::confirm(QStringLiteral("是否要删除该商品信息?")))
-        CDS_Select.deleteRecord();
+    if (CDS_Select.isEmpty()) return;
+    if (ui::confirm(QStringLiteral("是否要删除该商品信息?"))) CDS_Select.deleteRecord();
 }
 
 int GoodsPicker::chosenColumn(const QString& title) const
 {
     const QList<GridColumn> cols = DBGridEh3->columns();
     for (int c = 0; c < cols.size(); ++c)
-        if (cols[c].title == title)
-            return c;
+        if (cols[c].title == title) return c;
     return -1;
 }
 
 void GoodsPicker::setChosenColumnPickList(const QString& title, const QStringList& items)
 {
-    if (items.isEmpty())
-        return;   // nothing to pick from: the column stays as the picker has it
+    if (items.isEmpty()) return;   // nothing to pick from: the column stays as the picker has it
     m_pickLists.insert(title, items);
     setChosenColumnReadOnly(title, false);
 }
@@ -421,8 +410,7 @@ void GoodsPicker::setChosenColumnPickList(const QString& title, const QStringLis
 void GoodsPicker::setChosenColumnReadOnly(const QString& title, bool readOnly)
 {
     const int c = chosenColumn(title);
-    if (c < 0)
-        return;
+    if (c < 0) return;
     QList<GridColumn> cols = DBGridEh3->columns();
     cols[c].readOnly = readOnly;
     DBGridEh3->setColumns(cols);
@@ -443,12 +431,11 @@ void removeColumn(DataGrid* grid, const QString& title)
         }
 }
 
-} // namespace
+}   // namespace
 
 void GoodsPicker::setChosenColumnVisible(const QString& title, bool visible)
 {
-    if (!visible)
-        removeColumn(DBGridEh3, title);
+    if (!visible) removeColumn(DBGridEh3, title);
 }
 
 bool GoodsPicker::chosenColumnReadOnly(const QString& title) const
@@ -460,29 +447,25 @@ bool GoodsPicker::chosenColumnReadOnly(const QString& title) const
 void GoodsPicker::setGoodsColumnVisible(const QString& title, bool visible)
 {
     if (!visible)
-        for (DataGrid* g : {DBGridEh1, DBGridEh2})
-            removeColumn(g, title);
+        for (DataGrid* g : {DBGridEh1, DBGridEh2}) removeColumn(g, title);
 }
 
 void GoodsPicker::choosePrice()
 {
-    if (CDS_Select.isEmpty() || chosenColumnReadOnly(kPriceTitle))
-        return;
+    if (CDS_Select.isEmpty() || chosenColumnReadOnly(kPriceTitle)) return;
     std::optional<std::vector<pickers::PriceRow>> rows;
     {
         ui::BusyCursor busy;
         rows = chosenPrices(CDS_Select.value(QStringLiteral("P_ID")).toString());
     }
-    if (!rows)
-        return;
+    if (!rows) return;
     const std::optional<int> row = pickPrice(this, *rows);
-    if (!row)
-        return;
+    if (!row) return;
     if (*row >= 1 && *row <= int(rows->size()))
         goodspickers::setChosenPrice(CDS_Select, (*rows)[std::size_t(*row - 1)].price, amountKind());
     else
-        goodspickers::setChosenPrice(CDS_Select, Currency::fromDouble(CDS_Select.value(QStringLiteral("dj")).toDouble()),
-                                     amountKind());
+        goodspickers::setChosenPrice(
+            CDS_Select, Currency::fromDouble(CDS_Select.value(QStringLiteral("dj")).toDouble()), amountKind());
 }
 
 bool GoodsPicker::editCell(const QString& field, const QString& text)
@@ -512,26 +495,24 @@ bool GoodsPicker::onF9() { return false; }
 
 bool GoodsPicker::onEnter(QWidget* focused)
 {
-    if (pickers::enterInPicker(focused, AdvEdit1, {DBGridEh1, DBGridEh2}, [this] { searchEnter(); },
-                               [this] { SpeedButton1Click(); }))
+    if (pickers::enterInPicker(
+            focused, AdvEdit1, {DBGridEh1, DBGridEh2}, [this] { searchEnter(); }, [this] { SpeedButton1Click(); }))
         return true;
     return FormBase::onEnter(focused);
 }
 
 void GoodsPicker::keyPressEvent(QKeyEvent* event)
 {
-    if (!pickers::searchKeys(event->key(), AdvEdit1, [this] { SpeedButton6Click(); }))
-        FormBase::keyPressEvent(event);
+    if (!pickers::searchKeys(event->key(), AdvEdit1, [this] { SpeedButton6Click(); })) FormBase::keyPressEvent(event);
 }
 
 bool GoodsPicker::eventFilter(QObject* watched, QEvent* event)
 {
     // The arrows in the search box move the list: type, look, press Enter.
     if (watched == AdvEdit1 && event->type() == QEvent::KeyPress) {
-        if (pickers::moveByArrows(static_cast<QKeyEvent*>(event), shownData()))
-            return true;
+        if (pickers::moveByArrows(static_cast<QKeyEvent*>(event), shownData())) return true;
     }
     return FormBase::eventFilter(watched, event);
 }
 
-} // namespace qm
+}   // namespace qm

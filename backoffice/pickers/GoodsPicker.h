@@ -40,8 +40,8 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
-    DataSet CDS_Spxx;      // "所有商品"
-    DataSet CDS_Select;    // the chosen lines
+    DataSet CDS_Spxx;     // "所有商品"
+    DataSet CDS_Select;   // the chosen lines
 
     // "查询" (F3, Enter in the search box, a category chosen): the page shown, under the
     // hourglass; a failed query is told by the gateway and leaves the list as it was.
@@ -94,15 +94,15 @@ public:
     QCheckBox* CheckBox1 = nullptr;        // 隐藏0库存商品 (stock and sales pickers)
     QTreeWidget* RzTreeView1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;          // 所有商品
-    QWidget* TabSheet2 = nullptr;          // the partner page
+    QWidget* TabSheet1 = nullptr;   // 所有商品
+    QWidget* TabSheet2 = nullptr;   // the partner page
     DataGrid* DBGridEh1 = nullptr;
     DataGrid* DBGridEh2 = nullptr;
     QLabel* Label3 = nullptr;
     DataGrid* DBGridEh3 = nullptr;
     StatusPanes* StatusBar1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;           // the goods lists
-    QMenu* PopupMenu2 = nullptr;           // the chosen lines
+    QMenu* PopupMenu1 = nullptr;   // the goods lists
+    QMenu* PopupMenu2 = nullptr;   // the chosen lines
 
 protected:
     struct Layout {
@@ -113,7 +113,7 @@ protected:
         QList<GridColumn> goodsColumns;
         QList<GridColumn> partnerColumns;
         QList<GridColumn> chosenColumns;
-        QStringList hints;                 // 查询, 选中, 新增, 退出, 保存
+        QStringList hints;   // 查询, 选中, 新增, 退出, 保存
         bool addButton = false;
         bool hideZeroBox = false;
     };
@@ -153,4 +153,4 @@ private:
     QHash<QString, QStringList> m_pickLists;   // chosen-lines column title -> items
 };
 
-} // namespace qm
+}   // namespace qm

@@ -9,15 +9,9 @@ namespace qm::goodspickers {
 
 namespace {
 
-QString text(const DataSet& ds, const char* field)
-{
-    return ds.valueIfAny(QString::fromLatin1(field)).toString();
-}
+QString text(const DataSet& ds, const char* field) { return ds.valueIfAny(QString::fromLatin1(field)).toString(); }
 
-Currency money(const DataSet& ds, const char* field)
-{
-    return ds.valueIfAny(QString::fromLatin1(field)).toCurrency();
-}
+Currency money(const DataSet& ds, const char* field) { return ds.valueIfAny(QString::fromLatin1(field)).toCurrency(); }
 
 QString category(const QString& selectID)
 {
@@ -28,21 +22,20 @@ QString category(const QString& selectID)
 // the lists always asked), as typed once the trimmed text is not empty.
 QString firstPageSearch(const QString& search, const QString& codeColumn = QStringLiteral("PartBasic.P_ID"))
 {
-    if (search.trimmed().isEmpty())
-        return {};
-    return pickers::searchClause(search, {codeColumn, QStringLiteral("P_Name"), QStringLiteral("P_NameShort"),
-                                          QStringLiteral("P_Brand"), QStringLiteral("P_tm"), QStringLiteral("P_Brand")}) +
-           QLatin1Char(' ');
+    if (search.trimmed().isEmpty()) return {};
+    return pickers::searchClause(search,
+                                 {codeColumn, QStringLiteral("P_Name"), QStringLiteral("P_NameShort"),
+                                  QStringLiteral("P_Brand"), QStringLiteral("P_tm"), QStringLiteral("P_Brand")})
+        + QLatin1Char(' ');
 }
 
 QString fiveSearch(const QString& search)
 {
-    if (search.trimmed().isEmpty())
-        return {};
-    return pickers::searchClause(search, {QStringLiteral("PartBasic.P_ID"), QStringLiteral("P_Name"),
-                                          QStringLiteral("P_NameShort"), QStringLiteral("P_Brand"),
-                                          QStringLiteral("P_tm")}) +
-           QLatin1Char(' ');
+    if (search.trimmed().isEmpty()) return {};
+    return pickers::searchClause(search,
+                                 {QStringLiteral("PartBasic.P_ID"), QStringLiteral("P_Name"),
+                                  QStringLiteral("P_NameShort"), QStringLiteral("P_Brand"), QStringLiteral("P_tm")})
+        + QLatin1Char(' ');
 }
 
 const QString kStockColumns = QStringLiteral(
@@ -52,12 +45,11 @@ const QString kStockColumns = QStringLiteral(
 
 QString stockedInWarehouse(const QString& warehouse, bool hideZero, const QString& selectID, const QString& searchSql)
 {
-    QString s = kStockColumns +
-                QStringLiteral(" from PartBasic,Stock,Part_Class where PartBasic.P_ID=Stock.P_ID and "
-                               "PartBasic.P_Specifications=Part_Class.Child_Num and P_StopUse =0 and Kc_SP=0 and W_Name=") +
-                sql::quote(warehouse) + QLatin1Char(' ');
-    if (hideZero)
-        s += QStringLiteral("  and Part_SL <> 0");
+    QString s = kStockColumns
+        + QStringLiteral(" from PartBasic,Stock,Part_Class where PartBasic.P_ID=Stock.P_ID and "
+                         "PartBasic.P_Specifications=Part_Class.Child_Num and P_StopUse =0 and Kc_SP=0 and W_Name=")
+        + sql::quote(warehouse) + QLatin1Char(' ');
+    if (hideZero) s += QStringLiteral("  and Part_SL <> 0");
     return s + category(selectID) + searchSql;
 }
 
@@ -67,12 +59,11 @@ const QString kAllColumns = QStringLiteral(
     "P_PurchasePrice2,P_PurchasePrice3,P_TradePrice1,P_TradePrice2,P_TradePrice3,P_RetailPrice,P_MinimumPrice,"
     "P_Member_Price,Lately_PurchasePrice,NoteName as cx,tc,Tc_Money,p_pz,p_gn,bxq");
 
-} // namespace
+}   // namespace
 
 void createSelectSet(DataSet& lines)
 {
-    if (lines.active())
-        lines.close();
+    if (lines.active()) lines.close();
     lines.clearFieldDefs();
     lines.addFieldDef(QStringLiteral("P_ID"), FieldType::String, 50);
     lines.addFieldDef(QStringLiteral("P_Name"), FieldType::String, 200);
@@ -129,8 +120,7 @@ void appendLine(DataSet& lines, const GoodsLine& g, const pickers::SerialRow& se
 void appendIncoming(DataSet& lines, const GoodsLine& g, const IncomingLineResult& r)
 {
     if (r.serial && !r.serials.empty()) {
-        for (const pickers::SerialRow& s : r.serials)
-            appendLine(lines, g, s, 1, 1, r.remark, Amount::Plain);
+        for (const pickers::SerialRow& s : r.serials) appendLine(lines, g, s, 1, 1, r.remark, Amount::Plain);
         return;
     }
     appendLine(lines, g, {.ch = {}, .dj = r.price, .ys = {}, .pz = {}}, r.quantity, 1, r.remark, Amount::Plain);
@@ -141,8 +131,7 @@ void appendOutgoing(DataSet& lines, const GoodsLine& g, const OutgoingLineResult
     const double dzl = kind == Amount::Discounted ? r.discount : 1.0;
     if (r.serialShown) {
         for (pickers::SerialRow s : r.ticked) {
-            if (!ownPrice)
-                s.dj = r.price;
+            if (!ownPrice) s.dj = r.price;
             appendLine(lines, g, s, 1, dzl, r.remark, kind);
         }
         return;
@@ -152,21 +141,18 @@ void appendOutgoing(DataSet& lines, const GoodsLine& g, const OutgoingLineResult
 
 bool editChosenLine(DataSet& lines, const QString& field, const QString& text, Amount kind)
 {
-    if (!lines.active() || lines.isEmpty() || lines.fieldIndex(field) < 0)
-        return false;
+    if (!lines.active() || lines.isEmpty() || lines.fieldIndex(field) < 0) return false;
     const QString f = field.toLower();
     const bool number = f == QLatin1String("dj") || f == QLatin1String("sl") || f == QLatin1String("dzl");
     double v = 0;
     if (number) {
         bool ok = false;
         v = text.trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(v))
-            return false;
+        if (!ok || !std::isfinite(v)) return false;
         // A sales price is money: four decimals, halves away from zero.
         if (f == QLatin1String("dj") && kind == Amount::Discounted) {
             const std::optional<Currency> price = Currency::parse(text);
-            if (!price)
-                return false;
+            if (!price) return false;
             v = price->toDouble();
         }
         if (f == QLatin1String("sl") && !lines.value(QStringLiteral("ch")).toString().isEmpty())
@@ -175,10 +161,8 @@ bool editChosenLine(DataSet& lines, const QString& field, const QString& text, A
         return false;
     }
     lines.edit();
-    if (number)
-        lines.setValue(field, v);
-    else
-        lines.setValue(field, text);
+    if (number) lines.setValue(field, v);
+    else lines.setValue(field, text);
     docs::setLineAmount(lines, kind == Amount::Discounted);
     lines.post();
     return true;
@@ -186,8 +170,7 @@ bool editChosenLine(DataSet& lines, const QString& field, const QString& text, A
 
 void setChosenPrice(DataSet& lines, Currency price, Amount kind)
 {
-    if (!lines.active() || lines.isEmpty())
-        return;
+    if (!lines.active() || lines.isEmpty()) return;
     lines.edit();
     lines.setValue(QStringLiteral("dj"), price.toDouble());
     docs::setLineAmount(lines, kind == Amount::Discounted);
@@ -198,28 +181,30 @@ QString purchaseGoodsSql(const QString& search, const QString& selectID)
 {
     // The stock of each goods listed, summed over its own stock rows: a join to the sums of
     // every goods would add up all the stock of the shop for a search that finds twenty.
-    return QStringLiteral(" select PartBasic.P_ID,") + kAllColumns +
-           QStringLiteral(",isnull((select sum(Part_SL) from Stock where Stock.P_ID=PartBasic.P_ID), 0) kcsl from PartBasic"
-                          " left join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num where P_StopUse=0") +
-           firstPageSearch(search) + category(selectID);
+    return QStringLiteral(" select PartBasic.P_ID,") + kAllColumns
+        + QStringLiteral(
+               ",isnull((select sum(Part_SL) from Stock where Stock.P_ID=PartBasic.P_ID), 0) kcsl from PartBasic"
+               " left join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num where P_StopUse=0")
+        + firstPageSearch(search) + category(selectID);
 }
 
 QString supplierGoodsSql(const QString& supplier, const QString& search, const QString& selectID, SupplierSearch kind)
 {
-    QString s = QStringLiteral(" select PartBasic.*,NoteName as cx,rq from PartBasic, (select max(Date_Time) as rq,P_ID "
-                               "from StockChange where zt=2 and DW_ID=") +
-                sql::quote(supplier) +
-                QStringLiteral(" group by p_id) as t, Part_Class where PartBasic.P_Specifications=Part_Class.Child_Num"
-                               " and PartBasic.p_id=t.p_id and P_StopUse=0") +
-                category(selectID);
-    if (kind == SupplierSearch::AsFirstPage)
-        return s + firstPageSearch(search);
-    if (search.trimmed().isEmpty())
-        return s;
-    return s + pickers::searchClause(search, {QStringLiteral("PartBasic.P_ID"), QStringLiteral("P_Name"),
-                                              QStringLiteral("P_NameShort"), QStringLiteral("P_Type"),
-                                              QStringLiteral("P_tm"), QStringLiteral("P_Brand")}) +
-           QLatin1Char(' ');
+    QString s = QStringLiteral(
+                    " select PartBasic.*,NoteName as cx,rq from PartBasic, (select max(Date_Time) as rq,P_ID "
+                    "from StockChange where zt=2 and DW_ID=")
+        + sql::quote(supplier)
+        + QStringLiteral(" group by p_id) as t, Part_Class where PartBasic.P_Specifications=Part_Class.Child_Num"
+                         " and PartBasic.p_id=t.p_id and P_StopUse=0")
+        + category(selectID);
+    if (kind == SupplierSearch::AsFirstPage) return s + firstPageSearch(search);
+    if (search.trimmed().isEmpty()) return s;
+    return s
+        + pickers::searchClause(search,
+                                {QStringLiteral("PartBasic.P_ID"), QStringLiteral("P_Name"),
+                                 QStringLiteral("P_NameShort"), QStringLiteral("P_Type"), QStringLiteral("P_tm"),
+                                 QStringLiteral("P_Brand")})
+        + QLatin1Char(' ');
 }
 
 QString stockGoodsSql(const QString& warehouse, bool hideZero, const QString& search, const QString& selectID)
@@ -230,40 +215,42 @@ QString stockGoodsSql(const QString& warehouse, bool hideZero, const QString& se
 QString salesGoodsSql(const QString& warehouse, bool hideZero, const QString& search, const QString& selectID)
 {
     if (warehouse.isEmpty())
-        return QStringLiteral(" select P_ID,") + kAllColumns +
-               QStringLiteral(" from PartBasic left join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num "
-                              "where P_StopUse=0") +
-               firstPageSearch(search, QStringLiteral("P_ID")) + category(selectID);
-    return stockedInWarehouse(warehouse, hideZero, selectID, fiveSearch(search)) + QStringLiteral(" union all") +
-           QStringLiteral(
+        return QStringLiteral(" select P_ID,") + kAllColumns
+            + QStringLiteral(" from PartBasic left join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num "
+                             "where P_StopUse=0")
+            + firstPageSearch(search, QStringLiteral("P_ID")) + category(selectID);
+    return stockedInWarehouse(warehouse, hideZero, selectID, fiveSearch(search)) + QStringLiteral(" union all")
+        + QStringLiteral(
                " select PartBasic.P_ID,P_Name,P_Unit,P_Type,P_Specifications,0 as Part_SL,0 as Part_CB,NoteName as cx,"
-               "P_Brand,P_Address,P_RetailPrice,Kc_SP, P_PurchasePrice1,P_PurchasePrice2,P_PurchasePrice3,P_tm,P_A_Unit,"
+               "P_Brand,P_Address,P_RetailPrice,Kc_SP, "
+               "P_PurchasePrice1,P_PurchasePrice2,P_PurchasePrice3,P_tm,P_A_Unit,"
                "Unit_Connec,P_tm1,P_TradePrice1,P_TradePrice2,P_TradePrice3, P_RetailPrice,Unit_Connec_BZ,"
                "Lately_PurchasePrice,p_pz,p_gn from PartBasic,Part_Class where "
-               "PartBasic.P_Specifications=Part_Class.Child_Num and P_StopUse =0 and Kc_SP=1") +
-           category(selectID) + firstPageSearch(search);
+               "PartBasic.P_Specifications=Part_Class.Child_Num and P_StopUse =0 and Kc_SP=1")
+        + category(selectID) + firstPageSearch(search);
 }
 
 QString customerGoodsSql(const QString& customer, const QString& search, const QString& selectID)
 {
-    return QStringLiteral(" select PartBasic.*,NoteName as cx,rq,xssl from PartBasic, (select max(Date_Time) as rq,P_ID,"
-                          "sum(sl) as xssl from StockChange where zt in (4, 5) and DW_ID=") +
-           sql::quote(customer) +
-           QStringLiteral(" group by p_id) as t, Part_Class where PartBasic.P_Specifications=Part_Class.Child_Num"
-                          " and PartBasic.p_id=t.p_id and P_StopUse=0") +
-           category(selectID) + fiveSearch(search);
+    return QStringLiteral(
+               " select PartBasic.*,NoteName as cx,rq,xssl from PartBasic, (select max(Date_Time) as rq,P_ID,"
+               "sum(sl) as xssl from StockChange where zt in (4, 5) and DW_ID=")
+        + sql::quote(customer)
+        + QStringLiteral(" group by p_id) as t, Part_Class where PartBasic.P_Specifications=Part_Class.Child_Num"
+                         " and PartBasic.p_id=t.p_id and P_StopUse=0")
+        + category(selectID) + fiveSearch(search);
 }
 
 QString stockSerialsSql(const QString& goodsCode, const QString& warehouse)
 {
-    return QStringLiteral(" select ch,ys,dj,pz from StockChange where p_id=") + sql::quote(goodsCode) +
-           QStringLiteral(" and ch<>'' and T_SL>0 and zt in (1,2,5,8,10,12,16) and w_name=") + sql::quote(warehouse);
+    return QStringLiteral(" select ch,ys,dj,pz from StockChange where p_id=") + sql::quote(goodsCode)
+        + QStringLiteral(" and ch<>'' and T_SL>0 and zt in (1,2,5,8,10,12,16) and w_name=") + sql::quote(warehouse);
 }
 
 QString soldSerialsSql(const QString& goodsCode)
 {
-    return QStringLiteral(" select ch,ys,dj,pz from StockChange where p_id=") + sql::quote(goodsCode) +
-           QStringLiteral(" and ch<>'' and zt=4 and t_sl<>0 order by Auto_ID desc");
+    return QStringLiteral(" select ch,ys,dj,pz from StockChange where p_id=") + sql::quote(goodsCode)
+        + QStringLiteral(" and ch<>'' and zt=4 and t_sl<>0 order by Auto_ID desc");
 }
 
 Currency stockPreset(int mode, const DataSet& goods, bool transferAtCost)
@@ -320,8 +307,7 @@ std::vector<pickers::PriceRow> purchaseMenu(const DataSet& goods, bool withLates
     std::vector<pickers::PriceRow> rows{{pickers::kPurchasePriceTitles.at(0), money(goods, "P_PurchasePrice1")},
                                         {pickers::kPurchasePriceTitles.at(1), money(goods, "P_PurchasePrice2")},
                                         {pickers::kPurchasePriceTitles.at(2), money(goods, "P_PurchasePrice3")}};
-    if (withLatest)
-        rows.push_back({pickers::kPurchasePriceTitles.at(3), money(goods, "Lately_PurchasePrice")});
+    if (withLatest) rows.push_back({pickers::kPurchasePriceTitles.at(3), money(goods, "Lately_PurchasePrice")});
     return rows;
 }
 
@@ -337,8 +323,7 @@ std::vector<pickers::PriceRow> salesMenu(const DataSet& goods, Currency latest)
 std::vector<pickers::SerialRow> serialList(DataSet& found, Currency price, bool ownPrice)
 {
     std::vector<pickers::SerialRow> rows;
-    if (!found.active())
-        return rows;
+    if (!found.active()) return rows;
     const int ch = found.fieldIndex(QStringLiteral("ch"));
     const int ys = found.fieldIndex(QStringLiteral("ys"));
     const int dj = found.fieldIndex(QStringLiteral("dj"));
@@ -351,4 +336,4 @@ std::vector<pickers::SerialRow> serialList(DataSet& found, Currency price, bool 
     return rows;
 }
 
-} // namespace qm::goodspickers
+}   // namespace qm::goodspickers

@@ -60,8 +60,7 @@ QString purchaseGoodsSql(const QString& search, const QString& selectID);
 // purchase-side picker searches the type (P_Type) besides the model; the stock picker searches
 // the model twice, as its first page does.
 enum class SupplierSearch { WithType, AsFirstPage };
-QString supplierGoodsSql(const QString& supplier, const QString& search, const QString& selectID,
-                         SupplierSearch kind);
+QString supplierGoodsSql(const QString& supplier, const QString& search, const QString& selectID, SupplierSearch kind);
 // TF_SelectSP1 "所有商品": stocked goods with a stock row in the warehouse.
 QString stockGoodsSql(const QString& warehouse, bool hideZero, const QString& search, const QString& selectID);
 // TF_SelectSPck "所有商品": with a warehouse its stocked goods and every goods not kept in stock
@@ -93,5 +92,5 @@ std::vector<pickers::PriceRow> salesMenu(const DataSet& goods, Currency latest);
 // each at price, or at its own recorded price when ownPrice.
 std::vector<pickers::SerialRow> serialList(DataSet& found, Currency price, bool ownPrice);
 
-} // namespace goodspickers
-} // namespace qm
+}   // namespace goodspickers
+}   // namespace qm

@@ -27,7 +27,9 @@ const QString kDiscount = QStringLiteral("折扣率");
 
 GridColumn col(const char* field, const char* title, int width, const char* format = "")
 {
-    return {.fieldName = QString::fromLatin1(field), .title = QString::fromUtf8(title), .width = width,
+    return {.fieldName = QString::fromLatin1(field),
+            .title = QString::fromUtf8(title),
+            .width = width,
             .displayFormat = QString::fromLatin1(format)};
 }
 GridColumn sum(GridColumn c)
@@ -51,8 +53,9 @@ QList<GridColumn> goodsHead()
     return {code, name, col("P_Unit", "单位", 45)};
 }
 
-const QStringList kTopHints{QStringLiteral("快捷键是：F3"), QStringLiteral("快捷键是：F8"), QStringLiteral("快捷键是：F9"),
-                            QStringLiteral("快捷键是：Esc"), QStringLiteral("快捷键是：F5")};
+const QStringList kTopHints{QStringLiteral("快捷键是：F3"), QStringLiteral("快捷键是：F8"),
+                            QStringLiteral("快捷键是：F9"), QStringLiteral("快捷键是：Esc"),
+                            QStringLiteral("快捷键是：F5")};
 const QString kShortSearchHint = QStringLiteral("可以输入商品编码、名称、拼音简码查询。快捷键是：F2");
 const QString kShortStatus = QStringLiteral("  F2-输入商品编码 F3-查询 F8-选中 F5-保存 Esc-退出");
 
@@ -65,7 +68,7 @@ OutgoingLineInput outgoingFor(const DataSet& goods)
     return in;
 }
 
-} // namespace
+}   // namespace
 
 // ---------------------------------------------------------------- TF_SelectSP
 
@@ -83,11 +86,16 @@ TF_SelectSP::TF_SelectSP(QWidget* parent)
     Layout l = listLayout(QStringLiteral("可以输入商品编码、名称、条码、拼音简码查询。快捷键是：F2"),
                           QStringLiteral("  F2-输入商品编码 F3-查询 F8-选中 F9-新增 F5-保存 Esc-退出"),
                           QStringLiteral("该供货商供过货的商品"), QStringLiteral("TabSheet6"), goods, supplier);
-    l.chosenColumns = {locked(col("P_ID", "商品编号", 90)),  locked(col("P_Name", "商品名称", 180)),
-                       locked(col("ys", "颜色", 50)),        locked(col("ch", "序列号", 120)),
-                       locked(col("T_P_Unit", "单位", 45)),  locked(col("pz", "基本配置", 150)),
-                       col("dj", "单价", 80, "0.00"),        sum(col("sl", "数量", 60, "0.##")),
-                       locked(sum(col("zje", "总金额", 90, "0.00"))), col("bz", "备注", 150)};
+    l.chosenColumns = {locked(col("P_ID", "商品编号", 90)),
+                       locked(col("P_Name", "商品名称", 180)),
+                       locked(col("ys", "颜色", 50)),
+                       locked(col("ch", "序列号", 120)),
+                       locked(col("T_P_Unit", "单位", 45)),
+                       locked(col("pz", "基本配置", 150)),
+                       col("dj", "单价", 80, "0.00"),
+                       sum(col("sl", "数量", 60, "0.##")),
+                       locked(sum(col("zje", "总金额", 90, "0.00"))),
+                       col("bz", "备注", 150)};
     l.hints = kTopHints;
     l.addButton = true;
     build(l);
@@ -105,8 +113,7 @@ TF_SelectSP::TF_SelectSP(QWidget* parent)
 
 QString TF_SelectSP::statement(int page) const
 {
-    if (page == 1)
-        return supplierGoodsSql(DW_ID, AdvEdit1->text(), SelectID, SupplierSearch::WithType);
+    if (page == 1) return supplierGoodsSql(DW_ID, AdvEdit1->text(), SelectID, SupplierSearch::WithType);
     return purchaseGoodsSql(AdvEdit1->text(), SelectID);
 }
 
@@ -132,18 +139,15 @@ void TF_SelectSP::chooseGoods(DataSet& goods)
     } else {
         // A failed look-up is no answer: serial goods must not slip in as plain lines.
         const SerialReceipts known = pd_CHjh(in.goodsCode);
-        if (known == SerialReceipts::QueryFailed)
-            return;
+        if (known == SerialReceipts::QueryFailed) return;
         in.serialSwitch = known == SerialReceipts::Found;
     }
     const GoodsLine line = GoodsLine::of(goods);
     const std::optional<IncomingLineResult> r = enterIncomingLine(this, in);
-    if (!r)
-        return;
+    if (!r) return;
     ui::BusyCursor busy;
     IncomingLineResult result = *r;
-    if (tag() == 2)
-        result.serial = false;
+    if (tag() == 2) result.serial = false;
     appendIncoming(CDS_Select, line, result);
 }
 
@@ -154,8 +158,7 @@ std::optional<std::vector<pickers::PriceRow>> TF_SelectSP::chosenPrices(const QS
 
 void TF_SelectSP::addGoods()
 {
-    if (!TestRight(rights::AddGoods))
-        return;
+    if (!TestRight(rights::AddGoods)) return;
     const QString editor = QStringLiteral("TF_PartBasic");
     FormBase* form = createForm(editor);
     if (!form) {
@@ -163,12 +166,10 @@ void TF_SelectSP::addGoods()
         return;
     }
     form->setProperty("Tag", 1);
-    if (auto* tree = form->findChild<QTreeWidget*>(QStringLiteral("TreeView")))
-        CopyTree(RzTreeView1, tree);
+    if (auto* tree = form->findChild<QTreeWidget*>(QStringLiteral("TreeView"))) CopyTree(RzTreeView1, tree);
     const int result = form->exec();
     delete form;
-    if (result == QDialog::Accepted)
-        SpeedButton6Click();
+    if (result == QDialog::Accepted) SpeedButton6Click();
 }
 
 bool TF_SelectSP::onF9()
@@ -189,14 +190,20 @@ TF_SelectSP1::TF_SelectSP1(QWidget* parent)
     QList<GridColumn> supplier = goods;
     supplier.insert(6, col("rq", "最后进货日期", 130));
     goods << col("Part_SL", "库存数量", 70, "0.##");
-    Layout l = listLayout(kShortSearchHint, kShortStatus,
-                          QStringLiteral("该供货商供过货的商品"), QStringLiteral("TabSheet5"), goods, supplier);
-    l.chosenColumns = {locked(col("P_ID", "商品编号", 90)), locked(col("P_Name", "商品名称", 180)),
-                       locked(col("T_P_Unit", "单位", 45)), locked(col("ch", "序列号", 120)),
-                       locked(col("ys", "颜色", 50)),       locked(col("pz", "基本配置", 150)),
-                       col("dj", "单价", 80, "0.00"),       sum(col("sl", "数量", 60, "0.##")),
-                       locked(sum(col("zje", "总金额", 90, "0.00"))), col("bz", "备注", 150)};
-    l.hints = {kTopHints[0], QStringLiteral("快捷键F8"), QString(), QStringLiteral("快捷键Esc"), QStringLiteral("快捷键F5")};
+    Layout l = listLayout(kShortSearchHint, kShortStatus, QStringLiteral("该供货商供过货的商品"),
+                          QStringLiteral("TabSheet5"), goods, supplier);
+    l.chosenColumns = {locked(col("P_ID", "商品编号", 90)),
+                       locked(col("P_Name", "商品名称", 180)),
+                       locked(col("T_P_Unit", "单位", 45)),
+                       locked(col("ch", "序列号", 120)),
+                       locked(col("ys", "颜色", 50)),
+                       locked(col("pz", "基本配置", 150)),
+                       col("dj", "单价", 80, "0.00"),
+                       sum(col("sl", "数量", 60, "0.##")),
+                       locked(sum(col("zje", "总金额", 90, "0.00"))),
+                       col("bz", "备注", 150)};
+    l.hints = {kTopHints[0], QStringLiteral("快捷键F8"), QString(), QStringLiteral("快捷键Esc"),
+               QStringLiteral("快捷键F5")};
     l.hideZeroBox = true;
     build(l);
     setPartnerPageVisible(false);
@@ -210,16 +217,14 @@ TF_SelectSP1::TF_SelectSP1(QWidget* parent)
 
 QString TF_SelectSP1::statement(int page) const
 {
-    if (page == 1)
-        return supplierGoodsSql(dw_id, AdvEdit1->text(), SelectID, SupplierSearch::AsFirstPage);
+    if (page == 1) return supplierGoodsSql(dw_id, AdvEdit1->text(), SelectID, SupplierSearch::AsFirstPage);
     return stockGoodsSql(kcmc, CheckBox1->isChecked(), AdvEdit1->text(), SelectID);
 }
 
 void TF_SelectSP1::showEvent(QShowEvent* event)
 {
     GoodsPicker::showEvent(event);
-    if (!event->spontaneous())
-        SpeedButton6Click();
+    if (!event->spontaneous()) SpeedButton6Click();
 }
 
 void TF_SelectSP1::chooseGoods(DataSet& goods)
@@ -252,21 +257,17 @@ void TF_SelectSP1::chooseGoods(DataSet& goods)
     default:
         break;
     }
-    if (in.priceEnabled)
-        in.priceEnabled = !chosenColumnReadOnly(kPrice);
+    if (in.priceEnabled) in.priceEnabled = !chosenColumnReadOnly(kPrice);
     if (stockModeLoadsSerials(mode)) {
         DataSet found;
-        if (!Select_SQL(stockSerialsSql(in.goodsCode, kcmc), found))
-            return;
+        if (!Select_SQL(stockSerialsSql(in.goodsCode, kcmc), found)) return;
         in.serials = serialList(found, stockSerialPrice(mode, goods), false);
     }
     // Without units to tick the quantity is typed.
-    if (in.serials.empty())
-        in.quantityReadOnly = false;
+    if (in.serials.empty()) in.quantityReadOnly = false;
     const GoodsLine line = GoodsLine::of(goods);
     const std::optional<OutgoingLineResult> r = enterOutgoingLine(this, in);
-    if (!r)
-        return;
+    if (!r) return;
     ui::BusyCursor busy;
     appendOutgoing(CDS_Select, line, *r, false, Amount::Plain);
 }
@@ -283,20 +284,26 @@ TF_SelectSPck::TF_SelectSPck(QWidget* parent)
 {
     QList<GridColumn> head = goodsHead();
     head << col("cx", "商品类型", 80) << col("p_pz", "基本配置", 150) << col("P_Brand", "规格型号", 100);
-    const QList<GridColumn> prices{col("P_TradePrice1", "批发价格1", 75, "0.00"), col("P_TradePrice2", "批发价格2", 75, "0.00"),
-                                   col("P_TradePrice3", "批发价格3", 75, "0.00"), col("P_RetailPrice", "零售价", 75, "0.00")};
+    const QList<GridColumn> prices{
+        col("P_TradePrice1", "批发价格1", 75, "0.00"), col("P_TradePrice2", "批发价格2", 75, "0.00"),
+        col("P_TradePrice3", "批发价格3", 75, "0.00"), col("P_RetailPrice", "零售价", 75, "0.00")};
     QList<GridColumn> goods = head + prices;
     goods << col("Part_SL", "库存数量", 70, "0.##");
     QList<GridColumn> customer = head;
     customer << col("rq", "最后销售时间", 130) << sum(col("xssl", "销售数量", 70, "0.##"));
     customer += prices;
-    Layout l = listLayout(kShortSearchHint, kShortStatus,
-                          QStringLiteral("该客户销售过的商品"), QStringLiteral("TabSheet2"), goods, customer);
-    l.chosenColumns = {locked(col("P_ID", "商品编号", 90)), locked(col("P_Name", "商品名称", 170)),
-                       locked(col("T_P_Unit", "单位", 45)), locked(col("ch", "序列号", 120)),
-                       col("ys", "颜色", 50),               col("pz", "基本配置", 120),
-                       col("dj", "单价", 80, "0.00"),       sum(col("sl", "数量", 60, "0.##")),
-                       col("dzl", "折扣率", 60, "0.####"),  locked(sum(col("zje", "总金额", 90, "0.00"))),
+    Layout l = listLayout(kShortSearchHint, kShortStatus, QStringLiteral("该客户销售过的商品"),
+                          QStringLiteral("TabSheet2"), goods, customer);
+    l.chosenColumns = {locked(col("P_ID", "商品编号", 90)),
+                       locked(col("P_Name", "商品名称", 170)),
+                       locked(col("T_P_Unit", "单位", 45)),
+                       locked(col("ch", "序列号", 120)),
+                       col("ys", "颜色", 50),
+                       col("pz", "基本配置", 120),
+                       col("dj", "单价", 80, "0.00"),
+                       sum(col("sl", "数量", 60, "0.##")),
+                       col("dzl", "折扣率", 60, "0.####"),
+                       locked(sum(col("zje", "总金额", 90, "0.00"))),
                        col("bz", "备注", 120)};
     l.hints = {kTopHints[0], kTopHints[1], QString(), kTopHints[3], kTopHints[4]};
     l.hideZeroBox = true;
@@ -311,8 +318,7 @@ TF_SelectSPck::TF_SelectSPck(QWidget* parent)
 
 QString TF_SelectSPck::statement(int page) const
 {
-    if (page == 1)
-        return customerGoodsSql(dw_id, AdvEdit1->text(), SelectID);
+    if (page == 1) return customerGoodsSql(dw_id, AdvEdit1->text(), SelectID);
     return salesGoodsSql(kcmc, CheckBox1->isChecked(), AdvEdit1->text(), SelectID);
 }
 
@@ -338,14 +344,12 @@ void TF_SelectSPck::chooseGoods(DataSet& goods)
         in.discountEnabled = !chosenColumnReadOnly(kDiscount);
     }
     DataSet found;
-    if (!Select_SQL(kcmc.isEmpty() ? soldSerialsSql(in.goodsCode) : stockSerialsSql(in.goodsCode, kcmc), found))
-        return;
+    if (!Select_SQL(kcmc.isEmpty() ? soldSerialsSql(in.goodsCode) : stockSerialsSql(in.goodsCode, kcmc), found)) return;
     // Units in stock carry no price of their own; units sold carry the price they were sold at.
     in.serials = serialList(found, Currency(), kcmc.isEmpty());
     const GoodsLine line = GoodsLine::of(goods);
     const std::optional<OutgoingLineResult> r = enterOutgoingLine(this, in);
-    if (!r)
-        return;
+    if (!r) return;
     ui::BusyCursor busy;
     appendOutgoing(CDS_Select, line, *r, true, Amount::Discounted);
 }
@@ -355,4 +359,4 @@ std::optional<std::vector<pickers::PriceRow>> TF_SelectSPck::chosenPrices(const 
     return pickers::salesPrices(goodsCode, dw_id);
 }
 
-} // namespace qm
+}   // namespace qm

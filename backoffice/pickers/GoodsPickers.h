@@ -16,7 +16,7 @@ public:
     explicit TF_SelectSP(QWidget* parent = nullptr);
     DataSet& CDS_Spxx_Ghs;
     QString DJid;
-    QString DW_ID;     // the document's supplier: the page "该供货商供过货的商品"
+    QString DW_ID;   // the document's supplier: the page "该供货商供过货的商品"
     QString dw_name;
     QWidget*& TabSheet6;
 
@@ -35,8 +35,8 @@ class TF_SelectSP1 : public GoodsPicker {
 public:
     explicit TF_SelectSP1(QWidget* parent = nullptr);
     DataSet& CDS_Spxx_Ghs;
-    QString kcmc;      // the warehouse (Stock.W_Name); required
-    QString dw_id;     // supplier of the page "该供货商供过货的商品" (shown by a caller that wants it)
+    QString kcmc;    // the warehouse (Stock.W_Name); required
+    QString dw_id;   // supplier of the page "该供货商供过货的商品" (shown by a caller that wants it)
     QString dw_name;
     QWidget*& TabSheet5;
 
@@ -66,4 +66,4 @@ protected:
     goodspickers::Amount amountKind() const override { return goodspickers::Amount::Discounted; }
 };
 
-} // namespace qm
+}   // namespace qm

@@ -38,7 +38,10 @@ QString money2(Currency c) { return fmt::fixed2(c.toDouble()); }
 struct GoodsRow {
     const DataSet& goods;
     int row;
-    Value operator()(const char* field) const { return goods.valueAt(row, goods.fieldIndex(QString::fromLatin1(field))); }
+    Value operator()(const char* field) const
+    {
+        return goods.valueAt(row, goods.fieldIndex(QString::fromLatin1(field)));
+    }
 };
 
 // The one editable column of the member-type rows, drawn so it stands out.
@@ -56,7 +59,7 @@ public:
     }
 };
 
-} // namespace
+}   // namespace
 
 // ---- period controls ---------------------------------------------------------------------
 
@@ -65,9 +68,9 @@ QWidget* PeriodControls::build(QWidget* parent)
     auto* box = new QWidget(parent);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    RadioGroup_Period = makeRadioGroup(box, QStringLiteral("RadioGroup_Period"), QString(),
-                                       {QStringLiteral("无特价期限"), QStringLiteral("该商品按日期限特价"),
-                                        QStringLiteral("该商品按指定星期特价")});
+    RadioGroup_Period = makeRadioGroup(
+        box, QStringLiteral("RadioGroup_Period"), QString(),
+        {QStringLiteral("无特价期限"), QStringLiteral("该商品按日期限特价"), QStringLiteral("该商品按指定星期特价")});
     RadioGroup_Period->setItemIndex(0);
     layout->addWidget(RadioGroup_Period);
     Pages = new QStackedWidget(box);
@@ -173,15 +176,17 @@ QGroupBox* TF_selectcxsp::buildPrices(const QString& className)
     Edit_Dzl = makeNumericEdit(prices, QStringLiteral("Edit_Dzl"), 3, true);
     RadioGroup_Scheme = makeRadioGroup(prices, QStringLiteral("RadioGroup_Scheme"), QStringLiteral("会员折扣方案"),
                                        {QStringLiteral("按折扣率最低方式"), QStringLiteral("按折上折方式")});
-    RadioGroup_Scheme->button(0)->setToolTip(QStringLiteral("会员折扣与零售折扣比较，最低的折扣率乘以会员售价为该会员的最终售价。"));
+    RadioGroup_Scheme->button(0)->setToolTip(
+        QStringLiteral("会员折扣与零售折扣比较，最低的折扣率乘以会员售价为该会员的最终售价。"));
     RadioGroup_Scheme->button(1)->setToolTip(QStringLiteral("会员折扣乘以零售折扣乘以会员售价为该会员的最终售价。"));
     CheckBox_Lbtj = makeCheckBox(prices, QStringLiteral("CheckBox_Lbtj"),
                                  QStringLiteral("该零售折扣应用于\"%1\"类别中的所有商品").arg(className));
-    forms::addRows(new QGridLayout(prices), prices,
-                   {{{"零售价格：", Edit_Retail}, {"会员售价：", Edit_Member}},
-                    {{"零售折扣：", Edit_Dzl}, {new QLabel(QStringLiteral("非会员最终售价=零售价格*零售折扣"), prices), 2}},
-                    {{RadioGroup_Scheme, 4}},
-                    {{CheckBox_Lbtj, 4}}});
+    forms::addRows(
+        new QGridLayout(prices), prices,
+        {{{"零售价格：", Edit_Retail}, {"会员售价：", Edit_Member}},
+         {{"零售折扣：", Edit_Dzl}, {new QLabel(QStringLiteral("非会员最终售价=零售价格*零售折扣"), prices), 2}},
+         {{RadioGroup_Scheme, 4}},
+         {{CheckBox_Lbtj, 4}}});
     return prices;
 }
 
@@ -192,13 +197,14 @@ QGroupBox* TF_selectcxsp::buildSpecial()
     Edit_Tjje = makeNumericEdit(special, QStringLiteral("Edit_Tjje"), 2, false);
     Edit_Hytjje = makeNumericEdit(special, QStringLiteral("Edit_Hytjje"), 2, false);
     QWidget* when = period.build(special);
-    auto* note = new QLabel(QStringLiteral("启用特价商品时非会员使用普通特价，会员使用会员特价，") +
-                                QStringLiteral("零售折扣不再起作用。"),
+    auto* note = new QLabel(QStringLiteral("启用特价商品时非会员使用普通特价，会员使用会员特价，")
+                                + QStringLiteral("零售折扣不再起作用。"),
                             special);
     note->setObjectName(QStringLiteral("Label_TjNote"));
     note->setWordWrap(true);
-    forms::addRows(new QGridLayout(special), special,
-                   {{{CheckBox_Tj, 4}}, {{"普通特价：", Edit_Tjje}, {"会员特价：", Edit_Hytjje}}, {{when, 4}}, {{note, 4}}});
+    forms::addRows(
+        new QGridLayout(special), special,
+        {{{CheckBox_Tj, 4}}, {{"普通特价：", Edit_Tjje}, {"会员特价：", Edit_Hytjje}}, {{when, 4}}, {{note, 4}}});
     return special;
 }
 
@@ -222,9 +228,9 @@ QGroupBox* TF_selectcxsp::buildMembers(const QString& className)
     auto* notePanel = new QWidget(members);
     notePanel->setObjectName(QStringLiteral("Panel_Note"));
     auto* nl = new QVBoxLayout(notePanel);
-    auto* noteText = new QLabel(QStringLiteral("说明：按会员等级分类优惠方案是指该等级的会员消费该商品时按设定的") +
-                                    QStringLiteral("优惠折扣乘以零售价格为最终售价，") +
-                                    QStringLiteral("会员等级分类优惠后原始的商品折扣和会员折扣将不起作用。"),
+    auto* noteText = new QLabel(QStringLiteral("说明：按会员等级分类优惠方案是指该等级的会员消费该商品时按设定的")
+                                    + QStringLiteral("优惠折扣乘以零售价格为最终售价，")
+                                    + QStringLiteral("会员等级分类优惠后原始的商品折扣和会员折扣将不起作用。"),
                                 notePanel);
     noteText->setWordWrap(true);
     nl->addWidget(noteText);
@@ -294,12 +300,30 @@ void TF_selectcxsp::loadMemberTypes(Currency retail)
     }
     CDS_Hylx.first();
     CheckBox_Hydj->setChecked(anyRow);
-    DBGrid1->setDataSet(&CDS_Hylx, {
-        {QStringLiteral("hylb"), QStringLiteral("会员类型名称"), 140, true, {}, FooterKind::None, {}, false, true},
-        {QStringLiteral("dj"), QStringLiteral("原始售价"), 90, true, QStringLiteral("0.00"), FooterKind::None, {}, false, true},
-        {QStringLiteral("dzl"), QStringLiteral("优惠折扣"), 90, true, QStringLiteral("0.000")},
-        {QStringLiteral("yhdj"), QStringLiteral("优惠单价"), 90, true, QStringLiteral("0.00"), FooterKind::None, {}, false, true},
-    });
+    DBGrid1->setDataSet(
+        &CDS_Hylx,
+        {
+            {QStringLiteral("hylb"), QStringLiteral("会员类型名称"), 140, true, {}, FooterKind::None, {}, false, true},
+            {QStringLiteral("dj"),
+             QStringLiteral("原始售价"),
+             90,
+             true,
+             QStringLiteral("0.00"),
+             FooterKind::None,
+             {},
+             false,
+             true},
+            {QStringLiteral("dzl"), QStringLiteral("优惠折扣"), 90, true, QStringLiteral("0.000")},
+            {QStringLiteral("yhdj"),
+             QStringLiteral("优惠单价"),
+             90,
+             true,
+             QStringLiteral("0.00"),
+             FooterKind::None,
+             {},
+             false,
+             true},
+        });
     DBGrid1->setEditable(true);
     DBGrid1->setItemDelegateForColumn(2, new FactorDelegate(DBGrid1));
     CDS_Hylx.addListener([this](DataSet::Change c) {
@@ -354,12 +378,12 @@ void TF_selectcxsp::save()
     Edit_Dzl->setText(fmt::fixed(promotions::factorOf(in.factorText), 3));
     if (!refused.isEmpty()) {
         ui::info(refused);
-        QWidget* focus = field == QLatin1String("retail")          ? static_cast<QWidget*>(Edit_Retail)
-                         : field == QLatin1String("member")        ? Edit_Member
-                         : field == QLatin1String("special")       ? Edit_Tjje
-                         : field == QLatin1String("memberSpecial") ? Edit_Hytjje
-                         : field == QLatin1String("from")          ? static_cast<QWidget*>(period.DateTimePicker1)
-                                                                   : static_cast<QWidget*>(period.CBox[0]);
+        QWidget* focus = field == QLatin1String("retail") ? static_cast<QWidget*>(Edit_Retail)
+            : field == QLatin1String("member")            ? Edit_Member
+            : field == QLatin1String("special")           ? Edit_Tjje
+            : field == QLatin1String("memberSpecial")     ? Edit_Hytjje
+            : field == QLatin1String("from")              ? static_cast<QWidget*>(period.DateTimePicker1)
+                                                          : static_cast<QWidget*>(period.CBox[0]);
         focus->setFocus();
         return;
     }
@@ -561,23 +585,35 @@ TF_cxfa_set::TF_cxfa_set(QWidget* parent)
 
     promotions::createGiftLines(ClientDataSet1);
     promotions::createPlanHead(CDS);
-    DBGrid1->setDataSet(&ClientDataSet1, {
-        {QStringLiteral("p_id"), QStringLiteral("商品编号"), 90, true, {}, FooterKind::None, {}, false, true},
-        {QStringLiteral("p_name"), QStringLiteral("商品名称"), 150, true, {}, FooterKind::None, {}, false, true},
-        {QStringLiteral("dw"), QStringLiteral("单位"), 50, true, {}, FooterKind::None, {}, false, true},
-        {QStringLiteral("sj"), QStringLiteral("零售价"), 70, true, QStringLiteral("0.00"), FooterKind::None, {}, false, true},
-        {QStringLiteral("zssl"), QStringLiteral("赠送数量"), 70, true, QStringLiteral("0.###"), FooterKind::Sum},
-        {QStringLiteral("bz"), QStringLiteral("备注"), 150},
-    });
+    DBGrid1->setDataSet(
+        &ClientDataSet1,
+        {
+            {QStringLiteral("p_id"), QStringLiteral("商品编号"), 90, true, {}, FooterKind::None, {}, false, true},
+            {QStringLiteral("p_name"), QStringLiteral("商品名称"), 150, true, {}, FooterKind::None, {}, false, true},
+            {QStringLiteral("dw"), QStringLiteral("单位"), 50, true, {}, FooterKind::None, {}, false, true},
+            {QStringLiteral("sj"),
+             QStringLiteral("零售价"),
+             70,
+             true,
+             QStringLiteral("0.00"),
+             FooterKind::None,
+             {},
+             false,
+             true},
+            {QStringLiteral("zssl"), QStringLiteral("赠送数量"), 70, true, QStringLiteral("0.###"), FooterKind::Sum},
+            {QStringLiteral("bz"), QStringLiteral("备注"), 150},
+        });
     DBGrid1->setEditable(true);
     DBGrid1->setFooterVisible(true);
-    DBGrid2->setDataSet(&CDS_Goods, {
-        {QStringLiteral("p_id"), QStringLiteral("商品编号"), 90},
-        {QStringLiteral("p_name"), QStringLiteral("商品名称"), 160},
-        {QStringLiteral("P_Unit"), QStringLiteral("单位"), 50},
-        {QStringLiteral("P_Type"), QStringLiteral("规格"), 80},
-        {QStringLiteral("P_RetailPrice"), QStringLiteral("零售价"), 70, true, QStringLiteral("0.00")},
-    });
+    DBGrid2->setDataSet(
+        &CDS_Goods,
+        {
+            {QStringLiteral("p_id"), QStringLiteral("商品编号"), 90},
+            {QStringLiteral("p_name"), QStringLiteral("商品名称"), 160},
+            {QStringLiteral("P_Unit"), QStringLiteral("单位"), 50},
+            {QStringLiteral("P_Type"), QStringLiteral("规格"), 80},
+            {QStringLiteral("P_RetailPrice"), QStringLiteral("零售价"), 70, true, QStringLiteral("0.00")},
+        });
     SetDBGrid(this);
     DBGrid1->setEditable(true);
     DateTimePicker1->setEnabled(false);
@@ -830,10 +866,11 @@ bool TF_cxfa_set::onEnter(QWidget* focused)
 
 bool TF_cxfa_set::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == Edit_Spid || watched == Edit_Zpid) && Panel_Goods->isVisible()) {
+    if (event->type() == QEvent::KeyPress && (watched == Edit_Spid || watched == Edit_Zpid)
+        && Panel_Goods->isVisible()) {
         if (pickers::moveByArrows(static_cast<QKeyEvent*>(event), CDS_Goods)) return true;
     }
     return FormBase::eventFilter(watched, event);
 }
 
-} // namespace qm
+}   // namespace qm

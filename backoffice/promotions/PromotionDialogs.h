@@ -94,26 +94,26 @@ public:
     // Opens on a listed plan: its row in the plan list and its gift lines.
     void loadPlan(const DataSet& plans, int row, const DataSet& gifts);
 
-    QLineEdit* Edit_Spid;        // goods to buy "商品编号："
-    QPushButton* Btn_Spid;       // ">"
+    QLineEdit* Edit_Spid;    // goods to buy "商品编号："
+    QPushButton* Btn_Spid;   // ">"
     QLabel *Label_Name, *Label_Unit, *Label_Price;
-    NumericEdit* Edit_Msl;       // 购买数量：
+    NumericEdit* Edit_Msl;   // 购买数量：
     QCheckBox *CheckBox_Yxq, *CheckBox_Qy, *CheckBox_Continue;
     QDateEdit *DateTimePicker1, *DateTimePicker2;
-    QLineEdit* Edit_Bz;          // the plan's 备注信息：
-    QLineEdit* Edit_Zpid;        // gift goods "商品编号："
+    QLineEdit* Edit_Bz;     // the plan's 备注信息：
+    QLineEdit* Edit_Zpid;   // gift goods "商品编号："
     QPushButton* Btn_Zpid;
     QLabel *Label_ZName, *Label_ZUnit, *Label_ZPrice;
-    NumericEdit* Edit_Zssl;      // 赠送数量：
-    QLineEdit* Edit_ZBz;         // the gift's 备注信息：
+    NumericEdit* Edit_Zssl;   // 赠送数量：
+    QLineEdit* Edit_ZBz;      // the gift's 备注信息：
     QPushButton *Btn_Add, *Btn_Delete, *Button1, *Button2;
-    DataGrid* DBGrid1;           // gift lines
-    QWidget* Panel_Goods;        // the shared goods panel
+    DataGrid* DBGrid1;      // gift lines
+    QWidget* Panel_Goods;   // the shared goods panel
     DataGrid* DBGrid2;
     QPushButton *Btn_Pick, *Btn_Cancel;
-    DataSet ClientDataSet1;      // gift lines
-    DataSet CDS;                 // plan head
-    DataSet CDS_Goods;           // the panel's goods
+    DataSet ClientDataSet1;   // gift lines
+    DataSet CDS;              // plan head
+    DataSet CDS_Goods;        // the panel's goods
 
     QString planId() const { return m_planId; }
     bool saved() const { return m_saved; }   // some plan was saved while it was open
@@ -137,4 +137,4 @@ private:
     bool m_saved = false;
 };
 
-} // namespace qm
+}   // namespace qm

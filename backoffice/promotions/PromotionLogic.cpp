@@ -9,7 +9,7 @@ namespace {
 
 QString likeOf(const QString& text) { return sql::quote(QLatin1Char('%') + text + QLatin1Char('%')); }
 
-} // namespace
+}   // namespace
 
 QString goodsQuery(const QString& categories, const QString& search)
 {
@@ -30,12 +30,14 @@ QString goodsQuery(const QString& categories, const QString& search)
 
 QString changeLogQuery(const QDate& from, const QDate& to, const QString& search)
 {
-    QString sql = QStringLiteral("select Part_Money_mx.p_id,p_name,rq,u_name,Part_Money_mx.bz from Part_Money_mx,PartBasic "
-                                 "where Part_Money_mx.p_id=PartBasic.p_id and left(rq,10)>=%1 and left(rq,10)<=%2")
+    QString sql = QStringLiteral(
+                      "select Part_Money_mx.p_id,p_name,rq,u_name,Part_Money_mx.bz from Part_Money_mx,PartBasic "
+                      "where Part_Money_mx.p_id=PartBasic.p_id and left(rq,10)>=%1 and left(rq,10)<=%2")
                       .arg(sql::quote(fmt::date(from)), sql::quote(fmt::date(to)));
     if (!search.trimmed().isEmpty())
-        sql += QStringLiteral(" and (Part_Money_mx.P_ID like %1 or P_Name like %1 or P_NameShort like %1 or P_Type like %1 "
-                              "or P_Brand like %1 or P_tm like %1)")
+        sql += QStringLiteral(
+                   " and (Part_Money_mx.P_ID like %1 or P_Name like %1 or P_NameShort like %1 or P_Type like %1 "
+                   "or P_Brand like %1 or P_tm like %1)")
                    .arg(likeOf(search));
     return sql;
 }
@@ -222,8 +224,9 @@ QString planGoodsQuery(const QString& search)
     QString sql = QStringLiteral("select p_id,p_name,P_Unit,P_Type,P_RetailPrice from PartBasic where P_StopUse=0");
     const QString t = search.trimmed();
     if (!t.isEmpty())
-        sql += QStringLiteral(" and (p_id like %1 or p_name like %1 or P_NameShort like %1 or p_tm like %1)").arg(likeOf(t));
+        sql += QStringLiteral(" and (p_id like %1 or p_name like %1 or P_NameShort like %1 or p_tm like %1)")
+                   .arg(likeOf(t));
     return sql;
 }
 
-} // namespace qm::promotions
+}   // namespace qm::promotions

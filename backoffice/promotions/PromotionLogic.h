@@ -35,8 +35,8 @@ enum RecordPeriod { NoPeriod = 1, DatePeriod = 2, WeekdayPeriod = 3 };
 struct EditorInput {
     QString goodsId, category;
     double retail = 0, member = 0, special = 0, memberSpecial = 0;
-    QString factorText;          // "零售折扣：" as typed
-    int scheme = 0;              // 0 lowest factor, 1 discount on discount
+    QString factorText;   // "零售折扣：" as typed
+    int scheme = 0;       // 0 lowest factor, 1 discount on discount
     bool specialOn = false;
     int period = NoPeriod;
     QDate from, to;
@@ -81,4 +81,4 @@ inline const QString kBadGiftQuantity = QStringLiteral("请输入正确的赠送
 // Goods of the plan dialog's panel; search trimmed, quoted.
 QString planGoodsQuery(const QString& search);
 
-} // namespace qm::promotions
+}   // namespace qm::promotions

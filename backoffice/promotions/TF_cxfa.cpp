@@ -52,11 +52,20 @@ GridColumn col(const char* field, const char* title, int width = 80, const char*
 
 QList<GridColumn> goodsColumns()
 {
-    QList<GridColumn> c = {col("P_ID", "商品编码", 90), col("P_Name", "商品名称", 160), col("P_Unit", "单位", 50),
-                           col("cx", "商品类型"), col("P_Type", "规格"), col("P_Brand", "型号", 100),
-                           col("P_RetailPrice", "零售价", 70, "0.00"), col("P_Member_Price", "会员价", 70, "0.00"),
-                           col("dzl", "零售折扣", 70, "0.000"), col("sptj", "是否特价", 60), col("tjje", "普通特价", 70, "0.00"),
-                           col("hytjje", "会员特价", 70, "0.00"), col("rq1", "特价开始", 80), col("rq2", "特价截止", 80),
+    QList<GridColumn> c = {col("P_ID", "商品编码", 90),
+                           col("P_Name", "商品名称", 160),
+                           col("P_Unit", "单位", 50),
+                           col("cx", "商品类型"),
+                           col("P_Type", "规格"),
+                           col("P_Brand", "型号", 100),
+                           col("P_RetailPrice", "零售价", 70, "0.00"),
+                           col("P_Member_Price", "会员价", 70, "0.00"),
+                           col("dzl", "零售折扣", 70, "0.000"),
+                           col("sptj", "是否特价", 60),
+                           col("tjje", "普通特价", 70, "0.00"),
+                           col("hytjje", "会员特价", 70, "0.00"),
+                           col("rq1", "特价开始", 80),
+                           col("rq2", "特价截止", 80),
                            col("P_tm", "条码", 110)};
     c[0].footer = FooterKind::Text;
     c[0].footerText = QStringLiteral("记录数：");
@@ -72,12 +81,13 @@ QList<GridColumn> goodsColumns()
 
 QList<GridColumn> detailColumns()
 {
-    QList<GridColumn> c = {col("hylx", "会员类型名称", 100), col("spmc", "商品名称", 140), col("lsj", "零售价", 70, "0.00"),
-                           col("hyj", "会员价", 70, "0.00"), col("lszk", "零售折扣", 70, "0.000"),
-                           col("hyzk", "会员折扣", 70, "0.000"), col("hyzkfa", "会员折扣方案", 110),
-                           col("hydjzk", "会员等级分类折扣", 110, "0.000"), col("sptj", "特价商品", 60),
-                           col("pttj", "普通特价", 70, "0.00"), col("hytj", "会员特价", 70, "0.00"),
-                           col("zzzk", "最终折扣", 70, "0.000"), col("zzsj", "最终售价", 70, "0.00")};
+    QList<GridColumn> c = {col("hylx", "会员类型名称", 100),     col("spmc", "商品名称", 140),
+                           col("lsj", "零售价", 70, "0.00"),     col("hyj", "会员价", 70, "0.00"),
+                           col("lszk", "零售折扣", 70, "0.000"), col("hyzk", "会员折扣", 70, "0.000"),
+                           col("hyzkfa", "会员折扣方案", 110),   col("hydjzk", "会员等级分类折扣", 110, "0.000"),
+                           col("sptj", "特价商品", 60),          col("pttj", "普通特价", 70, "0.00"),
+                           col("hytj", "会员特价", 70, "0.00"),  col("zzzk", "最终折扣", 70, "0.000"),
+                           col("zzsj", "最终售价", 70, "0.00")};
     c[8].checkBox = true;
     return c;
 }
@@ -94,7 +104,7 @@ QPushButton* presetButton(QWidget* parent, const char* name, QDateEdit* from, QD
     return more;
 }
 
-} // namespace
+}   // namespace
 
 TF_cxfa::TF_cxfa(QWidget* parent) : FormBase(QStringLiteral("F_cxfa"), QStringLiteral("促销方案"), parent)
 {
@@ -108,10 +118,8 @@ TF_cxfa::TF_cxfa(QWidget* parent) : FormBase(QStringLiteral("F_cxfa"), QStringLi
     buildMenus();
 
     // Creation: the category tree of the main window, all pages' first queries.
-    if (TForm1* main = Form1())
-        CopyTree(main->RzTreeView1, TreeView1);
-    else
-        LoadTree_Splx(TreeView1);
+    if (TForm1* main = Form1()) CopyTree(main->RzTreeView1, TreeView1);
+    else LoadTree_Splx(TreeView1);
     if (TreeView1->topLevelItemCount() > 0) {
         TreeView1->topLevelItem(0)->setExpanded(true);
         TreeView1->topLevelItem(0)->setText(0, kAllCategories);
@@ -132,14 +140,17 @@ QWidget* TF_cxfa::buildPricesPage()
     Edit_Type = makeButton(prices, QStringLiteral("Edit_Type"), kAllCategories);
     Edit_Type->setMinimumWidth(120);
     Edit_Search = makeEdit(prices, QStringLiteral("Edit_Search"));
-    forms::addBar(bar, prices,
-                  forms::Row{{"商品类型：", Edit_Type}, forms::Cell("商品编码或名称：", Edit_Search).stretched(1)}
-                      + forms::commands(prices, {{"Btn_Query", "查询", [this] { queryGoods(); }},
-                                                 {"Btn_Adjust", "调价", [this] { editPrices(); }},
-                                                 {"Btn_Print", "打印", [this] { PrintGrid(DBGrid1, QStringLiteral("商品促销价格表")); }},
-                                                 {"Btn_Exit", "退出", [this] { onEscape(); }}}));
+    forms::addBar(
+        bar, prices,
+        forms::Row{{"商品类型：", Edit_Type}, forms::Cell("商品编码或名称：", Edit_Search).stretched(1)}
+            + forms::commands(prices,
+                              {{"Btn_Query", "查询", [this] { queryGoods(); }},
+                               {"Btn_Adjust", "调价", [this] { editPrices(); }},
+                               {"Btn_Print", "打印", [this] { PrintGrid(DBGrid1, QStringLiteral("商品促销价格表")); }},
+                               {"Btn_Exit", "退出", [this] { onEscape(); }}}));
     p1->addLayout(bar);
-    auto* scope = new QLabel(QStringLiteral("本价格设置只针对POS销售。") + QStringLiteral("可以使用Shift或Ctrl键选择多个商品。"), prices);
+    auto* scope = new QLabel(
+        QStringLiteral("本价格设置只针对POS销售。") + QStringLiteral("可以使用Shift或Ctrl键选择多个商品。"), prices);
     scope->setObjectName(QStringLiteral("Label_Scope"));
     p1->addWidget(scope);
     Panel_Type = new QWidget(prices);
@@ -152,8 +163,9 @@ QWidget* TF_cxfa::buildPricesPage()
     auto* tb = new QHBoxLayout;
     forms::addBar(tb, Panel_Type,
                   forms::Row{forms::Cell::gap()}
-                      + forms::commands(Panel_Type, {{"Btn_TypeOk", "确定", [this] { chooseCategory(); }},
-                                                     {"Btn_TypeCancel", "取消", [this] { Panel_Type->hide(); }}}));
+                      + forms::commands(Panel_Type,
+                                        {{"Btn_TypeOk", "确定", [this] { chooseCategory(); }},
+                                         {"Btn_TypeCancel", "取消", [this] { Panel_Type->hide(); }}}));
     tl->addLayout(tb);
     Panel_Type->setFixedHeight(220);
     Panel_Type->hide();
@@ -164,7 +176,10 @@ QWidget* TF_cxfa::buildPricesPage()
     auto* lower = new QWidget(split);
     auto* ll = new QVBoxLayout(lower);
     ll->setContentsMargins(0, 0, 0, 0);
-    auto* note = new QLabel(QStringLiteral("非特价商品时非会员最终售价=零售价*零售折扣；特价商品时非会员最终售价=普通特价，会员的最终售价=会员特价"), lower);
+    auto* note = new QLabel(
+        QStringLiteral(
+            "非特价商品时非会员最终售价=零售价*零售折扣；特价商品时非会员最终售价=普通特价，会员的最终售价=会员特价"),
+        lower);
     note->setObjectName(QStringLiteral("Label_Note"));
     note->setWordWrap(true);
     ll->addWidget(note);
@@ -180,12 +195,9 @@ QWidget* TF_cxfa::buildPricesPage()
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_cxfa::editPrices);
     connect(Edit_Search, &QLineEdit::returnPressed, this, [this] {
         queryGoods();
-        if (CDS_Spxx.recordCount() == 0)
-            Edit_Search->selectAll();
-        else if (CDS_Spxx.recordCount() == 1)
-            editPrices();
-        else
-            DBGrid1->setFocus();
+        if (CDS_Spxx.recordCount() == 0) Edit_Search->selectAll();
+        else if (CDS_Spxx.recordCount() == 1) editPrices();
+        else DBGrid1->setFocus();
     });
     return prices;
 }
@@ -196,14 +208,16 @@ QWidget* TF_cxfa::buildPlansPage()
     plans->setObjectName(QStringLiteral("TabSheet2"));
     auto* p2 = new QVBoxLayout(plans);
     auto* bar2 = new QHBoxLayout;
-    forms::addBar(bar2, plans,
-                  forms::commands(plans, {{"Btn_PlanAdd", "添加", [this] { addPlan(); }},
-                                          {"Btn_PlanChange", "修改", [this] { changePlan(); }},
-                                          {"Btn_PlanDelete", "删除", [this] { deletePlan(); }},
-                                          {"Btn_PlanExport", "导出", [this] { SaveExcel(DBGrid3); }},
-                                          {"Btn_PlanPrint", "打印", [this] { PrintGrid(DBGrid3, QStringLiteral("买一送一设置")); }},
-                                          {"Btn_PlanExit", "退出", [this] { onEscape(); }}})
-                      << forms::Cell::gap());
+    forms::addBar(
+        bar2, plans,
+        forms::commands(plans,
+                        {{"Btn_PlanAdd", "添加", [this] { addPlan(); }},
+                         {"Btn_PlanChange", "修改", [this] { changePlan(); }},
+                         {"Btn_PlanDelete", "删除", [this] { deletePlan(); }},
+                         {"Btn_PlanExport", "导出", [this] { SaveExcel(DBGrid3); }},
+                         {"Btn_PlanPrint", "打印", [this] { PrintGrid(DBGrid3, QStringLiteral("买一送一设置")); }},
+                         {"Btn_PlanExit", "退出", [this] { onEscape(); }}})
+            << forms::Cell::gap());
     p2->addLayout(bar2);
     auto* search2 = new QHBoxLayout;
     Edit_Search2 = makeEdit(plans, QStringLiteral("Edit_Search2"));
@@ -214,7 +228,10 @@ QWidget* TF_cxfa::buildPlansPage()
     CheckBox_Disabled = makeCheckBox(plans, QStringLiteral("CheckBox_Disabled"), QStringLiteral("显示禁用设置"));
     forms::addBar(search2, plans,
                   {forms::Cell("商品编号或名称：", Edit_Search2).stretched(1),
-                   {"查询日期：", DateTimePicker3}, {"至", DateTimePicker4}, {find2}, {more},
+                   {"查询日期：", DateTimePicker3},
+                   {"至", DateTimePicker4},
+                   {find2},
+                   {more},
                    {CheckBox_Disabled}});
     p2->addLayout(search2);
     p2->addWidget(new QLabel(QStringLiteral("该功能只针对前台POS端"), plans));
@@ -254,11 +271,16 @@ QWidget* TF_cxfa::buildLogPage()
     auto* find3 = makeButton(log, QStringLiteral("Btn_LogQuery"), QStringLiteral("查询"));
     QPushButton* more = presetButton(log, "Btn_LogMore", DateTimePicker1, DateTimePicker2, find3);
     forms::addBar(bar3, log,
-                  forms::Row{{"调价日期：", DateTimePicker1}, {"至", DateTimePicker2},
-                             forms::Cell("商品编码或名称：", Edit_Search3).stretched(1), {find3}, {more}}
-                      + forms::commands(log, {{"Btn_LogExport", "导出", [this] { SaveExcel(DBGrid5); }},
-                                              {"Btn_LogPrint", "打印", [this] { PrintGrid(DBGrid5, QStringLiteral("商品促销记录表")); }},
-                                              {"Btn_LogExit", "退出", [this] { onEscape(); }}}));
+                  forms::Row{{"调价日期：", DateTimePicker1},
+                             {"至", DateTimePicker2},
+                             forms::Cell("商品编码或名称：", Edit_Search3).stretched(1),
+                             {find3},
+                             {more}}
+                      + forms::commands(
+                          log,
+                          {{"Btn_LogExport", "导出", [this] { SaveExcel(DBGrid5); }},
+                           {"Btn_LogPrint", "打印", [this] { PrintGrid(DBGrid5, QStringLiteral("商品促销记录表")); }},
+                           {"Btn_LogExit", "退出", [this] { onEscape(); }}}));
     p3->addLayout(bar3);
     DBGrid5 = new DataGrid(log);
     DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
@@ -273,15 +295,18 @@ void TF_cxfa::setUpGrids()
 {
     DBGrid1->setDataSet(&CDS_Spxx, goodsColumns());
     DBGrid2->setDataSet(&CDS_Spxx_mx, detailColumns());
-    DBGrid3->setDataSet(&CDS_cxfa, {col("rq", "设置日期", 80), col("p_id", "商品编号", 90), col("p_name", "商品名称", 150),
-                                    col("P_Unit", "单位", 50), col("P_RetailPrice", "零售价", 70, "0.00"),
-                                    col("ksrq", "开始日期", 80), col("jzrq", "截止日期", 80), col("zt", "是否启用", 60),
-                                    col("zsfs", "赠送方式", 90), col("u_name", "操作员", 70), col("bz", "备注", 120)});
-    DBGrid4->setDataSet(&CDS_cxfamx, {col("p_id", "商品编号", 90), col("p_name", "商品名称", 150), col("P_Unit", "单位", 50),
-                                      col("P_RetailPrice", "零售价", 70, "0.00"), col("zssl", "赠送数量", 70, "0.###"),
-                                      col("bz", "备注", 120)});
-    DBGrid5->setDataSet(&CDS_Log, {col("rq", "调价日期", 140), col("p_id", "商品编号", 90), col("p_name", "商品名称", 150),
-                                   col("u_name", "操作员", 70), col("bz", "备注", 420)});
+    DBGrid3->setDataSet(&CDS_cxfa,
+                        {col("rq", "设置日期", 80), col("p_id", "商品编号", 90), col("p_name", "商品名称", 150),
+                         col("P_Unit", "单位", 50), col("P_RetailPrice", "零售价", 70, "0.00"),
+                         col("ksrq", "开始日期", 80), col("jzrq", "截止日期", 80), col("zt", "是否启用", 60),
+                         col("zsfs", "赠送方式", 90), col("u_name", "操作员", 70), col("bz", "备注", 120)});
+    DBGrid4->setDataSet(&CDS_cxfamx,
+                        {col("p_id", "商品编号", 90), col("p_name", "商品名称", 150), col("P_Unit", "单位", 50),
+                         col("P_RetailPrice", "零售价", 70, "0.00"), col("zssl", "赠送数量", 70, "0.###"),
+                         col("bz", "备注", 120)});
+    DBGrid5->setDataSet(&CDS_Log,
+                        {col("rq", "调价日期", 140), col("p_id", "商品编号", 90), col("p_name", "商品名称", 150),
+                         col("u_name", "操作员", 70), col("bz", "备注", 420)});
     SetDBGrid(this);
     {
         QList<GridColumn> c = DBGrid3->columns();
@@ -387,8 +412,9 @@ void TF_cxfa::loadDetail()
     PublicState& s = pub();
     OleVariant reply;
     QString message;
-    const std::optional<int> r =
-        callServer([&] { return s._Server->Select_sptjmx(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(one), reply); });
+    const std::optional<int> r = callServer([&] {
+        return s._Server->Select_sptjmx(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(one), reply);
+    });
     if (!r) return;
     if (*r != 0) {
         ui::showMessage(QStringLiteral("服务器返回提示！") + s.Result_Str);
@@ -408,17 +434,22 @@ void TF_cxfa::editPrices()
         if (result == QDialog::Accepted) {
             ui::BusyCursor busy;
             std::vector<promotions::BatchGoods> goods;
-            const int id = CDS_Spxx.fieldIndex(QStringLiteral("P_ID")), price = CDS_Spxx.fieldIndex(QStringLiteral("P_RetailPrice"));
-            for (int r : rows) goods.push_back({CDS_Spxx.valueAt(r, id).toString(), CDS_Spxx.valueAt(r, price).toCurrency()});
+            const int id = CDS_Spxx.fieldIndex(QStringLiteral("P_ID")),
+                      price = CDS_Spxx.fieldIndex(QStringLiteral("P_RetailPrice"));
+            for (int r : rows)
+                goods.push_back({CDS_Spxx.valueAt(r, id).toString(), CDS_Spxx.valueAt(r, price).toCurrency()});
             PublicState& s = pub();
             DataSet record;
             promotions::batchRecord(batch.input(), goods, s.Chain_ID, s.U_Name, record);
             QString message;
-            if (callServerTold([&] { return s._Server->Update_Pltj(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(record)); },
-                               &message))
+            if (callServerTold(
+                    [&] {
+                        return s._Server->Update_Pltj(s.Client_Database, s.Result_Str,
+                                                      rpc::Variant::fromDataSet(record));
+                    },
+                    &message))
                 queryGoods();
-            else
-                ui::messageBox(message, QStringLiteral("保存失败"), ui::Icon::Information);
+            else ui::messageBox(message, QStringLiteral("保存失败"), ui::Icon::Information);
         }
     } else {
         TF_selectcxsp editor(CDS_Spxx, DBGrid1->currentRow(), this);
@@ -492,7 +523,8 @@ void TF_cxfa::deletePlan()
         != ui::Answer::Yes)
         return;
     PublicState& s = pub();
-    const std::optional<int> r = callServer([&] { return s._Server->Delete_M1s1(s.Client_Database, s.Result_Str, id); });
+    const std::optional<int> r = callServer(
+        [&] { return s._Server->Delete_M1s1(s.Client_Database, s.Result_Str, id); });
     if (!r) return;
     if (*r != 0) {
         ui::showMessage(QStringLiteral("服务器返回提示！") + s.Result_Str);
@@ -514,7 +546,8 @@ void TF_cxfa::setPlanEnabled(bool on)
 void TF_cxfa::queryLog()
 {
     ui::BusyCursor busy;
-    Select_SQL(promotions::changeLogQuery(DateTimePicker1->date(), DateTimePicker2->date(), Edit_Search3->text()), CDS_Log);
+    Select_SQL(promotions::changeLogQuery(DateTimePicker1->date(), DateTimePicker2->date(), Edit_Search3->text()),
+               CDS_Log);
 }
 
 bool TF_cxfa::eventFilter(QObject* watched, QEvent* event)
@@ -554,4 +587,4 @@ void registerPromotionForms()
     registerFormClass(QStringLiteral("TF_cxfa"), [] { return new TF_cxfa; });
 }
 
-} // namespace qm
+}   // namespace qm

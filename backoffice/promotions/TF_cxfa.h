@@ -30,20 +30,20 @@ public:
 
     QTabWidget* PageControl1;
     // Page 1: promotion prices.
-    QPushButton* Edit_Type;      // 商品类型：
+    QPushButton* Edit_Type;   // 商品类型：
     QWidget* Panel_Type;
     QTreeWidget* TreeView1;
     QLineEdit* Edit_Search;
-    DataGrid* DBGrid1;           // goods
-    DataGrid* DBGrid2;           // promotion detail
+    DataGrid* DBGrid1;   // goods
+    DataGrid* DBGrid2;   // promotion detail
     DataSet CDS_Spxx;
     DataSet CDS_Spxx_mx;
     // Page 2: plans.
     QLineEdit* Edit_Search2;
     QCheckBox* CheckBox_Disabled;   // 显示禁用设置
     QDateEdit *DateTimePicker3, *DateTimePicker4;
-    DataGrid* DBGrid3;           // plans
-    DataGrid* DBGrid4;           // gifts of the current plan
+    DataGrid* DBGrid3;   // plans
+    DataGrid* DBGrid4;   // gifts of the current plan
     QLabel *Label_PlanName, *Label_PlanMode;
     QMenu* PopupMenu3;
     QAction *Action_Enable, *Action_Disable;
@@ -57,7 +57,7 @@ public:
 
     void queryGoods();
     void chooseCategory();
-    void editPrices();     // 调价
+    void editPrices();   // 调价
     void queryPlans();
     void addPlan();
     void changePlan();
@@ -91,4 +91,4 @@ private:
 
 void registerPromotionForms();
 
-} // namespace qm
+}   // namespace qm

@@ -73,7 +73,8 @@ bool TF_Wx_Sms::save()
 
 // ---- TF_Wx_PgAdd
 
-TF_Wx_PgAdd::TF_Wx_PgAdd(QWidget* parent) : RepairStepEditor(QStringLiteral("F_Wx_PgAdd"), QStringLiteral("添加维修派工"), parent)
+TF_Wx_PgAdd::TF_Wx_PgAdd(QWidget* parent)
+    : RepairStepEditor(QStringLiteral("F_Wx_PgAdd"), QStringLiteral("添加维修派工"), parent)
 {
     GroupBox4 = new QGroupBox(QStringLiteral("维修派工"), this);
     GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
@@ -102,7 +103,8 @@ void TF_Wx_PgAdd::showDispatch(DataSet& row)
     shownGroup = shownFigures(row, {"Wxjl_Pg_rq", "Wxjl_Pg_Yg", "Wxjl_Pg_bz"});
     setWindowTitle(QStringLiteral("修改维修派工"));
     showStoredDate(DateTimePicker_Pg, row.valueIfAny(QStringLiteral("Wxjl_Pg_rq")).toString());
-    AdvComboBox_Pgyg->setCurrentIndex(AdvComboBox_Pgyg->findText(row.valueIfAny(QStringLiteral("Wxjl_Pg_Yg")).toString()));
+    AdvComboBox_Pgyg->setCurrentIndex(
+        AdvComboBox_Pgyg->findText(row.valueIfAny(QStringLiteral("Wxjl_Pg_Yg")).toString()));
     Edit_Pgbz->setText(row.valueIfAny(QStringLiteral("Wxjl_Pg_bz")).toString());
 }
 
@@ -187,7 +189,8 @@ void TF_Wx_WxwcAdd::showCompletion(DataSet& row)
     shownGroup = shownFigures(row, {"Wxjl_Wg_Wgrq", "Wxjl_Wg_Wgjbr", "Wxjl_Wg_cb", "Wxjl_Wg_je", "Wxjl_Wg_bz"});
     setWindowTitle(QStringLiteral("修改维修完成"));
     showStoredDate(DateTimePicker_Wg, row.valueIfAny(QStringLiteral("Wxjl_Wg_Wgrq")).toString());
-    AdvComboBox_Wgjbr->setCurrentIndex(AdvComboBox_Wgjbr->findText(row.valueIfAny(QStringLiteral("Wxjl_Wg_Wgjbr")).toString()));
+    AdvComboBox_Wgjbr->setCurrentIndex(
+        AdvComboBox_Wgjbr->findText(row.valueIfAny(QStringLiteral("Wxjl_Wg_Wgjbr")).toString()));
     Edit_Wgcb->setText(row.valueIfAny(QStringLiteral("Wxjl_Wg_cb")).toCurrency().toFixed(2));
     Edit_Wgje->setText(row.valueIfAny(QStringLiteral("Wxjl_Wg_je")).toCurrency().toFixed(2));
     Edit_Wgbz->setText(row.valueIfAny(QStringLiteral("Wxjl_Wg_bz")).toString());
@@ -231,13 +234,16 @@ bool TF_Wx_WxwcAdd::save()
 TF_Wx_Pg::TF_Wx_Pg(QWidget* parent) : RepairListForm(QStringLiteral("F_Wx_Pg"), QStringLiteral("维修派工"), parent)
 {
     QList<GridColumn> columns = orderBand();
-    columns << col("Wxjl_Khwxztsm", "维修派工信息|派工状态", 90) << dispatchBand() << estimateBand(false) << customerBands()
-            << intakeBand();
+    columns << col("Wxjl_Khwxztsm", "维修派工信息|派工状态", 90) << dispatchBand() << estimateBand(false)
+            << customerBands() << intakeBand();
     Page = new OrderListPage(this, ListKind::Dispatch, QStringLiteral("DBGridEh1"), counted(columns));
     // No context menu on this list.
-    Button_Add = Page->addCommand(QStringLiteral("Button_Add"), QStringLiteral("添加派工"), [this] { add(); }, false);
-    Button_Modify = Page->addCommand(QStringLiteral("Button_Modify"), QStringLiteral("修改"), [this] { modify(); }, false);
-    Button_Cancel = Page->addCommand(QStringLiteral("Button_Cancel"), QStringLiteral("取消派工"), [this] { cancel(); }, false);
+    Button_Add = Page->addCommand(
+        QStringLiteral("Button_Add"), QStringLiteral("添加派工"), [this] { add(); }, false);
+    Button_Modify = Page->addCommand(
+        QStringLiteral("Button_Modify"), QStringLiteral("修改"), [this] { modify(); }, false);
+    Button_Cancel = Page->addCommand(
+        QStringLiteral("Button_Cancel"), QStringLiteral("取消派工"), [this] { cancel(); }, false);
     States = Page->addStateRadios({{QStringLiteral("所有状态"), std::nullopt},
                                    {QStringLiteral("已估价未派工"), StateEstimated},
                                    {QStringLiteral("已派工"), StateDispatched}});
@@ -296,11 +302,12 @@ void TF_Wx_Pg::cancel()
 
 // ---- TF_Wx_Wxwc
 
-TF_Wx_Wxwc::TF_Wx_Wxwc(QWidget* parent) : RepairListForm(QStringLiteral("F_Wx_Wxwc"), QStringLiteral("维修完成"), parent)
+TF_Wx_Wxwc::TF_Wx_Wxwc(QWidget* parent)
+    : RepairListForm(QStringLiteral("F_Wx_Wxwc"), QStringLiteral("维修完成"), parent)
 {
     QList<GridColumn> columns = orderBand();
-    columns << col("Wxjl_Khwxztsm", "维修完成信息|完成状态", 90) << completionBand() << dispatchBand() << estimateBand(true)
-            << customerBands("配件品牌", "配件串号") << intakeBand();
+    columns << col("Wxjl_Khwxztsm", "维修完成信息|完成状态", 90) << completionBand() << dispatchBand()
+            << estimateBand(true) << customerBands("配件品牌", "配件串号") << intakeBand();
     Page = new OrderListPage(this, ListKind::Completion, QStringLiteral("DBGridEh1"), counted(columns));
     Button_Add = Page->addCommand(QStringLiteral("Button_Add"), QStringLiteral("添加完工"), [this] { add(); });
     Button_Modify = Page->addCommand(QStringLiteral("Button_Modify"), QStringLiteral("修改"), [this] { modify(); });
@@ -308,9 +315,8 @@ TF_Wx_Wxwc::TF_Wx_Wxwc(QWidget* parent) : RepairListForm(QStringLiteral("F_Wx_Wx
     Page->finishMenu(QStringLiteral("维修完成"));
     Page->PopupMenu1->addSeparator();
     Action_Sms = Page->PopupMenu1->addAction(QStringLiteral("发取机短信"), this, [this] { sendSms(); });
-    connect(Page->PopupMenu1, &QMenu::aboutToShow, this, [this] {
-        Action_Sms->setEnabled(Page->hasRow() && Page->state() == StateCompleted);
-    });
+    connect(Page->PopupMenu1, &QMenu::aboutToShow, this,
+            [this] { Action_Sms->setEnabled(Page->hasRow() && Page->state() == StateCompleted); });
     States = Page->addStateRadios({{QStringLiteral("所有状态"), std::nullopt},
                                    {QStringLiteral("已派工未完成"), StateDispatched},
                                    {QStringLiteral("已完成"), StateCompleted}});
@@ -370,4 +376,4 @@ void TF_Wx_Wxwc::sendSms()
     sendRepairSms(Page->current("Wxjl_Lxdh"));
 }
 
-} // namespace qm::repair
+}   // namespace qm::repair

@@ -93,10 +93,10 @@ class TF_Wx_Wxwc : public RepairListForm {
     Q_OBJECT
 public:
     explicit TF_Wx_Wxwc(QWidget* parent = nullptr);
-    void add();      // 添加完工
-    void modify();   // 修改
-    void cancel();   // 取消完工
-    void sendSms();  // 发取机短信
+    void add();       // 添加完工
+    void modify();    // 修改
+    void cancel();    // 取消完工
+    void sendSms();   // 发取机短信
 
     OrderListPage* Page;
     QPushButton* Button_Add;
@@ -106,4 +106,4 @@ public:
     QList<QRadioButton*> States;   // 所有状态, 已派工未完成, 已完成
 };
 
-} // namespace qm::repair
+}   // namespace qm::repair

@@ -19,7 +19,8 @@ namespace qm::repair {
 
 // ---- TF_Wx_GjAdd
 
-TF_Wx_GjAdd::TF_Wx_GjAdd(QWidget* parent) : RepairStepEditor(QStringLiteral("F_Wx_GjAdd"), QStringLiteral("添加维修估价"), parent)
+TF_Wx_GjAdd::TF_Wx_GjAdd(QWidget* parent)
+    : RepairStepEditor(QStringLiteral("F_Wx_GjAdd"), QStringLiteral("添加维修估价"), parent)
 {
     pickItem = [this]() -> std::optional<PickedRow> {
         TF_Wx_Wxxm items(this);
@@ -61,7 +62,8 @@ TF_Wx_GjAdd::TF_Wx_GjAdd(QWidget* parent) : RepairStepEditor(QStringLiteral("F_W
 void TF_Wx_GjAdd::showEstimate(DataSet& row)
 {
     modifying = true;
-    shownGroup = shownFigures(row, {"Wxjl_Gj_Gjrq", "Wxjl_Gj_Gjjbr", "Wxjl_Gj_bz", "Wxjl_Gj_Wxxm", "Wxjl_Gj_Cb", "Wxjl_Gj_Je"});
+    shownGroup = shownFigures(
+        row, {"Wxjl_Gj_Gjrq", "Wxjl_Gj_Gjjbr", "Wxjl_Gj_bz", "Wxjl_Gj_Wxxm", "Wxjl_Gj_Cb", "Wxjl_Gj_Je"});
     setWindowTitle(QStringLiteral("修改维修估价"));
     const auto text = [&row](const char* f) { return row.valueIfAny(QString::fromLatin1(f)).toString(); };
     showStoredDate(DateTimePicker_Gj, text("Wxjl_Gj_Gjrq"));
@@ -117,7 +119,8 @@ bool TF_Wx_GjAdd::save()
 
 // ---- TF_Wx_Gjpg
 
-TF_Wx_Gjpg::TF_Wx_Gjpg(QWidget* parent) : RepairListForm(QStringLiteral("F_Wx_Gjpg"), QStringLiteral("维修估价"), parent)
+TF_Wx_Gjpg::TF_Wx_Gjpg(QWidget* parent)
+    : RepairListForm(QStringLiteral("F_Wx_Gjpg"), QStringLiteral("维修估价"), parent)
 {
     QList<GridColumn> columns = orderBand();
     columns << col("Wxjl_Khwxztsm", "维修估价信息|估价状态", 90) << estimateBand(false) << customerBands("手机品牌")
@@ -181,4 +184,4 @@ void TF_Wx_Gjpg::cancel()
     Page->requeryAt(id);
 }
 
-} // namespace qm::repair
+}   // namespace qm::repair

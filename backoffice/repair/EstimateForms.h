@@ -17,15 +17,15 @@ public:
 
     // A modification: the stored estimate and its lines; the save starts from state 4.
     void showEstimate(DataSet& row);
-    void addItem();                // 添加维修: an item of the item list in pick mode
-    void deleteLine(int row);      // 删除维修, or the row's 删除
+    void addItem();             // 添加维修: an item of the item list in pick mode
+    void deleteLine(int row);   // 删除维修, or the row's 删除
     bool save() override;
 
     // The item the operator picks; tests put their own.
     std::function<std::optional<PickedRow>()> pickItem;
 
     bool modifying = false;
-    QGroupBox* GroupBox4;          // 维修估价
+    QGroupBox* GroupBox4;   // 维修估价
     QPushButton* Button_AddItem;
     QPushButton* Button_DelItem;
     LinesPanel* Lines;
@@ -50,4 +50,4 @@ public:
     QList<QRadioButton*> States;   // 所有状态, 已登记未估价, 已估价
 };
 
-} // namespace qm::repair
+}   // namespace qm::repair

@@ -42,7 +42,7 @@ QLabel* contactLabel(QWidget* parent, const char* name)
     return l;
 }
 
-} // namespace
+}   // namespace
 
 // ---- TF_Wx_FcwxAdd
 
@@ -92,10 +92,11 @@ TF_Wx_FcwxAdd::TF_Wx_FcwxAdd(QWidget* parent)
 void TF_Wx_FcwxAdd::chooseStation()
 {
     DataSet d;
-    if (AdvComboBox_wxd->currentIndex() < 0 ||
-        !Select_SQL(QStringLiteral("select wxd_lxr,wxd_lxdh,wxd_lxdz from Wxd where wxd_mc=") + sql::quote(AdvComboBox_wxd->currentText()),
-                    d) ||
-        d.isEmpty())
+    if (AdvComboBox_wxd->currentIndex() < 0
+        || !Select_SQL(QStringLiteral("select wxd_lxr,wxd_lxdh,wxd_lxdz from Wxd where wxd_mc=")
+                           + sql::quote(AdvComboBox_wxd->currentText()),
+                       d)
+        || d.isEmpty())
         return;
     Label_Lxr->setText(d.valueAt(0, 0).toString());
     Label_Lxdh->setText(d.valueAt(0, 1).toString());
@@ -118,7 +119,8 @@ void TF_Wx_FcwxAdd::addStation()
 void TF_Wx_FcwxAdd::showSend(DataSet& row)
 {
     modifying = true;
-    shownGroup = shownFigures(row, {"Wxjl_Fc_Fcrq", "Wxjl_Fc_Wxdmc", "Wxjl_Fc_Wxdlxr", "Wxjl_Fc_Wxdlxdh", "Wxjl_Fc_Wxdlxdz",
+    shownGroup = shownFigures(row,
+                              {"Wxjl_Fc_Fcrq", "Wxjl_Fc_Wxdmc", "Wxjl_Fc_Wxdlxr", "Wxjl_Fc_Wxdlxdh", "Wxjl_Fc_Wxdlxdz",
                                "Wxjl_Fc_jbr", "Wxjl_Fc_bz"});
     choose(AdvComboBox_wxd, text(row, "Wxjl_Fc_Wxdmc"));
     showStoredDate(DateTimePicker_Fc, text(row, "Wxjl_Fc_Fcrq"));
@@ -164,7 +166,8 @@ bool TF_Wx_FcwxAdd::onEnter(QWidget* focused)
 
 // ---- TF_Wx_Fcfh
 
-TF_Wx_Fcfh::TF_Wx_Fcfh(QWidget* parent) : RepairStepEditor(QStringLiteral("F_Wx_Fcfh"), QStringLiteral("送厂(维修点)返回"), parent)
+TF_Wx_Fcfh::TF_Wx_Fcfh(QWidget* parent)
+    : RepairStepEditor(QStringLiteral("F_Wx_Fcfh"), QStringLiteral("送厂(维修点)返回"), parent)
 {
     GroupBox4 = new QGroupBox(QStringLiteral("送厂(维修点)返回信息"), this);
     GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
@@ -216,7 +219,8 @@ TF_Wx_Fcfh::TF_Wx_Fcfh(QWidget* parent) : RepairStepEditor(QStringLiteral("F_Wx_
 void TF_Wx_Fcfh::showReturn(DataSet& row)
 {
     modifying = true;
-    shownGroup = shownFigures(row, {"Wxjl_Fh_Fhrq", "Wxjl_Fh_jbr", "Wxjl_Fh_cb", "Wxjl_Fh_je", "Wxjl_Fh_wxcs", "Wxjl_Fh_ch"});
+    shownGroup = shownFigures(
+        row, {"Wxjl_Fh_Fhrq", "Wxjl_Fh_jbr", "Wxjl_Fh_cb", "Wxjl_Fh_je", "Wxjl_Fh_wxcs", "Wxjl_Fh_ch"});
     showStoredDate(DateTimePicker_Fh, text(row, "Wxjl_Fh_Fhrq"));
     choose(AdvComboBox_fhjbr, text(row, "Wxjl_Fh_jbr"));
     Edit_Fhcb->setText(row.valueIfAny(QStringLiteral("Wxjl_Fh_cb")).toCurrency().toFixed(2));
@@ -256,8 +260,8 @@ bool TF_Wx_Fcfh::save()
     if (!cost) return false;
     const std::optional<Currency> amount = amountIn(Edit_Fhje, QStringLiteral("维修金额"));
     if (!amount) return false;
-    if (RadioButton5->isChecked() && *amount == Currency() &&
-        !ui::confirm(QStringLiteral("该记录为过保并且维修金额为0，确认是否要保存?")))
+    if (RadioButton5->isChecked() && *amount == Currency()
+        && !ui::confirm(QStringLiteral("该记录为过保并且维修金额为0，确认是否要保存?")))
         return false;
     ReturnInput in;
     in.orderId = orderId;
@@ -282,18 +286,24 @@ namespace {
 QList<GridColumn> sendBand()
 {
     const QByteArray b("返厂(维修点)信息|");
-    return {col("Wxjl_Khwxztsm", (b + "返厂状态").constData(), 90), col("Wxjl_Fc_Fcrq", (b + "返厂时间").constData(), 90),
-            col("Wxjl_Fc_Wxdmc", (b + "维修点名称").constData(), 120), col("Wxjl_Fc_Wxdlxr", (b + "联系人").constData(), 70),
-            col("Wxjl_Fc_Wxdlxdh", (b + "联系电话").constData(), 100), col("Wxjl_Fc_Wxdlxdz", (b + "联系地址").constData(), 140),
+    return {col("Wxjl_Khwxztsm", (b + "返厂状态").constData(), 90),
+            col("Wxjl_Fc_Fcrq", (b + "返厂时间").constData(), 90),
+            col("Wxjl_Fc_Wxdmc", (b + "维修点名称").constData(), 120),
+            col("Wxjl_Fc_Wxdlxr", (b + "联系人").constData(), 70),
+            col("Wxjl_Fc_Wxdlxdh", (b + "联系电话").constData(), 100),
+            col("Wxjl_Fc_Wxdlxdz", (b + "联系地址").constData(), 140),
             col("Wxjl_Fc_jbr", (b + "经办人").constData(), 60)};
 }
 
 QList<GridColumn> returnBand()
 {
     const QByteArray b("送厂(维修点)返回信息|");
-    return {col("Wxjl_Khwxztsm", (b + "返回状态").constData(), 90), col("Wxjl_Fh_Fhrq", (b + "返回时间").constData(), 90),
-            col("Wxjl_Fh_jbr", (b + "经办人").constData(), 60), money("Wxjl_Fh_cb", (b + "维修成本").constData()),
-            money("Wxjl_Fh_je", (b + "维修金额").constData()), col("Wxjl_Fh_ch", (b + "更换新序列号").constData(), 110),
+    return {col("Wxjl_Khwxztsm", (b + "返回状态").constData(), 90),
+            col("Wxjl_Fh_Fhrq", (b + "返回时间").constData(), 90),
+            col("Wxjl_Fh_jbr", (b + "经办人").constData(), 60),
+            money("Wxjl_Fh_cb", (b + "维修成本").constData()),
+            money("Wxjl_Fh_je", (b + "维修金额").constData()),
+            col("Wxjl_Fh_ch", (b + "更换新序列号").constData(), 110),
             col("Wxjl_Fh_wxcs", (b + "维修措施").constData(), 120)};
 }
 
@@ -304,17 +314,21 @@ void place(RepairListForm* form, OrderListPage* page)
     layout->addWidget(page);
 }
 
-} // namespace
+}   // namespace
 
-TF_Wx_Fcwx::TF_Wx_Fcwx(QWidget* parent) : RepairListForm(QStringLiteral("F_Wx_Fcwx"), QStringLiteral("返厂(维修点)维修登记"), parent)
+TF_Wx_Fcwx::TF_Wx_Fcwx(QWidget* parent)
+    : RepairListForm(QStringLiteral("F_Wx_Fcwx"), QStringLiteral("返厂(维修点)维修登记"), parent)
 {
     QList<GridColumn> columns = orderBand();
     columns << sendBand() << customerBands() << intakeBand();
     Page = new OrderListPage(this, ListKind::Send, QStringLiteral("DBGridEh1"), counted(columns));
     // No context menu on this list.
-    Button_Send = Page->addCommand(QStringLiteral("Button_Send"), QStringLiteral("返厂"), [this] { send(); }, false);
-    Button_Modify = Page->addCommand(QStringLiteral("Button_Modify"), QStringLiteral("修改"), [this] { modify(); }, false);
-    Button_Cancel = Page->addCommand(QStringLiteral("Button_Cancel"), QStringLiteral("返厂取消"), [this] { cancel(); }, false);
+    Button_Send = Page->addCommand(
+        QStringLiteral("Button_Send"), QStringLiteral("返厂"), [this] { send(); }, false);
+    Button_Modify = Page->addCommand(
+        QStringLiteral("Button_Modify"), QStringLiteral("修改"), [this] { modify(); }, false);
+    Button_Cancel = Page->addCommand(
+        QStringLiteral("Button_Cancel"), QStringLiteral("返厂取消"), [this] { cancel(); }, false);
     States = Page->addStateRadios({{QStringLiteral("所有状态"), std::nullopt},
                                    {QStringLiteral("已登记待返厂"), StateRegistered},
                                    {QStringLiteral("已返厂"), StateAtStation}});
@@ -367,12 +381,14 @@ void TF_Wx_Fcwx::cancel()
     Page->requeryAt(id);
 }
 
-TF_Wx_Scfh::TF_Wx_Scfh(QWidget* parent) : RepairListForm(QStringLiteral("F_Wx_Scfh"), QStringLiteral("送厂返回"), parent)
+TF_Wx_Scfh::TF_Wx_Scfh(QWidget* parent)
+    : RepairListForm(QStringLiteral("F_Wx_Scfh"), QStringLiteral("送厂返回"), parent)
 {
     QList<GridColumn> columns = orderBand();
     columns << returnBand() << customerBands() << intakeBand();
     Page = new OrderListPage(this, ListKind::Return, QStringLiteral("DBGridEh1"), counted(columns));
-    Button_Return = Page->addCommand(QStringLiteral("Button_Return"), QStringLiteral("送厂返回"), [this] { giveBack(); });
+    Button_Return = Page->addCommand(QStringLiteral("Button_Return"), QStringLiteral("送厂返回"),
+                                     [this] { giveBack(); });
     Button_Modify = Page->addCommand(QStringLiteral("Button_Modify"), QStringLiteral("修改"), [this] { modify(); });
     Button_Cancel = Page->addCommand(QStringLiteral("Button_Cancel"), QStringLiteral("返回取消"), [this] { cancel(); });
     Page->finishMenu(QStringLiteral("送厂返回"));
@@ -438,4 +454,4 @@ void TF_Wx_Scfh::sendSms()
     sendRepairSms(Page->current("Wxjl_Lxdh"));
 }
 
-} // namespace qm::repair
+}   // namespace qm::repair

@@ -82,10 +82,10 @@ class TF_Wx_Scfh : public RepairListForm {
     Q_OBJECT
 public:
     explicit TF_Wx_Scfh(QWidget* parent = nullptr);
-    void giveBack(); // 送厂返回
-    void modify();   // 修改
-    void cancel();   // 返回取消
-    void sendSms();  // 发取机短信
+    void giveBack();   // 送厂返回
+    void modify();     // 修改
+    void cancel();     // 返回取消
+    void sendSms();    // 发取机短信
 
     OrderListPage* Page;
     QPushButton* Button_Return;
@@ -95,4 +95,4 @@ public:
     QList<QRadioButton*> States;   // 所有状态, 送厂未返回, 已返回
 };
 
-} // namespace qm::repair
+}   // namespace qm::repair

@@ -12,7 +12,7 @@ namespace {
 
 int field(const DataSet& ds, const char* name) { return ds.fieldIndex(QString::fromLatin1(name)); }
 
-} // namespace
+}   // namespace
 
 void createLineSet(DataSet& lines)
 {
@@ -38,15 +38,20 @@ void appendLine(DataSet& lines, const QString& itemId, const QString& name, Curr
     lines.post();
 }
 
-QString linesSql(const QString& orderId) { return QStringLiteral("select * from Wxxmjl where Wxjl_ID=") + sql::quote(orderId); }
+QString linesSql(const QString& orderId)
+{
+    return QStringLiteral("select * from Wxxmjl where Wxjl_ID=") + sql::quote(orderId);
+}
 
 bool readLines(const QString& orderId, DataSet& lines)
 {
     DataSet stored;
     if (!Select_SQL(linesSql(orderId), stored)) return false;
     for (stored.first(); !stored.eof(); stored.next())
-        appendLine(lines, stored.value(QStringLiteral("Wxxmjl_ID")).toString(), stored.value(QStringLiteral("Wxxmjl_Mc")).toString(),
-                   stored.value(QStringLiteral("Wxxmjl_Cb")).toCurrency(), stored.value(QStringLiteral("Wxxmjl_Je")).toCurrency(),
+        appendLine(lines, stored.value(QStringLiteral("Wxxmjl_ID")).toString(),
+                   stored.value(QStringLiteral("Wxxmjl_Mc")).toString(),
+                   stored.value(QStringLiteral("Wxxmjl_Cb")).toCurrency(),
+                   stored.value(QStringLiteral("Wxxmjl_Je")).toCurrency(),
                    stored.value(QStringLiteral("Wxxmjl_Bz")).toString());
     return true;
 }
@@ -80,8 +85,10 @@ QString lineFault(const DataSet& lines)
     for (int r = 0; r < lines.recordCount(); ++r)
         for (const auto& [f, caption] : {std::pair{"Wxxm_Cb", "维修成本"}, std::pair{"Wxxm_dj", "维修金额"}}) {
             const Currency c = lines.valueAt(r, field(lines, f)).toCurrency();
-            if (c < Currency()) return QStringLiteral("第%1行的%2不能为负数！").arg(r + 1).arg(QString::fromUtf8(caption));
-            if (c > largest) return QStringLiteral("第%1行的%2不能超过999999999！").arg(r + 1).arg(QString::fromUtf8(caption));
+            if (c < Currency())
+                return QStringLiteral("第%1行的%2不能为负数！").arg(r + 1).arg(QString::fromUtf8(caption));
+            if (c > largest)
+                return QStringLiteral("第%1行的%2不能超过999999999！").arg(r + 1).arg(QString::fromUtf8(caption));
         }
     return QString();
 }
@@ -92,7 +99,8 @@ QStringList estimateStatements(const EstimateInput& in, const DataSet& lines)
     QStringList s{QStringLiteral("delete from Wxxmjl where Wxjl_ID=") + id};
     for (int r = 0; r < lines.recordCount(); ++r) {
         const auto v = [&](const char* f) { return lines.valueAt(r, field(lines, f)); };
-        s << QStringLiteral("insert into Wxxmjl (Wxxmjl_ID,Wxxmjl_Mc,Wxxmjl_Cb,Wxxmjl_Je,Wxxmjl_Bz,Wxjl_ID) values (%1,%2,%3,%4,%5,%6)")
+        s << QStringLiteral("insert into Wxxmjl (Wxxmjl_ID,Wxxmjl_Mc,Wxxmjl_Cb,Wxxmjl_Je,Wxxmjl_Bz,Wxjl_ID) values "
+                            "(%1,%2,%3,%4,%5,%6)")
                  .arg(sql::quote(v("Wxxm_ID").toString()), sql::quote(v("Wxxm_Mc").toString()),
                       v("Wxxm_Cb").toCurrency().toString(), v("Wxxm_dj").toCurrency().toString(),
                       sql::quote(v("bz").toString()), id);
@@ -101,8 +109,9 @@ QStringList estimateStatements(const EstimateInput& in, const DataSet& lines)
     s << stepUpdate(in.orderId, in.from,
                     QStringLiteral("Wxjl_Khwxzt=%1,Wxjl_Gj_Gjrq=%2,Wxjl_Gj_Gjjbr=%3,Wxjl_Gj_bz=%4,Wxjl_Gj_Wxxm=%5,"
                                    "Wxjl_Gj_Cb=%6,Wxjl_Gj_Je=%7")
-                        .arg(QString::number(StateEstimated), dayLiteral(in.date), sql::quote(in.employee), sql::quote(in.remark),
-                             sql::quote(itemNames(lines)), t.cost.toString(), t.amount.toString()));
+                        .arg(QString::number(StateEstimated), dayLiteral(in.date), sql::quote(in.employee),
+                             sql::quote(in.remark), sql::quote(itemNames(lines)), t.cost.toString(),
+                             t.amount.toString()));
     return s;
 }
 
@@ -118,26 +127,30 @@ QString dispatchStatement(const DispatchInput& in)
 {
     return stepUpdate(in.orderId, in.from,
                       QStringLiteral("Wxjl_Khwxzt=%1,Wxjl_Pg_rq=%2,Wxjl_Pg_Yg=%3,Wxjl_Pg_bz=%4")
-                          .arg(QString::number(StateDispatched), dayLiteral(in.date), sql::quote(in.technician), sql::quote(in.remark)));
+                          .arg(QString::number(StateDispatched), dayLiteral(in.date), sql::quote(in.technician),
+                               sql::quote(in.remark)));
 }
 
 QString dispatchCancelStatement(const QString& orderId)
 {
-    return stepUpdate(orderId, StateDispatched, QStringLiteral("Wxjl_Khwxzt=4,Wxjl_Pg_rq='',Wxjl_Pg_Yg='',Wxjl_Pg_bz=''"));
+    return stepUpdate(orderId, StateDispatched,
+                      QStringLiteral("Wxjl_Khwxzt=4,Wxjl_Pg_rq='',Wxjl_Pg_Yg='',Wxjl_Pg_bz=''"));
 }
 
 QString completionStatement(const CompletionInput& in)
 {
-    return stepUpdate(in.orderId, in.from,
-                      QStringLiteral("Wxjl_Khwxzt=%1,Wxjl_Wg_Wgrq=%2,Wxjl_Wg_Wgjbr=%3,Wxjl_Wg_bz=%4,Wxjl_Wg_cb=%5,Wxjl_Wg_je=%6")
-                          .arg(QString::number(StateCompleted), dayLiteral(in.date), sql::quote(in.employee), sql::quote(in.remark),
-                               in.cost.toFixed(2), in.amount.toFixed(2)));
+    return stepUpdate(
+        in.orderId, in.from,
+        QStringLiteral("Wxjl_Khwxzt=%1,Wxjl_Wg_Wgrq=%2,Wxjl_Wg_Wgjbr=%3,Wxjl_Wg_bz=%4,Wxjl_Wg_cb=%5,Wxjl_Wg_je=%6")
+            .arg(QString::number(StateCompleted), dayLiteral(in.date), sql::quote(in.employee), sql::quote(in.remark),
+                 in.cost.toFixed(2), in.amount.toFixed(2)));
 }
 
 QString completionCancelStatement(const QString& orderId)
 {
-    return stepUpdate(orderId, StateCompleted,
-                      QStringLiteral("Wxjl_Khwxzt=5,Wxjl_Wg_Wgrq='',Wxjl_Wg_Wgjbr='',Wxjl_Wg_bz='',Wxjl_Wg_cb=0,Wxjl_Wg_je=0"));
+    return stepUpdate(
+        orderId, StateCompleted,
+        QStringLiteral("Wxjl_Khwxzt=5,Wxjl_Wg_Wgrq='',Wxjl_Wg_Wgjbr='',Wxjl_Wg_bz='',Wxjl_Wg_cb=0,Wxjl_Wg_je=0"));
 }
 
-} // namespace qm::repair
+}   // namespace qm::repair

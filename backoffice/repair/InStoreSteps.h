@@ -36,7 +36,7 @@ QString lineFault(const DataSet& lines);
 
 struct EstimateInput {
     QString orderId;
-    int from = 0;        // 0 for an estimate, 4 for its modification
+    int from = 0;   // 0 for an estimate, 4 for its modification
     QDate date;
     QString employee;
     QString remark;
@@ -48,7 +48,7 @@ QStringList estimateCancelStatements(const QString& orderId);
 
 struct DispatchInput {
     QString orderId;
-    int from = 4;        // 4 for a dispatch, 5 for its modification
+    int from = 4;   // 4 for a dispatch, 5 for its modification
     QDate date;
     QString technician;
     QString remark;
@@ -58,7 +58,7 @@ QString dispatchCancelStatement(const QString& orderId);
 
 struct CompletionInput {
     QString orderId;
-    int from = 5;        // 5 for a completion, 6 for its modification
+    int from = 5;   // 5 for a completion, 6 for its modification
     QDate date;
     QString employee;
     QString remark;
@@ -68,4 +68,4 @@ struct CompletionInput {
 QString completionStatement(const CompletionInput& in);
 QString completionCancelStatement(const QString& orderId);
 
-} // namespace qm::repair
+}   // namespace qm::repair

@@ -27,13 +27,12 @@
 
 namespace qm::repair {
 
-namespace {
-
-} // namespace
+namespace {}   // namespace
 
 // ---- TF_Wxdj_Add
 
-TF_Wxdj_Add::TF_Wxdj_Add(QWidget* parent) : FormBase(QStringLiteral("F_Wxdj_Add"), QStringLiteral("添加维修登记"), parent)
+TF_Wxdj_Add::TF_Wxdj_Add(QWidget* parent)
+    : FormBase(QStringLiteral("F_Wxdj_Add"), QStringLiteral("添加维修登记"), parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     pickCustomerRow = [this] { return pickCustomer(this); };
@@ -47,7 +46,8 @@ TF_Wxdj_Add::TF_Wxdj_Add(QWidget* parent) : FormBase(QStringLiteral("F_Wxdj_Add"
     Edit_Lxdh = textEdit(GroupBox1, "Edit_Lxdh", 50);
     Edit_Lxdz = textEdit(GroupBox1, "Edit_Lxdz", 100);
     SpeedButton1 = makePictureButton(GroupBox1, QStringLiteral("SpeedButton1"),
-                                     style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("查找客户或会员"));
+                                     style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                     QStringLiteral("查找客户或会员"));
     PopupMenu1 = new QMenu(SpeedButton1);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(QStringLiteral("选择客户"), this, [this] {
@@ -111,7 +111,8 @@ TF_Wxdj_Add::TF_Wxdj_Add(QWidget* parent) : FormBase(QStringLiteral("F_Wxdj_Add"
     AdvComboBox_gzsm = makeComboBox(GroupBox3, QStringLiteral("AdvComboBox_gzsm"), ComboStyle::DropDown);
     AdvComboBox_gzsm->lineEdit()->setMaxLength(200);
     SpeedButton2 = makePictureButton(GroupBox3, QStringLiteral("SpeedButton2"),
-                                     style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("编辑故障说明"));
+                                     style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                     QStringLiteral("编辑故障说明"));
     Edit_Wxbz = textEdit(GroupBox3, "Edit_Wxbz", 200);
     auto* faultRow = new QHBoxLayout;
     faultRow->setSpacing(2);
@@ -151,7 +152,8 @@ TF_Wxdj_Add::TF_Wxdj_Add(QWidget* parent) : FormBase(QStringLiteral("F_Wxdj_Add"
     connect(Button_Save, &QPushButton::clicked, this, [this] { save(); });
     connect(Button_Exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button_Preview, &QPushButton::clicked, this, &TF_Wxdj_Add::preview);
-    setEnterChain({Edit_Khmc, Edit_Lxr, Edit_Lxdh, Edit_Lxdz, AdvComboBox_ch, AdvComboBox_ys, Edit_Spmc, Edit_Pz, Edit_Spbz});
+    setEnterChain(
+        {Edit_Khmc, Edit_Lxr, Edit_Lxdh, Edit_Lxdz, AdvComboBox_ch, AdvComboBox_ys, Edit_Spmc, Edit_Pz, Edit_Spbz});
 
     // The employees, the colours and the fault texts; the last choices only when those came.
     Load_Ygxx(AdvComboBox_jbr, 0);
@@ -195,7 +197,9 @@ int TF_Wxdj_Add::warranty() const
 
 int TF_Wxdj_Add::kind() const
 {
-    return RadioButton5->isChecked() ? KindOutOfWarrantyFactory : RadioButton6->isChecked() ? KindInStore : KindInWarrantyFactory;
+    return RadioButton5->isChecked() ? KindOutOfWarrantyFactory
+        : RadioButton6->isChecked()  ? KindInStore
+                                     : KindInWarrantyFactory;
 }
 
 void TF_Wxdj_Add::setWarranty(int w)
@@ -395,7 +399,8 @@ bool TF_Wxdj_Add::save()
     }
     PublicState& s = pub();
     const rpc::Variant packet = intakePacket(input());
-    if (!callServerChecked([&] { return s._Server->Update_Wxjldj(s.Client_Database, s.Result_Str, packet); })) return false;
+    if (!callServerChecked([&] { return s._Server->Update_Wxjldj(s.Client_Database, s.Result_Str, packet); }))
+        return false;
     orderId = s.Result_Str;
     if (CheckBox2->isChecked()) printIntakeSheet(sheet(), false);
     accept();
@@ -406,7 +411,8 @@ void TF_Wxdj_Add::preview() { printIntakeSheet(sheet(), true); }
 
 // ---- TF_Wx_Wxdj
 
-TF_Wx_Wxdj::TF_Wx_Wxdj(QWidget* parent) : RepairListForm(QStringLiteral("F_Wx_Wxdj"), QStringLiteral("维修登记"), parent)
+TF_Wx_Wxdj::TF_Wx_Wxdj(QWidget* parent)
+    : RepairListForm(QStringLiteral("F_Wx_Wxdj"), QStringLiteral("维修登记"), parent)
 {
     QList<GridColumn> columns = orderBand("制单日期");
     columns << customerBands() << intakeBand();
@@ -462,4 +468,4 @@ void TF_Wx_Wxdj::printOrder()
     printIntakeSheet(intakeSheetOf(Page->CDS), true);
 }
 
-} // namespace qm::repair
+}   // namespace qm::repair

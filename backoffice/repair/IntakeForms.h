@@ -40,9 +40,9 @@ public:
     void setKind(int kind);
     int warranty() const;
     int kind() const;
-    void editFaults();                // "编辑故障说明"
-    bool save();                      // "保存"
-    void preview();                   // "打印预览"
+    void editFaults();   // "编辑故障说明"
+    bool save();         // "保存"
+    void preview();      // "打印预览"
     IntakeInput input() const;
     IntakeSheet sheet() const;
 
@@ -63,18 +63,18 @@ public:
     QGroupBox* GroupBox2;
     QComboBox* AdvComboBox_ch;
     QComboBox* AdvComboBox_ys;
-    QDateEdit* DateTimePicker1;  // 购买日期
-    QRadioButton* RadioButton1;  // 在保
-    QRadioButton* RadioButton2;  // 过保
-    QRadioButton* RadioButton3;  // 其它
+    QDateEdit* DateTimePicker1;   // 购买日期
+    QRadioButton* RadioButton1;   // 在保
+    QRadioButton* RadioButton2;   // 过保
+    QRadioButton* RadioButton3;   // 其它
     QLineEdit* Edit_Spmc;
     QLineEdit* Edit_Pz;
     QLineEdit* Edit_Spbz;
     QGroupBox* GroupBox3;
-    QDateEdit* DateTimePicker2;  // 登记日期
-    QRadioButton* RadioButton4;  // kind 0
-    QRadioButton* RadioButton5;  // kind 1
-    QRadioButton* RadioButton6;  // kind 2
+    QDateEdit* DateTimePicker2;   // 登记日期
+    QRadioButton* RadioButton4;   // kind 0
+    QRadioButton* RadioButton5;   // kind 1
+    QRadioButton* RadioButton6;   // kind 2
     QComboBox* AdvComboBox_jbr;
     QComboBox* AdvComboBox_gzsm;
     QToolButton* SpeedButton2;   // 编辑故障说明
@@ -82,7 +82,7 @@ public:
     QPushButton* Button_Save;
     QPushButton* Button_Exit;
     QPushButton* Button_Preview;
-    QCheckBox* CheckBox2;        // 保存后打印维修登记单据
+    QCheckBox* CheckBox2;   // 保存后打印维修登记单据
 
 protected:
     bool onEnter(QWidget* focused) override;
@@ -110,4 +110,4 @@ public:
     void printOrder();   // 打印维修单
 };
 
-} // namespace qm::repair
+}   // namespace qm::repair

@@ -46,11 +46,12 @@ QHBoxLayout* buttonRow(QCheckBox* keepAdding, QPushButton* save, QPushButton* ex
 
 void setMoneyText(NumericEdit* e, const Value& v) { e->setText(v.toCurrency().toFixed(2)); }
 
-} // namespace
+}   // namespace
 
 // ---- TF_Wxxm_Add
 
-TF_Wxxm_Add::TF_Wxxm_Add(QWidget* parent) : FormBase(QStringLiteral("F_Wxxm_Add"), QStringLiteral("添加维修项目"), parent)
+TF_Wxxm_Add::TF_Wxxm_Add(QWidget* parent)
+    : FormBase(QStringLiteral("F_Wxxm_Add"), QStringLiteral("添加维修项目"), parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     Label_Note = makeLabel(this, QStringLiteral("Label_Note"),
@@ -69,13 +70,14 @@ TF_Wxxm_Add::TF_Wxxm_Add(QWidget* parent) : FormBase(QStringLiteral("F_Wxxm_Add"
     CheckBox3 = makeCheckBox(this, QStringLiteral("CheckBox3"), QStringLiteral("保存后继续添加"), true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label_Note);
-    layout->addLayout(formGrid(this, {{QStringLiteral("维修编号："), AdvEdit1},
-                                      {QStringLiteral("维修名称："), AdvEdit2},
-                                      {QStringLiteral("维修成本："), AdvEdit3},
-                                      {QStringLiteral("维修单价："), AdvEdit4},
-                                      {QStringLiteral("默认员工："), AdvComboBox1},
-                                      {QStringLiteral("维修提成："), AdvEdit5},
-                                      {QStringLiteral("备注信息："), AdvEdit6}}));
+    layout->addLayout(formGrid(this,
+                               {{QStringLiteral("维修编号："), AdvEdit1},
+                                {QStringLiteral("维修名称："), AdvEdit2},
+                                {QStringLiteral("维修成本："), AdvEdit3},
+                                {QStringLiteral("维修单价："), AdvEdit4},
+                                {QStringLiteral("默认员工："), AdvComboBox1},
+                                {QStringLiteral("维修提成："), AdvEdit5},
+                                {QStringLiteral("备注信息："), AdvEdit6}}));
     layout->addLayout(buttonRow(CheckBox3, Button1, Button2));
     resize(380, 0);
 
@@ -145,7 +147,8 @@ bool TF_Wxxm_Add::save()
     in.isNew = AdvEdit1->isEnabled();
     PublicState& s = pub();
     const rpc::Variant packet = itemPacket(in);
-    if (!callServerChecked([&] { return s._Server->Update_Wxxm(s.Client_Database, s.Result_Str, packet); })) return false;
+    if (!callServerChecked([&] { return s._Server->Update_Wxxm(s.Client_Database, s.Result_Str, packet); }))
+        return false;
     savedAny = true;
     if (CheckBox3->isVisibleTo(this) && CheckBox3->isChecked()) {
         propose();
@@ -162,14 +165,16 @@ bool TF_Wxxm_Add::save()
 
 // ---- TF_Wx_Wxxm
 
-TF_Wx_Wxxm::TF_Wx_Wxxm(QWidget* parent) : RepairListForm(QStringLiteral("F_Wx_Wxxm"), QStringLiteral("维修项目"), parent)
+TF_Wx_Wxxm::TF_Wx_Wxxm(QWidget* parent)
+    : RepairListForm(QStringLiteral("F_Wx_Wxxm"), QStringLiteral("维修项目"), parent)
 {
     GridColumn disabled = col("Wxxm_zt", "维修状态", 60);
     disabled.checkBox = true;
-    Page = new ListPage(this, QStringLiteral("DBGridEh1"),
-                        counted({col("Wxxm_ID", "维修编号", 80), col("Wxxm_Mc", "维修名称", 160), money("Wxxm_Cb", "维修成本"),
-                                 money("Wxxm_dj", "维修单价"), col("Wxxm_yg", "默认员工", 80), money("Wxxm_tc", "维修提成"),
-                                 disabled, col("Wxxm_bz", "备注", 160)}));
+    Page = new ListPage(
+        this, QStringLiteral("DBGridEh1"),
+        counted({col("Wxxm_ID", "维修编号", 80), col("Wxxm_Mc", "维修名称", 160), money("Wxxm_Cb", "维修成本"),
+                 money("Wxxm_dj", "维修单价"), col("Wxxm_yg", "默认员工", 80), money("Wxxm_tc", "维修提成"), disabled,
+                 col("Wxxm_bz", "备注", 160)}));
     Button_Add = Page->addCommand(QStringLiteral("Button_Add"), QStringLiteral("添加"), [this] { add(); });
     Button_Modify = Page->addCommand(QStringLiteral("Button_Modify"), QStringLiteral("修改"), [this] { modify(); });
     Button_Delete = Page->addCommand(QStringLiteral("Button_Delete"), QStringLiteral("删除"), [this] { remove(); });
@@ -201,10 +206,8 @@ TF_Wx_Wxxm::TF_Wx_Wxxm(QWidget* parent) : RepairListForm(QStringLiteral("F_Wx_Wx
     connect(Edit_Search, &QLineEdit::returnPressed, this, &TF_Wx_Wxxm::query);
     connect(Button_Query, &QPushButton::clicked, this, &TF_Wx_Wxxm::query);
     connect(Page->Grid, &QAbstractItemView::doubleClicked, this, [this] {
-        if (m_pick)
-            choose();
-        else
-            SaveExcel(Page->Grid);
+        if (m_pick) choose();
+        else SaveExcel(Page->Grid);
     });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -269,7 +272,8 @@ void TF_Wx_Wxxm::choose()
 
 // ---- TF_Wx_WxdAdd
 
-TF_Wx_WxdAdd::TF_Wx_WxdAdd(QWidget* parent) : FormBase(QStringLiteral("F_Wx_WxdAdd"), QStringLiteral("添加维修点"), parent)
+TF_Wx_WxdAdd::TF_Wx_WxdAdd(QWidget* parent)
+    : FormBase(QStringLiteral("F_Wx_WxdAdd"), QStringLiteral("添加维修点"), parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     AdvEdit1 = textEdit(this, "AdvEdit1", 50);
@@ -282,12 +286,13 @@ TF_Wx_WxdAdd::TF_Wx_WxdAdd(QWidget* parent) : FormBase(QStringLiteral("F_Wx_WxdA
     Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("退出(Esc)"));
     CheckBox3 = makeCheckBox(this, QStringLiteral("CheckBox3"), QStringLiteral("保存后继续添加"), true);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(formGrid(this, {{QStringLiteral("维修点编号："), AdvEdit1},
-                                      {QStringLiteral("维修点名称："), AdvEdit2},
-                                      {QStringLiteral("维修联系人："), AdvEdit3},
-                                      {QStringLiteral("维修点地址："), AdvEdit4},
-                                      {QStringLiteral("联系电话："), AdvEdit5},
-                                      {QStringLiteral("备注信息："), AdvEdit6}}));
+    layout->addLayout(formGrid(this,
+                               {{QStringLiteral("维修点编号："), AdvEdit1},
+                                {QStringLiteral("维修点名称："), AdvEdit2},
+                                {QStringLiteral("维修联系人："), AdvEdit3},
+                                {QStringLiteral("维修点地址："), AdvEdit4},
+                                {QStringLiteral("联系电话："), AdvEdit5},
+                                {QStringLiteral("备注信息："), AdvEdit6}}));
     layout->addLayout(buttonRow(CheckBox3, Button1, Button2));
     resize(380, 0);
     loadLastChoices({CheckBox3});
@@ -358,9 +363,10 @@ bool TF_Wx_WxdAdd::save()
 
 TF_Wx_Wxd::TF_Wx_Wxd(QWidget* parent) : RepairListForm(QStringLiteral("F_Wx_Wxd"), QStringLiteral("维修点设置"), parent)
 {
-    Page = new ListPage(this, QStringLiteral("DBGridEh1"),
-                        counted({col("Wxd_ID", "维修点编号", 80), col("Wxd_Mc", "维修点名称", 160), col("Wxd_Lxr", "联系人", 80),
-                                 col("Wxd_Lxdh", "联系电话", 110), col("Wxd_Lxdz", "联系地址", 200), col("Wxd_bz", "备注", 160)}));
+    Page = new ListPage(
+        this, QStringLiteral("DBGridEh1"),
+        counted({col("Wxd_ID", "维修点编号", 80), col("Wxd_Mc", "维修点名称", 160), col("Wxd_Lxr", "联系人", 80),
+                 col("Wxd_Lxdh", "联系电话", 110), col("Wxd_Lxdz", "联系地址", 200), col("Wxd_bz", "备注", 160)}));
     Button_Add = Page->addCommand(QStringLiteral("Button_Add"), QStringLiteral("添加"), [this] { add(); });
     Button_Modify = Page->addCommand(QStringLiteral("Button_Modify"), QStringLiteral("修改"), [this] { modify(); });
     Button_Delete = Page->addCommand(QStringLiteral("Button_Delete"), QStringLiteral("删除"), [this] { remove(); });
@@ -415,4 +421,4 @@ void TF_Wx_Wxd::remove()
     if (Exec_SQL(deleteStationSql(Page->current("Wxd_ID")))) Page->CDS.deleteRecord();
 }
 
-} // namespace qm::repair
+}   // namespace qm::repair

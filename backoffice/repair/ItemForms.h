@@ -24,20 +24,20 @@ public:
     explicit TF_Wxxm_Add(QWidget* parent = nullptr);
     // A modification: the row's values, the number fixed, no continuing.
     void showItem(DataSet& row);
-    bool save();   // "保存(F5)"
+    bool save();             // "保存(F5)"
     bool savedAny = false;   // an item was stored (also before continuing)
 
     QLabel* Label_Note;
-    QLineEdit* AdvEdit1;      // 维修编号
-    QLineEdit* AdvEdit2;      // 维修名称
-    NumericEdit* AdvEdit3;    // 维修成本
-    NumericEdit* AdvEdit4;    // 维修单价
-    QComboBox* AdvComboBox1;  // 默认员工: empty first, then everyone active
-    NumericEdit* AdvEdit5;    // 维修提成
-    QLineEdit* AdvEdit6;      // 备注信息
+    QLineEdit* AdvEdit1;       // 维修编号
+    QLineEdit* AdvEdit2;       // 维修名称
+    NumericEdit* AdvEdit3;     // 维修成本
+    NumericEdit* AdvEdit4;     // 维修单价
+    QComboBox* AdvComboBox1;   // 默认员工: empty first, then everyone active
+    NumericEdit* AdvEdit5;     // 维修提成
+    QLineEdit* AdvEdit6;       // 备注信息
     QPushButton* Button1;
     QPushButton* Button2;
-    QCheckBox* CheckBox3;     // 保存后继续添加
+    QCheckBox* CheckBox3;   // 保存后继续添加
 
 protected:
     bool onF5() override;
@@ -62,8 +62,8 @@ public:
     void choose();           // 选中
 
     ListPage* Page;
-    QCheckBox* CheckBox1;    // 显示禁用项目
-    QLineEdit* Edit_Search;  // 项目编号或名称：
+    QCheckBox* CheckBox1;     // 显示禁用项目
+    QLineEdit* Edit_Search;   // 项目编号或名称：
     QPushButton* Button_Query;
     QPushButton* Button_Add;
     QPushButton* Button_Modify;
@@ -82,7 +82,7 @@ public:
     void showStation(DataSet& row);
     // Opened from the send editor: one station, no continuing.
     void hideContinue();
-    bool save();   // "保存(F5)"
+    bool save();             // "保存(F5)"
     bool savedAny = false;   // a station was stored (also before continuing)
     StationInput input() const;
 
@@ -94,7 +94,7 @@ public:
     QLineEdit* AdvEdit6;   // 备注信息
     QPushButton* Button1;
     QPushButton* Button2;
-    QCheckBox* CheckBox3;  // 保存后继续添加
+    QCheckBox* CheckBox3;   // 保存后继续添加
 
 protected:
     bool onF5() override;
@@ -120,4 +120,4 @@ public:
     QPushButton* Button_Delete;
 };
 
-} // namespace qm::repair
+}   // namespace qm::repair

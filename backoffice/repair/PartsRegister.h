@@ -36,6 +36,7 @@ QString registerListSql(const RegisterFilter& f);
 
 // The description a save stores: with "维修完成" the text, then LF CR, the day and "; 维修完成".
 QString savedDescription(const QString& description, bool done, const QDate& today);
-QString updateEntrySql(qint64 id, const QDate& date, int days, const QString& description, bool done, const QDate& today);
+QString updateEntrySql(qint64 id, const QDate& date, int days, const QString& description, bool done,
+                       const QDate& today);
 
-} // namespace qm::repair
+}   // namespace qm::repair

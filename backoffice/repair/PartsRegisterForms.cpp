@@ -72,7 +72,7 @@ std::optional<int> daysIn(QLineEdit* e)
     return days;
 }
 
-} // namespace
+}   // namespace
 
 // ---- TF_fcwx_xg
 
@@ -234,13 +234,15 @@ TF_fcwx::TF_fcwx(QWidget* parent) : FormBase(QStringLiteral("F_fcwx"), QStringLi
     entryLayout->addStretch();
     RzPageControl1->addTab(entry, QStringLiteral("配件维修登记"));
 
-    Page = new ListPage(RzPageControl1, QStringLiteral("DBGridEh1"),
-                        counted({col("Date_Time", "登记日期", 90), col("DW_Name", "客户名称", 140), col("Linkman", "联系人", 70),
-                                 col("Tel", "联系电话", 100), col("P_ID", "商品编码", 80), col("P_Name", "商品名称", 160),
-                                 col("P_Unit", "单位", 45), col("ch", "序列号", 110), col("WX_Date", "维修时间", 60),
-                                 col("WX_ZT", "维修状态", 70), col("WX_BZ", "维修说明", 220)}));
+    Page = new ListPage(
+        RzPageControl1, QStringLiteral("DBGridEh1"),
+        counted({col("Date_Time", "登记日期", 90), col("DW_Name", "客户名称", 140), col("Linkman", "联系人", 70),
+                 col("Tel", "联系电话", 100), col("P_ID", "商品编码", 80), col("P_Name", "商品名称", 160),
+                 col("P_Unit", "单位", 45), col("ch", "序列号", 110), col("WX_Date", "维修时间", 60),
+                 col("WX_ZT", "维修状态", 70), col("WX_BZ", "维修说明", 220)}));
     Page->Grid->setColumnVisible(Page->Grid->columnOf(QStringLiteral("P_Unit")), false);
-    Button_Modify = Page->addCommand(QStringLiteral("Button_Modify"), QStringLiteral("修改"), [this] { modify(); }, false);
+    Button_Modify = Page->addCommand(
+        QStringLiteral("Button_Modify"), QStringLiteral("修改"), [this] { modify(); }, false);
     Page->setPrintTitle(QStringLiteral("维修记录"));
     // 修改, 导出, 打印, 设置显示列: this list's own order.
     Page->PopupMenu1->addAction(QStringLiteral("修改"), this, [this] { modify(); });
@@ -252,7 +254,8 @@ TF_fcwx::TF_fcwx(QWidget* parent) : FormBase(QStringLiteral("F_fcwx"), QStringLi
     DateTimePicker1 = makeDateEdit(Page, QStringLiteral("DateTimePicker1"), QDate(now.year(), now.month(), 1));
     DateTimePicker2 = makeDateEdit(Page, QStringLiteral("DateTimePicker2"), now);
     Button_Query = makeButton(Page, QStringLiteral("Button_Query"), QStringLiteral("查询"));
-    Button_More = makePeriodPresetButton(Page, QStringLiteral("Button_More"), DateTimePicker1, DateTimePicker2, Button_Query);
+    Button_More = makePeriodPresetButton(Page, QStringLiteral("Button_More"), DateTimePicker1, DateTimePicker2,
+                                         Button_Query);
     AdvComboBox1 = makeComboBox(Page, QStringLiteral("AdvComboBox1"), ComboStyle::DropDown);
     AdvComboBox1->setMinimumWidth(150);
     Edit_Goods = makeEdit(Page, QStringLiteral("Edit_Goods"));
@@ -417,4 +420,4 @@ void TF_fcwx::modify()
     if (!Page->CDS.isEmpty()) Page->CDS.setRecNo(qMin(at, Page->CDS.recordCount()));
 }
 
-} // namespace qm::repair
+}   // namespace qm::repair

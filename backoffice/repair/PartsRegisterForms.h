@@ -59,9 +59,9 @@ public:
     explicit TF_fcwx(QWidget* parent = nullptr);
     ~TF_fcwx() override;
 
-    void lookUp();    // the serial typed into 序号查询
-    bool save();      // "保存(F5)"
-    void query();     // the record page
+    void lookUp();   // the serial typed into 序号查询
+    bool save();     // "保存(F5)"
+    void query();    // the record page
     void modify();
 
     ModalRunner showModal = runModal;
@@ -70,16 +70,16 @@ public:
     QTabWidget* RzPageControl1;
     // ---- 配件维修登记
     QGroupBox* GroupBox1;
-    QLineEdit* Edit_Xh;           // 序号查询
+    QLineEdit* Edit_Xh;   // 序号查询
     QToolButton* SpeedButton1;
     QLabel* Label_Spmc;
     QLabel* Label_Dw;
     QLabel* Label_Ch;
     QLabel* Label_Ys;
     QLabel* Label_Gmrq;
-    QLabel* Label_Bx;             // "24个月"
-    QLabel* Label_Jzrq;           // the warranty's end
-    QLabel* Label_Zt;             // 在保 in blue, 过保 in red
+    QLabel* Label_Bx;     // "24个月"
+    QLabel* Label_Jzrq;   // the warranty's end
+    QLabel* Label_Zt;     // 在保 in blue, 过保 in red
     QLineEdit* Edit_Khmc;
     QLineEdit* Edit_Lxr;
     QLineEdit* Edit_Lxdh;
@@ -94,8 +94,8 @@ public:
     QDateEdit* DateTimePicker1;
     QDateEdit* DateTimePicker2;
     QPushButton* Button_More;
-    QComboBox* AdvComboBox1;      // 客户名称
-    QLineEdit* Edit_Goods;        // 商品名称
+    QComboBox* AdvComboBox1;   // 客户名称
+    QLineEdit* Edit_Goods;     // 商品名称
     QPushButton* Button_Query;
 
 protected:
@@ -107,4 +107,4 @@ private:
     QString m_goodsId;
 };
 
-} // namespace qm::repair
+}   // namespace qm::repair

@@ -35,7 +35,7 @@ QString figureOf(DataSet& row, const char* field)
 
 void choose(QComboBox* box, const QString& name) { box->setCurrentIndex(box->findText(name)); }
 
-} // namespace
+}   // namespace
 
 // ---- PickupEditor
 
@@ -46,7 +46,8 @@ PickupEditor::PickupEditor(const QString& formName, const QString& caption, bool
     GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
     DateTimePicker_Qj = makeDateEdit(GroupBox5, QStringLiteral("DateTimePicker_Qj"));
     // The two editors have always spelled their employee box differently in SysSetup.ini.
-    AdvComboBox_qjjbr = employeeBox(GroupBox5, inStore ? QStringLiteral("AdvComboBox_Qjjbr") : QStringLiteral("AdvComboBox_qjjbr"));
+    AdvComboBox_qjjbr = employeeBox(
+        GroupBox5, inStore ? QStringLiteral("AdvComboBox_Qjjbr") : QStringLiteral("AdvComboBox_qjjbr"));
     Edit_Qjje = amountEdit(GroupBox5, "Edit_Qjje");
     AdvComboBox_qjfkfs = makeComboBox(GroupBox5, QStringLiteral("AdvComboBox_qjfkfs"));
     QList<bool> unused;
@@ -167,8 +168,8 @@ TF_Wx_KhqjAdd::TF_Wx_KhqjAdd(QWidget* parent)
     Edit_Wxcs = makeEdit(GroupBox4, QStringLiteral("Edit_Wxcs"));
     CheckBox1 = makeCheckBox(GroupBox4, QStringLiteral("CheckBox1"), QStringLiteral("更换新序列号"));
     Edit_Xch = makeEdit(GroupBox4, QStringLiteral("Edit_Xch"));
-    addReturnFields(new QGridLayout(GroupBox4), DateTimePicker_Fh, AdvComboBox_Fhjbr, Edit_Fhcb, Edit_Fhje, Edit_Wxcs, CheckBox1,
-                    Edit_Xch);
+    addReturnFields(new QGridLayout(GroupBox4), DateTimePicker_Fh, AdvComboBox_Fhjbr, Edit_Fhcb, Edit_Fhje, Edit_Wxcs,
+                    CheckBox1, Edit_Xch);
     GroupBox4->setEnabled(false);
     auto* steps = new QWidget(this);
     auto* l = new QHBoxLayout(steps);
@@ -229,7 +230,8 @@ TF_Wx_KhqjAdd1::TF_Wx_KhqjAdd1(QWidget* parent)
     Edit_Pgbz = Shown->Edit_Pgbz;
 
     Edit_Tcje = amountEdit(GroupBox5, "Edit_Tcje");
-    if (auto* g = qobject_cast<QGridLayout*>(GroupBox5->layout())) addField(g, 3, 0, QStringLiteral("提成金额："), Edit_Tcje);
+    if (auto* g = qobject_cast<QGridLayout*>(GroupBox5->layout()))
+        addField(g, 3, 0, QStringLiteral("提成金额："), Edit_Tcje);
     auto* steps = new QWidget(this);
     auto* l = new QHBoxLayout(steps);
     l->setContentsMargins(0, 0, 0, 0);
@@ -282,16 +284,19 @@ QList<GridColumn> pageColumns(bool inStore)
         c << completionBand() << dispatchBand() << estimateBand(true);
     } else {
         const QByteArray band("送厂(维修点)返回信息|");
-        c << col("Wxjl_Fc_Wxdmc", (band + "维修点名称").constData(), 120) << col("Wxjl_Fh_Fhrq", (band + "返回时间").constData(), 90)
-          << col("Wxjl_Fh_jbr", (band + "经办人").constData(), 60) << money("Wxjl_Fh_cb", (band + "维修成本").constData())
-          << money("Wxjl_Fh_je", (band + "维修金额").constData()) << col("Wxjl_Fh_ch", (band + "更换新序列号").constData(), 110)
+        c << col("Wxjl_Fc_Wxdmc", (band + "维修点名称").constData(), 120)
+          << col("Wxjl_Fh_Fhrq", (band + "返回时间").constData(), 90)
+          << col("Wxjl_Fh_jbr", (band + "经办人").constData(), 60)
+          << money("Wxjl_Fh_cb", (band + "维修成本").constData())
+          << money("Wxjl_Fh_je", (band + "维修金额").constData())
+          << col("Wxjl_Fh_ch", (band + "更换新序列号").constData(), 110)
           << col("Wxjl_Fh_wxcs", (band + "维修措施").constData(), 120);
     }
     c << customerBands("配件品牌", "配件串号") << intakeBand();
     return counted(c);
 }
 
-} // namespace
+}   // namespace
 
 PickupPage::PickupPage(QWidget* parent, bool inStore)
     : OrderListPage(parent, inStore ? ListKind::PickupInStore : ListKind::PickupFactory,
@@ -317,16 +322,20 @@ PickupPage::PickupPage(QWidget* parent, bool inStore)
                                        3);
 }
 
-TF_Wx_Khqj::TF_Wx_Khqj(QWidget* parent) : RepairListForm(QStringLiteral("F_Wx_Khqj"), QStringLiteral("取机结算"), parent)
+TF_Wx_Khqj::TF_Wx_Khqj(QWidget* parent)
+    : RepairListForm(QStringLiteral("F_Wx_Khqj"), QStringLiteral("取机结算"), parent)
 {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     Factory = new PickupPage(PageControl1, false);
     InStore = new PickupPage(PageControl1, true);
     for (PickupPage* p : {Factory, InStore}) {
-        p->Button_Settle = p->addCommand(QStringLiteral("Button_Settle"), QStringLiteral("取机结算"), [this, p] { settle(p); });
-        p->Button_Modify = p->addCommand(QStringLiteral("Button_Modify"), QStringLiteral("修改"), [this, p] { modify(p); });
-        p->Button_Cancel = p->addCommand(QStringLiteral("Button_Cancel"), QStringLiteral("结算取消"), [this, p] { cancel(p); });
+        p->Button_Settle = p->addCommand(QStringLiteral("Button_Settle"), QStringLiteral("取机结算"),
+                                         [this, p] { settle(p); });
+        p->Button_Modify = p->addCommand(QStringLiteral("Button_Modify"), QStringLiteral("修改"),
+                                         [this, p] { modify(p); });
+        p->Button_Cancel = p->addCommand(QStringLiteral("Button_Cancel"), QStringLiteral("结算取消"),
+                                         [this, p] { cancel(p); });
         p->PrintMenu->addAction(QStringLiteral("打印取机单"), this, [this, p] { reprint(p); });
         p->PrintMenu->addAction(QStringLiteral("打印取机记录"), p, [p] { PrintGrid(p->Grid, p->printTitle()); });
         p->Button_Print->disconnect(p);
@@ -378,7 +387,8 @@ void TF_Wx_Khqj::modify(PickupPage* page)
 {
     if (!page->hasRow()) return;
     if (page->state() != StateSettled) {
-        ui::info(page->inStore() ? QStringLiteral("只有维修取机的记录才能修改！") : QStringLiteral("只有取机结算的记录才能修改！"));
+        ui::info(page->inStore() ? QStringLiteral("只有维修取机的记录才能修改！")
+                                 : QStringLiteral("只有取机结算的记录才能修改！"));
         return;
     }
     openEditor(page, true);
@@ -408,4 +418,4 @@ void TF_Wx_Khqj::reprint(PickupPage* page)
     printPickupTicket(pickupTicketOf(page->CDS, page->inStore()), true);
 }
 
-} // namespace qm::repair
+}   // namespace qm::repair

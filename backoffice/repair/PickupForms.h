@@ -38,7 +38,7 @@ public:
     NumericEdit* Edit_Qjje;
     QComboBox* AdvComboBox_qjfkfs;
     QLineEdit* Edit_Qjbz;
-    QCheckBox* CheckBox2;           // 保存后打印维修取机单据
+    QCheckBox* CheckBox2;   // 保存后打印维修取机单据
     QPushButton* Button_Preview;
 
 protected:
@@ -105,7 +105,7 @@ public:
     QPushButton* Button_Settle;
     QPushButton* Button_Modify;
     QPushButton* Button_Cancel;
-    QMenu* PrintMenu;          // 打印取机单, 打印取机记录
+    QMenu* PrintMenu;   // 打印取机单, 打印取机记录
     QComboBox* AdvComboBox_zt;
 };
 
@@ -127,4 +127,4 @@ private:
     void openEditor(PickupPage* page, bool modifying);
 };
 
-} // namespace qm::repair
+}   // namespace qm::repair

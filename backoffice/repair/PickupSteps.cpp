@@ -16,53 +16,63 @@ using sql::quote;
 
 QString text(DataSet& row, const char* field) { return row.valueIfAny(QString::fromLatin1(field)).toString(); }
 
-QString figure(DataSet& row, const char* field) { return row.valueIfAny(QString::fromLatin1(field)).toCurrency().toFixed(2); }
+QString figure(DataSet& row, const char* field)
+{
+    return row.valueIfAny(QString::fromLatin1(field)).toCurrency().toFixed(2);
+}
 
-} // namespace
+}   // namespace
 
 QString sendStatement(const SendInput& in)
 {
-    return stepUpdate(in.orderId, in.from,
-                      QStringLiteral("Wxjl_Khwxzt=1,Wxjl_Fc_Fcrq=%1,Wxjl_Fc_Wxdmc=%2,Wxjl_Fc_Wxdlxr=%3,Wxjl_Fc_Wxdlxdh=%4,"
-                                     "Wxjl_Fc_Wxdlxdz=%5,Wxjl_Fc_jbr=%6,Wxjl_Fc_bz=%7")
-                          .arg(dayLiteral(in.date), quote(in.station), quote(in.contact), quote(in.phone), quote(in.address),
-                               quote(in.employee), quote(in.remark)));
+    return stepUpdate(
+        in.orderId, in.from,
+        QStringLiteral("Wxjl_Khwxzt=1,Wxjl_Fc_Fcrq=%1,Wxjl_Fc_Wxdmc=%2,Wxjl_Fc_Wxdlxr=%3,Wxjl_Fc_Wxdlxdh=%4,"
+                       "Wxjl_Fc_Wxdlxdz=%5,Wxjl_Fc_jbr=%6,Wxjl_Fc_bz=%7")
+            .arg(dayLiteral(in.date), quote(in.station), quote(in.contact), quote(in.phone), quote(in.address),
+                 quote(in.employee), quote(in.remark)));
 }
 
 QString sendCancelStatement(const QString& orderId)
 {
-    return stepUpdate(orderId, StateAtStation,
-                      QStringLiteral("Wxjl_Khwxzt=0,Wxjl_Fc_Fcrq='',Wxjl_Fc_Wxdmc='',Wxjl_Fc_Wxdlxr='',Wxjl_Fc_Wxdlxdh='',"
-                                     "Wxjl_Fc_Wxdlxdz='',Wxjl_Fc_jbr='',Wxjl_Fc_bz=''"));
+    return stepUpdate(
+        orderId, StateAtStation,
+        QStringLiteral("Wxjl_Khwxzt=0,Wxjl_Fc_Fcrq='',Wxjl_Fc_Wxdmc='',Wxjl_Fc_Wxdlxr='',Wxjl_Fc_Wxdlxdh='',"
+                       "Wxjl_Fc_Wxdlxdz='',Wxjl_Fc_jbr='',Wxjl_Fc_bz=''"));
 }
 
 QString returnStatement(const ReturnInput& in)
 {
-    return stepUpdate(in.orderId, in.from,
-                      QStringLiteral("Wxjl_Khwxzt=2,Wxjl_Fh_Fhrq=%1,Wxjl_Fh_jbr=%2,Wxjl_Fh_je=%3,Wxjl_Fh_cb=%4,Wxjl_Fh_wxcs=%5,"
-                                     "Wxjl_Fh_ch=%6")
-                          .arg(dayLiteral(in.date), quote(in.employee), in.amount.toFixed(2), in.cost.toFixed(2),
-                               quote(in.measure), quote(in.newSerial)));
+    return stepUpdate(
+        in.orderId, in.from,
+        QStringLiteral("Wxjl_Khwxzt=2,Wxjl_Fh_Fhrq=%1,Wxjl_Fh_jbr=%2,Wxjl_Fh_je=%3,Wxjl_Fh_cb=%4,Wxjl_Fh_wxcs=%5,"
+                       "Wxjl_Fh_ch=%6")
+            .arg(dayLiteral(in.date), quote(in.employee), in.amount.toFixed(2), in.cost.toFixed(2), quote(in.measure),
+                 quote(in.newSerial)));
 }
 
 QString returnCancelStatement(const QString& orderId)
 {
-    return stepUpdate(orderId, StateBackFromStation,
-                      QStringLiteral("Wxjl_Khwxzt=1,Wxjl_Fh_Fhrq='',Wxjl_Fh_jbr='',Wxjl_Fh_je=0,Wxjl_Fh_cb=0,Wxjl_Fh_wxcs='',"
-                                     "Wxjl_Fh_ch='',Wxjl_Fh_bz=''"));
+    return stepUpdate(
+        orderId, StateBackFromStation,
+        QStringLiteral("Wxjl_Khwxzt=1,Wxjl_Fh_Fhrq='',Wxjl_Fh_jbr='',Wxjl_Fh_je=0,Wxjl_Fh_cb=0,Wxjl_Fh_wxcs='',"
+                       "Wxjl_Fh_ch='',Wxjl_Fh_bz=''"));
 }
 
 QString pickupStatement(const PickupInput& in)
 {
-    QString set = QStringLiteral("Wxjl_Khwxzt=3,Wxjl_Qj_Qjrq=%1,Wxjl_Qj_jbr=%2,Wxjl_Qj_je=%3,Wxjl_Qj_Fkfs=%4,Wxjl_Qj_bz=%5")
-                      .arg(dayLiteral(in.date), quote(in.employee), in.amount.toFixed(2), quote(in.account), quote(in.remark));
+    QString set = QStringLiteral(
+                      "Wxjl_Khwxzt=3,Wxjl_Qj_Qjrq=%1,Wxjl_Qj_jbr=%2,Wxjl_Qj_je=%3,Wxjl_Qj_Fkfs=%4,Wxjl_Qj_bz=%5")
+                      .arg(dayLiteral(in.date), quote(in.employee), in.amount.toFixed(2), quote(in.account),
+                           quote(in.remark));
     if (in.commission) set += QStringLiteral(",Wxjl_Qj_Ygtc=") + in.commission->toFixed(2);
     return stepUpdate(in.orderId, in.from, set);
 }
 
 QString pickupCancelStatement(const QString& orderId, bool inStore)
 {
-    QString set = QStringLiteral("Wxjl_Khwxzt=%1,Wxjl_Qj_Qjrq='',Wxjl_Qj_jbr='',Wxjl_Qj_je=0,Wxjl_Qj_Fkfs='',Wxjl_Qj_bz=''")
+    QString set = QStringLiteral(
+                      "Wxjl_Khwxzt=%1,Wxjl_Qj_Qjrq='',Wxjl_Qj_jbr='',Wxjl_Qj_je=0,Wxjl_Qj_Fkfs='',Wxjl_Qj_bz=''")
                       .arg(inStore ? StateCompleted : StateBackFromStation);
     if (inStore) set += QStringLiteral(",Wxjl_Qj_Ygtc=0");
     return stepUpdate(orderId, StateSettled, set);
@@ -88,12 +98,14 @@ std::optional<Currency> readCommission(const DataSet& lines)
     QStringList quoted;
     for (const QString& i : std::as_const(ids)) quoted << quote(i);
     DataSet items;
-    if (!Select_SQL(QStringLiteral("select Wxxm_ID,Wxxm_tc from Wxxm where Wxxm_ID in (%1)").arg(quoted.join(QLatin1Char(','))),
-                    items))
+    if (!Select_SQL(
+            QStringLiteral("select Wxxm_ID,Wxxm_tc from Wxxm where Wxxm_ID in (%1)").arg(quoted.join(QLatin1Char(','))),
+            items))
         return std::nullopt;
     QHash<QString, Currency> perItem;
     for (items.first(); !items.eof(); items.next())
-        perItem.insert(items.value(QStringLiteral("Wxxm_ID")).toString(), items.value(QStringLiteral("Wxxm_tc")).toCurrency());
+        perItem.insert(items.value(QStringLiteral("Wxxm_ID")).toString(),
+                       items.value(QStringLiteral("Wxxm_tc")).toCurrency());
     return commissionOf(lines, perItem);
 }
 
@@ -158,4 +170,4 @@ bool printPickupTicket(const PickupTicket& ticket, bool preview)
     return print::printFormTemplate(kPickupTemplate, kPickupTitle, pickupVariables(ticket), preview);
 }
 
-} // namespace qm::repair
+}   // namespace qm::repair

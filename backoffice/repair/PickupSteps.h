@@ -19,7 +19,7 @@ namespace qm::repair {
 
 struct SendInput {
     QString orderId;
-    int from = 0;          // 0 for a send, 1 for its modification
+    int from = 0;   // 0 for a send, 1 for its modification
     QDate date;
     QString station, contact, phone, address;   // as the editor shows them
     QString employee;
@@ -31,12 +31,12 @@ QString sendCancelStatement(const QString& orderId);
 
 struct ReturnInput {
     QString orderId;
-    int from = 1;          // 1 for a return, 2 for its modification
+    int from = 1;   // 1 for a return, 2 for its modification
     QDate date;
     QString employee;
     Currency amount, cost;
     QString measure;
-    QString newSerial;     // '' when the unit was not exchanged
+    QString newSerial;   // '' when the unit was not exchanged
 };
 // The return group without its remark, and state 2.
 QString returnStatement(const ReturnInput& in);
@@ -45,11 +45,11 @@ QString returnCancelStatement(const QString& orderId);
 
 struct PickupInput {
     QString orderId;
-    int from = 2;          // 2 or 6 for a settlement, 3 for its modification
+    int from = 2;   // 2 or 6 for a settlement, 3 for its modification
     QDate date;
     QString employee;
     Currency amount;
-    QString account;       // '' for an amount of 0 taken into no account
+    QString account;   // '' for an amount of 0 taken into no account
     QString remark;
     std::optional<Currency> commission;   // the in-store track's only
 };
@@ -79,4 +79,4 @@ inline const QString kPickupTitle = QStringLiteral("维修取机单");
 // Previewed, or printed at once without a dialog.
 bool printPickupTicket(const PickupTicket& ticket, bool preview);
 
-} // namespace qm::repair
+}   // namespace qm::repair

@@ -29,4 +29,4 @@ void registerRepairForms()
     registerFormClass(QStringLiteral("TF_Wx_Ygwxtj"), [] { return new repair::TF_Wx_Ygwxtj; });
 }
 
-} // namespace qm
+}   // namespace qm

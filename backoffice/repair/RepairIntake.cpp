@@ -13,23 +13,20 @@ namespace {
 using members::PacketField;
 
 constexpr PacketField kIntakeFields[] = {
-    {"u_id", FieldType::String, 50},       {"Wxjl_ID", FieldType::String, 50},   {"Wxjl_Khmc", FieldType::String, 100},
-    {"Wxjl_Lxr", FieldType::String, 50},   {"Wxjl_Lxdh", FieldType::String, 50}, {"Wxjl_Lxdz", FieldType::String, 100},
-    {"Wxjl_Ch", FieldType::String, 50},    {"Wxjl_Ys", FieldType::String, 50},   {"Wxjl_Xsrq", FieldType::String, 50},
+    {"u_id", FieldType::String, 50},       {"Wxjl_ID", FieldType::String, 50},    {"Wxjl_Khmc", FieldType::String, 100},
+    {"Wxjl_Lxr", FieldType::String, 50},   {"Wxjl_Lxdh", FieldType::String, 50},  {"Wxjl_Lxdz", FieldType::String, 100},
+    {"Wxjl_Ch", FieldType::String, 50},    {"Wxjl_Ys", FieldType::String, 50},    {"Wxjl_Xsrq", FieldType::String, 50},
     {"Wxjl_Bxzt", FieldType::Integer, 0},  {"Wxjl_Spmc", FieldType::String, 100}, {"Wxjl_Pz", FieldType::String, 100},
-    {"Wxjl_Spbz", FieldType::String, 200}, {"Wxjl_djrq", FieldType::String, 50}, {"Wxjl_Wxzt", FieldType::Integer, 0},
+    {"Wxjl_Spbz", FieldType::String, 200}, {"Wxjl_djrq", FieldType::String, 50},  {"Wxjl_Wxzt", FieldType::Integer, 0},
     {"Wxjl_jbr", FieldType::String, 50},   {"Wxjl_Gzsm", FieldType::String, 200}, {"Wxjl_Wxbz", FieldType::String, 200},
-    {"U_Name", FieldType::String, 50},     {"zt", FieldType::Boolean, 0},        {"Chain_ID", FieldType::String, 20},
+    {"U_Name", FieldType::String, 50},     {"zt", FieldType::Boolean, 0},         {"Chain_ID", FieldType::String, 20},
 };
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-QString text(DataSet& row, const char* field)
-{
-    return row.valueIfAny(QString::fromLatin1(field)).toString();
-}
+QString text(DataSet& row, const char* field) { return row.valueIfAny(QString::fromLatin1(field)).toString(); }
 
-} // namespace
+}   // namespace
 
 QDateTime warrantyEnd(const QDateTime& sold, int months)
 {
@@ -45,9 +42,12 @@ bool inWarranty(const QDateTime& sold, int months, const QDate& today)
 KindChoice kindsFor(int warranty)
 {
     switch (warranty) {
-    case WarrantyIn: return {KindInWarrantyFactory, {true, true, true}};
-    case WarrantyOut: return {KindInStore, {false, true, true}};
-    default: return {KindInStore, {false, false, true}};
+    case WarrantyIn:
+        return {KindInWarrantyFactory, {true, true, true}};
+    case WarrantyOut:
+        return {KindInStore, {false, true, true}};
+    default:
+        return {KindInStore, {false, false, true}};
     }
 }
 
@@ -83,18 +83,35 @@ QStringList listLines(const QString& text)
 rpc::Variant intakePacket(const IntakeInput& in)
 {
     return members::oneRow(kIntakeFields,
-                           {in.operatorId, in.orderId, in.customer.trimmed(), in.contact, in.phone, in.address, in.serial,
-                            in.colour, day(in.purchaseDate), qint64(in.warranty), in.brand, in.configuration, in.other,
-                            day(in.registered), qint64(in.kind), in.employee, in.fault, in.remark, in.operatorName,
-                            Value(in.orderId.isEmpty()), in.chainId});
+                           {in.operatorId,
+                            in.orderId,
+                            in.customer.trimmed(),
+                            in.contact,
+                            in.phone,
+                            in.address,
+                            in.serial,
+                            in.colour,
+                            day(in.purchaseDate),
+                            qint64(in.warranty),
+                            in.brand,
+                            in.configuration,
+                            in.other,
+                            day(in.registered),
+                            qint64(in.kind),
+                            in.employee,
+                            in.fault,
+                            in.remark,
+                            in.operatorName,
+                            Value(in.orderId.isEmpty()),
+                            in.chainId});
 }
 
 IntakeSheet intakeSheetOf(DataSet& row)
 {
-    return {text(row, "Wxjl_ID"),    text(row, "Wxjl_Khmc"),   text(row, "Wxjl_Lxr"),  text(row, "Wxjl_Lxdh"),
-            text(row, "Wxjl_Lxdz"),  text(row, "Wxjl_Ch"),     text(row, "Wxjl_Ys"),   text(row, "Wxjl_Xsrq"),
-            text(row, "Wxjl_Bxztsm"), text(row, "Wxjl_Spmc"),  text(row, "Wxjl_Pz"),   text(row, "Wxjl_Spbz"),
-            text(row, "Wxjl_djrq"),  text(row, "Wxjl_Wxztsm"), text(row, "Wxjl_jbr"),  text(row, "Wxjl_Gzsm"),
+    return {text(row, "Wxjl_ID"),     text(row, "Wxjl_Khmc"),   text(row, "Wxjl_Lxr"), text(row, "Wxjl_Lxdh"),
+            text(row, "Wxjl_Lxdz"),   text(row, "Wxjl_Ch"),     text(row, "Wxjl_Ys"),  text(row, "Wxjl_Xsrq"),
+            text(row, "Wxjl_Bxztsm"), text(row, "Wxjl_Spmc"),   text(row, "Wxjl_Pz"),  text(row, "Wxjl_Spbz"),
+            text(row, "Wxjl_djrq"),   text(row, "Wxjl_Wxztsm"), text(row, "Wxjl_jbr"), text(row, "Wxjl_Gzsm"),
             text(row, "Wxjl_Wxbz")};
 }
 
@@ -116,4 +133,4 @@ bool printIntakeSheet(const IntakeSheet& sheet, bool preview)
     return print::printFormTemplate(kIntakeTemplate, kIntakeTitle, intakeVariables(sheet), preview);
 }
 
-} // namespace qm::repair
+}   // namespace qm::repair

@@ -40,7 +40,7 @@ QStringList listLines(const QString& text);
 // Everything the intake editor sends.
 struct IntakeInput {
     QString operatorId;
-    QString orderId;          // empty for a new order
+    QString orderId;   // empty for a new order
     QString customer;
     QString contact;
     QString phone;
@@ -76,4 +76,4 @@ inline const QString kIntakeTitle = QStringLiteral("维修登记单");
 // Previewed, or printed at once without a dialog.
 bool printIntakeSheet(const IntakeSheet& sheet, bool preview);
 
-} // namespace qm::repair
+}   // namespace qm::repair

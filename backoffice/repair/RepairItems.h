@@ -52,4 +52,4 @@ struct StationInput {
 QString insertStationSql(const StationInput& in);
 QString updateStationSql(const StationInput& in);
 
-} // namespace qm::repair
+}   // namespace qm::repair

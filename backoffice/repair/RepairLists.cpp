@@ -25,7 +25,7 @@ namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-} // namespace
+}   // namespace
 
 int runModal(FormBase& form) { return form.exec(); }
 
@@ -58,7 +58,8 @@ QList<GridColumn> counted(QList<GridColumn> columns)
 
 QList<GridColumn> orderBand(const char* addedTitle)
 {
-    return {col("Wxjl_ID", "单据信息|维修单号", 130), col("Wxjl_jrrq", (QByteArray("单据信息|") + addedTitle).constData(), 145)};
+    return {col("Wxjl_ID", "单据信息|维修单号", 130),
+            col("Wxjl_jrrq", (QByteArray("单据信息|") + addedTitle).constData(), 145)};
 }
 
 QList<GridColumn> customerBands(const char* brandTitle, const char* serialTitle)
@@ -86,7 +87,8 @@ QList<GridColumn> intakeBand()
 
 QList<GridColumn> estimateBand(bool itemsBeforeFigures)
 {
-    QList<GridColumn> c{col("Wxjl_Gj_Gjrq", "维修估价信息|估价日期", 90), col("Wxjl_Gj_Gjjbr", "维修估价信息|经办人", 60)};
+    QList<GridColumn> c{col("Wxjl_Gj_Gjrq", "维修估价信息|估价日期", 90),
+                        col("Wxjl_Gj_Gjjbr", "维修估价信息|经办人", 60)};
     const GridColumn items = col("Wxjl_Gj_Wxxm", "维修估价信息|维修项目", 160);
     if (itemsBeforeFigures) c << items;
     c << money("Wxjl_Gj_Cb", "维修估价信息|维修成本") << money("Wxjl_Gj_Je", "维修估价信息|维修金额");
@@ -229,7 +231,8 @@ OrderListPage::OrderListPage(QWidget* parent, ListKind kind, const QString& grid
     DateTimePicker1 = makeDateEdit(this, QStringLiteral("DateTimePicker1"), today);
     DateTimePicker2 = makeDateEdit(this, QStringLiteral("DateTimePicker2"), today);
     Button_Query = makeButton(this, QStringLiteral("Button_Query"), QStringLiteral("查询"));
-    Button_More = makePeriodPresetButton(this, QStringLiteral("Button_More"), DateTimePicker1, DateTimePicker2, Button_Query);
+    Button_More = makePeriodPresetButton(this, QStringLiteral("Button_More"), DateTimePicker1, DateTimePicker2,
+                                         Button_Query);
     Edit_Search = makeEdit(this, QStringLiteral("Edit_Search"));
     Edit_Search->setPlaceholderText(QStringLiteral("可以输入客户名称、联系电话、串号查询"));
     Edit_Search->setToolTip(Edit_Search->placeholderText());
@@ -328,10 +331,8 @@ void RepairListForm::finishPages(const QList<ListPage*>& pages)
 
 void RepairListForm::closeForm()
 {
-    if (isDocked())
-        emit closeRequested();
-    else
-        reject();
+    if (isDocked()) emit closeRequested();
+    else reject();
 }
 
-} // namespace qm::repair
+}   // namespace qm::repair

@@ -146,4 +146,4 @@ protected:
     void closeForm();
 };
 
-} // namespace qm::repair
+}   // namespace qm::repair

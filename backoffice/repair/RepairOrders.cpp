@@ -24,8 +24,9 @@ struct GroupColumns {
     const char* columns;
 };
 const GroupColumns kGroups[] = {
-    {GroupIntake, "Wxjl_ID Wxjl_jrrq Wxjl_Khmc Wxjl_Lxr Wxjl_Lxdh Wxjl_Lxdz Wxjl_Ch Wxjl_Ys Wxjl_Xsrq Wxjl_Bxzt Wxjl_Spmc"
-                  " Wxjl_Pz Wxjl_Spbz Wxjl_djrq Wxjl_Wxzt Wxjl_jbr Wxjl_Gzsm Wxjl_Wxbz U_Name Chain_ID Wxjl_Khwxzt"},
+    {GroupIntake,
+     "Wxjl_ID Wxjl_jrrq Wxjl_Khmc Wxjl_Lxr Wxjl_Lxdh Wxjl_Lxdz Wxjl_Ch Wxjl_Ys Wxjl_Xsrq Wxjl_Bxzt Wxjl_Spmc"
+     " Wxjl_Pz Wxjl_Spbz Wxjl_djrq Wxjl_Wxzt Wxjl_jbr Wxjl_Gzsm Wxjl_Wxbz U_Name Chain_ID Wxjl_Khwxzt"},
     {GroupEstimate, "Wxjl_Gj_Gjrq Wxjl_Gj_Gjjbr Wxjl_Gj_bz Wxjl_Gj_Wxxm Wxjl_Gj_Cb Wxjl_Gj_Je"},
     {GroupDispatch, "Wxjl_Pg_rq Wxjl_Pg_Yg Wxjl_Pg_bz"},
     {GroupCompletion, "Wxjl_Wg_Wgrq Wxjl_Wg_Wgjbr Wxjl_Wg_bz Wxjl_Wg_cb Wxjl_Wg_je"},
@@ -42,12 +43,21 @@ const StateText kFactoryPickupStates[] = {{0, "已登记待返厂"}, {1, "已返
 const StateText kEstimateStates[] = {{0, "已登记待估价"}, {4, "已估价"}};
 const StateText kDispatchStates[] = {{5, "已派工"}, {4, "已估价未派工"}};
 const StateText kCompletionStates[] = {{5, "已派工未完成"}, {6, "已完成"}};
-const StateText kInStoreStates[] = {{0, "已登记待维修"}, {4, "已估价待派工"}, {5, "已派工"}, {6, "已完工待取机"}, {3, "已取机"}};
+const StateText kInStoreStates[] = {
+    {0, "已登记待维修"}, {4, "已估价待派工"}, {5, "已派工"}, {6, "已完工待取机"}, {3, "已取机"}};
 
 constexpr unsigned kInStoreGroups = GroupEstimate | GroupDispatch | GroupCompletion | GroupPickup | GroupSend;
 
 const ListSpec kLists[] = {
-    {ListKind::Intake, "TF_Wx_Wxdj", "F_Wx_Wxdj", "维修登记", "Wxjl_Khwxzt=0", 0, true, {}, BranchRule::ByRight,
+    {ListKind::Intake,
+     "TF_Wx_Wxdj",
+     "F_Wx_Wxdj",
+     "维修登记",
+     "Wxjl_Khwxzt=0",
+     0,
+     true,
+     {},
+     BranchRule::ByRight,
      "Wxjl_djrq"},
     {ListKind::Send, "TF_Wx_Fcwx", "F_Wx_Fcwx", "返厂(维修点)维修登记", "Wxjl_Khwxzt in (0,1) and Wxjl_Wxzt in (0,1)",
      GroupSend, false, kSendStates, BranchRule::ByRight, "Wxjl_djrq"},
@@ -63,8 +73,9 @@ const ListSpec kLists[] = {
     {ListKind::PickupFactory, "TF_Wx_Khqj", "F_Wx_Khqj", "返厂(维修点)客户取机",
      "Wxjl_Wxzt in (0,1) and Wxjl_Khwxzt in (0,1,2,3)", GroupSend | GroupReturn | GroupPickup, false,
      kFactoryPickupStates, BranchRule::Always, "Wxjl_djrq"},
-    {ListKind::PickupInStore, "TF_Wx_Khqj", "F_Wx_Khqj", "店内维修客户取机", "Wxjl_Khwxzt in (0,4,5,6,3) and Wxjl_Wxzt=2",
-     kInStoreGroups, false, kInStoreStates, BranchRule::ByRight, "Wxjl_djrq"},
+    {ListKind::PickupInStore, "TF_Wx_Khqj", "F_Wx_Khqj", "店内维修客户取机",
+     "Wxjl_Khwxzt in (0,4,5,6,3) and Wxjl_Wxzt=2", kInStoreGroups, false, kInStoreStates, BranchRule::ByRight,
+     "Wxjl_djrq"},
     {ListKind::Settled, "TF_Wx_Wxjscx", "F_Wx_Wxjscx", "维修结算查询", "Wxjl_Khwxzt=3", kInStoreGroups, false,
      kInStoreStates, BranchRule::ByRight, "Wxjl_Qj_Qjrq"},
 };
@@ -77,7 +88,7 @@ QString caseOf(const QString& column, const QList<QPair<int, QString>>& texts, c
     return s + QStringLiteral(" else %1 end as %2").arg(sql::quote(otherwise), alias);
 }
 
-} // namespace
+}   // namespace
 
 QString kindText(int kind, bool intake)
 {
@@ -85,10 +96,7 @@ QString kindText(int kind, bool intake)
     return u8(intake ? t.intake : t.other);
 }
 
-QString warrantyText(int warranty)
-{
-    return u8(kWarrantyTexts[warranty == 0 || warranty == 1 ? warranty : 2]);
-}
+QString warrantyText(int warranty) { return u8(kWarrantyTexts[warranty == 0 || warranty == 1 ? warranty : 2]); }
 
 QStringList groupColumns(unsigned groups)
 {
@@ -117,15 +125,16 @@ QString listSql(const ListSpec& listDef, const ListFilter& f)
     QStringList columns = groupColumns(GroupIntake | listDef.groups);
     columns << caseOf(QStringLiteral("Wxjl_Bxzt"), {{0, warrantyText(0)}, {1, warrantyText(1)}}, warrantyText(2),
                       QStringLiteral("Wxjl_Bxztsm"));
-    columns << caseOf(QStringLiteral("Wxjl_Wxzt"), {{0, kindText(0, listDef.intakeTexts)}, {1, kindText(1, listDef.intakeTexts)}},
+    columns << caseOf(QStringLiteral("Wxjl_Wxzt"),
+                      {{0, kindText(0, listDef.intakeTexts)}, {1, kindText(1, listDef.intakeTexts)}},
                       kindText(2, listDef.intakeTexts), QStringLiteral("Wxjl_Wxztsm"));
     if (!listDef.states.empty()) {
         QList<QPair<int, QString>> texts;
         for (const StateText& t : listDef.states) texts << qMakePair(t.state, u8(t.text));
         columns << caseOf(QStringLiteral("Wxjl_Khwxzt"), texts, QString(), QStringLiteral("Wxjl_Khwxztsm"));
     }
-    QString sql = QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from Wxjl where ") +
-                  QString::fromLatin1(listDef.condition);
+    QString sql = QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from Wxjl where ")
+        + QString::fromLatin1(listDef.condition);
     if (listDef.branch == BranchRule::Always) sql += QStringLiteral(" and Chain_ID=") + sql::quote(f.chainId);
     const QString date = QStringLiteral("left(%1,10)").arg(QString::fromLatin1(listDef.dateColumn));
     sql += QStringLiteral(" and %1>=%2 and %1<=%3")
@@ -133,11 +142,12 @@ QString listSql(const ListSpec& listDef, const ListFilter& f)
                     sql::quote(f.to.toString(QStringLiteral("yyyy-MM-dd"))));
     // The text as typed, found literally (quotes and wildcards as characters).
     if (!f.search.trimmed().isEmpty())
-        sql += members::containsAny({QStringLiteral("Wxjl_ID"), QStringLiteral("Wxjl_Khmc"), QStringLiteral("Wxjl_Lxdh"),
-                                     QStringLiteral("Wxjl_Ch")},
+        sql += members::containsAny({QStringLiteral("Wxjl_ID"), QStringLiteral("Wxjl_Khmc"),
+                                     QStringLiteral("Wxjl_Lxdh"), QStringLiteral("Wxjl_Ch")},
                                     f.search);
     if (f.state) sql += QStringLiteral(" and Wxjl_Khwxzt=%1").arg(*f.state);
-    if (listDef.branch == BranchRule::ByRight && !f.allBranches) sql += QStringLiteral(" and Chain_ID=") + sql::quote(f.chainId);
+    if (listDef.branch == BranchRule::ByRight && !f.allBranches)
+        sql += QStringLiteral(" and Chain_ID=") + sql::quote(f.chainId);
     return sql;
 }
 
@@ -155,20 +165,22 @@ QString technicianCondition(const QDate& from, const QDate& to, const QString& t
     return c;
 }
 
-} // namespace
+}   // namespace
 
 QString technicianSummarySql(const QDate& from, const QDate& to, const QString& technician)
 {
-    return QStringLiteral("select Wxjl_Pg_Yg,count(*) as cs,sum(Wxjl_Wg_cb) as Wxjl_Wg_cb,sum(Wxjl_Wg_je) as Wxjl_Wg_je,"
-                          "sum(Wxjl_Qj_Ygtc) as Wxjl_Qj_Ygtc") +
-           technicianCondition(from, to, technician) + QStringLiteral(" group by Wxjl_Pg_Yg");
+    return QStringLiteral(
+               "select Wxjl_Pg_Yg,count(*) as cs,sum(Wxjl_Wg_cb) as Wxjl_Wg_cb,sum(Wxjl_Wg_je) as Wxjl_Wg_je,"
+               "sum(Wxjl_Qj_Ygtc) as Wxjl_Qj_Ygtc")
+        + technicianCondition(from, to, technician) + QStringLiteral(" group by Wxjl_Pg_Yg");
 }
 
 QString technicianDetailSql(const QDate& from, const QDate& to, const QString& technician)
 {
-    return QStringLiteral("select Wxjl_ID,Wxjl_jrrq,Wxjl_Qj_Qjrq,Wxjl_Pg_Yg,Wxjl_Wg_cb,Wxjl_Qj_je,Wxjl_Gj_Wxxm,Wxjl_Qj_jbr,"
-                          "Wxjl_Qj_bz") +
-           technicianCondition(from, to, technician);
+    return QStringLiteral(
+               "select Wxjl_ID,Wxjl_jrrq,Wxjl_Qj_Qjrq,Wxjl_Pg_Yg,Wxjl_Wg_cb,Wxjl_Qj_je,Wxjl_Gj_Wxxm,Wxjl_Qj_jbr,"
+               "Wxjl_Qj_bz")
+        + technicianCondition(from, to, technician);
 }
 
-} // namespace qm::repair
+}   // namespace qm::repair

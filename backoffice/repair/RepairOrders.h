@@ -75,12 +75,12 @@ struct ListSpec {
     const char* formClass;
     const char* formName;
     const char* caption;
-    const char* condition;            // the fixed condition
-    unsigned groups;                  // besides the intake group
-    bool intakeTexts;                 // the kind texts of the intake list
+    const char* condition;               // the fixed condition
+    unsigned groups;                     // besides the intake group
+    bool intakeTexts;                    // the kind texts of the intake list
     std::span<const StateText> states;   // Wxjl_Khwxztsm; none: no state text selected
     BranchRule branch;
-    const char* dateColumn;           // the date the range applies to
+    const char* dateColumn;   // the date the range applies to
 };
 
 const ListSpec& listSpec(ListKind kind);
@@ -109,4 +109,4 @@ QString listSql(ListKind kind, const ListFilter& filter);
 QString technicianSummarySql(const QDate& from, const QDate& to, const QString& technician);
 QString technicianDetailSql(const QDate& from, const QDate& to, const QString& technician);
 
-} // namespace qm::repair
+}   // namespace qm::repair

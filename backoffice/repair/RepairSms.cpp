@@ -19,7 +19,8 @@ void sendRepairSms(const QString& phone) { SMS_Send_ts(repairSmsRequest(phone));
 
 QString smsTemplateSql(bool on, const QString& text)
 {
-    return QStringLiteral("update SMS_SYS set khwx=%1,khwx_nr=%2").arg(on ? QStringLiteral("-1") : QStringLiteral("0"), sql::quote(text));
+    return QStringLiteral("update SMS_SYS set khwx=%1,khwx_nr=%2")
+        .arg(on ? QStringLiteral("-1") : QStringLiteral("0"), sql::quote(text));
 }
 
-} // namespace qm::repair
+}   // namespace qm::repair

@@ -17,4 +17,4 @@ void sendRepairSms(const QString& phone);
 // "update SMS_SYS set khwx=-1 (or 0), khwx_nr='…'".
 QString smsTemplateSql(bool on, const QString& text);
 
-} // namespace qm::repair
+}   // namespace qm::repair

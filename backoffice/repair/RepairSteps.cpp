@@ -48,7 +48,7 @@ std::optional<bool> standsAsShown(const QString& orderId, int from, const QStrin
     return d.valueAt(0, 0).toInt() > 0;
 }
 
-} // namespace
+}   // namespace
 
 QStringList shownFigures(DataSet& row, std::initializer_list<const char*> columns)
 {
@@ -59,14 +59,12 @@ QStringList shownFigures(DataSet& row, std::initializer_list<const char*> column
         if (i < 0) continue;
         const Value v = row.value(i);
         const FieldType type = row.fieldDefs().at(i).type;
-        if (v.isNull())
-            out << name + QStringLiteral(" is null");
+        if (v.isNull()) out << name + QStringLiteral(" is null");
         else if (type == FieldType::Currency || type == FieldType::Float)
             out << name + QLatin1Char('=') + v.toCurrency().toFixed(4);
         else if (type == FieldType::Integer || type == FieldType::SmallInt)
             out << name + QLatin1Char('=') + QString::number(v.toInt());
-        else
-            out << name + QLatin1Char('=') + sql::quote(v.toString());
+        else out << name + QLatin1Char('=') + sql::quote(v.toString());
     }
     return out;
 }
@@ -90,7 +88,8 @@ QString stepText(const QString& orderId, int from, const QStringList& statements
     // The first statement divides by zero, which refuses the whole text inside the server's
     // transaction, when the order no longer stands in `from` (or no longer as shown) at that
     // moment.
-    const QString guard = QStringLiteral("select 1/count(*) from Wxjl where ") + standingCondition(orderId, from, shown);
+    const QString guard = QStringLiteral("select 1/count(*) from Wxjl where ")
+        + standingCondition(orderId, from, shown);
     return (QStringList{guard} + statements).join(QStringLiteral(";\n"));
 }
 
@@ -112,10 +111,8 @@ bool runStep(const QString& orderId, int from, int to, const QStringList& statem
         // gave it.
         const std::optional<bool> asShown = standsAsShown(orderId, from, shown);
         if (!asShown) return false;
-        if (!*asShown)
-            ui::info(kChangedMeanwhile);
-        else if (!told.isEmpty())
-            ui::showMessage(told);
+        if (!*asShown) ui::info(kChangedMeanwhile);
+        else if (!told.isEmpty()) ui::showMessage(told);
         return false;
     }
     const std::optional<int> after = storedState(orderId);
@@ -144,4 +141,4 @@ std::optional<QString> amountLiteral(const QString& typed)
     return c->toFixed(2);
 }
 
-} // namespace qm::repair
+}   // namespace qm::repair

@@ -53,4 +53,4 @@ std::optional<Currency> amountOf(const QString& typed);
 // The same as the statements write it ("12.50").
 std::optional<QString> amountLiteral(const QString& typed);
 
-} // namespace qm::repair
+}   // namespace qm::repair

@@ -31,11 +31,12 @@ GridColumn summed(GridColumn c)
     return c;
 }
 
-} // namespace
+}   // namespace
 
 // ---- TF_Wx_Wxjscx
 
-TF_Wx_Wxjscx::TF_Wx_Wxjscx(QWidget* parent) : RepairListForm(QStringLiteral("F_Wx_Wxjscx"), QStringLiteral("维修结算查询"), parent)
+TF_Wx_Wxjscx::TF_Wx_Wxjscx(QWidget* parent)
+    : RepairListForm(QStringLiteral("F_Wx_Wxjscx"), QStringLiteral("维修结算查询"), parent)
 {
     QList<GridColumn> columns{col("Wxjl_ID", "维修单号", 130),
                               col("Wxjl_jrrq", "登记日期", 145),
@@ -62,7 +63,8 @@ TF_Wx_Wxjscx::TF_Wx_Wxjscx(QWidget* parent) : RepairListForm(QStringLiteral("F_W
 
 // ---- TF_Wx_Ygwxtj
 
-TF_Wx_Ygwxtj::TF_Wx_Ygwxtj(QWidget* parent) : RepairListForm(QStringLiteral("F_Wx_Ygwxtj"), QStringLiteral("员工维修统计"), parent)
+TF_Wx_Ygwxtj::TF_Wx_Ygwxtj(QWidget* parent)
+    : RepairListForm(QStringLiteral("F_Wx_Ygwxtj"), QStringLiteral("员工维修统计"), parent)
 {
     Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出"));
     Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印"));
@@ -75,7 +77,8 @@ TF_Wx_Ygwxtj::TF_Wx_Ygwxtj(QWidget* parent) : RepairListForm(QStringLiteral("F_W
     DateTimePicker1 = makeDateEdit(this, QStringLiteral("DateTimePicker1"), today);
     DateTimePicker2 = makeDateEdit(this, QStringLiteral("DateTimePicker2"), today);
     Button_Query = makeButton(this, QStringLiteral("Button_Query"), QStringLiteral("查询"));
-    Button_More = makePeriodPresetButton(this, QStringLiteral("Button_More"), DateTimePicker1, DateTimePicker2, Button_Query);
+    Button_More = makePeriodPresetButton(this, QStringLiteral("Button_More"), DateTimePicker1, DateTimePicker2,
+                                         Button_Query);
     AdvComboBox_yg = makeComboBox(this, QStringLiteral("AdvComboBox_yg"));
     Load_Ygxx(AdvComboBox_yg, 0);
     AdvComboBox_yg->insertItem(0, QStringLiteral("所有员工"));
@@ -97,15 +100,17 @@ TF_Wx_Ygwxtj::TF_Wx_Ygwxtj(QWidget* parent) : RepairListForm(QStringLiteral("F_W
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     DBGridEh1 = new DataGrid(PageControl1);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(&CDS_Hz, {col("Wxjl_Pg_Yg", "维修员工", 90), summed(col("cs", "维修次数", 70)),
-                                    money("Wxjl_Wg_cb", "维修成本", 90, true), money("Wxjl_Wg_je", "维修金额", 90, true),
-                                    money("Wxjl_Qj_Ygtc", "提成金额", 90, true)});
+    DBGridEh1->setDataSet(&CDS_Hz,
+                          {col("Wxjl_Pg_Yg", "维修员工", 90), summed(col("cs", "维修次数", 70)),
+                           money("Wxjl_Wg_cb", "维修成本", 90, true), money("Wxjl_Wg_je", "维修金额", 90, true),
+                           money("Wxjl_Qj_Ygtc", "提成金额", 90, true)});
     DBGridEh2 = new DataGrid(PageControl1);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setDataSet(&CDS_Mx, counted({col("Wxjl_ID", "维修单号", 130), col("Wxjl_jrrq", "登记日期", 145),
-                                            col("Wxjl_Qj_Qjrq", "结算日期", 90), col("Wxjl_Pg_Yg", "维修员工", 70),
-                                            money("Wxjl_Wg_cb", "维修成本", 80, true), money("Wxjl_Qj_je", "结算金额", 80, true),
-                                            col("Wxjl_Gj_Wxxm", "维修项目", 180), col("Wxjl_Qj_bz", "结算备注", 140)}));
+    DBGridEh2->setDataSet(&CDS_Mx,
+                          counted({col("Wxjl_ID", "维修单号", 130), col("Wxjl_jrrq", "登记日期", 145),
+                                   col("Wxjl_Qj_Qjrq", "结算日期", 90), col("Wxjl_Pg_Yg", "维修员工", 70),
+                                   money("Wxjl_Wg_cb", "维修成本", 80, true), money("Wxjl_Qj_je", "结算金额", 80, true),
+                                   col("Wxjl_Gj_Wxxm", "维修项目", 180), col("Wxjl_Qj_bz", "结算备注", 140)}));
     for (DataGrid* g : {DBGridEh1, DBGridEh2}) g->setFooterVisible(true);
     PageControl1->addTab(DBGridEh1, QStringLiteral("员工维修汇总"));
     PageControl1->addTab(DBGridEh2, QStringLiteral("员工维修明细"));
@@ -145,4 +150,4 @@ bool TF_Wx_Ygwxtj::query()
     return summary && detail;
 }
 
-} // namespace qm::repair
+}   // namespace qm::repair

@@ -41,4 +41,4 @@ public:
     DataGrid* DBGridEh2;   // 员工维修明细
 };
 
-} // namespace qm::repair
+}   // namespace qm::repair

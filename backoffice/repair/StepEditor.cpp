@@ -42,15 +42,16 @@ QLabel* totalLabel(QWidget* parent, const char* name)
     return l;
 }
 
-} // namespace
+}   // namespace
 
 // ---- LinesPanel
 
 LinesPanel::LinesPanel(QWidget* parent, bool editable) : QWidget(parent)
 {
     createLineSet(CDS_Gj);
-    QList<GridColumn> columns{col("Wxxm_ID", "维修编号", 80), col("Wxxm_Mc", "维修名称", 150), money("Wxxm_Cb", "维修成本", 80, true),
-                              money("Wxxm_dj", "维修金额", 80, true), col("bz", "备注", 150)};
+    QList<GridColumn> columns{col("Wxxm_ID", "维修编号", 80), col("Wxxm_Mc", "维修名称", 150),
+                              money("Wxxm_Cb", "维修成本", 80, true), money("Wxxm_dj", "维修金额", 80, true),
+                              col("bz", "备注", 150)};
     columns[0].readOnly = columns[1].readOnly = true;
     if (editable) {
         GridColumn remove = col("sc", "删除", 44);
@@ -194,7 +195,8 @@ RepairStepEditor::RepairStepEditor(const QString& formName, const QString& capti
     auto* g3 = new QGridLayout(GroupBox3);
     addField(g3, 0, 0, QStringLiteral("登记日期："), DateTimePicker_Djrq);
     addField(g3, 0, 2, QStringLiteral("经办人："), AdvComboBox_jbr);
-    addField(g3, 1, 0, QStringLiteral("维修类型："), radioRow(GroupBox3, {RadioButton4, RadioButton5, RadioButton6}), 3);
+    addField(g3, 1, 0, QStringLiteral("维修类型："), radioRow(GroupBox3, {RadioButton4, RadioButton5, RadioButton6}),
+             3);
     addField(g3, 2, 0, QStringLiteral("故障说明："), Edit_Gzsm, 3);
     addField(g3, 3, 0, QStringLiteral("备注信息："), Edit_Wxbz, 3);
     for (QGridLayout* g : {g1, g2, g3}) {
@@ -275,12 +277,16 @@ QString RepairStepEditor::phone() const { return Edit_Lxdh->text(); }
 
 QString RepairStepEditor::kindCaption() const
 {
-    return RadioButton5->isChecked() ? RadioButton5->text() : RadioButton6->isChecked() ? RadioButton6->text() : RadioButton4->text();
+    return RadioButton5->isChecked() ? RadioButton5->text()
+        : RadioButton6->isChecked()  ? RadioButton6->text()
+                                     : RadioButton4->text();
 }
 
 QString RepairStepEditor::warrantyCaption() const
 {
-    return RadioButton2->isChecked() ? RadioButton2->text() : RadioButton3->isChecked() ? RadioButton3->text() : RadioButton1->text();
+    return RadioButton2->isChecked() ? RadioButton2->text()
+        : RadioButton3->isChecked()  ? RadioButton3->text()
+                                     : RadioButton1->text();
 }
 
-} // namespace qm::repair
+}   // namespace qm::repair

@@ -124,4 +124,4 @@ private:
     QVBoxLayout* m_layout;
 };
 
-} // namespace qm::repair
+}   // namespace qm::repair

@@ -35,7 +35,7 @@ const Target kButtons[] = {
 // Two characters on each tile; the order follows the workflow, the master lists and the queries.
 const char* const kGlyphs[] = {"登记", "返厂", "返回", "估价", "派工", "完成", "取机", "项目", "网点", "结算", "统计"};
 
-} // namespace
+}   // namespace
 
 std::span<const Target> repairButtons() { return kButtons; }
 
@@ -73,7 +73,7 @@ QPixmap repairPicture(const QSize& size)
     return pm;
 }
 
-} // namespace repair
+}   // namespace repair
 
 TF_Wxgl::TF_Wxgl(QWidget* parent) : QWidget(parent)
 {
@@ -107,9 +107,6 @@ TF_Wxgl::TF_Wxgl(QWidget* parent) : QWidget(parent)
     RzPanel2->move(20, 40);
 }
 
-QAbstractButton* TF_Wxgl::command(const QString& name) const
-{
-    return RzPanel2->findChild<QAbstractButton*>(name);
-}
+QAbstractButton* TF_Wxgl::command(const QString& name) const { return RzPanel2->findChild<QAbstractButton*>(name); }
 
-} // namespace qm
+}   // namespace qm

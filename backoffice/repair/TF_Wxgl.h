@@ -16,7 +16,7 @@ namespace repair {
 std::span<const settings::Target> repairButtons();
 // The page's own picture: a laptop with a wrench on a light card.
 QPixmap repairPicture(const QSize& size);
-} // namespace repair
+}   // namespace repair
 
 class TF_Wxgl : public QWidget {
     Q_OBJECT
@@ -28,4 +28,4 @@ public:
     QAbstractButton* command(const QString& name) const;
 };
 
-} // namespace qm
+}   // namespace qm

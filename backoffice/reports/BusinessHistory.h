@@ -15,9 +15,9 @@ QStringList kindItems();
 QList<int> kindsOf(int item);
 
 struct HistoryFilter {
-    ReportFilter bar;        // period, partner, number or invoice text, warehouse, employee
+    ReportFilter bar;   // period, partner, number or invoice text, warehouse, employee
     int kindItem = 0;
-    QString branchId;        // "" : every branch
+    QString branchId;   // "" : every branch
 };
 
 QString documentsSql(const HistoryFilter& f);
@@ -26,4 +26,4 @@ QString documentsSql(const HistoryFilter& f);
 enum class Preview { None, Receipt, PurchaseReturn, Sale, SaleReturn, Transfer, Loss, Overage };
 Preview previewOf(int zt);
 
-} // namespace qm::reports::history
+}   // namespace qm::reports::history

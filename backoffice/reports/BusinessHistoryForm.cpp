@@ -43,13 +43,13 @@ ReportLayout historyLayout()
     t.orderByAmount = false;
     t.columns = counted({col("id", "单据号", 160), col("Date_Time", "日期", 140), col("DW_Name", "往来单位", 140),
                          col("ztsm", "单据说明", 80), col("W_Name", "仓库名称"), col("Personnel_Name", "经办人", 70),
-                         sum("ys", "应收/应付", 90), sum("ss", "实收/实付", 90), sum("yh_je", "优惠金额"), sum("qkje", "欠款金额"),
-                         col("Settlement", "结算方式"), col("bz", "备注", 160)});
+                         sum("ys", "应收/应付", 90), sum("ss", "实收/实付", 90), sum("yh_je", "优惠金额"),
+                         sum("qkje", "欠款金额"), col("Settlement", "结算方式"), col("bz", "备注", 160)});
     l.tabs = {t};
     return l;
 }
 
-} // namespace
+}   // namespace
 
 TFzhcx::TFzhcx(QWidget* parent) : ReportForm(historyLayout(), parent)
 {
@@ -75,7 +75,8 @@ TFzhcx::TFzhcx(QWidget* parent) : ReportForm(historyLayout(), parent)
         menu->addAction(QStringLiteral("红冲单据"));
     grid(0)->setFrozenColumns(2);
 
-    StatusBar1 = makeLabel(this, QStringLiteral("StatusBar1"), QStringLiteral("  F2-导出 F3-打印 F4-查看单据 Esc-退出"));
+    StatusBar1 = makeLabel(this, QStringLiteral("StatusBar1"),
+                           QStringLiteral("  F2-导出 F3-打印 F4-查看单据 Esc-退出"));
     qobject_cast<QVBoxLayout*>(layout())->addWidget(StatusBar1);
 }
 
@@ -101,25 +102,47 @@ void TFzhcx::preview(int zt, const QString& number) const
 {
     using history::Preview;
     switch (history::previewOf(zt)) {
-    case Preview::Receipt: Print_Cgjh_Cx(number, true); break;
-    case Preview::PurchaseReturn: Print_Cgth_Cx(number, true); break;
-    case Preview::Sale: Print_Xsck_Cx(number, true); break;
-    case Preview::SaleReturn: Print_Xsth_Cx(number, true); break;
-    case Preview::Transfer: Print_Kcdb_Cx(number, true); break;
-    case Preview::Loss: Print_Kcbs_Cx(number, true); break;
-    case Preview::Overage: Print_Kcby_Cx(number, true); break;
-    case Preview::None: break;
+    case Preview::Receipt:
+        Print_Cgjh_Cx(number, true);
+        break;
+    case Preview::PurchaseReturn:
+        Print_Cgth_Cx(number, true);
+        break;
+    case Preview::Sale:
+        Print_Xsck_Cx(number, true);
+        break;
+    case Preview::SaleReturn:
+        Print_Xsth_Cx(number, true);
+        break;
+    case Preview::Transfer:
+        Print_Kcdb_Cx(number, true);
+        break;
+    case Preview::Loss:
+        Print_Kcbs_Cx(number, true);
+        break;
+    case Preview::Overage:
+        Print_Kcby_Cx(number, true);
+        break;
+    case Preview::None:
+        break;
     }
 }
 
 void TFzhcx::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F2: exportGrid(); return;
-    case Qt::Key_F3: printGrid(); return;
-    case Qt::Key_F4: previewDocument(); return;
-    default: ReportForm::keyPressEvent(event);
+    case Qt::Key_F2:
+        exportGrid();
+        return;
+    case Qt::Key_F3:
+        printGrid();
+        return;
+    case Qt::Key_F4:
+        previewDocument();
+        return;
+    default:
+        ReportForm::keyPressEvent(event);
     }
 }
 
-} // namespace qm::reports
+}   // namespace qm::reports

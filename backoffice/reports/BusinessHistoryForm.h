@@ -13,9 +13,9 @@ public:
     explicit TFzhcx(QWidget* parent = nullptr);
     history::HistoryFilter historyFilter() const;
 
-    QComboBox* AdvComboBox_fd = nullptr;     // "分店名称：": "所有分店" and the active branches
-    QStringList FD_id;                       // the branch of each item, "" for "所有分店"
-    QPushButton* Button_Hc = nullptr;        // "红冲单据": no action
+    QComboBox* AdvComboBox_fd = nullptr;   // "分店名称：": "所有分店" and the active branches
+    QStringList FD_id;                     // the branch of each item, "" for "所有分店"
+    QPushButton* Button_Hc = nullptr;      // "红冲单据": no action
     QLabel* StatusBar1 = nullptr;
     QLineEdit*& AdvEditBtn_dw = partnerBox;   // "往来单位："
 
@@ -25,4 +25,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -50,7 +50,7 @@ QString branchIs(const BusinessFilter& f, const char* column)
 // The ledger kinds the report reads; the others add nothing to any of its figures.
 const QString kLedgerKinds = QStringLiteral(" and Zt in (1,2,3,4,5,7,8,9,10)");
 
-} // namespace
+}   // namespace
 
 int keyLength(Period period) { return period == Period::Day ? 10 : 7; }
 
@@ -71,7 +71,7 @@ QStringList periodKeys(const BusinessFilter& f, int most)
     return keys;
 }
 
-} // namespace
+}   // namespace
 
 QString takingsSql() { return QStringLiteral("FK_Xj+FK_Xyk+FK_Djq+FK_Zfb+FK_Wx+FK_Qt1+FK_Qt2"); }
 
@@ -96,10 +96,10 @@ QString summarySql(const BusinessFilter& f)
              " 0 as xsje, 0 as xscb, 0 as yhje, 0 as qkje, 0 as lrje, 0 as yyje, 0 as hyjf, 0 as Wx_cb, 0 as Wx_je"),
          QStringLiteral("LedgerDaySum"), kLedgerKinds + warehouseIn(f) + branchIs(f, "Chain_id")},
         {QStringLiteral("Date_Time"),
-         QStringLiteral(
-             "%1 as rq, 0 as rkje, 0 as ckje, 0 as bsje, 0 as byje, sum(YS_je) as xsje, sum(XS_CB) as xscb,"
-             " sum(YH_je) as yhje, sum(YS_je-SS_je-YH_je-yfk_je) as qkje, sum(YS_je-YH_je-XS_CB) as lrje,"
-             " sum(") + takingsSql() + QStringLiteral(") as yyje, 0 as hyjf, 0 as Wx_cb, 0 as Wx_je"),
+         QStringLiteral("%1 as rq, 0 as rkje, 0 as ckje, 0 as bsje, 0 as byje, sum(YS_je) as xsje, sum(XS_CB) as xscb,"
+                        " sum(YH_je) as yhje, sum(YS_je-SS_je-YH_je-yfk_je) as qkje, sum(YS_je-YH_je-XS_CB) as lrje,"
+                        " sum(")
+             + takingsSql() + QStringLiteral(") as yyje, 0 as hyjf, 0 as Wx_cb, 0 as Wx_je"),
          QStringLiteral("PJ_CK"), QStringLiteral(" and Dj_zt <> 3") + warehouseIn(f) + branchIs(f, "Chain_ID")},
         {QStringLiteral("M_DataTime"),
          QStringLiteral("%1 as rq, 0 as rkje, 0 as ckje, 0 as bsje, 0 as byje, 0 as xsje, 0 as xscb, 0 as yhje,"
@@ -107,13 +107,14 @@ QString summarySql(const BusinessFilter& f)
          QStringLiteral("M_Money"), branchIs(f, "Chain_ID")},
     };
     if (f.repairs)
-        parts << Part{QStringLiteral("Wxjl_Qj_Qjrq"),
-                      QStringLiteral(
-                          "%1 as rq, 0 as rkje, 0 as ckje, 0 as bsje, 0 as byje, 0 as xsje, 0 as xscb, 0 as yhje,"
-                          " 0 as qkje, 0 as lrje, 0 as yyje, 0 as hyjf,"
-                          " sum(case when Wxjl_Wxzt = 1 then Wxjl_Fh_cb when Wxjl_Wxzt = 2 then Wxjl_Wg_cb else 0 end) as Wx_cb,"
-                          " sum(Wxjl_Qj_je) as Wx_je"),
-                      QStringLiteral("Wxjl"), branchIs(f, "Chain_ID")};
+        parts << Part{
+            QStringLiteral("Wxjl_Qj_Qjrq"),
+            QStringLiteral(
+                "%1 as rq, 0 as rkje, 0 as ckje, 0 as bsje, 0 as byje, 0 as xsje, 0 as xscb, 0 as yhje,"
+                " 0 as qkje, 0 as lrje, 0 as yyje, 0 as hyjf,"
+                " sum(case when Wxjl_Wxzt = 1 then Wxjl_Fh_cb when Wxjl_Wxzt = 2 then Wxjl_Wg_cb else 0 end) as Wx_cb,"
+                " sum(Wxjl_Qj_je) as Wx_je"),
+            QStringLiteral("Wxjl"), branchIs(f, "Chain_ID")};
     // A period of up to two months of days (or the months of a few years) is summed period by
     // period, each over a range of its date index: grouping a year's million ledger keys
     // would sort them all. A longer one is grouped.
@@ -123,20 +124,20 @@ QString summarySql(const BusinessFilter& f)
         if (keys.isEmpty()) {
             const QString k = key(p.column, f.period);
             selects << QStringLiteral("select ") + p.select.arg(k) + QStringLiteral(" from ") + p.table
-                           + QStringLiteral(" where ") + periodIn(p.column, f) + p.rest + QStringLiteral(" group by ") + k;
+                    + QStringLiteral(" where ") + periodIn(p.column, f) + p.rest + QStringLiteral(" group by ") + k;
             continue;
         }
         for (const QString& k : keys)
             selects << QStringLiteral("select ") + p.select.arg(sql::quote(k)) + QStringLiteral(" from ") + p.table
-                           + QStringLiteral(" where ") + periodIs(p.column, f, k) + p.rest
-                           + QStringLiteral(" having count(*) > 0");
+                    + QStringLiteral(" where ") + periodIs(p.column, f, k) + p.rest
+                    + QStringLiteral(" having count(*) > 0");
     }
     return QStringLiteral(
                "select rq, sum(rkje) as rk_je, sum(ckje) as ck_je, sum(xsje)-sum(yhje) as xs_je, sum(xscb) as xs_cb,"
                " sum(yhje) as yh_je, sum(qkje) as qk_je, sum(bsje) as bs_je, sum(byje) as by_je,"
                " sum(lrje)+sum(bsje)+sum(byje) as lr_je, sum(hyjf) as jfje, sum(Wx_cb) as wxcb, sum(Wx_je) as wxje,"
                " sum(hyjf+yyje+Wx_je) as yyzz from (")
-         + selects.join(QStringLiteral(" union all ")) + QStringLiteral(") t group by rq");
+        + selects.join(QStringLiteral(" union all ")) + QStringLiteral(") t group by rq");
 }
 
 QList<FieldDef> summaryFields()
@@ -217,11 +218,11 @@ QString ownerSmsText(Period period, const DataSet& s)
     const bool day = period == Period::Day;
     auto v = [&s](const char* field) { return s.value(QLatin1String(field)).toCurrency().toString(); };
     return (day ? QStringLiteral("(营业日报表)日期:") : QStringLiteral("(营业月报表)日期:"))
-         + s.value(QStringLiteral("rq")).toString() + QStringLiteral("入库金额:") + v("rk_je")
-         + QStringLiteral("出库金额:") + v("ck_je") + QStringLiteral("销售金额:") + v("xs_je")
-         + QStringLiteral("销售成本:") + v("xs_cb") + QStringLiteral("销售欠款:") + v("qk_je")
-         + QStringLiteral("会员交费:") + v("jfje") + (day ? QStringLiteral("当日利润:") : QStringLiteral("当月利润:"))
-         + v("lr_je") + (day ? QStringLiteral("当日营业额:") : QStringLiteral("当月营业额:")) + v("yyzz");
+        + s.value(QStringLiteral("rq")).toString() + QStringLiteral("入库金额:") + v("rk_je")
+        + QStringLiteral("出库金额:") + v("ck_je") + QStringLiteral("销售金额:") + v("xs_je")
+        + QStringLiteral("销售成本:") + v("xs_cb") + QStringLiteral("销售欠款:") + v("qk_je")
+        + QStringLiteral("会员交费:") + v("jfje") + (day ? QStringLiteral("当日利润:") : QStringLiteral("当月利润:"))
+        + v("lr_je") + (day ? QStringLiteral("当日营业额:") : QStringLiteral("当月营业额:")) + v("yyzz");
 }
 
 QString phoneListText(const QString& memoText)
@@ -237,4 +238,4 @@ QString phoneListSql(const QString& memoText)
     return QStringLiteral("update Sys_Setup set Tel = %1").arg(sql::quote(phoneListText(memoText)));
 }
 
-} // namespace qm::reports::business
+}   // namespace qm::reports::business

@@ -20,11 +20,11 @@ enum class Period { Day, Month };
 
 struct BusinessFilter {
     Period period = Period::Day;
-    QString from, to;                 // "yyyy-mm-dd" (day) or "yyyy-mm" (month), both included
-    QStringList warehouseItems;       // "所有仓库" first, then the operator's warehouses
+    QString from, to;             // "yyyy-mm-dd" (day) or "yyyy-mm" (month), both included
+    QStringList warehouseItems;   // "所有仓库" first, then the operator's warehouses
     int warehouseIndex = 0;
-    QString branch;                   // the branch id; "" : every branch
-    bool repairs = true;              // the account set keeps repair orders (Wxjl)
+    QString branch;        // the branch id; "" : every branch
+    bool repairs = true;   // the account set keeps repair orders (Wxjl)
 };
 
 // The takings of sales-side heads: what was paid in cash, by bank card, voucher, Alipay,
@@ -66,4 +66,4 @@ QString phoneListSql(const QString& memoText);
 // The log's remark of every owner SMS.
 inline const QString kOwnerSmsKind = QStringLiteral("给老板发短信");
 
-} // namespace qm::reports::business
+}   // namespace qm::reports::business

@@ -64,16 +64,19 @@ bool repairOrdersKept()
         && ds.valueAt(0, 0).toInt() > 0;
 }
 
-} // namespace
+}   // namespace
 
 TF_yybb::TF_yybb(QWidget* parent) : FormBase(QStringLiteral("F_yybb"), QStringLiteral("营业报表"), parent)
 {
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);
     auto* tools = new QHBoxLayout;
-    Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出"), QStringLiteral("快捷键是：F2"));
-    Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印"), QStringLiteral("快捷键是：F3"));
-    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"), QStringLiteral("快捷键是：Esc"));
+    Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出"),
+                               QStringLiteral("快捷键是：F2"));
+    Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印"),
+                              QStringLiteral("快捷键是：F3"));
+    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"),
+                             QStringLiteral("快捷键是：Esc"));
     tools->addWidget(Button_Export);
     tools->addWidget(Button_Print);
     tools->addWidget(Button_Exit);
@@ -170,7 +173,8 @@ QWidget* TF_yybb::buildTab(int tab)
         auto* menu = new QMenu(p.moreButton);
         menu->setObjectName(QStringLiteral("PopupMenu2"));
         const char* const items[] = {"本月", "上月", "本年"};
-        for (int i = 0; i < 3; ++i) addCommand(menu, QString::fromUtf8(items[i]), [this, i] { choosePreset(Month, i); });
+        for (int i = 0; i < 3; ++i)
+            addCommand(menu, QString::fromUtf8(items[i]), [this, i] { choosePreset(Month, i); });
         p.moreButton->setMenu(menu);
     }
     p.moreButton->setToolTip(QStringLiteral("更多查询"));
@@ -192,11 +196,17 @@ QWidget* TF_yybb::buildTab(int tab)
     auto* split = new QSplitter(Qt::Horizontal, sheet);
     split->setObjectName(QStringLiteral("Splitter") + n);
     p.split = split;
-    const QList<GridColumn> columns = {
-        col("rq", day ? "日期" : "月份", 80), sum("rk_je", "入库金额"), sum("ck_je", "出库金额"), sum("xs_je", "销售金额"),
-        sum("xs_cb", "销售成本"), sum("qk_je", "销售欠款"), sum("jfje", "会员交费"),
-        sum("lr_je", day ? "当日利润" : "当月利润"), sum("wxcb", "维修成本"), sum("wxje", "维修金额"),
-        sum("yyzz", day ? "当日营业额" : "当月营业额", 90)};
+    const QList<GridColumn> columns = {col("rq", day ? "日期" : "月份", 80),
+                                       sum("rk_je", "入库金额"),
+                                       sum("ck_je", "出库金额"),
+                                       sum("xs_je", "销售金额"),
+                                       sum("xs_cb", "销售成本"),
+                                       sum("qk_je", "销售欠款"),
+                                       sum("jfje", "会员交费"),
+                                       sum("lr_je", day ? "当日利润" : "当月利润"),
+                                       sum("wxcb", "维修成本"),
+                                       sum("wxje", "维修金额"),
+                                       sum("yyzz", day ? "当日营业额" : "当月营业额", 90)};
     declare(p.summary, business::summaryFields());
     p.grid = documents::querywidgets::grid(split, day ? "DBGridEh1" : "DBGridEh2", &p.summary, columns);
     auto* menu = new QMenu(p.grid);
@@ -494,10 +504,20 @@ void TF_yybb::choosePreset(int tab, int preset)
     }
     const QDate today = QDate::currentDate();
     switch (preset) {
-    case 0: p.from->setDate(today); p.to->setDate(today); break;
-    case 1: p.from->setDate(today.addMonths(-1)); p.to->setDate(today.addMonths(-1)); break;
-    case 2: p.from->setDate(QDate(today.year(), 1, 1)); p.to->setDate(today); break;
-    default: return;
+    case 0:
+        p.from->setDate(today);
+        p.to->setDate(today);
+        break;
+    case 1:
+        p.from->setDate(today.addMonths(-1));
+        p.to->setDate(today.addMonths(-1));
+        break;
+    case 2:
+        p.from->setDate(QDate(today.year(), 1, 1));
+        p.to->setDate(today);
+        break;
+    default:
+        return;
     }
     query(Month);
 }
@@ -552,12 +572,12 @@ TF_yybb_sms::TF_yybb_sms(QWidget* parent) : FormBase(QStringLiteral("F_yybb_sms"
 void TF_yybb_sms::send()
 {
     // The check, the send and the one log row, whatever the outcome.
-    const SmsSendOutcome out =
-        SendSms(SmsSendJob{Memo_tel->toPlainText(), Memo_nr->toPlainText(), business::kOwnerSmsKind});
+    const SmsSendOutcome out = SendSms(
+        SmsSendJob{Memo_tel->toPlainText(), Memo_nr->toPlainText(), business::kOwnerSmsKind});
     if (!out.sendAttempted) ui::info(QStringLiteral("发送失败:\r") + out.resultText);   // the content check refused it
     else if (out.sendResult == 0) ui::info(QStringLiteral("发送完成！"));
     else ui::info(QStringLiteral("发送失败:\r") + out.resultText);
     accept();
 }
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -30,15 +30,15 @@ public:
 
     enum Tab { Day = 0, Month = 1 };
 
-    void query(int tab);              // "查询", a change of the tab's warehouse or branch box
-    void showDetail(int tab);         // a click in the summary grid
-    void printSheet(int tab);         // "打印" under the sheet
-    void exportGrid();                // "导出" (F2)
-    void printGrid();                 // "打印" (F3)
-    void chooseColumns(int tab);      // "设置显示列"
-    void showPhones();                // "设置电话"
-    void savePhones();                // "保存"
-    void sendToOwner(int tab);        // "给老板发短信"
+    void query(int tab);                      // "查询", a change of the tab's warehouse or branch box
+    void showDetail(int tab);                 // a click in the summary grid
+    void printSheet(int tab);                 // "打印" under the sheet
+    void exportGrid();                        // "导出" (F2)
+    void printGrid();                         // "打印" (F3)
+    void chooseColumns(int tab);              // "设置显示列"
+    void showPhones();                        // "设置电话"
+    void savePhones();                        // "保存"
+    void sendToOwner(int tab);                // "给老板发短信"
     void choosePreset(int tab, int preset);   // "更多查询": day 0..7, month 0..2
 
     business::BusinessFilter filter(int tab) const;
@@ -48,7 +48,7 @@ public:
     QString sheetText(int tab, const QString& caption) const;
     QWidget* sheet(int tab) const { return m_tabs[std::size_t(tab)].sheet; }
 
-    QStringList FD_id;                // branch ids parallel to the branch boxes, entry 0 ""
+    QStringList FD_id;   // branch ids parallel to the branch boxes, entry 0 ""
     QTabWidget* RzPageControl1 = nullptr;
     QFrame* Panel_Tel = nullptr;
     QPlainTextEdit* Memo_Tel = nullptr;
@@ -100,4 +100,4 @@ public:
     QPushButton* Button_Exit = nullptr;
 };
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -42,11 +42,12 @@ ReportLayout trackingLayout()
     l.formName = QStringLiteral("F_s_khxsfx");
     l.caption = QStringLiteral("客户销售跟踪分析");
     l.period = false;
-    ReportTab t = listTab("客户销售跟踪分析", "ClientDataSet1",
-                          counted({col("c_id", "客户编号", 100), col("c_name", "客户名称", 160), col("khlx", "客户类型", 90),
-                                   col("lxr", "联系人", 70), col("lxdh", "联系电话", 100), col("ywy", "业务员", 70),
-                                   col("xsrq", "最后消费日期", 150), sum("xsje", "累计消费", 90), sum("qkje", "欠款金额", 90),
-                                   col("lxdz", "联系地址", 200)}));
+    ReportTab t = listTab(
+        "客户销售跟踪分析", "ClientDataSet1",
+        counted({col("c_id", "客户编号", 100), col("c_name", "客户名称", 160), col("khlx", "客户类型", 90),
+                 col("lxr", "联系人", 70), col("lxdh", "联系电话", 100), col("ywy", "业务员", 70),
+                 col("xsrq", "最后消费日期", 150), sum("xsje", "累计消费", 90), sum("qkje", "欠款金额", 90),
+                 col("lxdz", "联系地址", 200)}));
     t.fields = customers::trackingFields();
     l.tabs = {t};
     return l;
@@ -84,13 +85,14 @@ QWidget* page(QStackedWidget* book, const QList<QWidget*>& widgets)
     return w;
 }
 
-} // namespace
+}   // namespace
 
 TF_s_khxsfx::TF_s_khxsfx(QWidget* parent) : ReportForm(trackingLayout(), parent)
 {
     showSms = [](TF_SMS& sms) { sms.exec(); };
     ComboBox_cx = makeComboBox(this, QStringLiteral("ComboBox_cx"));
-    ComboBox_cx->addItems({QStringLiteral("消费时间跟踪"), QStringLiteral("消费金额跟踪"), QStringLiteral("客户欠款跟踪")});
+    ComboBox_cx->addItems(
+        {QStringLiteral("消费时间跟踪"), QStringLiteral("消费金额跟踪"), QStringLiteral("客户欠款跟踪")});
     ComboBox_cx->setCurrentIndex(0);
     Notebook_cx = new QStackedWidget(this);
     Notebook_cx->setObjectName(QStringLiteral("Notebook_cx"));
@@ -101,15 +103,19 @@ TF_s_khxsfx::TF_s_khxsfx(QWidget* parent) : ReportForm(trackingLayout(), parent)
     page(Notebook_cx, {RadioButton_ts, Edit_ts, new QLabel(QStringLiteral("天内未再消费的客户")), RadioButton_wxf});
     ComboBox_xfje = operators(this, "ComboBox_xfje");
     Edit_xfje = numberBox(this, "Edit_xfje", 2, "0.00");
-    page(Notebook_cx, {new QLabel(QStringLiteral("累计消费金额")), ComboBox_xfje, Edit_xfje, new QLabel(QStringLiteral(" 元的客户"))});
+    page(Notebook_cx,
+         {new QLabel(QStringLiteral("累计消费金额")), ComboBox_xfje, Edit_xfje,
+          new QLabel(QStringLiteral(" 元的客户"))});
     RadioButton_qk = makeRadioButton(this, QStringLiteral("RadioButton_qk"), QStringLiteral("累计欠款金额"));
     RadioButton_wqk = makeRadioButton(this, QStringLiteral("RadioButton_wqk"), QStringLiteral("无欠款的客户"));
     ComboBox_qkje = operators(this, "ComboBox_qkje");
     Edit_qkje = numberBox(this, "Edit_qkje", 2, "0.00");
     RadioButton_qk->setChecked(true);
-    page(Notebook_cx, {RadioButton_qk, ComboBox_qkje, Edit_qkje, new QLabel(QStringLiteral(" 元的客户")), RadioButton_wqk});
+    page(Notebook_cx,
+         {RadioButton_qk, ComboBox_qkje, Edit_qkje, new QLabel(QStringLiteral(" 元的客户")), RadioButton_wqk});
     connect(ComboBox_cx, &QComboBox::currentIndexChanged, Notebook_cx, &QStackedWidget::setCurrentIndex);
-    for (NumericEdit* e : {Edit_ts, Edit_xfje, Edit_qkje}) connect(e, &QLineEdit::returnPressed, this, [this] { query(); });
+    for (NumericEdit* e : {Edit_ts, Edit_xfje, Edit_qkje})
+        connect(e, &QLineEdit::returnPressed, this, [this] { query(); });
 
     Button_Sms = new QPushButton(QStringLiteral("群发短信"), this);
     Button_Sms->setObjectName(QStringLiteral("Button_Sms"));
@@ -181,9 +187,9 @@ namespace {
 
 QList<GridColumn> rankingColumns(const char* name, const char* title)
 {
-    return {col(name, title, 180),          quantity("xssl", "销售数量"), sum("xsje", "销售总额"),
-            quantity("thsl", "退货数量"),   sum("thje", "退货总额"),      quantity("zsl", "数量合计"),
-            sum("zje", "金额合计"),         sum("cb", "销售成本"),        sum("lr", "销售利润")};
+    return {col(name, title, 180),        quantity("xssl", "销售数量"), sum("xsje", "销售总额"),
+            quantity("thsl", "退货数量"), sum("thje", "退货总额"),      quantity("zsl", "数量合计"),
+            sum("zje", "金额合计"),       sum("cb", "销售成本"),        sum("lr", "销售利润")};
 }
 
 ReportTab rankingTab(customers::RankTab which)
@@ -213,13 +219,13 @@ ReportLayout rankingLayout()
               listTab("客户消费明细", "ClientDataSet2",
                       counted({col("id", "单据号", 160), col("Date_Time", "日期", 150), col("DW_Name", "客户名称", 140),
                                col("W_Name", "仓库名称"), col("P_ID", "商品编码"), col("P_Name", "商品名称", 140),
-                               col("P_Unit", "单位", 50), col("ch", "序列号", 120), col("ys", "颜色", 50), priceColumn("dj", "单价"),
-                               col("dzl", "折扣率", 60), quantity("sl", "销售数量"), sum("zje", "总金额", 90),
-                               sum("lr", "利润", 90), col("bz", "备注", 120)}))};
+                               col("P_Unit", "单位", 50), col("ch", "序列号", 120), col("ys", "颜色", 50),
+                               priceColumn("dj", "单价"), col("dzl", "折扣率", 60), quantity("sl", "销售数量"),
+                               sum("zje", "总金额", 90), sum("lr", "利润", 90), col("bz", "备注", 120)}))};
     return l;
 }
 
-} // namespace
+}   // namespace
 
 TF_s_khxfnl::TF_s_khxfnl(QWidget* parent) : ReportForm(rankingLayout(), parent)
 {
@@ -252,7 +258,8 @@ void TF_s_khxfnl::chooseCustomerType()
     if (!node) return;
     SelectKHID.clear();
     AdvEditBtn_khlx->setText(node->text(0));
-    if (node->text(0) != QStringLiteral("所有客户")) SelectKHID = GetString(node) + ',' + sql::quote(nodeDate(node).Num);
+    if (node->text(0) != QStringLiteral("所有客户"))
+        SelectKHID = GetString(node) + ',' + sql::quote(nodeDate(node).Num);
     Panel_khlx->hide();
     query();
     AdvEditBtn_khlx->setFocus();
@@ -288,7 +295,8 @@ ReportLayout eventsLayout()
     ReportLayout l;
     l.formName = QStringLiteral("F_s_khsjgz");
     l.caption = QStringLiteral("客户事件跟踪");
-    l.kindItems = {QStringLiteral("所有事件"), QStringLiteral("销售事件"), QStringLiteral("退货事件"), QStringLiteral("收款事件")};
+    l.kindItems = {QStringLiteral("所有事件"), QStringLiteral("销售事件"), QStringLiteral("退货事件"),
+                   QStringLiteral("收款事件")};
     l.kinds = {1, 2, 3};
     l.kindCaption = QStringLiteral("事件类型：");
     l.partner = PartnerBox::Customers;
@@ -296,15 +304,16 @@ ReportLayout eventsLayout()
     l.partnerHint = QStringLiteral("可以输入客户编号、名称、简码查询");
     l.partnerBoxName = QStringLiteral("AdvEditBtn_kh");
     l.documentPreview = true;
-    l.tabs = {listTab("客户事件跟踪", "CDS",
-                      counted({col("id", "单据号", 160), col("sjlx", "事件类型", 80), col("Date_Time", "发生日期", 150),
-                               col("C_Name", "客户名称", 150), col("Personnel_Name", "经办人", 70), sum("YS_je", "应收金额"),
-                               sum("SS_je", "实收金额"), sum("YH_je", "优惠金额"), sum("yfk_je", "预付款扣除"),
-                               sum("qk", "欠款金额"), col("Settlement", "付款方式"), col("sm", "备注", 150)}))};
+    l.tabs = {
+        listTab("客户事件跟踪", "CDS",
+                counted({col("id", "单据号", 160), col("sjlx", "事件类型", 80), col("Date_Time", "发生日期", 150),
+                         col("C_Name", "客户名称", 150), col("Personnel_Name", "经办人", 70), sum("YS_je", "应收金额"),
+                         sum("SS_je", "实收金额"), sum("YH_je", "优惠金额"), sum("yfk_je", "预付款扣除"),
+                         sum("qk", "欠款金额"), col("Settlement", "付款方式"), col("sm", "备注", 150)}))};
     return l;
 }
 
-} // namespace
+}   // namespace
 
 TF_s_khsjgz::TF_s_khsjgz(QWidget* parent) : ReportForm(eventsLayout(), parent) {}
 
@@ -317,11 +326,18 @@ std::optional<QString> TF_s_khsjgz::summarySql(int tab, const ReportFilter& f) c
 void TF_s_khsjgz::preview(int djZt, const QString& number) const
 {
     switch (djZt) {
-    case 1: Print_Xsck_Cx(number, true); break;
-    case 2: Print_Xsth_Cx(number, true); break;
-    case 3: Print_Khskd_Cx(number); break;
-    default: break;
+    case 1:
+        Print_Xsck_Cx(number, true);
+        break;
+    case 2:
+        Print_Xsth_Cx(number, true);
+        break;
+    case 3:
+        Print_Khskd_Cx(number);
+        break;
+    default:
+        break;
     }
 }
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -11,7 +11,7 @@ class QStackedWidget;
 namespace qm {
 class NumericEdit;
 class TF_SMS;
-}
+}   // namespace qm
 
 namespace qm::reports {
 
@@ -26,15 +26,15 @@ public:
     void groupSms();
     bool loaded() const { return m_loaded; }
 
-    QComboBox* ComboBox_cx = nullptr;        // "查询条件："
-    QStackedWidget* Notebook_cx = nullptr;   // one page an entry
-    QRadioButton* RadioButton_ts = nullptr;  // "显示最后一次消费后" N "天内未再消费的客户"
-    QRadioButton* RadioButton_wxf = nullptr; // "从未消费过的客户"
+    QComboBox* ComboBox_cx = nullptr;          // "查询条件："
+    QStackedWidget* Notebook_cx = nullptr;     // one page an entry
+    QRadioButton* RadioButton_ts = nullptr;    // "显示最后一次消费后" N "天内未再消费的客户"
+    QRadioButton* RadioButton_wxf = nullptr;   // "从未消费过的客户"
     NumericEdit* Edit_ts = nullptr;
     QComboBox* ComboBox_xfje = nullptr;
     NumericEdit* Edit_xfje = nullptr;
-    QRadioButton* RadioButton_qk = nullptr;  // "累计欠款金额"
-    QRadioButton* RadioButton_wqk = nullptr; // "无欠款的客户"
+    QRadioButton* RadioButton_qk = nullptr;    // "累计欠款金额"
+    QRadioButton* RadioButton_wqk = nullptr;   // "无欠款的客户"
     QComboBox* ComboBox_qkje = nullptr;
     NumericEdit* Edit_qkje = nullptr;
     QPushButton* Button_Sms = nullptr;
@@ -60,7 +60,7 @@ public:
     // "确定" in the customer-type drop-down.
     void chooseCustomerType();
 
-    QString SelectKHID;                       // customer types ",'a','b'"; empty: all
+    QString SelectKHID;   // customer types ",'a','b'"; empty: all
     QLineEdit* AdvEditBtn_khlx = nullptr;
     QToolButton* AdvEditBtn_khlx_Button = nullptr;
     QFrame* Panel_khlx = nullptr;
@@ -82,4 +82,4 @@ protected:
     void preview(int djZt, const QString& number) const override;
 };
 
-} // namespace qm::reports
+}   // namespace qm::reports

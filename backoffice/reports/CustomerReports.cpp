@@ -22,12 +22,12 @@ QString rankingConditions(const ReportFilter& f, const QString& types)
     return periodRule(f) + partnerRule(f) + goodsTypeRule(t, QStringLiteral("C_Type"));
 }
 
-} // namespace
+}   // namespace
 
 QList<FieldDef> trackingFields()
 {
-    return {text("c_id", 20),  text("c_name", 100), text("khlx", 50), text("lxr", 50),  text("lxdh", 50),
-            text("ywy", 50),   text("lxdz", 200),   text("xsrq", 20), money("xsje"),    money("qkje")};
+    return {text("c_id", 20), text("c_name", 100), text("khlx", 50), text("lxr", 50), text("lxdh", 50),
+            text("ywy", 50),  text("lxdz", 200),   text("xsrq", 20), money("xsje"),   money("qkje")};
 }
 
 QString trackingSql()
@@ -36,7 +36,8 @@ QString trackingSql()
     // partner, kind and date and stops at the first back-office one. A document with an empty
     // or missing remark is a back-office one and counts.
     return QStringLiteral(
-        "select CustomerBasic.C_ID, C_Name, isnull(NoteName, '') as khlx, C_Linkman, C_Tel, C_Personnel_Name, C_Address,"
+        "select CustomerBasic.C_ID, C_Name, isnull(NoteName, '') as khlx, C_Linkman, C_Tel, C_Personnel_Name, "
+        "C_Address,"
         " isnull((select top 1 Date_Time from StockChange where DW_ID = CustomerBasic.C_ID and Zt = 4"
         " and left(id,2) = 'CK' order by Date_Time desc), '') as xsrq,"
         " isnull(s.xsje, 0) as xsje, isnull(s.qkje, 0) as qkje"
@@ -68,7 +69,8 @@ QString trackingFilter(const TrackingChoice& c, const QDate& today)
     case Tracking::LastSale:
         if (c.second) return QStringLiteral("xsrq=''");
         return QStringLiteral(" xsrq<=%1 or xsrq=''").arg(sql::quote(fmt::date(today.addDays(-c.days))));
-    case Tracking::Spending: return QStringLiteral("xsje") + c.op + c.amount.toString();
+    case Tracking::Spending:
+        return QStringLiteral("xsje") + c.op + c.amount.toString();
     case Tracking::Debt:
         if (c.second) return QStringLiteral("qkje<=0");
         return QStringLiteral("qkje") + c.op + c.amount.toString();
@@ -79,13 +81,15 @@ QString trackingFilter(const TrackingChoice& c, const QDate& today)
 QList<FieldDef> rankingFields(RankTab tab)
 {
     switch (tab) {
-    case ByCustomer: return sales::summaryFields(sales::ByCustomer);
+    case ByCustomer:
+        return sales::summaryFields(sales::ByCustomer);
     case ByType: {
         QList<FieldDef> f = sales::summaryFields(sales::ByCustomer);
         f[0] = text("khlx", 200);
         return f;
     }
-    case Lines: return {};
+    case Lines:
+        return {};
     }
     return {};
 }
@@ -100,7 +104,7 @@ std::optional<QString> rankingSql(RankTab tab, const ReportFilter& f, const QStr
     // back-office lines only), named as the ledger so that the conditions read them alike; a
     // key's oldest row orders its groups as the lines' first one does.
     const QString sums = QStringLiteral(" where ") + sumPeriodRule(f.from, f.to, QStringLiteral("StockChange"))
-                       + partnerRule(f, QStringLiteral("StockChange.DW_Name")) + goodsTypeRule(t, QStringLiteral("C_Type"));
+        + partnerRule(f, QStringLiteral("StockChange.DW_Name")) + goodsTypeRule(t, QStringLiteral("C_Type"));
     const QString sumFigures = QStringLiteral(
         " StockChange.Zt as zt, sum(StockChange.sl) as sl, sum(StockChange.je) as je, sum(StockChange.cb) as cb,"
         " sum(StockChange.je) - sum(StockChange.cb) as lr from LedgerPartnerSum StockChange");
@@ -109,17 +113,21 @@ std::optional<QString> rankingSql(RankTab tab, const ReportFilter& f, const QStr
     switch (tab) {
     case ByCustomer:
         return QStringLiteral("select DW_ID as khid, DW_Name as khmc,") + sumFigures + customers + sums
-             + QStringLiteral(" group by DW_ID, DW_Name, StockChange.Zt order by DW_ID, StockChange.Zt, min(StockChange.first_id)");
+            + QStringLiteral(" group by DW_ID, DW_Name, StockChange.Zt order by DW_ID, StockChange.Zt, "
+                             "min(StockChange.first_id)");
     case ByType:
         return QStringLiteral("select NoteName as khlx,") + sumFigures + customers
-             + QStringLiteral(" inner join Customer_Type on Customer_Type.Child_Num = CustomerBasic.C_Type") + sums
-             + QStringLiteral(" group by NoteName, StockChange.Zt order by NoteName, StockChange.Zt, min(StockChange.first_id)");
+            + QStringLiteral(" inner join Customer_Type on Customer_Type.Child_Num = CustomerBasic.C_Type") + sums
+            + QStringLiteral(
+                   " group by NoteName, StockChange.Zt order by NoteName, StockChange.Zt, min(StockChange.first_id)");
     case Lines: {
-        const QString where = QStringLiteral(" where ") + rankingConditions(f, types) + QStringLiteral(" and") + kCustomerLines;
-        return QStringLiteral("select StockChange.id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, P_Unit, dzl, Dj, sl,"
-                              " Line_je as zje, Line_je - cb * Unit_SL as lr, Date_Time, StockChange.U_Name, W_Name, DW_Name,"
-                              " Personnel_Name, StockChange.bz, ys, ch")
-             + kLedgerJoin + customers + where + QStringLiteral(" order by Date_Time desc");
+        const QString where = QStringLiteral(" where ") + rankingConditions(f, types) + QStringLiteral(" and")
+            + kCustomerLines;
+        return QStringLiteral(
+                   "select StockChange.id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, P_Unit, dzl, Dj, sl,"
+                   " Line_je as zje, Line_je - cb * Unit_SL as lr, Date_Time, StockChange.U_Name, W_Name, DW_Name,"
+                   " Personnel_Name, StockChange.bz, ys, ch")
+            + kLedgerJoin + customers + where + QStringLiteral(" order by Date_Time desc");
     }
     }
     return std::nullopt;
@@ -128,26 +136,28 @@ std::optional<QString> rankingSql(RankTab tab, const ReportFilter& f, const QStr
 void foldRanking(RankTab tab, const DataSet& groups, DataSet& summary)
 {
     if (tab == ByCustomer)
-        foldInOut(groups, summary, sales::salesFold(QStringLiteral("khid"), QStringLiteral("khid"), {{QStringLiteral("khmc"), QStringLiteral("khmc")}}));
+        foldInOut(groups, summary,
+                  sales::salesFold(QStringLiteral("khid"), QStringLiteral("khid"),
+                                   {{QStringLiteral("khmc"), QStringLiteral("khmc")}}));
     else if (tab == ByType)
         foldInOut(groups, summary, sales::salesFold(QStringLiteral("khlx"), QStringLiteral("khlx")));
-    else
-        summary.setData(groups.data());
+    else summary.setData(groups.data());
 }
 
 QString eventsSql(const ReportFilter& f, int kind)
 {
-    QString sql = QStringLiteral(
-                      "select id, case Dj_zt when 1 then '销售出库' when 2 then '销售退货' when 3 then '客户付款' else '' end as sjlx,"
-                      " Date_Time, C_Name, Personnel_Name, YS_je,"
-                      // A receipt shows what it took and let off; those amounts sit on the
-                      // documents it settled, so its own debt stays the stored figures'.
-                      " case when Dj_zt = 3 and sm <> '期初建账' then ss else SS_je end as SS_je,"
-                      " case when Dj_zt = 3 and sm <> '期初建账' then YH else YH_je end as YH_je, yfk_je, YS_je - SS_je - YH_je - yfk_je as qk,"
-                      " Settlement, sm, C_id, W_Name, InvoiceNO, bz, Dj_zt from PJ_CK where ")
-                + periodRule(f);
+    QString sql = QStringLiteral("select id, case Dj_zt when 1 then '销售出库' when 2 then '销售退货' when 3 then "
+                                 "'客户付款' else '' end as sjlx,"
+                                 " Date_Time, C_Name, Personnel_Name, YS_je,"
+                                 // A receipt shows what it took and let off; those amounts sit on the
+                                 // documents it settled, so its own debt stays the stored figures'.
+                                 " case when Dj_zt = 3 and sm <> '期初建账' then ss else SS_je end as SS_je,"
+                                 " case when Dj_zt = 3 and sm <> '期初建账' then YH else YH_je end as YH_je, yfk_je, "
+                                 "YS_je - SS_je - YH_je - yfk_je as qk,"
+                                 " Settlement, sm, C_id, W_Name, InvoiceNO, bz, Dj_zt from PJ_CK where ")
+        + periodRule(f);
     if (kind > 0) sql += QStringLiteral(" and Dj_zt = %1").arg(kind);
     return sql + partnerRule(f, QStringLiteral("C_Name")) + QStringLiteral(" order by Date_Time desc");
 }
 
-} // namespace qm::reports::customers
+}   // namespace qm::reports::customers

@@ -21,7 +21,7 @@ void fillTracking(const DataSet& rows, DataSet& list);
 enum class Tracking { LastSale = 0, Spending = 1, Debt = 2 };
 struct TrackingChoice {
     Tracking entry = Tracking::LastSale;
-    bool second = false;          // "从未消费过的客户" / "无欠款的客户"
+    bool second = false;   // "从未消费过的客户" / "无欠款的客户"
     int days = 0;
     QString op = QStringLiteral("=");   // "=", ">", "<", "<>"
     Currency amount;
@@ -40,4 +40,4 @@ void foldRanking(RankTab tab, const DataSet& groups, DataSet& summary);
 // `kind` the event-kind box's item: 0 every document, else its Dj_zt.
 QString eventsSql(const ReportFilter& f, int kind);
 
-} // namespace qm::reports::customers
+}   // namespace qm::reports::customers

@@ -24,7 +24,7 @@ QString kindList(const QList<int>& kinds)
 
 QString field(const char* stem, int month) { return QString::fromLatin1(stem) + QString::number(month); }
 
-} // namespace
+}   // namespace
 
 std::optional<QString> priceLinesSql(const ReportFilter& f)
 {
@@ -32,8 +32,8 @@ std::optional<QString> priceLinesSql(const ReportFilter& f)
     return QStringLiteral("select id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, T_P_Unit, Dj, sl, dj * sl as zje,"
                           " Date_Time, U_Name, W_Name, DW_Name, T_P_TM, P_Address, Personnel_Name, PartBasic.P_tm,"
                           " PartBasic.P_Unit, P_Type, P_Brand, P_RetailPrice, P_Member_Price")
-         + kLedgerJoin + QStringLiteral(" where StockChange.Zt = 2 and ") + periodRule(f) + goodsTextRule(f)
-         + goodsTypeRule(f);
+        + kLedgerJoin + QStringLiteral(" where StockChange.Zt = 2 and ") + periodRule(f) + goodsTextRule(f)
+        + goodsTypeRule(f);
 }
 
 QList<ChartBar> pricePoints(DataSet& lines, const QString& goodsId)
@@ -66,12 +66,13 @@ QList<FieldDef> monthFields()
 QString goodsRules(const ReportFilter& f)
 {
     const QString type = f.selectId.isEmpty()
-                           ? QString()
-                           : QStringLiteral(" and P_ID in (select P_ID from PartBasic where P_Specifications in (%1))")
-                                 .arg(f.selectId.mid(1));
-    return type + inventory::goodsTextRule(QStringLiteral("P_ID"), f.text,
-                                           {QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"),
-                                            QStringLiteral("p_tm")});
+        ? QString()
+        : QStringLiteral(" and P_ID in (select P_ID from PartBasic where P_Specifications in (%1))")
+              .arg(f.selectId.mid(1));
+    return type
+        + inventory::goodsTextRule(QStringLiteral("P_ID"), f.text,
+                                   {QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"),
+                                    QStringLiteral("p_tm")});
 }
 
 std::optional<QString> monthSql(Side side, const ReportFilter& f, int year)
@@ -79,9 +80,9 @@ std::optional<QString> monthSql(Side side, const ReportFilter& f, int year)
     if (!goodsTypeAccepted(f)) return std::nullopt;
     // A box holding anything names a partner; one of blanks names none, and finds nothing (the
     // comparison alone would take it for the lines without a partner).
-    const QString partner = f.partner.isEmpty()           ? QString()
-                          : f.partner.trimmed().isEmpty() ? QStringLiteral(" and 1 = 0")
-                                                          : QStringLiteral(" and DW_Name = ") + sql::quote(f.partner);
+    const QString partner = f.partner.isEmpty() ? QString()
+        : f.partner.trimmed().isEmpty()         ? QStringLiteral(" and 1 = 0")
+                                                : QStringLiteral(" and DW_Name = ") + sql::quote(f.partner);
     // The year's figures by goods and month first, then one row a goods of the catalogue with
     // its names and no month: foldMonths puts them together by the goods' code. Neither are the
     // names repeated on every month, nor are a year of sums sorted to be grouped again.
@@ -94,14 +95,14 @@ std::optional<QString> monthSql(Side side, const ReportFilter& f, int year)
     // warehouse and unit, added up by the fold.
     if (f.partner.isEmpty())
         return QStringLiteral("select P_ID, rq, sl, je,") + names
-             + QStringLiteral(" from LedgerGoodsSum where lv = 1 and rq >= %1 and rq <= %2 and Zt in (%3)")
-                   .arg(sql::quote(QString::number(year) + QStringLiteral("-01")),
-                        sql::quote(QString::number(year) + QStringLiteral("-12")), kindList(kindsOf(side)))
-             + warehouseRule(f) + goodsRules(f) + catalogue;
+            + QStringLiteral(" from LedgerGoodsSum where lv = 1 and rq >= %1 and rq <= %2 and Zt in (%3)")
+                  .arg(sql::quote(QString::number(year) + QStringLiteral("-01")),
+                       sql::quote(QString::number(year) + QStringLiteral("-12")), kindList(kindsOf(side)))
+            + warehouseRule(f) + goodsRules(f) + catalogue;
     return QStringLiteral("select P_ID, left(Date_Time,7) as rq, sum(sl) as sl, sum(Line_je) as je,") + names
-         + QStringLiteral(" from StockChange where Zt in (%1) and Date_Time like %2")
-               .arg(kindList(kindsOf(side)), sql::quote(QString::number(year) + QLatin1Char('%')))
-         + warehouseRule(f) + partner + goodsRules(f) + QStringLiteral(" group by P_ID, left(Date_Time,7)") + catalogue;
+        + QStringLiteral(" from StockChange where Zt in (%1) and Date_Time like %2")
+              .arg(kindList(kindsOf(side)), sql::quote(QString::number(year) + QLatin1Char('%')))
+        + warehouseRule(f) + partner + goodsRules(f) + QStringLiteral(" group by P_ID, left(Date_Time,7)") + catalogue;
 }
 
 namespace {
@@ -120,7 +121,7 @@ struct MonthRow {
     double je[12] = {};
 };
 
-} // namespace
+}   // namespace
 
 void foldMonths(const DataSet& groups, DataSet& pivot)
 {
@@ -165,9 +166,8 @@ void foldMonths(const DataSet& groups, DataSet& pivot)
     std::vector<std::pair<QString, const MonthRow*>> order;
     order.reserve(goods.size());
     for (const MonthRow& g : goods) order.emplace_back(groups.valueAt(g.names, id).toString(), &g);
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0; });
     const int spid = pivot.fieldIndex(QStringLiteral("spid")), spmc = pivot.fieldIndex(QStringLiteral("spmc")),
               dw = pivot.fieldIndex(QStringLiteral("dw")), gg = pivot.fieldIndex(QStringLiteral("gg")),
               zsl = pivot.fieldIndex(QStringLiteral("zsl")), zje = pivot.fieldIndex(QStringLiteral("zje"));
@@ -212,10 +212,14 @@ QList<ChartBar> monthPoints(const DataSet& pivot, bool amounts)
 
 QString lastPurchasesSql()
 {
-    return QStringLiteral("select p_id, dw_name, max(date_time) as rq from StockChange where zt = 2 group by p_id, dw_name");
+    return QStringLiteral(
+        "select p_id, dw_name, max(date_time) as rq from StockChange where zt = 2 group by p_id, dw_name");
 }
 
-QString lastSalesSql() { return QStringLiteral("select p_id, max(date_time) as rq from StockChange where zt = 4 group by p_id"); }
+QString lastSalesSql()
+{
+    return QStringLiteral("select p_id, max(date_time) as rq from StockChange where zt = 4 group by p_id");
+}
 
 QString stockSql()
 {
@@ -227,7 +231,7 @@ QString stockSql()
 
 QList<FieldDef> salesAnalysisFields()
 {
-    return {text("p_id", 50), text("p_name", 100), text("dw", 20),    text("gg", 20),     number("kcsl"),
+    return {text("p_id", 50), text("p_name", 100), text("dw", 20),      text("gg", 20), number("kcsl"),
             text("jhrq", 20), text("xsrq", 20),    text("dwname", 200), text("bz", 200)};
 }
 
@@ -237,13 +241,17 @@ void foldSalesAnalysis(const DataSet& purchases, const DataSet& sales, const Dat
     const auto rowsOf = [](const DataSet& d) { return d.active() ? d.recordCount() : 0; };
     QHash<QString, QString> lastSale;
     const int saleId = sales.fieldIndex(QStringLiteral("p_id")), saleDay = sales.fieldIndex(QStringLiteral("rq"));
-    for (int r = 0; r < rowsOf(sales); ++r) lastSale.insert(sales.valueAt(r, saleId).toString(), sales.valueAt(r, saleDay).toString());
+    for (int r = 0; r < rowsOf(sales); ++r)
+        lastSale.insert(sales.valueAt(r, saleId).toString(), sales.valueAt(r, saleDay).toString());
     QHash<QString, int> stockRow;
     const int stockId = stock.fieldIndex(QStringLiteral("P_ID"));
     for (int r = 0; r < rowsOf(stock); ++r) stockRow.insert(stock.valueAt(r, stockId).toString(), r);
-    const auto stockValue = [&stock](int row, const char* name) { return stock.valueAt(row, stock.fieldIndex(QString::fromLatin1(name))); };
+    const auto stockValue = [&stock](int row, const char* name) {
+        return stock.valueAt(row, stock.fieldIndex(QString::fromLatin1(name)));
+    };
 
-    const int id = purchases.fieldIndex(QStringLiteral("p_id")), partner = purchases.fieldIndex(QStringLiteral("dw_name")),
+    const int id = purchases.fieldIndex(QStringLiteral("p_id")),
+              partner = purchases.fieldIndex(QStringLiteral("dw_name")),
               day = purchases.fieldIndex(QStringLiteral("rq"));
     for (int r = 0; r < rowsOf(purchases); ++r) {
         const QString goodsId = purchases.valueAt(r, id).toString();
@@ -277,16 +285,17 @@ void foldSalesAnalysis(const DataSet& purchases, const DataSet& sales, const Dat
 QString slowSellersSql(const ReportFilter& f)
 {
     const QString where = warehouseRule(f)
-                        + inventory::goodsTextRule(QStringLiteral("p_id"), f.text,
-                                                   {QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("p_tm"),
-                                                    QStringLiteral("P_NameShort")});
+        + inventory::goodsTextRule(QStringLiteral("p_id"), f.text,
+                                   {QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("p_tm"),
+                                    QStringLiteral("P_NameShort")});
     // Summed per goods code first and named after, as the month pivot; the ledger's part from
     // its sums by year (every year: the whole history).
     return QStringLiteral(
                "select a.p_id, p_name, P_Unit, jhsl, xssl, kcsl,"
                " convert(varchar(20), case when jhsl = 0 then 0 else xssl / jhsl * 100 end) + '%' as bl"
                " from (select p_id, sum(jhsl) as jhsl, sum(xssl) as xssl, sum(kcsl) as kcsl"
-               " from (select p_id, sum(sl) as jhsl, 0 as xssl, 0 as kcsl from LedgerGoodsSum where lv = 2 and zt in (1,2,3)%1"
+               " from (select p_id, sum(sl) as jhsl, 0 as xssl, 0 as kcsl from LedgerGoodsSum where lv = 2 and zt in "
+               "(1,2,3)%1"
                " group by p_id"
                " union all select p_id, 0, sum(sl), 0 from LedgerGoodsSum where lv = 2 and zt in (4,5)%1 group by p_id"
                " union all select p_id, 0, 0, sum(Part_SL) from Stock where 1 = 1%1 group by p_id) u group by p_id) a"
@@ -294,4 +303,4 @@ QString slowSellersSql(const ReportFilter& f)
         .arg(where);
 }
 
-} // namespace qm::reports::goods
+}   // namespace qm::reports::goods

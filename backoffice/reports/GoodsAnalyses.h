@@ -56,4 +56,4 @@ void foldSalesAnalysis(const DataSet& purchases, const DataSet& sales, const Dat
 // warehouse condition, with the goods text; bl the sold share of the stocked as text with "%".
 QString slowSellersSql(const ReportFilter& f);
 
-} // namespace qm::reports::goods
+}   // namespace qm::reports::goods

@@ -56,10 +56,11 @@ ReportLayout priceLayout()
     l.freeText = true;
     GridColumn price = col("dj", "进价", 70);
     price.displayFormat = QStringLiteral("0.00");
-    l.tabs = {singleGrid("商品进价分析", "CDS_DJ",
-                         counted({col("id", "单据号", 120), col("Date_Time", "日期", 145), col("DW_Name", "供货商名称", 160),
-                                  col("W_Name", "仓库名称"), col("P_ID", "商品编码"), col("P_Name", "商品名称", 160),
-                                  col("T_P_Unit", "单位", 50), price, quantity("sl", "进货数量"), sum("zje", "总金额", 90)}))};
+    l.tabs = {singleGrid(
+        "商品进价分析", "CDS_DJ",
+        counted({col("id", "单据号", 120), col("Date_Time", "日期", 145), col("DW_Name", "供货商名称", 160),
+                 col("W_Name", "仓库名称"), col("P_ID", "商品编码"), col("P_Name", "商品名称", 160),
+                 col("T_P_Unit", "单位", 50), price, quantity("sl", "进货数量"), sum("zje", "总金额", 90)}))};
     return l;
 }
 
@@ -85,9 +86,9 @@ ReportLayout monthLayout(const char* formName, const char* caption, const Partne
     l.goodsTypeText = QStringLiteral("商品类型");
     l.freeText = true;
     l.textCaption = QStringLiteral("商品信息：");
-    QList<GridColumn> columns =
-        counted({col("spid", "商品信息|商品编码", 90), col("spmc", "商品信息|商品名称", 160), col("dw", "商品信息|单位", 50),
-                 col("gg", "商品信息|规格"), quantity("zsl", "本年总额|数量"), sum("zje", "本年总额|金额", 90)});
+    QList<GridColumn> columns = counted({col("spid", "商品信息|商品编码", 90), col("spmc", "商品信息|商品名称", 160),
+                                         col("dw", "商品信息|单位", 50), col("gg", "商品信息|规格"),
+                                         quantity("zsl", "本年总额|数量"), sum("zje", "本年总额|金额", 90)});
     const int now = QDate::currentDate().month();
     for (int m = 1; m <= 12; ++m) {
         GridColumn q = quantity("sl", "数量");
@@ -110,11 +111,12 @@ ReportLayout salesAnalysisLayout()
 {
     ReportLayout l = form("F_spxsfx", "商品销售分析");
     l.period = false;
-    l.tabs = {singleGrid("商品销售分析", "ClientDataSet1",
-                         counted({col("p_id", "商品编号", 90), col("p_name", "商品名称", 160), col("dw", "单位", 50),
-                                  col("gg", "规格"), quantity("kcsl", "库存数量"), col("jhrq", "最后进货日期", 145),
-                                  col("xsrq", "最后销售日期", 145), col("dwname", "最后进货单位", 160), col("bz", "备注", 160)}),
-                         goods::salesAnalysisFields())};
+    l.tabs = {singleGrid(
+        "商品销售分析", "ClientDataSet1",
+        counted({col("p_id", "商品编号", 90), col("p_name", "商品名称", 160), col("dw", "单位", 50), col("gg", "规格"),
+                 quantity("kcsl", "库存数量"), col("jhrq", "最后进货日期", 145), col("xsrq", "最后销售日期", 145),
+                 col("dwname", "最后进货单位", 160), col("bz", "备注", 160)}),
+        goods::salesAnalysisFields())};
     return l;
 }
 
@@ -127,13 +129,13 @@ ReportLayout slowSellersLayout()
     l.textCaption = QStringLiteral("商品编码：");
     l.textHint.clear();
     l.tabs = {singleGrid("滞销商品查询", "CDS",
-                         counted({col("p_id", "商品编号", 90), col("p_name", "商品名称", 180), col("P_Unit", "单位", 50),
-                                  quantity("jhsl", "进货数量"), quantity("xssl", "销售数量"), quantity("kcsl", "库存数量"),
-                                  col("bl", "周转比率", 90)}))};
+                         counted({col("p_id", "商品编号", 90), col("p_name", "商品名称", 180),
+                                  col("P_Unit", "单位", 50), quantity("jhsl", "进货数量"), quantity("xssl", "销售数量"),
+                                  quantity("kcsl", "库存数量"), col("bl", "周转比率", 90)}))};
     return l;
 }
 
-} // namespace
+}   // namespace
 
 // ---------------------------------------------------------------- 商品进价分析
 
@@ -193,20 +195,20 @@ void MonthAnalysisForm::monthChart(bool amounts)
 }
 
 TF_p_jhyfx::TF_p_jhyfx(QWidget* parent)
-    : MonthAnalysisForm(goods::Side::Purchases,
-                        monthLayout("F_p_jhyfx", "商品进货月分析",
-                                    {PartnerBox::Suppliers, "供货商名称：", "可以输入供货商编号、名称、简码查询", "AdvEditBtn_ghs"}),
-                        parent)
-{
-}
+    : MonthAnalysisForm(
+        goods::Side::Purchases,
+        monthLayout("F_p_jhyfx", "商品进货月分析",
+                    {PartnerBox::Suppliers, "供货商名称：", "可以输入供货商编号、名称、简码查询", "AdvEditBtn_ghs"}),
+        parent)
+{}
 
 TF_s_xsyfx::TF_s_xsyfx(QWidget* parent)
-    : MonthAnalysisForm(goods::Side::Sales,
-                        monthLayout("F_s_xsyfx", "商品销售月分析",
-                                    {PartnerBox::Customers, "客户名称：", "可以输入客户编号、名称、简码查询", "AdvEditBtn_kh"}),
-                        parent)
-{
-}
+    : MonthAnalysisForm(
+        goods::Side::Sales,
+        monthLayout("F_s_xsyfx", "商品销售月分析",
+                    {PartnerBox::Customers, "客户名称：", "可以输入客户编号、名称、简码查询", "AdvEditBtn_kh"}),
+        parent)
+{}
 
 // ---------------------------------------------------------------- 商品销售分析
 
@@ -244,4 +246,4 @@ TF_s_zxsptj::TF_s_zxsptj(QWidget* parent) : ReportForm(slowSellersLayout(), pare
 
 std::optional<QString> TF_s_zxsptj::summarySql(int, const ReportFilter& f) const { return goods::slowSellersSql(f); }
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -54,7 +54,7 @@ class TF_s_xsyfx : public MonthAnalysisForm {
     Q_OBJECT
 public:
     explicit TF_s_xsyfx(QWidget* parent = nullptr);
-    QLineEdit*& AdvEditBtn_kh = partnerBox;    // customer
+    QLineEdit*& AdvEditBtn_kh = partnerBox;   // customer
 };
 
 class TF_spxsfx : public ReportForm {
@@ -80,4 +80,4 @@ protected:
     std::optional<QString> summarySql(int tab, const ReportFilter& f) const override;
 };
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -19,8 +19,9 @@ using documents::querycolumns::sum;
 // The lines under a receipt and under a cashier.
 QList<GridColumn> lineColumns()
 {
-    return counted({col("id", "单据号", 160), col("Date_Time", "日期", 140), col("DW_id", "会员编号"), col("DW_Name", "会员姓名"),
-                    col("W_Name", "仓库名称"), col("P_ID", "商品编码"), col("P_Name", "商品名称", 140), formatted("Dj", "售价", "0.00"),
+    return counted({col("id", "单据号", 160), col("Date_Time", "日期", 140), col("DW_id", "会员编号"),
+                    col("DW_Name", "会员姓名"), col("W_Name", "仓库名称"), col("P_ID", "商品编码"),
+                    col("P_Name", "商品名称", 140), formatted("Dj", "售价", "0.00"),
                     formatted("dzl", "折扣率", "0.0000"), quantity("sl", "销售数量"), sum("zje", "总金额", 90)});
 }
 
@@ -42,14 +43,28 @@ ReportLayout posLayout()
     l.caption = QStringLiteral("前台POS销售查询");
     l.staff = true;
     l.freeText = true;
-    ReportTab receipts = page(
-        "销售单查询", "CDS_Xsd", "DBGridEh_Xsd",
-        counted({col("id", "单据号", 160), col("Date_Time", "销售日期", 140), col("C_Name", "会员", 90), col("W_Name", "仓库名称"),
-                 col("Personnel_Name", "经办人", 70), col("U_Name", "收银员", 70), sum("YS_je", "应收金额"), sum("SS_je", "实收金额"),
-                 sum("YH_je", "优惠金额"), sum("FK_Xj", "现金", 70), sum("FK_Czk", "储值卡", 70), sum("FK_Xyk", "信用卡", 70),
-                 sum("FK_Djq", "代金券", 70), sum("FK_JF", "积分付款", 70), sum("FK_Zfb", "支付宝", 70, false),
-                 sum("FK_Wx", "微信", 70, false), sum("FK_Qt1", "扫呗", 70, false), sum("FK_Qt2", "其它", 70, false),
-                 col("ZfbWx_ID", "支付备注", 120, false), col("CK_jrrq", "制单日期", 130), col("bz", "备注", 120)}));
+    ReportTab receipts = page("销售单查询", "CDS_Xsd", "DBGridEh_Xsd",
+                              counted({col("id", "单据号", 160),
+                                       col("Date_Time", "销售日期", 140),
+                                       col("C_Name", "会员", 90),
+                                       col("W_Name", "仓库名称"),
+                                       col("Personnel_Name", "经办人", 70),
+                                       col("U_Name", "收银员", 70),
+                                       sum("YS_je", "应收金额"),
+                                       sum("SS_je", "实收金额"),
+                                       sum("YH_je", "优惠金额"),
+                                       sum("FK_Xj", "现金", 70),
+                                       sum("FK_Czk", "储值卡", 70),
+                                       sum("FK_Xyk", "信用卡", 70),
+                                       sum("FK_Djq", "代金券", 70),
+                                       sum("FK_JF", "积分付款", 70),
+                                       sum("FK_Zfb", "支付宝", 70, false),
+                                       sum("FK_Wx", "微信", 70, false),
+                                       sum("FK_Qt1", "扫呗", 70, false),
+                                       sum("FK_Qt2", "其它", 70, false),
+                                       col("ZfbWx_ID", "支付备注", 120, false),
+                                       col("CK_jrrq", "制单日期", 130),
+                                       col("bz", "备注", 120)}));
     receipts.keyField = QStringLiteral("id");
     receipts.keyCaption = QStringLiteral("单据号码：");
     receipts.detailText = QStringLiteral("该单据商品明细");
@@ -63,9 +78,10 @@ ReportLayout posLayout()
                             formatted("dzl", "折扣率", "0.0000"), quantity("sl", "销售数量"), sum("zje", "总金额", 90),
                             col("jrrq", "制单日期", 130)});
     ReportTab cashiers = page("收银员收款统计", "CDS_Syytj", "DBGridEh_Syytj",
-                              {col("u_name", "收银员", 90), sum("ys", "应收金额"), sum("ss", "实收金额"), sum("yh", "优惠金额"),
-                               sum("xj", "现金", 70), sum("czk", "储值卡", 70), sum("xyk", "信用卡", 70), sum("djq", "代金券", 70),
-                               sum("jf", "积分付款", 70), sum("zfb", "支付宝", 70), sum("wx", "微信", 70), sum("qt1", "其它1", 70),
+                              {col("u_name", "收银员", 90), sum("ys", "应收金额"), sum("ss", "实收金额"),
+                               sum("yh", "优惠金额"), sum("xj", "现金", 70), sum("czk", "储值卡", 70),
+                               sum("xyk", "信用卡", 70), sum("djq", "代金券", 70), sum("jf", "积分付款", 70),
+                               sum("zfb", "支付宝", 70), sum("wx", "微信", 70), sum("qt1", "其它1", 70),
                                sum("qt2", "其它2", 70)});
     cashiers.keepLayout = false;
     cashiers.keyField = QStringLiteral("u_name");
@@ -78,12 +94,13 @@ ReportLayout posLayout()
     return l;
 }
 
-} // namespace
+}   // namespace
 
 TF_POS_xscx::TF_POS_xscx(QWidget* parent) : ReportForm(posLayout(), parent)
 {
     AdvComboBox_syy = makeComboBox(this, QStringLiteral("AdvComboBox_syy"));
-    if (const auto names = lists::queryColumn(QStringLiteral("select U_Name from Users where u_qt<>0"), QStringLiteral("U_Name")))
+    if (const auto names = lists::queryColumn(QStringLiteral("select U_Name from Users where u_qt<>0"),
+                                              QStringLiteral("U_Name")))
         AdvComboBox_syy->addItems(*names);
     AdvComboBox_syy->insertItem(0, QStringLiteral("所有操作员"));
     AdvComboBox_syy->setCurrentIndex(0);
@@ -107,10 +124,14 @@ std::optional<QString> TF_POS_xscx::summarySql(int tab, const ReportFilter& f) c
     pos::PosFilter p = posFilter();
     p.bar = f;
     switch (tab) {
-    case pos::Receipts: return pos::receiptsSql(p);
-    case pos::Lines: return pos::linesSql(p);
-    case pos::Cashiers: return pos::cashiersSql(p);
-    default: return std::nullopt;
+    case pos::Receipts:
+        return pos::receiptsSql(p);
+    case pos::Lines:
+        return pos::linesSql(p);
+    case pos::Cashiers:
+        return pos::cashiersSql(p);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -121,4 +142,4 @@ QString TF_POS_xscx::detailQuery(int tab, const ReportFilter& f, const DataSet& 
     return {};
 }
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -19,4 +19,4 @@ protected:
     QString detailQuery(int tab, const ReportFilter& f, const DataSet& summary) const override;
 };
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -27,4 +27,4 @@ QString receiptLinesSql(const QString& number);
 // Every counter line of the cashier in the period, whatever the employee box says.
 QString cashierLinesSql(const QString& cashier, const ReportFilter& bar);
 
-} // namespace qm::reports::pos
+}   // namespace qm::reports::pos

@@ -20,7 +20,7 @@ constexpr int kGoodsId = 20, kGoodsName = 50, kColour = 20, kRemark = 200, kSeri
 
 QString cut(const QString& text, int bytes) { return gbk::leftBytes(text, bytes); }
 
-} // namespace
+}   // namespace
 
 void createLines(DataSet& lines)
 {
@@ -80,8 +80,10 @@ void mergeLines(DataSet& lines, const DataSet& from)
 {
     const auto at = [&from](int r, const char* f) { return from.valueAt(r, from.fieldIndex(QString::fromLatin1(f))); };
     for (int r = 0; from.active() && r < from.recordCount(); ++r)
-        mergeUnit(lines, {at(r, "spid").toString(), at(r, "spmc").toString(), at(r, "ys").toString(), at(r, "ch").toString(),
-                          at(r, "dj").toCurrency(), at(r, "dj1").toCurrency(), at(r, "bz").toString(), at(r, "Auto_ID").toInt()});
+        mergeUnit(lines,
+                  {at(r, "spid").toString(), at(r, "spmc").toString(), at(r, "ys").toString(), at(r, "ch").toString(),
+                   at(r, "dj").toCurrency(), at(r, "dj1").toCurrency(), at(r, "bz").toString(),
+                   at(r, "Auto_ID").toInt()});
 }
 
 bool adjustedAccepted(Currency price, Currency adjusted) { return adjusted >= Currency() && adjusted <= price; }
@@ -114,7 +116,8 @@ std::optional<Problem> checkEntry(const Entry& e)
     return std::nullopt;
 }
 
-void buildHead(DataSet& head, const Entry& e, const QString& remark, const QString& operatorName, const QString& saveKey)
+void buildHead(DataSet& head, const Entry& e, const QString& remark, const QString& operatorName,
+               const QString& saveKey)
 {
     head.close();
     head.clearFieldDefs();
@@ -145,23 +148,28 @@ void buildHead(DataSet& head, const Entry& e, const QString& remark, const QStri
 
 QString supplierSql(const QString& supplierId)
 {
-    const QString which = supplierId.isEmpty() ? QStringLiteral("mr = 1") : QStringLiteral("Provide_id = ") + sql::quote(supplierId);
-    return QStringLiteral("select Provide_id, Provide_Name, Provide_Linkman, Provide_Tel from ProvideBasic where ") + which;
+    const QString which = supplierId.isEmpty() ? QStringLiteral("mr = 1")
+                                               : QStringLiteral("Provide_id = ") + sql::quote(supplierId);
+    return QStringLiteral("select Provide_id, Provide_Name, Provide_Linkman, Provide_Tel from ProvideBasic where ")
+        + which;
 }
 
 QString goodsSql(const QString& supplierId, const QString& search)
 {
-    QString sql = QStringLiteral("select PartBasic.P_ID, P_Name, P_NameShort, P_Unit, P_Type, P_Address, P_Pz, P_Gn, P_PurchasePrice1,"
-                                 " P_PurchasePrice2, P_PurchasePrice3, P_Specifications, Part_Class.NoteName as cx, t.rq from PartBasic"
-                                 " inner join (select P_ID, max(Date_Time) as rq from StockChange where Zt = 2 and DW_ID = %1"
-                                 " group by P_ID) t on t.P_ID = PartBasic.P_ID"
-                                 " left join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications"
-                                 " where PartBasic.P_StopUse = 0")
-                      .arg(sql::quote(supplierId));
+    QString sql =
+        QStringLiteral(
+            "select PartBasic.P_ID, P_Name, P_NameShort, P_Unit, P_Type, P_Address, P_Pz, P_Gn, P_PurchasePrice1,"
+            " P_PurchasePrice2, P_PurchasePrice3, P_Specifications, Part_Class.NoteName as cx, t.rq from PartBasic"
+            " inner join (select P_ID, max(Date_Time) as rq from StockChange where Zt = 2 and DW_ID = %1"
+            " group by P_ID) t on t.P_ID = PartBasic.P_ID"
+            " left join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications"
+            " where PartBasic.P_StopUse = 0")
+            .arg(sql::quote(supplierId));
     if (!search.trimmed().isEmpty())
-        sql += inventory::textRule(search, {QStringLiteral("PartBasic.P_ID"), QStringLiteral("PartBasic.P_Name"),
-                                            QStringLiteral("PartBasic.P_NameShort"), QStringLiteral("PartBasic.P_tm"),
-                                            QStringLiteral("PartBasic.P_tm1")});
+        sql += inventory::textRule(search,
+                                   {QStringLiteral("PartBasic.P_ID"), QStringLiteral("PartBasic.P_Name"),
+                                    QStringLiteral("PartBasic.P_NameShort"), QStringLiteral("PartBasic.P_tm"),
+                                    QStringLiteral("PartBasic.P_tm1")});
     return sql;
 }
 
@@ -169,15 +177,16 @@ namespace {
 
 // A unit's price now: what its purchase line cost as booked (Cb), after the protections already
 // booked on it (the newest one's adjusted price), which is what the server protects from.
-const QString kProtectedPrice = QStringLiteral(
-    "ifnull((select g.dj1 from ghsjb g where g.Auto_ID = StockChange.Auto_ID order by g.id desc limit 1), StockChange.Cb)");
+const QString kProtectedPrice = QStringLiteral("ifnull((select g.dj1 from ghsjb g where g.Auto_ID = "
+                                               "StockChange.Auto_ID order by g.id desc limit 1), StockChange.Cb)");
 
-} // namespace
+}   // namespace
 
 QString unitsSql(const QString& supplierId, const QString& goodsId)
 {
-    return QStringLiteral("select Auto_ID, Date_Time as rq, ys, ch, %3 as dj from StockChange where P_ID = %1 and Zt = 2"
-                          " and DW_ID = %2 and T_SL = 1 and ch <> '' order by Date_Time, Auto_ID")
+    return QStringLiteral(
+               "select Auto_ID, Date_Time as rq, ys, ch, %3 as dj from StockChange where P_ID = %1 and Zt = 2"
+               " and DW_ID = %2 and T_SL = 1 and ch <> '' order by Date_Time, Auto_ID")
         .arg(sql::quote(goodsId), sql::quote(supplierId), kProtectedPrice);
 }
 
@@ -185,22 +194,25 @@ namespace {
 
 QString serialUnits(const QString& supplierId, const QString& rule)
 {
-    return QStringLiteral("select StockChange.Auto_ID, StockChange.P_ID, P_Name, StockChange.ys, StockChange.ch, %3 as Dj"
-                          " from StockChange inner join PartBasic on PartBasic.P_ID = StockChange.P_ID"
-                          " where StockChange.Zt = 2 and StockChange.T_SL = 1 and StockChange.DW_ID = %1 and %2")
+    return QStringLiteral(
+               "select StockChange.Auto_ID, StockChange.P_ID, P_Name, StockChange.ys, StockChange.ch, %3 as Dj"
+               " from StockChange inner join PartBasic on PartBasic.P_ID = StockChange.P_ID"
+               " where StockChange.Zt = 2 and StockChange.T_SL = 1 and StockChange.DW_ID = %1 and %2")
         .arg(sql::quote(supplierId), rule, kProtectedPrice);
 }
 
-} // namespace
+}   // namespace
 
 QString serialExactSql(const QString& supplierId, const QString& serial)
 {
-    return serialUnits(supplierId, QStringLiteral("StockChange.ch = %1 and StockChange.ch <> ''").arg(sql::quote(serial)));
+    return serialUnits(supplierId,
+                       QStringLiteral("StockChange.ch = %1 and StockChange.ch <> ''").arg(sql::quote(serial)));
 }
 
 QString serialContainsSql(const QString& supplierId, const QString& text)
 {
-    return serialUnits(supplierId, QStringLiteral("StockChange.ch <> '' and charindex(%1, StockChange.ch) > 0").arg(sql::quote(text)));
+    return serialUnits(
+        supplierId, QStringLiteral("StockChange.ch <> '' and charindex(%1, StockChange.ch) > 0").arg(sql::quote(text)));
 }
 
 SerialFound chooseSerial(const DataSet& found, const QString& text, bool exact)
@@ -237,4 +249,4 @@ QString historyLinesSql(const QString& number)
         .arg(sql::quote(number));
 }
 
-} // namespace qm::reports::priceprotection
+}   // namespace qm::reports::priceprotection

@@ -22,8 +22,8 @@ struct Unit {
     QString goodsName;
     QString colour;
     QString serial;
-    Currency price;       // dj as received
-    Currency adjusted;    // dj1
+    Currency price;      // dj as received
+    Currency adjusted;   // dj1
     QString remark;
     qint64 purchaseRow = 0;
 };
@@ -46,7 +46,7 @@ struct Entry {
     QString supplierId;
     QString supplierName;
     QString employee;
-    bool cash = false;          // 支付现金; otherwise 存入预付款
+    bool cash = false;   // 支付现金; otherwise 存入预付款
     QString account;
     int lines = 0;
     Currency due;
@@ -65,7 +65,8 @@ extern const QString kDiscountQuestion;
 extern const QString kClosingQuestion;
 
 // The head packet (CDS_DJ) of one entry, with the key it is saved under.
-void buildHead(DataSet& head, const Entry& e, const QString& remark, const QString& operatorName, const QString& saveKey);
+void buildHead(DataSet& head, const Entry& e, const QString& remark, const QString& operatorName,
+               const QString& saveKey);
 
 // ---- statements
 // The supplier by its id, or the default supplier (mr = 1) when the id is empty.
@@ -80,8 +81,8 @@ QString serialExactSql(const QString& supplierId, const QString& serial);
 QString serialContainsSql(const QString& supplierId, const QString& text);
 // What the serial box found: the one unit to take, or what to tell.
 struct SerialFound {
-    std::optional<int> row;     // 0-based row of the answer
-    QString text;               // the message when there is no row
+    std::optional<int> row;   // 0-based row of the answer
+    QString text;             // the message when there is no row
 };
 SerialFound chooseSerial(const DataSet& found, const QString& text, bool exact);
 extern const QString kSerialMissing;
@@ -90,11 +91,11 @@ extern const QString kSerialTwice;
 
 struct HistoryFilter {
     QDate from, to;
-    QString supplier;           // equal to dw_name when not blank
-    QString text;               // serial, or goods id, name or short name
+    QString supplier;   // equal to dw_name when not blank
+    QString text;       // serial, or goods id, name or short name
 };
 // One row per document.
 QString historySql(const HistoryFilter& f);
 QString historyLinesSql(const QString& number);
 
-} // namespace qm::reports::priceprotection
+}   // namespace qm::reports::priceprotection

@@ -77,33 +77,35 @@ Currency amountOf(const QLineEdit* box) { return Currency::parse(box->text().tri
 // field, and the engine's own edits are left alone while they are open.
 void watchAdjusted(DataGrid* grid, DataSet& rows, bool withDifference, std::function<void()> after, bool* busy)
 {
-    QObject::connect(grid->model(), &QAbstractItemModel::dataChanged, grid,
-                     [&rows, withDifference, after = std::move(after), busy](const QModelIndex& from, const QModelIndex& to) {
-                         if (*busy || from.row() != to.row() || rows.state() != DataSet::State::Browse) return;
-                         const int r = from.row();
-                         const auto at = [&rows, r](const char* f) {
-                             return rows.valueAt(r, rows.fieldIndex(QString::fromLatin1(f))).toCurrency();
-                         };
-                         const Currency dj = at("dj"), typed = at("dj1"), ce = withDifference ? at("ce") : Currency();
-                         *busy = true;
-                         rows.setRecNo(r + 1);
-                         if (!pp::adjustedAccepted(dj, typed)) {
-                             ui::info(pp::kAdjustedRefused);
-                             rows.edit();
-                             rows.setValue(QStringLiteral("dj1"), withDifference ? dj - ce : dj);
-                             rows.post();
-                         } else if (withDifference && ce != dj - typed) {
-                             pp::setAdjusted(rows, typed);
-                         }
-                         *busy = false;
-                         if (after) after();
-                     });
+    QObject::connect(
+        grid->model(), &QAbstractItemModel::dataChanged, grid,
+        [&rows, withDifference, after = std::move(after), busy](const QModelIndex& from, const QModelIndex& to) {
+            if (*busy || from.row() != to.row() || rows.state() != DataSet::State::Browse) return;
+            const int r = from.row();
+            const auto at = [&rows, r](const char* f) {
+                return rows.valueAt(r, rows.fieldIndex(QString::fromLatin1(f))).toCurrency();
+            };
+            const Currency dj = at("dj"), typed = at("dj1"), ce = withDifference ? at("ce") : Currency();
+            *busy = true;
+            rows.setRecNo(r + 1);
+            if (!pp::adjustedAccepted(dj, typed)) {
+                ui::info(pp::kAdjustedRefused);
+                rows.edit();
+                rows.setValue(QStringLiteral("dj1"), withDifference ? dj - ce : dj);
+                rows.post();
+            } else if (withDifference && ce != dj - typed) {
+                pp::setAdjusted(rows, typed);
+            }
+            *busy = false;
+            if (after) after();
+        });
 }
 
 QList<GridColumn> lineColumns(bool editable)
 {
     QList<GridColumn> c = counted({fixed("spid", "商品编码"), fixed("spmc", "商品名称", 150), fixed("ys", "颜色", 50),
-                                   fixed("ch", "串号", 130), money("dj", "原始进价"), money("dj1", "调整后进价", editable),
+                                   fixed("ch", "串号", 130), money("dj", "原始进价"),
+                                   money("dj1", "调整后进价", editable),
                                    footed(money("ce", "进价差额"), FooterKind::Sum), col("bz", "备注", 150)});
     if (editable) c << fixed("sc", "删除", 44);
     return c;
@@ -119,7 +121,7 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = true)
 
 QLabel* label(QWidget* parent, const char* text) { return new QLabel(QString::fromUtf8(text), parent); }
 
-} // namespace
+}   // namespace
 
 // ---- TF_Ghsjb_je
 
@@ -138,7 +140,7 @@ TF_Ghsjb_je::TF_Ghsjb_je(const QString& supplierId, const Goods& goods, QWidget*
     Button_Save = makeButton(this, "Button_Save", "保存");
     Button_Exit = makeButton(this, "Button_Exit", "退出(Esc)");
     pp::createUnits(CDS_Units);
-    QList<GridColumn> columns{col("zt", "选中", 44), fixed("rq", "进货日期", 150), fixed("ch", "序列号", 140),
+    QList<GridColumn> columns{col("zt", "选中", 44),   fixed("rq", "进货日期", 150),     fixed("ch", "序列号", 140),
                               money("dj", "原始进价"), money("dj1", "调整后进价", true), fixed("ys", "颜色", 50)};
     columns[0].checkBox = true;
     DBGridEh1 = makeGrid(this, "DBGridEh1", &CDS_Units, counted(columns), true);
@@ -277,7 +279,8 @@ void TF_Ghsjb_spxx::showEvent(QShowEvent* event)
     if (m_queried) return;
     m_queried = true;
     // After the dialog is up, so that a single goods opens its price dialog over it.
-    QMetaObject::invokeMethod(this, [this] { query(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { query(); }, Qt::QueuedConnection);
 }
 
 bool TF_Ghsjb_spxx::query()
@@ -291,18 +294,20 @@ bool TF_Ghsjb_spxx::query()
 void TF_Ghsjb_spxx::pick()
 {
     if (!CDS_Sp.active() || CDS_Sp.isEmpty()) return;
-    TF_Ghsjb_je dialog(m_supplier,
-                       {CDS_Sp.value(QStringLiteral("P_ID")).toString(), CDS_Sp.value(QStringLiteral("P_Name")).toString(),
-                        CDS_Sp.value(QStringLiteral("cx")).toString(), CDS_Sp.value(QStringLiteral("P_Address")).toString()},
-                       this);
+    TF_Ghsjb_je dialog(
+        m_supplier,
+        {CDS_Sp.value(QStringLiteral("P_ID")).toString(), CDS_Sp.value(QStringLiteral("P_Name")).toString(),
+         CDS_Sp.value(QStringLiteral("cx")).toString(), CDS_Sp.value(QStringLiteral("P_Address")).toString()},
+        this);
     if (!dialog.load() || dialog.exec() != QDialog::Accepted) return;
     DataSet& u = dialog.CDS_Units;
     const auto at = [&u](int r, const char* f) { return u.valueAt(r, u.fieldIndex(QString::fromLatin1(f))); };
     for (int r = 0; r < u.recordCount(); ++r) {
         if (!at(r, "zt").toBool() || at(r, "ch").toString().isEmpty()) continue;
-        pp::mergeUnit(CDS_Select, {dialog.goods().id, dialog.goods().name, at(r, "ys").toString(), at(r, "ch").toString(),
-                                   at(r, "dj").toCurrency(), at(r, "dj1").toCurrency(), dialog.Edit_bz->text(),
-                                   at(r, "Auto_ID").toInt()});
+        pp::mergeUnit(CDS_Select,
+                      {dialog.goods().id, dialog.goods().name, at(r, "ys").toString(), at(r, "ch").toString(),
+                       at(r, "dj").toCurrency(), at(r, "dj1").toCurrency(), dialog.Edit_bz->text(),
+                       at(r, "Auto_ID").toInt()});
     }
 }
 
@@ -389,7 +394,8 @@ QWidget* TF_Ghsjb::buildEntryPage()
         ClientDataSet1.setRecNo(r + 1);
         deleteLine();
     });
-    watchAdjusted(DBGridEh1, ClientDataSet1, true, [this] { linesChanged(); }, &m_editing);
+    watchAdjusted(
+        DBGridEh1, ClientDataSet1, true, [this] { linesChanged(); }, &m_editing);
 
     auto* head = new QGroupBox(QStringLiteral("价保信息"), page);
     auto* g = new QGridLayout(head);
@@ -439,7 +445,8 @@ QWidget* TF_Ghsjb::buildHistoryPage()
     BitBtn1 = makeButton(page, "BitBtn1", "查询");
     DateTimePicker1 = makeDateEdit(page, QStringLiteral("DateTimePicker1"), QDate(today.year(), today.month(), 1));
     DateTimePicker2 = makeDateEdit(page, QStringLiteral("DateTimePicker2"), today);
-    SpeedButton1 = makePeriodPresetButton(page, QStringLiteral("SpeedButton1"), DateTimePicker1, DateTimePicker2, BitBtn1);
+    SpeedButton1 = makePeriodPresetButton(page, QStringLiteral("SpeedButton1"), DateTimePicker1, DateTimePicker2,
+                                          BitBtn1);
     SpeedButton1->setToolTip(QStringLiteral("更多查询"));
     AdvEditBtn_ghs = makeEdit(page, QStringLiteral("AdvEditBtn_ghs"));
     AdvEditBtn_ghs->installEventFilter(this);
@@ -454,11 +461,13 @@ QWidget* TF_Ghsjb::buildHistoryPage()
     DBGridEh2 = makeGrid(page, "DBGridEh2", &CDS_Jbjl,
                          {col("rq", "日期", 150), footed(col("dw_id", "供货商编号"), FooterKind::Text, "记录数："),
                           footed(col("dw_name", "供货商名称", 150), FooterKind::Count), sum("yfje", "应付金额"),
-                          sum("sfje", "实付金额"), col("zfbz", "付款方式"), col("ygmc", "经办人"), col("bz", "备注", 150)},
+                          sum("sfje", "实付金额"), col("zfbz", "付款方式"), col("ygmc", "经办人"),
+                          col("bz", "备注", 150)},
                          false);
     DBGridEh3 = makeGrid(page, "DBGridEh3", &CDS_Jbmx,
-                         {col("p_id", "商品编码"), col("p_name", "商品名称", 150), col("ys", "颜色", 50), col("ch", "串号", 130),
-                          money("dj", "原始进价"), footed(money("dj1", "调整后进价"), FooterKind::Count),
+                         {col("p_id", "商品编码"), col("p_name", "商品名称", 150), col("ys", "颜色", 50),
+                          col("ch", "串号", 130), money("dj", "原始进价"),
+                          footed(money("dj1", "调整后进价"), FooterKind::Count),
                           footed(money("ce", "进价差额"), FooterKind::Sum), col("spbz", "备注", 150)},
                          false);
     auto* detail = new QGroupBox(QStringLiteral("价保记录明细"), page);
@@ -466,8 +475,8 @@ QWidget* TF_Ghsjb::buildHistoryPage()
     dl->addWidget(DBGridEh3);
     auto* l = new QVBoxLayout(page);
     l->addLayout(row({label(page, "查询日期："), DateTimePicker1, label(page, "至"), DateTimePicker2, SpeedButton1,
-                      label(page, "供货商名称："), AdvEditBtn_ghs, AdvEditBtn_ghs_Button, label(page, "品名/串号："), Edit_cx,
-                      BitBtn1}));
+                      label(page, "供货商名称："), AdvEditBtn_ghs, AdvEditBtn_ghs_Button, label(page, "品名/串号："),
+                      Edit_cx, BitBtn1}));
     l->addLayout(row({Button_Export, Button_Print, Button_Exit2}));
     l->addWidget(DBGridEh2, 3);
     l->addWidget(detail, 2);
@@ -544,11 +553,14 @@ void TF_Ghsjb::serialEntered()
         Edit_ch->selectAll();
         return;
     }
-    const auto at = [&found, r = *choice.row](const char* f) { return found.valueAt(r, found.fieldIndex(QString::fromLatin1(f))); };
+    const auto at = [&found, r = *choice.row](const char* f) {
+        return found.valueAt(r, found.fieldIndex(QString::fromLatin1(f)));
+    };
     if (ClientDataSet1.locate(QStringLiteral("ch"), at("ch"))) return twice();
     const Currency dj = at("Dj").toCurrency();
-    pp::mergeUnit(ClientDataSet1, {at("P_ID").toString(), at("P_Name").toString(), at("ys").toString(), at("ch").toString(), dj,
-                                   dj, QString(), at("Auto_ID").toInt()});
+    pp::mergeUnit(ClientDataSet1,
+                  {at("P_ID").toString(), at("P_Name").toString(), at("ys").toString(), at("ch").toString(), dj, dj,
+                   QString(), at("Auto_ID").toInt()});
     linesChanged();
     Edit_ch->clear();
     Edit_ch->setFocus();
@@ -587,12 +599,21 @@ bool TF_Ghsjb::save()
     if (const std::optional<pp::Problem> p = pp::checkEntry(e)) {
         ui::info(p->text);
         switch (p->field) {
-        case pp::Field::Supplier: Edit_ghsmc->setFocus(); break;
-        case pp::Field::Employee: AdvComboBox_jbr->setFocus(); break;
-        case pp::Field::Account: AdvComboBox_fkfs->setFocus(); break;
-        case pp::Field::Paid: Edit_sfje->setFocus(); break;
+        case pp::Field::Supplier:
+            Edit_ghsmc->setFocus();
+            break;
+        case pp::Field::Employee:
+            AdvComboBox_jbr->setFocus();
+            break;
+        case pp::Field::Account:
+            AdvComboBox_fkfs->setFocus();
+            break;
+        case pp::Field::Paid:
+            Edit_sfje->setFocus();
+            break;
         case pp::Field::Lines:
-        case pp::Field::None: break;
+        case pp::Field::None:
+            break;
         }
         return false;
     }
@@ -605,7 +626,8 @@ bool TF_Ghsjb::save()
     pp::buildHead(CDS_DJ, e, Edit_bz->text(), s.U_Name, QString());
     pp::buildHead(CDS_DJ, e, Edit_bz->text(), s.U_Name, m_saveKey.forContent({&CDS_DJ, &ClientDataSet1}));
     const rpc::Variant head = rpc::Variant::packet(CDS_DJ.data()), lines = rpc::Variant::packet(ClientDataSet1.data());
-    if (!callServerChecked([&] { return s._Server->Update_GhsJb(s.Client_Database, s.Result_Str, head, lines); })) return false;
+    if (!callServerChecked([&] { return s._Server->Update_GhsJb(s.Client_Database, s.Result_Str, head, lines); }))
+        return false;
     nextDocument();
     return true;
 }
@@ -689,4 +711,4 @@ bool TF_Ghsjb::eventFilter(QObject* watched, QEvent* event)
     return FormBase::eventFilter(watched, event);
 }
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -24,7 +24,7 @@ class NumericEdit;
 namespace documents {
 class PartnerPopup;
 }
-} // namespace qm
+}   // namespace qm
 
 namespace qm::reports {
 
@@ -38,8 +38,8 @@ public:
     };
     TF_Ghsjb_je(const QString& supplierId, const Goods& goods, QWidget* parent = nullptr);
     ~TF_Ghsjb_je() override;
-    bool load();          // the units; false when the query failed
-    void applyPrice();    // "确定": the typed price on every ticked unit
+    bool load();         // the units; false when the query failed
+    void applyPrice();   // "确定": the typed price on every ticked unit
     const Goods& goods() const { return m_goods; }
 
     QLabel* Label_spbh = nullptr;
@@ -72,8 +72,8 @@ public:
     ~TF_Ghsjb_spxx() override;
     // The goods list; exactly one goods is picked at once.
     bool query();
-    void pick();          // "选中": the price dialog for the current goods
-    void save();          // "保存"
+    void pick();   // "选中": the price dialog for the current goods
+    void save();   // "保存"
 
     QLineEdit* Edit_cx = nullptr;
     QPushButton* Button_Query = nullptr;
@@ -111,8 +111,8 @@ public:
     bool hasLines() const { return ClientDataSet1.active() && !ClientDataSet1.isEmpty(); }
     QString supplierId() const { return m_supplierId; }
     // ---- history page
-    void historyQuery();                            // "查询"
-    void historyLines();                            // the current document's lines
+    void historyQuery();   // "查询"
+    void historyLines();   // the current document's lines
 
     QTabWidget* RzPageControl1 = nullptr;
     QLineEdit* Edit_ghsmc = nullptr;
@@ -121,8 +121,8 @@ public:
     QPushButton* Button_Ghs = nullptr;
     QComboBox* AdvComboBox_jbr = nullptr;
     QComboBox* AdvComboBox_fkfs = nullptr;
-    QRadioButton* RadioButton_xj = nullptr;     // 支付现金
-    QRadioButton* RadioButton_yfk = nullptr;    // 存入预付款
+    QRadioButton* RadioButton_xj = nullptr;    // 支付现金
+    QRadioButton* RadioButton_yfk = nullptr;   // 存入预付款
     NumericEdit* Edit_yfje = nullptr;
     NumericEdit* Edit_sfje = nullptr;
     QLineEdit* Edit_bz = nullptr;
@@ -133,8 +133,8 @@ public:
     QPushButton* Button_PrintDj = nullptr;
     QPushButton* Button_Exit = nullptr;
     DataGrid* DBGridEh1 = nullptr;
-    DataSet ClientDataSet1;    // the lines
-    DataSet CDS_DJ;            // the head packet
+    DataSet ClientDataSet1;   // the lines
+    DataSet CDS_DJ;           // the head packet
     docs::DocumentSaveKey m_saveKey;
 
     QDateEdit* DateTimePicker1 = nullptr;
@@ -162,11 +162,11 @@ protected:
 private:
     QWidget* buildEntryPage();
     QWidget* buildHistoryPage();
-    void linesChanged();          // amounts reset to the total difference
+    void linesChanged();   // amounts reset to the total difference
     void nextDocument();
     void setPaymentKind();
     QString m_supplierId;
     bool m_editing = false;
 };
 
-} // namespace qm::reports
+}   // namespace qm::reports

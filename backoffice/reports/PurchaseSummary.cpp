@@ -8,20 +8,20 @@ constexpr auto text = textField;
 constexpr auto number = quantityField;
 constexpr auto money = moneyField;
 
-} // namespace
+}   // namespace
 
 QList<FieldDef> summaryFields(Tab tab)
 {
     switch (tab) {
     case ByGoods:
-        return {text("spid", 50), text("spmc", 100), text("dw", 20), text("gg", 50), text("splx", 50), number("jhsl"),
-                number("thsl"), money("dj"), money("zje"), number("zsl")};
+        return {text("spid", 50), text("spmc", 100), text("dw", 20), text("gg", 50), text("splx", 50),
+                number("jhsl"),   number("thsl"),    money("dj"),    money("zje"),   number("zsl")};
     case ByType:
-        return {text("splx", 50), number("jhsl"), money("jhje"), number("thsl"), money("thje"), number("zsl"), money("zje"),
-                text("lxid", 20)};
+        return {text("splx", 50), number("jhsl"), money("jhje"), number("thsl"),
+                money("thje"),    number("zsl"),  money("zje"),  text("lxid", 20)};
     case BySupplier:
-        return {text("ghsmc", 200), number("jhsl"), money("jhje"), number("thsl"), money("thje"), number("zsl"), money("zje"),
-                text("ghsid", 20)};
+        return {text("ghsmc", 200), number("jhsl"), money("jhje"), number("thsl"),
+                money("thje"),      number("zsl"),  money("zje"),  text("ghsid", 20)};
     }
     return {};
 }
@@ -34,26 +34,25 @@ std::optional<QString> summarySql(Tab tab, const ReportFilter& f)
     // when it has any. An average over no quantity is 0.
     switch (tab) {
     case ByGoods:
-        return QStringLiteral(
-                   "select StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt,"
-                   " sum(case when StockChange.zt = 2 then sl else 0 end) as rksl,"
-                   " sum(case when StockChange.zt = 3 then abs(sl) else 0 end) as thsl,"
-                   " case when sum(abs(sl)) = 0 then 0 else sum(dj * abs(sl)) / sum(abs(sl)) end as dj")
-             + kLedgerJoin + kTypeJoin + QStringLiteral(" where ") + *where
-             + QStringLiteral(" group by StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt"
-                              " order by StockChange.P_ID, StockChange.zt, min(StockChange.auto_id)");
+        return QStringLiteral("select StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt,"
+                              " sum(case when StockChange.zt = 2 then sl else 0 end) as rksl,"
+                              " sum(case when StockChange.zt = 3 then abs(sl) else 0 end) as thsl,"
+                              " case when sum(abs(sl)) = 0 then 0 else sum(dj * abs(sl)) / sum(abs(sl)) end as dj")
+            + kLedgerJoin + kTypeJoin + QStringLiteral(" where ") + *where
+            + QStringLiteral(" group by StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt"
+                             " order by StockChange.P_ID, StockChange.zt, min(StockChange.auto_id)");
     case ByType:
         return QStringLiteral("select NoteName as splx, StockChange.zt, Child_Num, sum(abs(sl)) as sl,"
                               " sum(abs(Line_je)) as je")
-             + kLedgerJoin + kTypeJoin + QStringLiteral(" where ") + *where
-             + QStringLiteral(" group by NoteName, StockChange.zt, Child_Num"
-                              " order by Child_Num, StockChange.zt, min(StockChange.auto_id)");
+            + kLedgerJoin + kTypeJoin + QStringLiteral(" where ") + *where
+            + QStringLiteral(" group by NoteName, StockChange.zt, Child_Num"
+                             " order by Child_Num, StockChange.zt, min(StockChange.auto_id)");
     case BySupplier:
         return QStringLiteral("select DW_ID as ghsid, DW_Name as ghsmc, StockChange.zt, sum(abs(sl)) as sl,"
                               " sum(abs(Line_je)) as je")
-             + kLedgerJoin + QStringLiteral(" where ") + *where
-             + QStringLiteral(" group by DW_ID, DW_Name, StockChange.zt"
-                              " order by DW_ID, StockChange.zt, min(StockChange.auto_id)");
+            + kLedgerJoin + QStringLiteral(" where ") + *where
+            + QStringLiteral(" group by DW_ID, DW_Name, StockChange.zt"
+                             " order by DW_ID, StockChange.zt, min(StockChange.auto_id)");
     }
     return std::nullopt;
 }
@@ -101,13 +100,16 @@ QString detailSql(Tab tab, const ReportFilter& f, const DataSet& summary)
 {
     switch (tab) {
     case ByGoods:
-        return reports::detailSql(keyRule(QStringLiteral("StockChange.p_id"), summary.value(QStringLiteral("spid")).toString()), f);
+        return reports::detailSql(
+            keyRule(QStringLiteral("StockChange.p_id"), summary.value(QStringLiteral("spid")).toString()), f);
     case ByType:
-        return reports::detailSql(keyRule(QStringLiteral("P_Specifications"), summary.value(QStringLiteral("lxid")).toString()), f);
+        return reports::detailSql(
+            keyRule(QStringLiteral("P_Specifications"), summary.value(QStringLiteral("lxid")).toString()), f);
     case BySupplier:
-        return reports::detailSql(keyRule(QStringLiteral("DW_id"), summary.value(QStringLiteral("ghsid")).toString()), f);
+        return reports::detailSql(keyRule(QStringLiteral("DW_id"), summary.value(QStringLiteral("ghsid")).toString()),
+                                  f);
     }
     return {};
 }
 
-} // namespace qm::reports::purchase
+}   // namespace qm::reports::purchase

@@ -18,4 +18,4 @@ void fold(Tab tab, const DataSet& groups, DataSet& summary);
 // The ledger lines behind the current summary row.
 QString detailSql(Tab tab, const ReportFilter& f, const DataSet& summary);
 
-} // namespace qm::reports::purchase
+}   // namespace qm::reports::purchase

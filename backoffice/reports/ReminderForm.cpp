@@ -59,7 +59,7 @@ int countOf(QLineEdit* e)
     return e->text().toInt();
 }
 
-} // namespace
+}   // namespace
 
 TF_Remind::TF_Remind(QWidget* parent) : FormBase(QStringLiteral("F_Remind"), QStringLiteral("提醒查询"), parent)
 {
@@ -89,8 +89,7 @@ TF_Remind::TF_Remind(QWidget* parent) : FormBase(QStringLiteral("F_Remind"), QSt
     connect(Button_Print, &QPushButton::clicked, this, &TF_Remind::printGrid);
     connect(Button_View, &QPushButton::clicked, this, &TF_Remind::viewDocument);
     connect(Button_Exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(PageControl1, &QTabWidget::currentChanged, this,
-            [this](int t) { Button_View->setEnabled(t == Debts); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int t) { Button_View->setEnabled(t == Debts); });
     connect(CheckBox1, &QCheckBox::clicked, this, [](bool on) {
         IniFile::sysSetup().writeBool(QString::fromLatin1(kSection), QStringLiteral("CheckBox1"), on);
     });
@@ -99,7 +98,8 @@ TF_Remind::TF_Remind(QWidget* parent) : FormBase(QStringLiteral("F_Remind"), QSt
     PageControl1->setCurrentIndex(Debts);
     queryDebts();
     queryAlarm();
-    CheckBox1->setChecked(IniFile::sysSetup().readBool(QString::fromLatin1(kSection), QStringLiteral("CheckBox1"), true));
+    CheckBox1->setChecked(
+        IniFile::sysSetup().readBool(QString::fromLatin1(kSection), QStringLiteral("CheckBox1"), true));
     const IniFile ini = IniFile::grid();
     for (int t = Debts; t <= Alarm; ++t) m_grids[std::size_t(t)]->restoreLayout(ini, formName());
     resize(1000, 600);
@@ -115,8 +115,8 @@ TF_Remind::~TF_Remind()
 
 DataGrid* TF_Remind::makeGrid(QWidget* parent, int tab, const QList<GridColumn>& columns, bool menu, bool view)
 {
-    DataGrid* g = documents::querywidgets::grid(parent, QStringLiteral("DBGridEh%1").arg(tab + 1).toLatin1().constData(),
-                                                &m_lists[std::size_t(tab)], columns);
+    DataGrid* g = documents::querywidgets::grid(
+        parent, QStringLiteral("DBGridEh%1").arg(tab + 1).toLatin1().constData(), &m_lists[std::size_t(tab)], columns);
     m_grids[std::size_t(tab)] = g;
     if (menu) {
         auto* m = new QMenu(g);
@@ -140,8 +140,8 @@ QWidget* TF_Remind::buildDebts()
     auto* bar = new QHBoxLayout;
     const char* const options[] = {"显示当天还款客户", "显示超期还款客户", "显示所有还款客户", "显示近"};
     for (int i = 0; i < 4; ++i) {
-        RadioButton_hk[std::size_t(i)] =
-            makeRadioButton(page, QStringLiteral("RadioButton%1").arg(i + 1), QString::fromUtf8(options[i]));
+        RadioButton_hk[std::size_t(i)] = makeRadioButton(page, QStringLiteral("RadioButton%1").arg(i + 1),
+                                                         QString::fromUtf8(options[i]));
         bar->addWidget(RadioButton_hk[std::size_t(i)]);
     }
     Edit_hkts = dayCount(page, QStringLiteral("Edit_hkts"));
@@ -156,13 +156,14 @@ QWidget* TF_Remind::buildDebts()
     bar->addStretch();
     l->addLayout(bar);
     RadioButton_hk[0]->setChecked(true);
-    l->addWidget(makeGrid(page, Debts,
-                          counted({col("id", "单据号", 130), col("Date_Time", "日期", 130), col("C_Name", "客户名称", 140),
-                                   col("C_Tel", "联系电话", 100), col("C_Linkman", "联系人"),
-                                   col("C_Address", "联系地址", 140, false), col("Personnel_Name", "经办人"),
-                                   sum("qk", "欠款金额"), col("HK_Date_Time", "还款日期", 90), col("BZ", "备注", 120)}),
-                          true, true),
-                 1);
+    l->addWidget(
+        makeGrid(page, Debts,
+                 counted({col("id", "单据号", 130), col("Date_Time", "日期", 130), col("C_Name", "客户名称", 140),
+                          col("C_Tel", "联系电话", 100), col("C_Linkman", "联系人"),
+                          col("C_Address", "联系地址", 140, false), col("Personnel_Name", "经办人"),
+                          sum("qk", "欠款金额"), col("HK_Date_Time", "还款日期", 90), col("BZ", "备注", 120)}),
+                 true, true),
+        1);
     for (int i = 0; i < 4; ++i)
         connect(RadioButton_hk[std::size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             if (i == 3) Edit_hkts->setEnabled(on);
@@ -201,12 +202,13 @@ QWidget* TF_Remind::buildBuying()
     bar->addWidget(sms);
     bar->addStretch();
     l->addLayout(bar);
-    l->addWidget(makeGrid(page, Buying,
-                          counted({col("C_ID", "客户编号"), col("C_Name", "客户名称", 140), col("rq", "最后消费时间", 140),
-                                   amount("zje", "消费总额"), col("C_Linkman", "联系人"), col("C_Tel", "联系电话", 100),
-                                   col("C_Address", "联系地址", 140), col("C_BZ", "备注", 120)}),
-                          true, true),
-                 1);
+    l->addWidget(
+        makeGrid(page, Buying,
+                 counted({col("C_ID", "客户编号"), col("C_Name", "客户名称", 140), col("rq", "最后消费时间", 140),
+                          amount("zje", "消费总额"), col("C_Linkman", "联系人"), col("C_Tel", "联系电话", 100),
+                          col("C_Address", "联系地址", 140), col("C_BZ", "备注", 120)}),
+                 true, true),
+        1);
     connect(CheckBox_ts, &QCheckBox::toggled, this, [this](bool on) {
         Edit_ts->setEnabled(on);
         if (on) Edit_ts->setFocus();
@@ -239,12 +241,13 @@ QWidget* TF_Remind::buildAlarm()
     bar->addWidget(go);
     bar->addStretch();
     l->addLayout(bar);
-    l->addWidget(makeGrid(page, Alarm,
-                          counted({col("P_ID", "商品编码", 100), col("P_Name", "商品名称", 160), col("P_Unit", "单位", 50),
-                                   col("P_Type", "规格"), col("sl", "库存数量", 70), col("P_StockUp", "库存上限", 70),
-                                   col("P_StockDown", "库存下限", 70), col("lx", "报警类型")}),
-                          true, false),
-                 1);
+    l->addWidget(
+        makeGrid(page, Alarm,
+                 counted({col("P_ID", "商品编码", 100), col("P_Name", "商品名称", 160), col("P_Unit", "单位", 50),
+                          col("P_Type", "规格"), col("sl", "库存数量", 70), col("P_StockUp", "库存上限", 70),
+                          col("P_StockDown", "库存下限", 70), col("lx", "报警类型")}),
+                 true, false),
+        1);
     connect(ComboBox_bj, &QComboBox::currentIndexChanged, this, &TF_Remind::queryAlarm);
     connect(go, &QPushButton::clicked, this, &TF_Remind::queryAlarm);
     return page;
@@ -279,11 +282,12 @@ QWidget* TF_Remind::buildBirthdays()
     bar->addStretch();
     l->addLayout(bar);
     RadioButton_sr[0]->setChecked(true);
-    l->addWidget(makeGrid(page, Birthdays,
-                          counted({col("M_ID", "会员卡号", 100), col("M_Name", "会员姓名"), col("Remind_bz", "会员生日", 90),
-                                   col("M_Tel", "联系电话", 100), col("M_Address", "联系地址", 160), col("M_Bz", "备注", 120)}),
-                          false, false),
-                 1);
+    l->addWidget(
+        makeGrid(page, Birthdays,
+                 counted({col("M_ID", "会员卡号", 100), col("M_Name", "会员姓名"), col("Remind_bz", "会员生日", 90),
+                          col("M_Tel", "联系电话", 100), col("M_Address", "联系地址", 160), col("M_Bz", "备注", 120)}),
+                 false, false),
+        1);
     connect(RadioButton_sr[0], &QRadioButton::toggled, this, [this](bool on) {
         if (on) queryBirthdays();
     });
@@ -333,7 +337,8 @@ void TF_Remind::queryBuying()
 
 void TF_Remind::queryAlarm()
 {
-    run(Alarm, inventory::stockAlarmSql(inventory::AlarmKind(std::max(0, ComboBox_bj->currentIndex())), Edit_sp->text()));
+    run(Alarm,
+        inventory::stockAlarmSql(inventory::AlarmKind(std::max(0, ComboBox_bj->currentIndex())), Edit_sp->text()));
 }
 
 void TF_Remind::queryBirthdays()
@@ -405,10 +410,17 @@ void TF_Remind::bulkSms(int tab)
 void TF_Remind::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F2: exportGrid(); return;
-    case Qt::Key_F3: printGrid(); return;
-    case Qt::Key_F4: viewDocument(); return;
-    default: break;
+    case Qt::Key_F2:
+        exportGrid();
+        return;
+    case Qt::Key_F3:
+        printGrid();
+        return;
+    case Qt::Key_F4:
+        viewDocument();
+        return;
+    default:
+        break;
     }
     FormBase::keyPressEvent(event);
 }
@@ -429,4 +441,4 @@ bool TF_Remind::eventFilter(QObject* watched, QEvent* event)
     return FormBase::eventFilter(watched, event);
 }
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -43,7 +43,7 @@ public:
     DataGrid* grid(int tab) const { return m_grids[std::size_t(tab)]; }
 
     QTabWidget* PageControl1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;       // "系统启动时显示该窗口"
+    QCheckBox* CheckBox1 = nullptr;   // "系统启动时显示该窗口"
     QPushButton* Button_Export = nullptr;
     QPushButton* Button_Print = nullptr;
     QPushButton* Button_View = nullptr;
@@ -82,4 +82,4 @@ private:
     bool m_birthdaysShown = false;
 };
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -10,7 +10,10 @@ namespace {
 const QString kOwing = QStringLiteral("(PJ_CK.YS_je-PJ_CK.SS_je-PJ_CK.YH_je-PJ_CK.yfk_je)");
 
 // The "mm-dd" of a day as a member of that calendar keeps his birthday.
-QString monthDay(const QDate& day, bool lunar) { return lunar ? FormatDate(day, 1) : day.toString(QStringLiteral("MM-dd")); }
+QString monthDay(const QDate& day, bool lunar)
+{
+    return lunar ? FormatDate(day, 1) : day.toString(QStringLiteral("MM-dd"));
+}
 
 // From `from` to `to` as "mm-dd" texts, both included; a range past the year's end wraps.
 QString birthdayRange(const QString& from, const QString& to)
@@ -24,7 +27,9 @@ QString birthdayPart(bool lunar, BirthdayOption option, int days, const QDate& t
 {
     QString range;
     switch (option) {
-    case BirthdayOption::Today: range = birthdayRange(monthDay(today, lunar), monthDay(today, lunar)); break;
+    case BirthdayOption::Today:
+        range = birthdayRange(monthDay(today, lunar), monthDay(today, lunar));
+        break;
     case BirthdayOption::WithinDays:
         // A year or more ahead holds every birthday of either calendar.
         if (days < 354) range = birthdayRange(monthDay(today, lunar), monthDay(today.addDays(days), lunar));
@@ -35,23 +40,29 @@ QString birthdayPart(bool lunar, BirthdayOption option, int days, const QDate& t
         break;
     }
     }
-    return QStringLiteral("select M_ID, M_Name, M_Tel, '生日提醒' as lx, %1+M_Birthday as Remind_bz, M_Money, M_Consume,"
-                          " M_Integral, M_Address, M_Bz from Member where BirState = %2 and M_Birthday <> ''")
+    return QStringLiteral(
+               "select M_ID, M_Name, M_Tel, '生日提醒' as lx, %1+M_Birthday as Remind_bz, M_Money, M_Consume,"
+               " M_Integral, M_Address, M_Bz from Member where BirState = %2 and M_Birthday <> ''")
                .arg(sql::quote(lunar ? QStringLiteral("农历") : QStringLiteral("公历")))
                .arg(lunar ? 1 : 0)
-         + range;
+        + range;
 }
 
-} // namespace
+}   // namespace
 
 QString debtsSql(DebtOption option, int days, const QDate& today)
 {
     const QString t = sql::quote(fmt::date(today));
     QString when;
     switch (option) {
-    case DebtOption::Today: when = QStringLiteral(" and left(HK_Date_Time,10) = %1").arg(t); break;
-    case DebtOption::Overdue: when = QStringLiteral(" and left(HK_Date_Time,10) < %1").arg(t); break;
-    case DebtOption::All: break;
+    case DebtOption::Today:
+        when = QStringLiteral(" and left(HK_Date_Time,10) = %1").arg(t);
+        break;
+    case DebtOption::Overdue:
+        when = QStringLiteral(" and left(HK_Date_Time,10) < %1").arg(t);
+        break;
+    case DebtOption::All:
+        break;
     case DebtOption::WithinDays:
         when = QStringLiteral(" and left(HK_Date_Time,10) > %1 and left(HK_Date_Time,10) <= %2")
                    .arg(t, sql::quote(fmt::date(today.addDays(days))));
@@ -63,7 +74,7 @@ QString debtsSql(DebtOption option, int days, const QDate& today)
                           " from PJ_CK inner join CustomerBasic on PJ_CK.C_id = CustomerBasic.C_ID"
                           " where PJ_CK.Dj_zt in (1,4) and %1 > 0")
                .arg(kOwing)
-         + when;
+        + when;
 }
 
 QString buyingSql(const BuyingFilter& f, const QDate& today)
@@ -82,7 +93,7 @@ QString buyingSql(const BuyingFilter& f, const QDate& today)
 QString birthdaysSql(BirthdayOption option, int days, const QDate& today)
 {
     return birthdayPart(false, option, days, today) + QStringLiteral(" union all ")
-         + birthdayPart(true, option, days, today);
+        + birthdayPart(true, option, days, today);
 }
 
-} // namespace qm::reports::remind
+}   // namespace qm::reports::remind

@@ -18,7 +18,7 @@ QString debtsSql(DebtOption option, int days, const QDate& today);
 struct BuyingFilter {
     bool notSince = false;   // "显示超过 N 天未销售的客户"
     int days = 0;
-    bool below = false;      // "显示消费总额少于 X 元的客户"
+    bool below = false;   // "显示消费总额少于 X 元的客户"
     Currency amount;
 };
 // Every active customer with the latest head (rq) and Σ(YS_je − YH_je) of the heads (zje).
@@ -29,4 +29,4 @@ enum class BirthdayOption { Today = 0, WithinDays = 1, InDays = 2 };
 // Gregorian members by month and day, lunar members by the lunar month and day.
 QString birthdaysSql(BirthdayOption option, int days, const QDate& today);
 
-} // namespace qm::reports::remind
+}   // namespace qm::reports::remind

@@ -29,7 +29,7 @@ double roundStep(double span)
     return 10 * power;
 }
 
-} // namespace
+}   // namespace
 
 QList<ChartBar> chartBars(DataSet& summary, const QString& labelField, const QString& valueField)
 {
@@ -128,7 +128,8 @@ void ChartPlot::paintEvent(QPaintEvent*)
         p.setPen(QColor(0xe4, 0xe4, 0xe4));
         p.drawLine(QPointF(plot.left(), at), QPointF(plot.right(), at));
         p.setPen(Qt::black);
-        p.drawText(QRectF(0, at - fm.height() / 2.0, left - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter, ticks[i]);
+        p.drawText(QRectF(0, at - fm.height() / 2.0, left - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   ticks[i]);
     }
     p.setPen(Qt::black);
     p.drawLine(plot.bottomLeft(), plot.topLeft());
@@ -236,4 +237,4 @@ void ReportChart::draw()
     Chart->setBars(m_bars, m_style.line);
 }
 
-} // namespace qm::reports
+}   // namespace qm::reports

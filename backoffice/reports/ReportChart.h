@@ -97,4 +97,4 @@ private:
     bool m_drawn = true;
 };
 
-} // namespace qm::reports
+}   // namespace qm::reports

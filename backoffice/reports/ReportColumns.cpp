@@ -23,4 +23,4 @@ ReportTab listTab(const char* caption, const char* summaryName, QList<GridColumn
     return t;
 }
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -11,4 +11,4 @@ GridColumn formatted(const char* field, const char* title, const char* format, i
 GridColumn priceColumn(const char* field, const char* title);
 ReportTab listTab(const char* caption, const char* summaryName, QList<GridColumn> columns, QList<FieldDef> fields = {});
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -61,17 +61,22 @@ QToolButton* dropButton(QWidget* parent, QLineEdit* box)
 std::optional<PartnerPopup::Partners> partnersOf(PartnerBox box)
 {
     switch (box) {
-    case PartnerBox::None: return std::nullopt;
-    case PartnerBox::Suppliers: return PartnerPopup::Partners::Suppliers;
-    case PartnerBox::CustomersAndMembers: return PartnerPopup::Partners::CustomersAndMembers;
+    case PartnerBox::None:
+        return std::nullopt;
+    case PartnerBox::Suppliers:
+        return PartnerPopup::Partners::Suppliers;
+    case PartnerBox::CustomersAndMembers:
+        return PartnerPopup::Partners::CustomersAndMembers;
     case PartnerBox::Customers:
-    case PartnerBox::CustomersWithoutTree: return PartnerPopup::Partners::Customers;
-    case PartnerBox::Everyone: return PartnerPopup::Partners::Everyone;
+    case PartnerBox::CustomersWithoutTree:
+        return PartnerPopup::Partners::Customers;
+    case PartnerBox::Everyone:
+        return PartnerPopup::Partners::Everyone;
     }
     return std::nullopt;
 }
 
-} // namespace
+}   // namespace
 
 ReportForm::ReportForm(ReportLayout layout, QWidget* parent)
     : FormBase(layout.formName, layout.caption, parent), m_layout(std::move(layout))
@@ -81,8 +86,10 @@ ReportForm::ReportForm(ReportLayout layout, QWidget* parent)
     buildFilterBar(main);
 
     auto* tools = m_tools = new QHBoxLayout;
-    Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出"), QStringLiteral("快捷键是：F2"));
-    Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印"), QStringLiteral("快捷键是：F3"));
+    Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出"),
+                               QStringLiteral("快捷键是：F2"));
+    Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印"),
+                              QStringLiteral("快捷键是：F3"));
     tools->addWidget(Button_Export);
     tools->addWidget(Button_Print);
     if (m_layout.documentPreview) {
@@ -90,7 +97,8 @@ ReportForm::ReportForm(ReportLayout layout, QWidget* parent)
         tools->addWidget(Button_View);
         connect(Button_View, &QPushButton::clicked, this, &ReportForm::previewDocument);
     }
-    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"), QStringLiteral("快捷键是：Esc"));
+    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"),
+                             QStringLiteral("快捷键是：Esc"));
     tools->addWidget(Button_Exit);
     tools->addStretch();
     const bool charts = std::any_of(m_layout.tabs.cbegin(), m_layout.tabs.cend(),
@@ -139,7 +147,8 @@ void ReportForm::buildFilterBar(QVBoxLayout* layout)
         const QDate today = QDate::currentDate();
         DateTimePicker1 = makeDateEdit(this, QStringLiteral("DateTimePicker1"), QDate(today.year(), today.month(), 1));
         DateTimePicker2 = makeDateEdit(this, QStringLiteral("DateTimePicker2"), today);
-        SpeedButton1 = makePeriodPresetButton(this, QStringLiteral("SpeedButton1"), DateTimePicker1, DateTimePicker2, BitBtn1);
+        SpeedButton1 = makePeriodPresetButton(this, QStringLiteral("SpeedButton1"), DateTimePicker1, DateTimePicker2,
+                                              BitBtn1);
         SpeedButton1->setToolTip(QStringLiteral("更多查询"));
         first->addWidget(caption(this, m_layout.dateCaption));
         first->addWidget(DateTimePicker1);
@@ -229,7 +238,8 @@ void ReportForm::buildTabs()
         auto* gridPage = new QWidget(p.notebook);
         gridPage->setObjectName(QStringLiteral("Page1_") + n);
         auto* split = new QSplitter(Qt::Vertical, gridPage);
-        p.grid = documents::querywidgets::grid(split, tabDef.gridName.toLatin1().constData(), &p.summary, tabDef.columns);
+        p.grid = documents::querywidgets::grid(split, tabDef.gridName.toLatin1().constData(), &p.summary,
+                                               tabDef.columns);
         popupOn(p.grid, gridMenu(p.grid));
         connect(p.grid, &QAbstractItemView::clicked, this, [this, t] { drillDown(t); });
         if (m_layout.documentPreview)
@@ -241,12 +251,13 @@ void ReportForm::buildTabs()
             p.key = makeLabel(panel, QStringLiteral("Label_key") + n);
             head->addWidget(p.key);
             head->addWidget(caption(panel, tabDef.detailText));
-            auto* link = makeLabel(panel, QStringLiteral("Label_export") + n, QStringLiteral("<a href=\"#\">导出数据</a>"));
+            auto* link = makeLabel(panel, QStringLiteral("Label_export") + n,
+                                   QStringLiteral("<a href=\"#\">导出数据</a>"));
             connect(link, &QLabel::linkActivated, this, [this, t] { exportDetail(t); });
             head->addWidget(link);
             head->addStretch();
-            p.detailGrid =
-                documents::querywidgets::grid(panel, tabDef.detailGridName.toLatin1().constData(), &p.detail, tabDef.detailColumns);
+            p.detailGrid = documents::querywidgets::grid(panel, tabDef.detailGridName.toLatin1().constData(), &p.detail,
+                                                         tabDef.detailColumns);
             auto* pl = new QVBoxLayout(panel);
             pl->setContentsMargins(0, 0, 0, 0);
             pl->addLayout(head);
@@ -259,8 +270,8 @@ void ReportForm::buildTabs()
         gl->addWidget(split);
         p.notebook->addWidget(gridPage);
         if (!tabDef.chartTitle.isEmpty()) {
-            p.chart = new ReportChart(p.notebook, QStringLiteral("Chart") + n, tabDef.chartTitle, &p.summary, tabDef.chartLabel,
-                                      tabDef.chartStyle);
+            p.chart = new ReportChart(p.notebook, QStringLiteral("Chart") + n, tabDef.chartTitle, &p.summary,
+                                      tabDef.chartLabel, tabDef.chartStyle);
             p.notebook->addWidget(p.chart);
         }
         auto* sl = new QVBoxLayout(sheet);
@@ -286,8 +297,10 @@ void ReportForm::buildDropDowns()
         });
     }
     if (const auto partners = partnersOf(m_layout.partner)) {
-        const bool tree = m_layout.partner != PartnerBox::CustomersWithoutTree && m_layout.partner != PartnerBox::Everyone;
-        Panel_kh = new PartnerPopup(this, partnerBox, *partners, [this] { query(); }, tree);
+        const bool tree = m_layout.partner != PartnerBox::CustomersWithoutTree
+            && m_layout.partner != PartnerBox::Everyone;
+        Panel_kh = new PartnerPopup(
+            this, partnerBox, *partners, [this] { query(); }, tree);
         connect(partnerButton, &QToolButton::clicked, this, [this] { Panel_kh->listAll(); });
     }
 }
@@ -461,10 +474,17 @@ QString ReportForm::refusal(int t, const ReportFilter& f) const
 void ReportForm::preview(int djZt, const QString& number) const
 {
     switch (djZt) {
-    case 1: Print_Cgjh_Cx(number, true); break;
-    case 2: Print_Cgth_Cx(number, true); break;
-    case 3: Print_Ghsfkd_Cx(number); break;
-    default: break;
+    case 1:
+        Print_Cgjh_Cx(number, true);
+        break;
+    case 2:
+        Print_Cgth_Cx(number, true);
+        break;
+    case 3:
+        Print_Ghsfkd_Cx(number);
+        break;
+    default:
+        break;
     }
 }
 
@@ -478,8 +498,7 @@ void ReportForm::chooseGoodsType()
     QTreeWidgetItem* node = RzTreeView_lx->currentItem();
     if (!node) return;
     AdvEditBtn_splx->setText(node->text(0));
-    if (node->text(0) != QStringLiteral("所有类型"))
-        SelectID = GetString(node) + ',' + sql::quote(nodeDate(node).Num);
+    if (node->text(0) != QStringLiteral("所有类型")) SelectID = GetString(node) + ',' + sql::quote(nodeDate(node).Num);
     Panel_lx->hide();
     query();
     if (QWidget* next = afterGoodsType()) next->setFocus();
@@ -509,4 +528,4 @@ bool ReportForm::eventFilter(QObject* watched, QEvent* event)
     return FormBase::eventFilter(watched, event);
 }
 
-} // namespace qm::reports
+}   // namespace qm::reports

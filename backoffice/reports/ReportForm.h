@@ -44,45 +44,45 @@ enum class PartnerBox {
     CustomersAndMembers,   // customer-type tree; members listed by the button and the search
     Customers,             // customer-type tree and the active customers
     CustomersWithoutTree,
-    Everyone,              // suppliers, customers and members in one list, no tree
+    Everyone,   // suppliers, customers and members in one list, no tree
 };
 
 struct ReportTab {
-    QString caption;                 // "按商品汇总"
+    QString caption;   // "按商品汇总"
     // The summary's declared fields; empty: the statement's rows are the summary as they come
     // (a list report without a fold).
     QList<FieldDef> fields;
-    QString summaryName;             // "ClientDataSet1"
-    QString gridName;                // "DBGridEh1"
+    QString summaryName;   // "ClientDataSet1"
+    QString gridName;      // "DBGridEh1"
     QList<GridColumn> columns;
-    QString keyField;                // the summary's key ("spid")
-    bool keepLayout = true;          // the grid's layout kept in Grid.ini
-    bool orderByAmount = true;       // index "px" on zje descending after each query
+    QString keyField;            // the summary's key ("spid")
+    bool keepLayout = true;      // the grid's layout kept in Grid.ini
+    bool orderByAmount = true;   // index "px" on zje descending after each query
     // Detail panel under the grid; no key caption: none.
-    QString keyCaption;              // "商品编号："
-    QString shownField;              // what the caption row shows of the row ("spid", "splx")
-    QString detailName;              // "CDS_Sphz_mx"
+    QString keyCaption;   // "商品编号："
+    QString shownField;   // what the caption row shows of the row ("spid", "splx")
+    QString detailName;   // "CDS_Sphz_mx"
     QString detailGridName;
     QString detailText = QStringLiteral("该商品进退明细");
     QList<GridColumn> detailColumns;
     // Chart page; no title: none.
     QString chartTitle;
-    QString chartLabel;              // the field that names a bar
-    ChartStyle chartStyle;           // bars by zje / zsl unless the report draws otherwise
-    bool drillAfterQuery = true;     // false: only a click loads the detail (an empty summary clears it)
+    QString chartLabel;            // the field that names a bar
+    ChartStyle chartStyle;         // bars by zje / zsl unless the report draws otherwise
+    bool drillAfterQuery = true;   // false: only a click loads the detail (an empty summary clears it)
 };
 
 struct ReportLayout {
-    QString formName;                // "F_P_cghz": tab name, ini section
-    QString caption;                 // "采购汇总报表"
+    QString formName;   // "F_P_cghz": tab name, ini section
+    QString caption;    // "采购汇总报表"
     bool period = true;
     QString dateCaption = QStringLiteral("查询日期：");
-    QStringList kindItems;           // "所有单据", ...; empty: no document-kind list
+    QStringList kindItems;   // "所有单据", ...; empty: no document-kind list
     QString kindCaption = QStringLiteral("单据类型：");
-    QList<int> kinds;                // the movement kind of each item after the first
+    QList<int> kinds;   // the movement kind of each item after the first
     bool warehouses = false;
     bool staff = false;
-    QString goodsTypeText;           // the goods-type box's first text; empty: no box
+    QString goodsTypeText;   // the goods-type box's first text; empty: no box
     PartnerBox partner = PartnerBox::None;
     QString partnerCaption;
     QString partnerHint;
@@ -90,7 +90,7 @@ struct ReportLayout {
     bool freeText = false;
     QString textCaption = QStringLiteral("查询条件：");
     QString textHint = QStringLiteral("也可以输入相关信息进行查询");
-    bool documentPreview = false;    // "查看单据" (documents listed by Dj_zt and id)
+    bool documentPreview = false;                    // "查看单据" (documents listed by Dj_zt and id)
     QString previewKind = QStringLiteral("Dj_zt");   // the field that tells preview() the document's kind
     QList<ReportTab> tabs;
     QString staffCaption = QStringLiteral("经办人：");
@@ -109,13 +109,13 @@ public:
     ReportFilter filter() const;
     int activeTab() const;
 
-    void exportGrid();                // "导出"
-    void printGrid();                 // "打印"
-    void chooseColumns();             // "设置显示列"
-    void exportDetail(int tab);       // "导出数据"
-    void previewDocument();           // "查看单据"
-    void chooseGoodsType();           // "确定" in the goods-type drop-down
-    void showCharts(bool charts);     // "图表显示" / "表格显示"
+    void exportGrid();              // "导出"
+    void printGrid();               // "打印"
+    void chooseColumns();           // "设置显示列"
+    void exportDetail(int tab);     // "导出数据"
+    void previewDocument();         // "查看单据"
+    void chooseGoodsType();         // "确定" in the goods-type drop-down
+    void showCharts(bool charts);   // "图表显示" / "表格显示"
 
     int tabCount() const { return int(m_pages.size()); }
     const ReportTab& tab(int i) const { return m_layout.tabs[i]; }
@@ -127,7 +127,7 @@ public:
     ReportChart* chart(int tab) const;
     QStackedWidget* notebook(int tab) const;
 
-    QString SelectID;                 // goods types ",'a','b'"; empty: all
+    QString SelectID;   // goods types ",'a','b'"; empty: all
 
     QDateEdit* DateTimePicker1 = nullptr;
     QDateEdit* DateTimePicker2 = nullptr;
@@ -196,4 +196,4 @@ private:
     QHBoxLayout* m_filterRow = nullptr;
 };
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -42,4 +42,4 @@ void registerReportForms()
     registerFormClass(QStringLiteral("TF_jb"), [] { return new reports::TF_jb; });
 }
 
-} // namespace qm
+}   // namespace qm

@@ -27,8 +27,9 @@ QString partnerRule(const ReportFilter& f, const QString& column)
 
 QString goodsTextRule(const ReportFilter& f)
 {
-    return inventory::textRule(f.text, {QStringLiteral("StockChange.P_ID"), QStringLiteral("P_Name"),
-                                        QStringLiteral("P_NameShort"), QStringLiteral("p_tm")});
+    return inventory::textRule(f.text,
+                               {QStringLiteral("StockChange.P_ID"), QStringLiteral("P_Name"),
+                                QStringLiteral("P_NameShort"), QStringLiteral("p_tm")});
 }
 
 bool goodsTypeAccepted(const ReportFilter& f) { return inventory::isCategorySelection(f.selectId.mid(1)); }
@@ -68,7 +69,7 @@ std::optional<QString> summaryConditions(const ReportFilter& f)
 {
     if (!goodsTypeAccepted(f)) return std::nullopt;
     return periodRule(f) + partnerRule(f) + goodsTextRule(f) + goodsTypeRule(f) + kindRule(f) + warehouseRule(f)
-         + staffRule(f);
+        + staffRule(f);
 }
 
 bool sumsServe(const ReportFilter& f) { return f.partner.trimmed().isEmpty() && f.staff.isEmpty(); }
@@ -105,15 +106,18 @@ QString sumPeriodRule(const std::optional<QDate>& from, const std::optional<QDat
     if (ranges.empty()) return QStringLiteral("1 = 0");
     QStringList any;
     for (const Range& r : ranges)
-        any << QStringLiteral("%1lv = %2 and %1rq >= %3 and %1rq <= %4").arg(t).arg(r.lv).arg(sql::quote(r.first), sql::quote(r.last));
+        any << QStringLiteral("%1lv = %2 and %1rq >= %3 and %1rq <= %4")
+                   .arg(t)
+                   .arg(r.lv)
+                   .arg(sql::quote(r.first), sql::quote(r.last));
     return QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
 std::optional<QString> sumConditions(const ReportFilter& f)
 {
     if (!goodsTypeAccepted(f)) return std::nullopt;
-    return sumPeriodRule(f.from, f.to, QStringLiteral("StockChange")) + goodsTextRule(f) + goodsTypeRule(f) + kindRule(f)
-         + warehouseRule(f, QStringLiteral("StockChange.W_Name"));
+    return sumPeriodRule(f.from, f.to, QStringLiteral("StockChange")) + goodsTextRule(f) + goodsTypeRule(f)
+        + kindRule(f) + warehouseRule(f, QStringLiteral("StockChange.W_Name"));
 }
 
 QString detailConditions(const ReportFilter& f)
@@ -132,8 +136,7 @@ QString detailSql(const QString& keyCondition, const ReportFilter& f)
     return QStringLiteral(
                "select Auto_ID, id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, P_Unit, Dj, sl, dj * sl as zje,"
                " Date_Time, U_Name, W_Name, DW_Name, Personnel_Name, Compare_ZW, ch, ys")
-         + kLedgerJoin + QStringLiteral(" where ")
-         + keyCondition + QStringLiteral(" and ") + detailConditions(f);
+        + kLedgerJoin + QStringLiteral(" where ") + keyCondition + QStringLiteral(" and ") + detailConditions(f);
 }
 
 void declare(DataSet& summary, const QList<FieldDef>& fields)
@@ -220,24 +223,25 @@ void foldInOut(const DataSet& groups, DataSet& summary, const InOutFold& s)
     const int inQty = in(s.inQty), inAmount = in(s.inAmount), outQty = in(s.outQty), outAmount = in(s.outAmount);
     const int netQty = in(s.netQty), netAmount = in(s.netAmount);
     const int groupQty = from(s.groupQty), groupAmount = from(s.groupAmount);
-    foldGroups(groups, s.groupKey, {s.inKind, s.outKind}, summary, s.summaryKey, [&](DataSet& row, const GroupRow& g, bool isNew) {
-        if (isNew)
-            for (const auto& [to, field] : names) row.field(to).setValue(g.at(field));
-        const double q = g.at(groupQty).toDouble();
-        const Currency a = g.at(groupAmount).toCurrency();
-        if (g.kind() == s.inKind) {
-            addNumber(row, inQty, q);
-            addMoney(row, inAmount, a);
-            addNumber(row, netQty, q);
-            addMoney(row, netAmount, a);
-        } else {
-            addNumber(row, outQty, s.outSign * q);
-            addMoney(row, outAmount, a * double(s.outSign));
-            addNumber(row, netQty, -s.outSign * q);
-            addMoney(row, netAmount, a * double(-s.outSign));
-        }
-        for (const auto& [to, field] : sums) addMoney(row, to, g.at(field).toCurrency());
-    });
+    foldGroups(groups, s.groupKey, {s.inKind, s.outKind}, summary, s.summaryKey,
+               [&](DataSet& row, const GroupRow& g, bool isNew) {
+                   if (isNew)
+                       for (const auto& [to, field] : names) row.field(to).setValue(g.at(field));
+                   const double q = g.at(groupQty).toDouble();
+                   const Currency a = g.at(groupAmount).toCurrency();
+                   if (g.kind() == s.inKind) {
+                       addNumber(row, inQty, q);
+                       addMoney(row, inAmount, a);
+                       addNumber(row, netQty, q);
+                       addMoney(row, netAmount, a);
+                   } else {
+                       addNumber(row, outQty, s.outSign * q);
+                       addMoney(row, outAmount, a * double(s.outSign));
+                       addNumber(row, netQty, -s.outSign * q);
+                       addMoney(row, netAmount, a * double(-s.outSign));
+                   }
+                   for (const auto& [to, field] : sums) addMoney(row, to, g.at(field).toCurrency());
+               });
 }
 
-} // namespace qm::reports
+}   // namespace qm::reports

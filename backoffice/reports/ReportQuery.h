@@ -14,16 +14,16 @@ namespace qm::reports {
 // The filter bar when a query runs. A control the form does not have leaves its member at
 // the default, and its condition is left out.
 struct ReportFilter {
-    std::optional<QDate> from;        // the period, both days included
+    std::optional<QDate> from;   // the period, both days included
     std::optional<QDate> to;
-    QList<int> kinds;                 // movement kinds of "所有单据"; item i > 0 is kinds[i - 1]
+    QList<int> kinds;   // movement kinds of "所有单据"; item i > 0 is kinds[i - 1]
     int kindItem = 0;
     std::optional<QStringList> warehouseItems;   // "所有仓库" first, then the operator's warehouses
     int warehouseIndex = 0;
-    QString staff;                    // "" : every employee
-    QString partner;                  // the supplier, customer or member box as typed
-    QString text;                     // the free text as typed
-    QString selectId;                 // goods types ",'a','b'"; "" : every type
+    QString staff;      // "" : every employee
+    QString partner;    // the supplier, customer or member box as typed
+    QString text;       // the free text as typed
+    QString selectId;   // goods types ",'a','b'"; "" : every type
 };
 
 // " and "-joined conditions, each starting with " and ", in the order the filter bar lists
@@ -55,16 +55,17 @@ QString detailSql(const QString& keyCondition, const ReportFilter& f);
 
 // The ledger lines with their goods, and the goods' type for the tabs by goods and by type
 // (an inner join: goods of an unknown type are left out there).
-inline const QString kLedgerJoin =
-    QStringLiteral(" from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID");
-inline const QString kTypeJoin = QStringLiteral(" inner join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications");
+inline const QString kLedgerJoin = QStringLiteral(
+    " from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID");
+inline const QString kTypeJoin = QStringLiteral(
+    " inner join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications");
 
 // The ledger's sums by goods, warehouse, line unit, kind and day, month or year, which the
 // server keeps with every ledger row (LedgerGoodsSum): named as the ledger, so that the filter
 // bar's goods, kind and warehouse conditions read them as they read the ledger's lines. They
 // keep no partner and no staff: a filter naming either reads the lines (`sumsServe`).
-inline const QString kGoodsSumJoin =
-    QStringLiteral(" from LedgerGoodsSum StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID");
+inline const QString kGoodsSumJoin = QStringLiteral(
+    " from LedgerGoodsSum StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID");
 bool sumsServe(const ReportFilter& f);
 // The period as keys of the sums: its whole years, the whole months around them and the days
 // around those, so that a year reads one key a goods and a month one; without a period every
@@ -149,4 +150,4 @@ struct InOutFold {
 };
 void foldInOut(const DataSet& groups, DataSet& summary, const InOutFold& fold);
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -57,8 +57,9 @@ ReportLayout periodLayout(period::Span span)
     t.detailName = QStringLiteral("CDS_Mx");
     t.detailColumns = counted({col("id", "单据号", 160), col("Date_Time", "日期", 140), col("DW_Name", "客户名称", 120),
                                col("W_Name", "仓库名称"), col("P_ID", "商品编码"), col("P_Name", "商品名称", 140),
-                               col("T_P_Unit", "单位", 50), formatted("Dj", "单价", "0.00"), formatted("dzl", "折扣率", "0.00", 60), quantity("sl", "销售数量"), sum("zje", "总金额", 90),
-                               col("bz", "备注", 120)});
+                               col("T_P_Unit", "单位", 50), formatted("Dj", "单价", "0.00"),
+                               formatted("dzl", "折扣率", "0.00", 60), quantity("sl", "销售数量"),
+                               sum("zje", "总金额", 90), col("bz", "备注", 120)});
     t.chartTitle = daily ? QStringLiteral("销售日报图表") : QStringLiteral("销售月报图表");
     t.chartLabel = QStringLiteral("rq");
     t.chartStyle.line = true;
@@ -70,9 +71,10 @@ ReportLayout periodLayout(period::Span span)
     return l;
 }
 
-} // namespace
+}   // namespace
 
-SalesPeriodForm::SalesPeriodForm(period::Span span, QWidget* parent) : ReportForm(periodLayout(span), parent), m_span(span)
+SalesPeriodForm::SalesPeriodForm(period::Span span, QWidget* parent)
+    : ReportForm(periodLayout(span), parent), m_span(span)
 {
     AdvComboBox_czy = makeComboBox(this, QStringLiteral("AdvComboBox_czy"));
     Load_Czy(AdvComboBox_czy);
@@ -132,15 +134,23 @@ void TF_s_xsyb::preset(int item, const QDate& today)
 {
     QDate from = today, to = today;
     switch (item) {
-    case 0: break;
-    case 1: from = to = today.addMonths(-1); break;
-    case 2: from = QDate(today.year(), 1, 1); break;
-    case 3: from = QDate(2000, 1, 1); break;
-    default: return;
+    case 0:
+        break;
+    case 1:
+        from = to = today.addMonths(-1);
+        break;
+    case 2:
+        from = QDate(today.year(), 1, 1);
+        break;
+    case 3:
+        from = QDate(2000, 1, 1);
+        break;
+    default:
+        return;
     }
     DateTimePicker1->setDate(from);
     DateTimePicker2->setDate(to);
     query();
 }
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -39,4 +39,4 @@ public:
     void preset(int item, const QDate& today = QDate::currentDate());
 };
 
-} // namespace qm::reports
+}   // namespace qm::reports

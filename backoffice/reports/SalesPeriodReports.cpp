@@ -18,9 +18,18 @@ struct Taking {
 constexpr int kPeriodsAsParts = 120;
 
 constexpr Taking kTakings[] = {
-    {"ysje", "YS_je"},  {"ssje", "SS_je"},  {"yhje", "YH_je"},   {"yfkje", "yfk_je"},
-    {"qkje", "YS_je - SS_je - YH_je - yfk_je"}, {"xj", "FK_Xj"}, {"czk", "FK_Czk"}, {"xyk", "FK_Xyk"},
-    {"djq", "FK_Djq"},  {"jf", "FK_JF"},    {"wx", "FK_Wx"},     {"zfb", "FK_Zfb"},
+    {"ysje", "YS_je"},
+    {"ssje", "SS_je"},
+    {"yhje", "YH_je"},
+    {"yfkje", "yfk_je"},
+    {"qkje", "YS_je - SS_je - YH_je - yfk_je"},
+    {"xj", "FK_Xj"},
+    {"czk", "FK_Czk"},
+    {"xyk", "FK_Xyk"},
+    {"djq", "FK_Djq"},
+    {"jf", "FK_JF"},
+    {"wx", "FK_Wx"},
+    {"zfb", "FK_Zfb"},
     {"qt", "FK_Qt1"},
 };
 
@@ -41,7 +50,7 @@ QString operatorRule(const QString& name, const char* column)
     return QStringLiteral(" and %1 = %2").arg(QString::fromLatin1(column), sql::quote(name));
 }
 
-} // namespace
+}   // namespace
 
 int keyLength(Span span) { return span == Span::Day ? 10 : 7; }
 
@@ -62,7 +71,8 @@ QStringList periodKeys(const QDate& from, const QDate& to, Span span)
 
 QList<FieldDef> summaryFields()
 {
-    QList<FieldDef> f{textField("rq", 20), quantityField("xssl"), moneyField("xsje"), moneyField("xslr"), moneyField("xscb")};
+    QList<FieldDef> f{textField("rq", 20), quantityField("xssl"), moneyField("xsje"), moneyField("xslr"),
+                      moneyField("xscb")};
     for (const Taking& t : kTakings) f << moneyField(t.field);
     return f;
 }
@@ -75,17 +85,20 @@ QString summarySql(const QDate& from, const QDate& to, Span span, const QString&
         takingsCols << QStringLiteral("sum(%1) as %2").arg(QString::fromLatin1(t.sum), QString::fromLatin1(t.field));
     }
     // The sales from the ledger's sums by day and operator (LedgerDaySum), kept by the server.
-    const QString salesWho = operatorRule(operatorName, "LedgerDaySum.U_Name"), takingsWho = operatorRule(operatorName, "PJ_CK.U_Name");
-    const QString salesZeros = salesCols.join(QStringLiteral(", ")), takingsSums = takingsCols.join(QStringLiteral(", "));
+    const QString salesWho = operatorRule(operatorName, "LedgerDaySum.U_Name"),
+                  takingsWho = operatorRule(operatorName, "PJ_CK.U_Name");
+    const QString salesZeros = salesCols.join(QStringLiteral(", ")),
+                  takingsSums = takingsCols.join(QStringLiteral(", "));
     // Texts joined, not arg()-filled: the operator's name may hold a "%".
     const auto sales = [&](const QString& rq, const QString& range) {
         return QStringLiteral("select 1 as src, ") + rq
-             + QStringLiteral(" as rq, sum(sl) as xssl, sum(je) as xsje, sum(cb) as xscb, ") + salesZeros
-             + QStringLiteral(" from LedgerDaySum where ") + range + QStringLiteral(" and Zt in (4, 5)") + salesWho;
+            + QStringLiteral(" as rq, sum(sl) as xssl, sum(je) as xsje, sum(cb) as xscb, ") + salesZeros
+            + QStringLiteral(" from LedgerDaySum where ") + range + QStringLiteral(" and Zt in (4, 5)") + salesWho;
     };
     const auto takings = [&](const QString& rq, const QString& range) {
         return QStringLiteral("select 2 as src, ") + rq + QStringLiteral(" as rq, 0 as xssl, 0 as xsje, 0 as xscb, ")
-             + takingsSums + QStringLiteral(" from PJ_CK where ") + range + QStringLiteral(" and Dj_zt in (1, 2)") + takingsWho;
+            + takingsSums + QStringLiteral(" from PJ_CK where ") + range + QStringLiteral(" and Dj_zt in (1, 2)")
+            + takingsWho;
     };
     const QStringList keys = periodKeys(from, to, span);
     QStringList parts;
@@ -128,7 +141,8 @@ void fold(const DataSet& groups, const QDate& from, const QDate& to, Span span, 
         }
         if (const auto t = takings.constFind(key); t != takings.constEnd()) {
             const GroupRow g(groups, *t);
-            for (const Taking& k : kTakings) summary.setValue(QString::fromLatin1(k.field), g.money(QString::fromLatin1(k.field)));
+            for (const Taking& k : kTakings)
+                summary.setValue(QString::fromLatin1(k.field), g.money(QString::fromLatin1(k.field)));
         }
         summary.post();
     }
@@ -136,11 +150,11 @@ void fold(const DataSet& groups, const QDate& from, const QDate& to, Span span, 
 
 QString linesSql(const QString& key, Span span)
 {
-    return QStringLiteral("select Auto_ID, id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, StockChange.T_P_Unit, Dj, sl,"
-                          " Line_je as zje, dzl, Date_Time, U_Name, W_Name, DW_Name, Personnel_Name, Compare_ZW,"
-                          " StockChange.bz")
-         + kLedgerJoin
-         + QStringLiteral(" where %1 = %2 and StockChange.Zt in (4, 5)").arg(keyOf(span), sql::quote(key));
+    return QStringLiteral(
+               "select Auto_ID, id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, StockChange.T_P_Unit, Dj, sl,"
+               " Line_je as zje, dzl, Date_Time, U_Name, W_Name, DW_Name, Personnel_Name, Compare_ZW,"
+               " StockChange.bz")
+        + kLedgerJoin + QStringLiteral(" where %1 = %2 and StockChange.Zt in (4, 5)").arg(keyOf(span), sql::quote(key));
 }
 
-} // namespace qm::reports::period
+}   // namespace qm::reports::period

@@ -33,4 +33,4 @@ void fold(const DataSet& groups, const QDate& from, const QDate& to, Span span, 
 // The sales lines of one row's day or month for every operator.
 QString linesSql(const QString& key, Span span);
 
-} // namespace qm::reports::period
+}   // namespace qm::reports::period

@@ -9,25 +9,26 @@ constexpr auto text = textField;
 constexpr auto number = quantityField;
 constexpr auto money = moneyField;
 // Sale value, cost and profit of the lines of a group.
-const QString kFigures = QStringLiteral(" sum(Line_je) as je, sum(cb * Unit_SL) as cb, sum(Line_je) - sum(cb * Unit_SL) as lr");
+const QString kFigures = QStringLiteral(
+    " sum(Line_je) as je, sum(cb * Unit_SL) as cb, sum(Line_je) - sum(cb * Unit_SL) as lr");
 
-} // namespace
+}   // namespace
 
 QList<FieldDef> summaryFields(Tab tab)
 {
     switch (tab) {
     case ByGoods:
         return {text("spid", 50), text("spmc", 100), text("dw", 20), text("gg", 50), text("splx", 50), number("xssl"),
-                number("thsl"), money("dj"), money("zje"), number("zsl"), money("cb"), money("lr")};
+                number("thsl"),   money("dj"),       money("zje"),   number("zsl"),  money("cb"),      money("lr")};
     case ByType:
-        return {text("splx", 50), number("xssl"), money("xsje"), number("thsl"), money("thje"), number("zsl"), money("zje"),
-                text("lxid", 20), money("cb"), money("lr")};
+        return {text("splx", 50), number("xssl"), money("xsje"),    number("thsl"), money("thje"),
+                number("zsl"),    money("zje"),   text("lxid", 20), money("cb"),    money("lr")};
     case ByCustomer:
-        return {text("khmc", 200), number("xssl"), money("xsje"), number("thsl"), money("thje"), number("zsl"), money("zje"),
-                text("khid", 20), money("cb"), money("lr")};
+        return {text("khmc", 200), number("xssl"), money("xsje"),    number("thsl"), money("thje"),
+                number("zsl"),     money("zje"),   text("khid", 20), money("cb"),    money("lr")};
     case ByStaff:
-        return {text("ygmc", 50), text("ygid", 20), number("xssl"), money("xsje"), number("thsl"), money("thje"), money("zje"),
-                number("zsl"), money("cb"), money("lr")};
+        return {text("ygmc", 50), text("ygid", 20), number("xssl"), money("xsje"), number("thsl"),
+                money("thje"),    money("zje"),     number("zsl"),  money("cb"),   money("lr")};
     }
     return {};
 }
@@ -43,45 +44,46 @@ std::optional<QString> summarySql(Tab tab, const ReportFilter& f)
             const std::optional<QString> sums = sumConditions(f);
             if (!sums) return std::nullopt;
             // The same groups from the sums: a unit's first line is its key's oldest row.
-            return QStringLiteral(
-                       "select StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt,"
-                       " sum(case when StockChange.zt = 4 then StockChange.sl else 0 end) as cksl,"
-                       " sum(case when StockChange.zt = 5 then StockChange.asl else 0 end) as thsl,"
-                       " case when sum(StockChange.asl) = 0 then 0 else sum(StockChange.aje) / sum(StockChange.asl) end as dj,"
-                       " sum(StockChange.je) as zje, sum(StockChange.cb) as cb, sum(StockChange.je) - sum(StockChange.cb) as lr")
-                 + kGoodsSumJoin + kTypeJoin + QStringLiteral(" where ") + *sums
-                 + QStringLiteral(" group by StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt"
-                                  " order by StockChange.P_ID, StockChange.zt, min(StockChange.first_id)");
+            return QStringLiteral("select StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt,"
+                                  " sum(case when StockChange.zt = 4 then StockChange.sl else 0 end) as cksl,"
+                                  " sum(case when StockChange.zt = 5 then StockChange.asl else 0 end) as thsl,"
+                                  " case when sum(StockChange.asl) = 0 then 0 else sum(StockChange.aje) / "
+                                  "sum(StockChange.asl) end as dj,"
+                                  " sum(StockChange.je) as zje, sum(StockChange.cb) as cb, sum(StockChange.je) - "
+                                  "sum(StockChange.cb) as lr")
+                + kGoodsSumJoin + kTypeJoin + QStringLiteral(" where ") + *sums
+                + QStringLiteral(" group by StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt"
+                                 " order by StockChange.P_ID, StockChange.zt, min(StockChange.first_id)");
         }
-        return QStringLiteral(
-                   "select StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt,"
-                   " sum(case when StockChange.zt = 4 then sl else 0 end) as cksl,"
-                   " sum(case when StockChange.zt = 5 then abs(sl) else 0 end) as thsl,"
-                   " case when sum(abs(sl)) = 0 then 0 else sum(abs(Line_je)) / sum(abs(sl)) end as dj,"
-                   " sum(Line_je) as zje, sum(cb * Unit_SL) as cb, sum(Line_je) - sum(cb * Unit_SL) as lr")
-             + kLedgerJoin + kTypeJoin + QStringLiteral(" where ") + *where
-             + QStringLiteral(" group by StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt"
-                              " order by StockChange.P_ID, StockChange.zt, min(StockChange.auto_id)");
+        return QStringLiteral("select StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt,"
+                              " sum(case when StockChange.zt = 4 then sl else 0 end) as cksl,"
+                              " sum(case when StockChange.zt = 5 then abs(sl) else 0 end) as thsl,"
+                              " case when sum(abs(sl)) = 0 then 0 else sum(abs(Line_je)) / sum(abs(sl)) end as dj,"
+                              " sum(Line_je) as zje, sum(cb * Unit_SL) as cb, sum(Line_je) - sum(cb * Unit_SL) as lr")
+            + kLedgerJoin + kTypeJoin + QStringLiteral(" where ") + *where
+            + QStringLiteral(" group by StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt"
+                             " order by StockChange.P_ID, StockChange.zt, min(StockChange.auto_id)");
     case ByType:
-        return QStringLiteral("select NoteName as splx, StockChange.zt, Child_Num, sum(sl) as sl,") + kFigures + kLedgerJoin + kTypeJoin
-             + QStringLiteral(" where ") + *where
-             + QStringLiteral(" group by NoteName, StockChange.zt, Child_Num"
-                              " order by Child_Num, StockChange.zt, min(StockChange.auto_id)");
+        return QStringLiteral("select NoteName as splx, StockChange.zt, Child_Num, sum(sl) as sl,") + kFigures
+            + kLedgerJoin + kTypeJoin + QStringLiteral(" where ") + *where
+            + QStringLiteral(" group by NoteName, StockChange.zt, Child_Num"
+                             " order by Child_Num, StockChange.zt, min(StockChange.auto_id)");
     case ByCustomer:
         return QStringLiteral("select DW_ID as khid,"
                               " case when isnull(DW_Name, '') = '' then %1 else DW_Name end as khmc,"
                               " StockChange.zt, sum(sl) as sl,")
                    .arg(sql::quote(kNoCard))
-             + kFigures + kLedgerJoin + QStringLiteral(" where ") + *where
-             + QStringLiteral(" group by DW_ID, DW_Name, StockChange.zt"
-                              " order by DW_ID, StockChange.zt, min(StockChange.auto_id)");
+            + kFigures + kLedgerJoin + QStringLiteral(" where ") + *where
+            + QStringLiteral(" group by DW_ID, DW_Name, StockChange.zt"
+                             " order by DW_ID, StockChange.zt, min(StockChange.auto_id)");
     case ByStaff:
-        return QStringLiteral("select case when isnull(Personnel_Name, '') = '' then %1 else Personnel_Name end as ygmc,"
-                              " StockChange.zt, sum(sl) as sl,")
+        return QStringLiteral(
+                   "select case when isnull(Personnel_Name, '') = '' then %1 else Personnel_Name end as ygmc,"
+                   " StockChange.zt, sum(sl) as sl,")
                    .arg(sql::quote(kNoStaff))
-             + kFigures + kLedgerJoin + QStringLiteral(" where ") + *where
-             + QStringLiteral(" group by Personnel_Name, StockChange.zt"
-                              " order by Personnel_Name, StockChange.zt, min(StockChange.auto_id)");
+            + kFigures + kLedgerJoin + QStringLiteral(" where ") + *where
+            + QStringLiteral(" group by Personnel_Name, StockChange.zt"
+                             " order by Personnel_Name, StockChange.zt, min(StockChange.auto_id)");
     }
     return std::nullopt;
 }
@@ -152,9 +154,12 @@ QString detailSql(Tab tab, const ReportFilter& f, const DataSet& summary)
 {
     const auto key = [&summary](const char* field) { return summary.value(QString::fromLatin1(field)).toString(); };
     switch (tab) {
-    case ByGoods: return reports::detailSql(keyRule(QStringLiteral("StockChange.p_id"), key("spid")), f);
-    case ByType: return reports::detailSql(keyRule(QStringLiteral("P_Specifications"), key("lxid")), f);
-    case ByCustomer: return reports::detailSql(keyRule(QStringLiteral("DW_id"), key("khid")), f);
+    case ByGoods:
+        return reports::detailSql(keyRule(QStringLiteral("StockChange.p_id"), key("spid")), f);
+    case ByType:
+        return reports::detailSql(keyRule(QStringLiteral("P_Specifications"), key("lxid")), f);
+    case ByCustomer:
+        return reports::detailSql(keyRule(QStringLiteral("DW_id"), key("khid")), f);
     case ByStaff: {
         const QString name = key("ygmc");
         return reports::detailSql(keyRule(QStringLiteral("Personnel_Name"), name == kNoStaff ? QString() : name), f);
@@ -163,4 +168,4 @@ QString detailSql(Tab tab, const ReportFilter& f, const DataSet& summary)
     return {};
 }
 
-} // namespace qm::reports::sales
+}   // namespace qm::reports::sales

@@ -20,6 +20,7 @@ std::optional<QString> summarySql(Tab tab, const ReportFilter& f);
 void fold(Tab tab, const DataSet& groups, DataSet& summary);
 QString detailSql(Tab tab, const ReportFilter& f, const DataSet& summary);
 // The fold of sales and returns grouped by key and kind into xssl/xsje, thsl/thje, zsl/zje, cb, lr.
-InOutFold salesFold(const QString& groupKey, const QString& summaryKey, const QList<QPair<QString, QString>>& names = {});
+InOutFold salesFold(const QString& groupKey, const QString& summaryKey,
+                    const QList<QPair<QString, QString>>& names = {});
 
-} // namespace qm::reports::sales
+}   // namespace qm::reports::sales

@@ -29,7 +29,7 @@ constexpr const char* kTopUpEntered = "M_DataTime";   // written by the server w
 QString within(const ShiftFilter& f, const char* column)
 {
     return QStringLiteral("%1 >= %2 and %1 <= %3").arg(QLatin1String(column), sql::quote(f.from), sql::quote(f.to))
-         + byOperator(f);
+        + byOperator(f);
 }
 
 QString amount(const DataSet& ds, int row, const char* field)
@@ -52,7 +52,7 @@ QString ledgerRows(const ShiftFilter& f)
         .arg(within(f, kLedgerEntered));
 }
 
-} // namespace
+}   // namespace
 
 QString summarySql(const ShiftFilter& f)
 {
@@ -76,8 +76,9 @@ QString breakdownSql(const ShiftFilter& f)
     const QString w = within(f, kHeadEntered);
     QStringList rows;
     auto one = [&](int n, const QString& amount, const QString& from) {
-        rows << QStringLiteral("select %1 as n, isnull(%2,0) as a1, 0 as a2, 0 as a3, 0 as a4, 0 as a5, 0 as a6, 0 as a7,"
-                               " 0 as a8 from %3")
+        rows << QStringLiteral(
+                    "select %1 as n, isnull(%2,0) as a1, 0 as a2, 0 as a3, 0 as a4, 0 as a5, 0 as a6, 0 as a7,"
+                    " 0 as a8 from %3")
                     .arg(n)
                     .arg(amount, from);
     };
@@ -102,7 +103,7 @@ QString breakdownSql(const ShiftFilter& f)
     rows << QStringLiteral("select 13 as n, isnull(sum(FK_Xj),0), isnull(sum(FK_Czk),0), isnull(sum(FK_Xyk),0),"
                            " isnull(sum(FK_Djq),0), isnull(sum(FK_Zfb),0), isnull(sum(FK_Wx),0), isnull(sum(FK_Qt1),0),"
                            " isnull(sum(FK_Qt2),0) from PJ_CK where ")
-                + w;
+            + w;
     one(14, QStringLiteral("sum(M_M_Money)"), QStringLiteral("M_Money where ") + within(f, kTopUpEntered));
     return rows.join(QStringLiteral(" union all ")) + QStringLiteral(" order by n");
 }
@@ -134,9 +135,10 @@ bool sheetVariables(const DataSet& s, const DataSet& b, print::Variables& out)
     add("报损出库", amount(b, 9, "a1"));
     add("商品销售成本", amount(b, 10, "a1"));
     add("商品退货成本", amount(b, 11, "a1"));
-    const char* const payments[] = {"现金收费", "储值卡收费", "信用卡收费", "代金券收费",
+    const char* const payments[] = {"现金收费",   "储值卡收费", "信用卡收费", "代金券收费",
                                     "支付宝收费", "微信收费",   "扫呗收费",   "其它收费"};
-    for (int i = 0; i < 8; ++i) add(payments[i], amount(b, 12, QStringLiteral("a%1").arg(i + 1).toLatin1().constData()));
+    for (int i = 0; i < 8; ++i)
+        add(payments[i], amount(b, 12, QStringLiteral("a%1").arg(i + 1).toLatin1().constData()));
     add("会员交费", amount(b, 13, "a1"));
     return true;
 }
@@ -152,4 +154,4 @@ report::Template sheetTemplate()
     qFatal("The shift sheet is missing from the program: %s", qPrintable(error));
 }
 
-} // namespace qm::reports::shift
+}   // namespace qm::reports::shift

@@ -18,8 +18,8 @@ class DataSet;
 namespace qm::reports::shift {
 
 struct ShiftFilter {
-    QString from, to;          // "yyyy-mm-dd hh:mm:ss"
-    QString operatorName;      // "" : every operator
+    QString from, to;       // "yyyy-mm-dd hh:mm:ss"
+    QString operatorName;   // "" : every operator
 };
 
 // One row: rkje, ckje, bsje, byje, xsje, xscb, yhje, qkje, lrje, yyje, hyjf.
@@ -34,4 +34,4 @@ bool sheetVariables(const DataSet& summary, const DataSet& breakdown, print::Var
 // The sheet, from the program's resources.
 report::Template sheetTemplate();
 
-} // namespace qm::reports::shift
+}   // namespace qm::reports::shift

@@ -35,7 +35,7 @@ QDateTimeEdit* picker(QWidget* parent, const QString& name)
 // The shop's date and time as the programs write them everywhere else.
 QString shownTime(const QDateTime& t) { return fmt::dateTime(t); }
 
-} // namespace
+}   // namespace
 
 TF_jb::TF_jb(QWidget* parent)
     : FormBase(QStringLiteral("F_jb"), QStringLiteral("当班营业数据"), parent), m_report(shift::sheetTemplate())
@@ -122,4 +122,4 @@ void TF_jb::printSheet() { print::printBuiltTemplate(m_report.reportTemplate(), 
 
 void TF_jb::handOver() { U_Login(1); }
 
-} // namespace qm::reports
+}   // namespace qm::reports

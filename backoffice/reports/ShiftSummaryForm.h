@@ -37,7 +37,7 @@ public:
 
     QDateTimeEdit* AdvDateTimePicker1 = nullptr;
     QDateTimeEdit* AdvDateTimePicker2 = nullptr;
-    QComboBox* AdvComboBox1 = nullptr;    // "当班操作员："
+    QComboBox* AdvComboBox1 = nullptr;   // "当班操作员："
     QPushButton* Button_cx = nullptr;
     QPushButton* Button_dy = nullptr;
     QPushButton* Button_jb = nullptr;
@@ -51,4 +51,4 @@ private:
     print::Variables m_vars;
 };
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -55,7 +55,7 @@ ReportLayout staffLayout()
     return l;
 }
 
-} // namespace
+}   // namespace
 
 TF_s_ygxsfx::TF_s_ygxsfx(QWidget* parent) : ReportForm(staffLayout(), parent)
 {
@@ -71,8 +71,9 @@ TF_s_ygxsfx::TF_s_ygxsfx(QWidget* parent) : ReportForm(staffLayout(), parent)
     head->addStretch();
     DBGridEh_tcmx = documents::querywidgets::grid(
         panel, "DBGridEh_tcmx", &ClientDataSet3,
-        counted({col("P_ID", "商品编号"), col("P_Name", "商品名称", 160), col("P_Unit", "单位", 50), priceColumn("dj", "单价"),
-                 quantity("sl", "数量"), sum("zje", "总金额", 90), sum("tcje", "提成金额", 90)}));
+        counted({col("P_ID", "商品编号"), col("P_Name", "商品名称", 160), col("P_Unit", "单位", 50),
+                 priceColumn("dj", "单价"), quantity("sl", "数量"), sum("zje", "总金额", 90),
+                 sum("tcje", "提成金额", 90)}));
     auto* pl = new QVBoxLayout(panel);
     pl->setContentsMargins(0, 0, 0, 0);
     pl->addLayout(head);
@@ -92,9 +93,12 @@ TF_s_ygxsfx::~TF_s_ygxsfx() { DBGridEh_tcmx->setDataSet(nullptr); }
 std::optional<QString> TF_s_ygxsfx::summarySql(int t, const ReportFilter& f) const
 {
     switch (t) {
-    case staff::Summary: return staff::summarySql(f);
-    case staff::Lines: return staff::linesSql(f);
-    default: return staff::staffSql(f);
+    case staff::Summary:
+        return staff::summarySql(f);
+    case staff::Lines:
+        return staff::linesSql(f);
+    default:
+        return staff::staffSql(f);
     }
 }
 
@@ -119,7 +123,7 @@ void TF_s_ygxsfx::queryCommission()
     DataSet people, totals, lines, brackets;
     // The list stays empty when any of the four reads fails.
     const bool ok = Select_SQL(staff::staffSql(f), people) && Select_SQL(staff::totalsSql(f), totals)
-                 && Select_SQL(staff::lineCommissionsSql(f), lines) && Select_SQL(staff::bracketsSql(), brackets);
+        && Select_SQL(staff::lineCommissionsSql(f), lines) && Select_SQL(staff::bracketsSql(), brackets);
     DataSet& list = summary(staff::Commission);
     ControlsDisabled quiet(list);
     if (ok) staff::foldCommission(people, totals, lines, brackets, list);
@@ -141,4 +145,4 @@ void TF_s_ygxsfx::commissionDetail()
     if (!Select_SQL(staff::commissionLinesSql(filter(), name), ClientDataSet3)) ClientDataSet3.close();
 }
 
-} // namespace qm::reports
+}   // namespace qm::reports

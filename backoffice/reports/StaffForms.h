@@ -16,9 +16,9 @@ public:
     // A click in the commission grid: the goods lines of a mode-1 row, nothing for the others.
     void commissionDetail();
 
-    DataSet ClientDataSet3;                 // the commission detail
+    DataSet ClientDataSet3;   // the commission detail
     DataGrid* DBGridEh_tcmx = nullptr;
-    QLabel* Label_ygmc = nullptr;           // the name the detail shows
+    QLabel* Label_ygmc = nullptr;   // the name the detail shows
 
 protected:
     std::optional<QString> summarySql(int tab, const ReportFilter& f) const override;
@@ -29,4 +29,4 @@ private:
     void queryCommission();
 };
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -31,12 +31,13 @@ struct Bracket {
     QString text;
 };
 
-} // namespace
+}   // namespace
 
 QString staffCondition(const QString& chosen, const QString& column)
 {
     if (!chosen.isEmpty()) return QStringLiteral(" and %1 = %2").arg(column, sql::quote(chosen));
-    return QStringLiteral(" and %1 in (select Personnel_Name from PersonnelBasic where Personnel_Stop = 0)").arg(column);
+    return QStringLiteral(" and %1 in (select Personnel_Name from PersonnelBasic where Personnel_Stop = 0)")
+        .arg(column);
 }
 
 std::optional<QString> summarySql(const ReportFilter& f)
@@ -46,39 +47,44 @@ std::optional<QString> summarySql(const ReportFilter& f)
                           " StockChange.zt, sum(sl) as sl, sum(Line_je) as je, sum(cb * Unit_SL) as cb,"
                           " sum(Line_je) - sum(cb * Unit_SL) as lr")
                .arg(sql::quote(sales::kNoStaff))
-         + kLedgerJoin + QStringLiteral(" where ") + periodRule(f) + QStringLiteral(" and StockChange.Zt in (4, 5)")
-         + goodsTypeRule(f) + staffCondition(f.staff)
-         + QStringLiteral(" group by Personnel_Name, StockChange.zt order by Personnel_Name, StockChange.zt, min(StockChange.auto_id)");
+        + kLedgerJoin + QStringLiteral(" where ") + periodRule(f) + QStringLiteral(" and StockChange.Zt in (4, 5)")
+        + goodsTypeRule(f) + staffCondition(f.staff)
+        + QStringLiteral(" group by Personnel_Name, StockChange.zt order by Personnel_Name, StockChange.zt, "
+                         "min(StockChange.auto_id)");
 }
 
 std::optional<QString> linesSql(const ReportFilter& f)
 {
     if (!goodsTypeAccepted(f)) return std::nullopt;
-    return QStringLiteral("select id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, T_P_Unit, dzl, Dj, sl, Line_je as zje,"
-                          " Line_je - cb * Unit_SL as lr, Date_Time, StockChange.U_Name, W_Name, DW_Name, Personnel_Name,"
-                          " StockChange.bz")
-         + kLedgerJoin + QStringLiteral(" where ") + periodRule(f) + QStringLiteral(" and StockChange.Zt in (4, 5)")
-         + goodsTypeRule(f) + staffCondition(f.staff) + QStringLiteral(" order by Date_Time desc");
+    return QStringLiteral(
+               "select id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, T_P_Unit, dzl, Dj, sl, Line_je as zje,"
+               " Line_je - cb * Unit_SL as lr, Date_Time, StockChange.U_Name, W_Name, DW_Name, Personnel_Name,"
+               " StockChange.bz")
+        + kLedgerJoin + QStringLiteral(" where ") + periodRule(f) + QStringLiteral(" and StockChange.Zt in (4, 5)")
+        + goodsTypeRule(f) + staffCondition(f.staff) + QStringLiteral(" order by Date_Time desc");
 }
 
 QString staffSql(const ReportFilter& f)
 {
     const QString who = f.staff.isEmpty() ? QStringLiteral("Personnel_Stop = 0")
                                           : QStringLiteral("Personnel_Name = %1").arg(sql::quote(f.staff));
-    return QStringLiteral("select Personnel_Tc, Personnel_Tc_Je, Personnel_Name, Personnel_id from PersonnelBasic where ") + who;
+    return QStringLiteral(
+               "select Personnel_Tc, Personnel_Tc_Je, Personnel_Name, Personnel_id from PersonnelBasic where ")
+        + who;
 }
 
 QString totalsSql(const ReportFilter& f)
 {
-    return QStringLiteral("select Personnel_Name, sum(ys_je - yh_je) as ze, sum(ys_je - yh_je - xs_cb) as lr from PJ_CK where ")
-         + periodRule(f) + QStringLiteral(" and Dj_zt in (1, 2)") + staffCondition(f.staff)
-         + QStringLiteral(" group by Personnel_Name");
+    return QStringLiteral(
+               "select Personnel_Name, sum(ys_je - yh_je) as ze, sum(ys_je - yh_je - xs_cb) as lr from PJ_CK where ")
+        + periodRule(f) + QStringLiteral(" and Dj_zt in (1, 2)") + staffCondition(f.staff)
+        + QStringLiteral(" group by Personnel_Name");
 }
 
 QString lineCommissionsSql(const ReportFilter& f)
 {
     return QStringLiteral("select Personnel_Name, sum(tcje) as tc from StockChange where ") + periodRule(f)
-         + QStringLiteral(" and Zt in (4, 5)") + staffCondition(f.staff) + QStringLiteral(" group by Personnel_Name");
+        + QStringLiteral(" and Zt in (4, 5)") + staffCondition(f.staff) + QStringLiteral(" group by Personnel_Name");
 }
 
 QString bracketsSql()
@@ -88,17 +94,18 @@ QString bracketsSql()
 
 QList<FieldDef> commissionFields()
 {
-    return {text("ygmc", 50),    text("ygid", 20), money("xsje"),   money("xslr"),
-            text("tcms", 50),    money("tcje"),    text("bz", 200), {QStringLiteral("tczt"), FieldType::Integer, 0}};
+    return {text("ygmc", 50), text("ygid", 20), money("xsje"),   money("xslr"),
+            text("tcms", 50), money("tcje"),    text("bz", 200), {QStringLiteral("tczt"), FieldType::Integer, 0}};
 }
 
-void foldCommission(const DataSet& staff, const DataSet& totals, const DataSet& lineCommissions, const DataSet& brackets,
-                    DataSet& commission)
+void foldCommission(const DataSet& staff, const DataSet& totals, const DataSet& lineCommissions,
+                    const DataSet& brackets, DataSet& commission)
 {
     declare(commission, commissionFields());
     QHash<QString, QPair<Currency, Currency>> totalOf;
     for (int r = 0; r < totals.recordCount(); ++r)
-        totalOf.insert(totals.valueAt(r, 0).toString(), {totals.valueAt(r, 1).toCurrency(), totals.valueAt(r, 2).toCurrency()});
+        totalOf.insert(totals.valueAt(r, 0).toString(),
+                       {totals.valueAt(r, 1).toCurrency(), totals.valueAt(r, 2).toCurrency()});
     QHash<QString, Currency> lineOf;
     for (int r = 0; r < lineCommissions.recordCount(); ++r)
         lineOf.insert(lineCommissions.valueAt(r, 0).toString(), lineCommissions.valueAt(r, 1).toCurrency());
@@ -107,8 +114,8 @@ void foldCommission(const DataSet& staff, const DataSet& totals, const DataSet& 
     QHash<QString, QList<Bracket>> bracketsOf;
     for (int r = 0; r < brackets.recordCount(); ++r)
         bracketsOf[brackets.valueAt(r, 0).toString() + QLatin1Char('\n') + brackets.valueAt(r, 1).toString()].append(
-            {brackets.valueAt(r, 2).toCurrency(), brackets.valueAt(r, 3).toCurrency(), brackets.valueAt(r, 4).toCurrency(),
-             brackets.valueAt(r, 5).toString()});
+            {brackets.valueAt(r, 2).toCurrency(), brackets.valueAt(r, 3).toCurrency(),
+             brackets.valueAt(r, 4).toCurrency(), brackets.valueAt(r, 5).toString()});
     const auto bracketFor = [&bracketsOf](const QString& id, int kind, Currency amount) -> const Bracket* {
         const auto it = bracketsOf.constFind(id + QLatin1Char('\n') + QString::number(kind));
         if (it == bracketsOf.constEnd()) return nullptr;
@@ -144,7 +151,8 @@ void foldCommission(const DataSet& staff, const DataSet& totals, const DataSet& 
             amount = percentOf(total.second, percent);
             note = QStringLiteral("按销售利润的") + percent.toString() + QStringLiteral("%提成");
             break;
-        default: break;
+        default:
+            break;
         }
         commission.append();
         commission.setValue(QStringLiteral("ygmc"), name);
@@ -161,7 +169,8 @@ void foldCommission(const DataSet& staff, const DataSet& totals, const DataSet& 
 QString commissionLinesSql(const ReportFilter& f, const QString& name)
 {
     return QStringLiteral("select StockChange.P_ID, P_Name, P_Unit, dj, sl, dj * sl as zje, tcje") + kLedgerJoin
-         + QStringLiteral(" where StockChange.Zt in (4, 5) and Personnel_Name = %1 and ").arg(sql::quote(name)) + periodRule(f);
+        + QStringLiteral(" where StockChange.Zt in (4, 5) and Personnel_Name = %1 and ").arg(sql::quote(name))
+        + periodRule(f);
 }
 
-} // namespace qm::reports::staff
+}   // namespace qm::reports::staff

@@ -28,10 +28,10 @@ QString bracketsSql();
 
 QList<FieldDef> commissionFields();
 // One row a staff member, in the staff rows' order.
-void foldCommission(const DataSet& staff, const DataSet& totals, const DataSet& lineCommissions, const DataSet& brackets,
-                    DataSet& commission);
+void foldCommission(const DataSet& staff, const DataSet& totals, const DataSet& lineCommissions,
+                    const DataSet& brackets, DataSet& commission);
 
 // The goods lines behind a mode-1 commission.
 QString commissionLinesSql(const ReportFilter& f, const QString& name);
 
-} // namespace qm::reports::staff
+}   // namespace qm::reports::staff

@@ -23,9 +23,10 @@ GridColumn price(const char* field, const char* title)
 // The ledger lines under a summary row, with the partner's, the price's and the quantity's titles.
 QList<GridColumn> detailColumns(const char* partner, const char* unitPrice, const char* qty)
 {
-    return counted({col("id", "单据号", 120), col("Date_Time", "日期", 130), col("DW_Name", partner, 140), col("W_Name", "仓库名称"),
-                    col("P_ID", "商品编码"), col("P_Name", "商品名称", 140), col("P_Unit", "单位", 50), col("ch", "序列号", 120),
-                    col("ys", "颜色", 50), price("dj", unitPrice), quantity("sl", qty), sum("zje", "总金额", 90)});
+    return counted({col("id", "单据号", 120), col("Date_Time", "日期", 130), col("DW_Name", partner, 140),
+                    col("W_Name", "仓库名称"), col("P_ID", "商品编码"), col("P_Name", "商品名称", 140),
+                    col("P_Unit", "单位", 50), col("ch", "序列号", 120), col("ys", "颜色", 50), price("dj", unitPrice),
+                    quantity("sl", qty), sum("zje", "总金额", 90)});
 }
 
 // A tab of a summary: its fields and grid, its key, the detail under it and its chart.
@@ -81,15 +82,21 @@ QList<GridColumn> goodsColumns(const char* inQty, const char* inTitle, const QLi
 }
 
 // The by-type, by-partner and by-staff grids: the name, in and out quantity and amount, net.
-QList<GridColumn> inOutColumns(const char* name, const char* title, int width, const char* in, const QList<GridColumn>& more)
+QList<GridColumn> inOutColumns(const char* name, const char* title, int width, const char* in,
+                               const QList<GridColumn>& more)
 {
     const QString inName = QString::fromLatin1(in);
-    const QByteArray qty = (inName + QStringLiteral("sl")).toLatin1(), amount = (inName + QStringLiteral("je")).toLatin1();
+    const QByteArray qty = (inName + QStringLiteral("sl")).toLatin1(),
+                     amount = (inName + QStringLiteral("je")).toLatin1();
     const bool sale = inName == QLatin1String("xs");
-    return QList<GridColumn>{plain(name, title, width), quantity(qty.constData(), sale ? "销售数量" : "进货数量"),
-                             sum(amount.constData(), sale ? "销售总额" : "进货总额"), quantity("thsl", "退货数量"),
-                             sum("thje", "退货总额"), quantity("zsl", "数量合计"), sum("zje", "金额合计")}
-         + more;
+    return QList<GridColumn>{plain(name, title, width),
+                             quantity(qty.constData(), sale ? "销售数量" : "进货数量"),
+                             sum(amount.constData(), sale ? "销售总额" : "进货总额"),
+                             quantity("thsl", "退货数量"),
+                             sum("thje", "退货总额"),
+                             quantity("zsl", "数量合计"),
+                             sum("zje", "金额合计")}
+    + more;
 }
 
 ReportLayout purchaseLayout()
@@ -103,10 +110,10 @@ ReportLayout purchaseLayout()
     l.partnerBoxName = QStringLiteral("AdvEditBtn_ghs");
     const QList<GridColumn> detail = detailColumns("供货商名称", "进价", "进货数量");
     l.tabs = {
-        summaryTab({"按商品汇总", "spid", "spid", "商品编号：", "CDS_Sphz_mx", "商品汇总图表", "spmc"}, summaryFields(ByGoods),
-                   goodsColumns("jhsl", "进货数量", {}), detail),
-        summaryTab({"按商品类型汇总", "lxid", "splx", "商品类型：", "CDS_Splx_mx", "商品类型图表", "splx"}, summaryFields(ByType),
-                   inOutColumns("splx", "商品类型", 140, "jh", {}), detail),
+        summaryTab({"按商品汇总", "spid", "spid", "商品编号：", "CDS_Sphz_mx", "商品汇总图表", "spmc"},
+                   summaryFields(ByGoods), goodsColumns("jhsl", "进货数量", {}), detail),
+        summaryTab({"按商品类型汇总", "lxid", "splx", "商品类型：", "CDS_Splx_mx", "商品类型图表", "splx"},
+                   summaryFields(ByType), inOutColumns("splx", "商品类型", 140, "jh", {}), detail),
         summaryTab({"按供货商汇总", "ghsid", "ghsmc", "供货商名称：", "CDS_Ghshz_mx", "供货商汇总图表", "ghsmc"},
                    summaryFields(BySupplier), inOutColumns("ghsmc", "供货商名称", 180, "jh", {}), detail),
     };
@@ -129,19 +136,20 @@ ReportLayout salesLayout()
     QList<GridColumn> typeProfit = profit;
     for (GridColumn& c : typeProfit) c.footer = FooterKind::None;   // the by-type grid sums its amounts only
     l.tabs = {
-        summaryTab({"按商品汇总", "spid", "spid", "商品编号：", "CDS_Sphz_mx", "商品汇总图表", "spmc"}, summaryFields(ByGoods),
-                   goodsColumns("xssl", "销售数量", profit), detail),
-        summaryTab({"按商品类型汇总", "lxid", "splx", "商品类型：", "CDS_Lxhz_mx", "商品汇总图表", "splx"}, summaryFields(ByType),
-                   inOutColumns("splx", "商品类型", 140, "xs", typeProfit), detailColumns("客户/会员", "销售单价", "销售数量")),
-        summaryTab({"按客户汇总", "khid", "khmc", "客户名称：", "CDS_Khhz_mx", "客户汇总图表", "khmc"}, summaryFields(ByCustomer),
-                   inOutColumns("khmc", "客户名称/会员", 180, "xs", profit), detail),
-        summaryTab({"按员工汇总", "ygmc", "ygmc", "员工名称：", "CDS_Yghz_mx", "员工汇总图表", "ygmc"}, summaryFields(ByStaff),
-                   inOutColumns("ygmc", "员工名称", 120, "xs", profit), detail),
+        summaryTab({"按商品汇总", "spid", "spid", "商品编号：", "CDS_Sphz_mx", "商品汇总图表", "spmc"},
+                   summaryFields(ByGoods), goodsColumns("xssl", "销售数量", profit), detail),
+        summaryTab({"按商品类型汇总", "lxid", "splx", "商品类型：", "CDS_Lxhz_mx", "商品汇总图表", "splx"},
+                   summaryFields(ByType), inOutColumns("splx", "商品类型", 140, "xs", typeProfit),
+                   detailColumns("客户/会员", "销售单价", "销售数量")),
+        summaryTab({"按客户汇总", "khid", "khmc", "客户名称：", "CDS_Khhz_mx", "客户汇总图表", "khmc"},
+                   summaryFields(ByCustomer), inOutColumns("khmc", "客户名称/会员", 180, "xs", profit), detail),
+        summaryTab({"按员工汇总", "ygmc", "ygmc", "员工名称：", "CDS_Yghz_mx", "员工汇总图表", "ygmc"},
+                   summaryFields(ByStaff), inOutColumns("ygmc", "员工名称", 120, "xs", profit), detail),
     };
     return l;
 }
 
-} // namespace
+}   // namespace
 
 TF_P_cghz::TF_P_cghz(QWidget* parent) : ReportForm(purchaseLayout(), parent) {}
 
@@ -177,4 +185,4 @@ QString TF_s_xshz::detailQuery(int tab, const ReportFilter& f, const DataSet& su
     return sales::detailSql(sales::Tab(tab), f, summary);
 }
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -22,7 +22,7 @@ class TF_s_xshz : public ReportForm {
     Q_OBJECT
 public:
     explicit TF_s_xshz(QWidget* parent = nullptr);
-    QLineEdit*& AdvEditBtn_kh = partnerBox;    // customer or member
+    QLineEdit*& AdvEditBtn_kh = partnerBox;   // customer or member
 
 protected:
     std::optional<QString> summarySql(int tab, const ReportFilter& f) const override;
@@ -30,4 +30,4 @@ protected:
     QString detailQuery(int tab, const ReportFilter& f, const DataSet& summary) const override;
 };
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -58,4 +58,4 @@ public:
     explicit TF_ghschxsqk(QWidget* parent = nullptr);
 };
 
-} // namespace qm::reports
+}   // namespace qm::reports

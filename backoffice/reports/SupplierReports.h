@@ -42,4 +42,4 @@ QString serialsInStockSql(const ReportFilter& f);
 // above 0) of the same goods in the period.
 QString serialsSoldSql(const ReportFilter& f);
 
-} // namespace qm::reports::supplier
+}   // namespace qm::reports::supplier

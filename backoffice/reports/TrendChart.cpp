@@ -12,7 +12,8 @@
 
 namespace qm::reports {
 
-TF_p_jjfx_tb::TF_p_jjfx_tb(QWidget* parent) : FormBase(QStringLiteral("F_p_jjfx_tb"), QStringLiteral("价格走势图"), parent)
+TF_p_jjfx_tb::TF_p_jjfx_tb(QWidget* parent)
+    : FormBase(QStringLiteral("F_p_jjfx_tb"), QStringLiteral("价格走势图"), parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -104,4 +105,4 @@ void showTrend(QWidget* parent, const QString& title, const QList<ChartBar>& poi
     delete window;
 }
 
-} // namespace qm::reports
+}   // namespace qm::reports

@@ -38,4 +38,4 @@ private:
 // What every caller does: the window created, titled and filled, shown modally, freed.
 void showTrend(QWidget* parent, const QString& title, const QList<ChartBar>& points);
 
-} // namespace qm::reports
+}   // namespace qm::reports

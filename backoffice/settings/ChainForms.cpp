@@ -26,7 +26,7 @@ QLineEdit* labelled(QGridLayout* grid, QWidget* parent, int row, const QString& 
     return e;
 }
 
-} // namespace
+}   // namespace
 
 TF_ChainAdd::TF_ChainAdd(QWidget* parent) : FormBase(QStringLiteral("F_ChainAdd"), QStringLiteral("添加分店"), parent)
 {
@@ -77,11 +77,13 @@ bool TF_ChainAdd::onF5()
 
 void TF_ChainAdd::Button1Click()
 {
-    settings::ChainInput in{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text(),
-                            CheckBox1->isChecked(), Edit1->isEnabled(), oldName};
+    settings::ChainInput in{Edit1->text(), Edit2->text(),          Edit3->text(),      Edit4->text(),
+                            Edit5->text(), CheckBox1->isChecked(), Edit1->isEnabled(), oldName};
     if (const std::optional<QString> refusal = settings::checkChain(in)) {
         ui::info(*refusal);
-        (in.id.trimmed().isEmpty() ? Edit1 : in.name.trimmed().isEmpty() ? Edit2 : static_cast<QWidget*>(CheckBox1))
+        (in.id.trimmed().isEmpty()         ? Edit1
+             : in.name.trimmed().isEmpty() ? Edit2
+                                           : static_cast<QWidget*>(CheckBox1))
             ->setFocus();
         return;
     }
@@ -106,12 +108,13 @@ void TF_ChainAdd::done(int result)
 
 TF_Chain::TF_Chain(QWidget* parent) : ListForm(QStringLiteral("F_Chain"), QStringLiteral("分店设置"), parent)
 {
-    setGridColumns({{QStringLiteral("Chain_ID"), QStringLiteral("分店编号"), 80},
-                         {QStringLiteral("Chain_Name"), QStringLiteral("分店名称"), 140},
-                         {QStringLiteral("Chain_Tel"), QStringLiteral("联系电话"), 110},
-                         {QStringLiteral("Chain_Address"), QStringLiteral("联系地址"), 200},
-                         {QStringLiteral("Chain_Stop"), QStringLiteral("是否停用"), 70, true, {}, FooterKind::None, {}, true, true},
-                         {QStringLiteral("Chain_bz"), QStringLiteral("备注"), 160}});
+    setGridColumns(
+        {{QStringLiteral("Chain_ID"), QStringLiteral("分店编号"), 80},
+         {QStringLiteral("Chain_Name"), QStringLiteral("分店名称"), 140},
+         {QStringLiteral("Chain_Tel"), QStringLiteral("联系电话"), 110},
+         {QStringLiteral("Chain_Address"), QStringLiteral("联系地址"), 200},
+         {QStringLiteral("Chain_Stop"), QStringLiteral("是否停用"), 70, true, {}, FooterKind::None, {}, true, true},
+         {QStringLiteral("Chain_bz"), QStringLiteral("备注"), 160}});
     CheckBox1 = new QCheckBox(QStringLiteral("显示禁用分店"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     buttonRow()->insertWidget(0, CheckBox1);
@@ -199,4 +202,4 @@ void TF_Chain::done(int result)
     ListForm::done(result);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -30,7 +30,7 @@ public:
     QPushButton* Button1;
     QPushButton* Button2;
     QString oldName;
-    int savedCount = 0;     // branches stored while the editor was open
+    int savedCount = 0;   // branches stored while the editor was open
     void Button1Click();
 
 protected:
@@ -55,4 +55,4 @@ protected:
     void done(int result) override;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -86,4 +86,4 @@ void ListForm::keyPressEvent(QKeyEvent* event)
     FormBase::keyPressEvent(event);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -49,4 +49,4 @@ private:
     QList<GridColumn> m_columns;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -41,7 +41,7 @@ bool flag(const DataSet& row, const char* name)
     return i >= 0 && row.value(i).toBool();
 }
 
-} // namespace
+}   // namespace
 
 // ---- the operator editor
 
@@ -180,11 +180,20 @@ void TF_Set_UseAdd::Button1Click()
     if (const std::optional<settings::Refusal> r = settings::checkOperator(in)) {
         ui::info(r->text);
         switch (r->focus) {
-        case settings::OperatorFocus::Name: Edit1->setFocus(); break;
-        case settings::OperatorFocus::Password: Edit2->setFocus(); break;
-        case settings::OperatorFocus::Branch: ComboBox1->setFocus(); break;
-        case settings::OperatorFocus::Warehouses: CheckListBox1->setFocus(); break;
-        case settings::OperatorFocus::None: break;
+        case settings::OperatorFocus::Name:
+            Edit1->setFocus();
+            break;
+        case settings::OperatorFocus::Password:
+            Edit2->setFocus();
+            break;
+        case settings::OperatorFocus::Branch:
+            ComboBox1->setFocus();
+            break;
+        case settings::OperatorFocus::Warehouses:
+            CheckListBox1->setFocus();
+            break;
+        case settings::OperatorFocus::None:
+            break;
         }
         return;
     }
@@ -299,8 +308,8 @@ TF_Set_Use_qx::TF_Set_Use_qx(DataSet& list, QWidget* parent)
     for (int r = 0; r < list.recordCount(); ++r) {
         if (r + 1 == here) continue;
         const QString otherId = list.valueAt(r, idField).toString();
-        QAction* a = PopupMenu1->addAction(QStringLiteral("操作员：[") + list.valueAt(r, nameField).toString() +
-                                           QStringLiteral("]"));
+        QAction* a = PopupMenu1->addAction(QStringLiteral("操作员：[") + list.valueAt(r, nameField).toString()
+                                           + QStringLiteral("]"));
         a->setData(otherId);
         connect(a, &QAction::triggered, this, [this, otherId] { copyFrom(otherId); });
     }
@@ -333,8 +342,9 @@ void TF_Set_Use_qx::itemChanged(QTreeWidgetItem* item)
         for (int i = 0; i < module->childCount(); ++i)
             s += module->child(i)->checkState(0) == Qt::Checked ? QLatin1Char('1') : QLatin1Char('0');
         const settings::NodeState state = settings::moduleState(s);
-        module->setCheckState(0, state == settings::NodeState::Ticked   ? Qt::Checked
-                                 : state == settings::NodeState::Partly ? Qt::PartiallyChecked
+        module->setCheckState(0,
+                              state == settings::NodeState::Ticked       ? Qt::Checked
+                                  : state == settings::NodeState::Partly ? Qt::PartiallyChecked
                                                                          : Qt::Unchecked);
     }
     m_updating = false;
@@ -351,8 +361,9 @@ void TF_Set_Use_qx::loadStrings(const DataSet& row, bool withMobile)
         for (int i = 0; i < module->childCount(); ++i)
             module->child(i)->setCheckState(0, ticks[std::size_t(i)] ? Qt::Checked : Qt::Unchecked);
         const settings::NodeState state = settings::moduleState(text);
-        module->setCheckState(0, state == settings::NodeState::Ticked   ? Qt::Checked
-                                 : state == settings::NodeState::Partly ? Qt::PartiallyChecked
+        module->setCheckState(0,
+                              state == settings::NodeState::Ticked       ? Qt::Checked
+                                  : state == settings::NodeState::Partly ? Qt::PartiallyChecked
                                                                          : Qt::Unchecked);
     }
     m_updating = false;
@@ -409,13 +420,18 @@ void TF_Set_Use_qx::Button1Click()
 
 TF_Set_Use::TF_Set_Use(QWidget* parent) : ListForm(QStringLiteral("F_Set_Use"), QStringLiteral("操作员设置"), parent)
 {
-    setGridColumns({{QStringLiteral("U_Name"), QStringLiteral("操作员名称"), 160, true, {}, FooterKind::Count,
-                          QStringLiteral("记录数：")},
-                         {QStringLiteral("U_Ht"), QStringLiteral("后台权限"), 70, true, {}, FooterKind::None, {}, true, true},
-                         {QStringLiteral("U_Qt"), QStringLiteral("前台权限"), 70, true, {}, FooterKind::None, {}, true, true},
-                         {QStringLiteral("U_ZJ"), QStringLiteral("前台装机"), 70, true, {}, FooterKind::None, {}, true, true},
-                         {QStringLiteral("U_Mobile"), QStringLiteral("手机端权限"), 80, true, {}, FooterKind::None, {}, true,
-                          true}});
+    setGridColumns(
+        {{QStringLiteral("U_Name"),
+          QStringLiteral("操作员名称"),
+          160,
+          true,
+          {},
+          FooterKind::Count,
+          QStringLiteral("记录数：")},
+         {QStringLiteral("U_Ht"), QStringLiteral("后台权限"), 70, true, {}, FooterKind::None, {}, true, true},
+         {QStringLiteral("U_Qt"), QStringLiteral("前台权限"), 70, true, {}, FooterKind::None, {}, true, true},
+         {QStringLiteral("U_ZJ"), QStringLiteral("前台装机"), 70, true, {}, FooterKind::None, {}, true, true},
+         {QStringLiteral("U_Mobile"), QStringLiteral("手机端权限"), 80, true, {}, FooterKind::None, {}, true, true}});
     DBGrid1->setFooterVisible(true);
     addButton(QStringLiteral("Button1"), QStringLiteral("添加(F2)"), Qt::Key_F2, [this] { addClick(); });
     addButton(QStringLiteral("Button2"), QStringLiteral("修改(F3)"), Qt::Key_F3, [this] { changeClick(); });
@@ -485,4 +501,4 @@ void TF_Set_Use::rightsClick()
     reload(edited);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -30,20 +30,20 @@ public:
     // Change mode for the operator at the list's current row.
     void setOperator(const DataSet& row);
 
-    QLineEdit* Edit1;            // name
-    QLineEdit* Edit2;            // password
-    QLineEdit* Edit3;            // confirmation
-    QComboBox* ComboBox1;        // branch
-    QToolButton* SpeedButton1;   // a new branch on the spot
-    QCheckBox* CheckBox1;        // "后台操作权限"
-    QCheckBox* CheckBox2;        // "前台操作权限"
-    QCheckBox* CheckBox3;        // "手机端操作权限"
-    QCheckBox* CheckBox4;        // "前台装机操作权限"
-    QListWidget* CheckListBox1;  // warehouses
-    QPushButton* Button1;        // "保存(F5)"
-    QPushButton* Button2;        // "退出(Esc)"
-    QStringList chainIds;        // Chain_ID of each branch item
-    QString id;                  // empty for a new operator
+    QLineEdit* Edit1;             // name
+    QLineEdit* Edit2;             // password
+    QLineEdit* Edit3;             // confirmation
+    QComboBox* ComboBox1;         // branch
+    QToolButton* SpeedButton1;    // a new branch on the spot
+    QCheckBox* CheckBox1;         // "后台操作权限"
+    QCheckBox* CheckBox2;         // "前台操作权限"
+    QCheckBox* CheckBox3;         // "手机端操作权限"
+    QCheckBox* CheckBox4;         // "前台装机操作权限"
+    QListWidget* CheckListBox1;   // warehouses
+    QPushButton* Button1;         // "保存(F5)"
+    QPushButton* Button2;         // "退出(Esc)"
+    QStringList chainIds;         // Chain_ID of each branch item
+    QString id;                   // empty for a new operator
     QString oldName;
     void Button1Click();
     void SpeedButton1Click();
@@ -67,8 +67,8 @@ public:
     QComboBox* ComboBox3;                  // "后台端默认经办人："
     QToolButton* Button3;                  // "复制权限"
     QMenu* PopupMenu1;
-    QPushButton* Button1;                  // "保存(F5)"
-    QPushButton* Button2;                  // "退出(Esc)"
+    QPushButton* Button1;   // "保存(F5)"
+    QPushButton* Button2;   // "退出(Esc)"
     QString id;
     QString operatorName;
 
@@ -100,4 +100,4 @@ public:
     void rightsClick();
 };
 
-} // namespace qm
+}   // namespace qm

@@ -33,4 +33,4 @@ void registerSettingsForms()
     });
 }
 
-} // namespace qm
+}   // namespace qm

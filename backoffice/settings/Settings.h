@@ -6,4 +6,4 @@ namespace qm {
 // Call once at program start, before the main window is created.
 void registerSettingsForms();
 
-} // namespace qm
+}   // namespace qm

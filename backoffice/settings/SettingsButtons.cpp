@@ -93,7 +93,7 @@ bool openModal(const Target& t, QWidget* parent)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 std::span<const Target> setupButtons() { return kSetup; }
 std::span<const Target> otherButtons() { return kOther; }
@@ -125,10 +125,12 @@ bool openTarget(const Target& t, QWidget* parent)
     case Opens::Message:
         if (t.message) ui::info(QString::fromUtf8(t.message));
         return t.message != nullptr;
-    case Opens::Tab: return openTab(t);
-    case Opens::Modal: return openModal(t, parent);
+    case Opens::Tab:
+        return openTab(t);
+    case Opens::Modal:
+        return openModal(t, parent);
     }
     return false;
 }
 
-} // namespace qm::settings
+}   // namespace qm::settings

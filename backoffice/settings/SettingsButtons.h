@@ -13,20 +13,20 @@ class QWidget;
 namespace qm::settings {
 
 enum class Opens {
-    Tab,        // Load_TabSheet(formClass, formName)
-    Modal,      // created under the hourglass, shown modally, freed
-    Message,    // an information box with `message`, nothing else
+    Tab,       // Load_TabSheet(formClass, formName)
+    Modal,     // created under the hourglass, shown modally, freed
+    Message,   // an information box with `message`, nothing else
 };
 
 struct Target {
-    const char* control;       // the button's objectName (TF_Setup) or caption (TF_Set_Other)
-    const char* hint;          // tooltip of the page's picture buttons
+    const char* control;          // the button's objectName (TF_Setup) or caption (TF_Set_Other)
+    const char* hint;             // tooltip of the page's picture buttons
     const rights::Right* right;   // nullptr: no check
     const char* formClass;
-    const char* formName;      // tab name (Opens::Tab)
+    const char* formName;   // tab name (Opens::Tab)
     Opens opens;
-    int page = -1;             // tab forms: page of their page control to show, -1 none
-    int tag = 0;               // modal forms: the form's "Tag" property (line-list kind)
+    int page = -1;   // tab forms: page of their page control to show, -1 none
+    int tag = 0;     // modal forms: the form's "Tag" property (line-list kind)
     const char* message = nullptr;
     bool hidden = false;
     bool hideFirstPage = false;   // tab forms: their page control's first page hidden, also when already open
@@ -43,4 +43,4 @@ QPushButton* makeTargetLink(QWidget* parent, const Target& target);
 // The rights check, then the target: false when refused or the form is not there.
 bool openTarget(const Target& target, QWidget* parent = nullptr);
 
-} // namespace qm::settings
+}   // namespace qm::settings

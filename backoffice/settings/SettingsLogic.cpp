@@ -7,7 +7,7 @@ namespace qm::settings {
 namespace {
 
 rpc::Variant oneRow(const std::vector<std::pair<QString, FieldType>>& fields, const std::vector<int>& sizes,
-               const std::vector<Value>& values)
+                    const std::vector<Value>& values)
 {
     DataSet ds;
     for (std::size_t i = 0; i < fields.size(); ++i) ds.addFieldDef(fields[i].first, fields[i].second, sizes[i]);
@@ -18,7 +18,7 @@ rpc::Variant oneRow(const std::vector<std::pair<QString, FieldType>>& fields, co
     return rpc::Variant::fromDataSet(ds);
 }
 
-} // namespace
+}   // namespace
 
 // ---- rights editor
 
@@ -53,15 +53,14 @@ rpc::Variant rightsPacket(const RightsEditorValues& v)
     const auto str = [&](Str s) { return v.strings[std::size_t(s)]; };
     const auto shown = [](bool tab, const QString& s) { return tab ? s : QString(); };
     DataSet ds;
-    const char* const names[] = {"U_Setup", "U_Purchase", "U_Sale", "U_Kc", "U_Money", "U_Other", "U_POS",
-                                 "U_Member", "mryg", "yhje", "Mobile_Jbxx", "Mobile_Xsgl", "Mobile_Jhgl",
-                                 "Mobile_Kcgl", "ID", "U_Zj", "u_wx", "Mobile_Myyg", "Ht_Myyg"};
+    const char* const names[] = {"U_Setup",     "U_Purchase",  "U_Sale",      "U_Kc",        "U_Money",
+                                 "U_Other",     "U_POS",       "U_Member",    "mryg",        "yhje",
+                                 "Mobile_Jbxx", "Mobile_Xsgl", "Mobile_Jhgl", "Mobile_Kcgl", "ID",
+                                 "U_Zj",        "u_wx",        "Mobile_Myyg", "Ht_Myyg"};
     for (const char* n : names) {
         const QString name = QLatin1String(n);
-        if (name == QLatin1String("yhje"))
-            ds.addFieldDef(name, FieldType::Currency);
-        else
-            ds.addFieldDef(name, FieldType::String, 50);
+        if (name == QLatin1String("yhje")) ds.addFieldDef(name, FieldType::Currency);
+        else ds.addFieldDef(name, FieldType::String, 50);
     }
     ds.createDataSet();
     ds.append();
@@ -105,10 +104,17 @@ std::optional<Refusal> checkOperator(const OperatorInput& in)
 
 rpc::Variant operatorPacket(const OperatorInput& in)
 {
-    return oneRow({{"id", FieldType::String}, {"U_Name", FieldType::String}, {"U_Pass", FieldType::String},
-                   {"U_Ht", FieldType::Boolean}, {"U_zj", FieldType::Boolean}, {"U_Qt", FieldType::Boolean},
-                   {"U_Mobile", FieldType::Boolean}, {"Old_U_Name", FieldType::String}, {"zt", FieldType::Integer},
-                   {"Chain_ID", FieldType::String}, {"Chain_name", FieldType::String}},
+    return oneRow({{"id", FieldType::String},
+                   {"U_Name", FieldType::String},
+                   {"U_Pass", FieldType::String},
+                   {"U_Ht", FieldType::Boolean},
+                   {"U_zj", FieldType::Boolean},
+                   {"U_Qt", FieldType::Boolean},
+                   {"U_Mobile", FieldType::Boolean},
+                   {"Old_U_Name", FieldType::String},
+                   {"zt", FieldType::Integer},
+                   {"Chain_ID", FieldType::String},
+                   {"Chain_name", FieldType::String}},
                   {20, 20, 20, 0, 0, 0, 0, 50, 0, 20, 100},
                   {in.id, in.name.trimmed(), in.password.trimmed(), in.backOffice, in.assembly, in.pointOfSale,
                    in.mobile, in.oldName, qint64(in.id.isEmpty() ? 0 : 1), in.chainId, in.chainName});
@@ -147,7 +153,8 @@ void wareRemoved(QStringList& wares, const QString& name) { wares.removeAll(name
 
 QString chainListSql(bool showStopped)
 {
-    return showStopped ? QStringLiteral("select * from Chain") : QStringLiteral("select * from Chain where Chain_Stop=0");
+    return showStopped ? QStringLiteral("select * from Chain")
+                       : QStringLiteral("select * from Chain where Chain_Stop=0");
 }
 
 QString chainUseSql(const QString& code)
@@ -170,9 +177,14 @@ std::optional<QString> checkChain(const ChainInput& in)
 
 rpc::Variant chainPacket(const ChainInput& in)
 {
-    return oneRow({{"Chain_ID", FieldType::String}, {"Chain_Name", FieldType::String}, {"Chain_Tel", FieldType::String},
-                   {"Chain_Address", FieldType::String}, {"Chain_bz", FieldType::String},
-                   {"Chain_Stop", FieldType::Boolean}, {"zt", FieldType::Integer}, {"Old_Chain_Name", FieldType::String}},
+    return oneRow({{"Chain_ID", FieldType::String},
+                   {"Chain_Name", FieldType::String},
+                   {"Chain_Tel", FieldType::String},
+                   {"Chain_Address", FieldType::String},
+                   {"Chain_bz", FieldType::String},
+                   {"Chain_Stop", FieldType::Boolean},
+                   {"zt", FieldType::Integer},
+                   {"Old_Chain_Name", FieldType::String}},
                   {50, 50, 50, 250, 250, 0, 0, 50},
                   {in.id.trimmed(), in.name.trimmed(), in.tel.trimmed(), in.address.trimmed(), in.remark.trimmed(),
                    in.stop, qint64(in.isNew ? 0 : 1), in.isNew ? QString() : in.oldName});
@@ -192,8 +204,12 @@ QString settlementDeleteSql(const QString& name)
 
 rpc::Variant settlementPacket(const SettlementInput& in)
 {
-    return oneRow({{"Settlement", FieldType::String}, {"S_Money", FieldType::Currency}, {"zt", FieldType::Integer},
-                   {"Old_Settlement", FieldType::String}, {"jhqk", FieldType::Boolean}, {"xsqk", FieldType::Boolean}},
+    return oneRow({{"Settlement", FieldType::String},
+                   {"S_Money", FieldType::Currency},
+                   {"zt", FieldType::Integer},
+                   {"Old_Settlement", FieldType::String},
+                   {"jhqk", FieldType::Boolean},
+                   {"xsqk", FieldType::Boolean}},
                   {50, 0, 0, 50, 0, 0},
                   {in.name.trimmed(), Value(in.money), qint64(in.isNew ? 1 : 2), in.isNew ? QString() : in.oldName,
                    in.jhqk, in.xsqk});
@@ -245,16 +261,16 @@ QString parametersStatement(const Parameters& p)
     const auto f = [](bool b) { return b ? QStringLiteral("-1") : QStringLiteral("0"); };
     const auto n = [](int i) { return QString::number(i); };
     const Currency amount = p.priceCheck ? p.purchasePriceTs : Currency();
-    return QStringLiteral("update Sys_Setup set PurchasePrice_TS=") + amount.toFixed(2) +
-           QStringLiteral(",P_MinimumPrice_TS=") + f(p.minimumPrice) + QStringLiteral(",Fkc=") + f(p.fkc) +
-           QStringLiteral(",CK_TS=") + f(p.ckTs) + QStringLiteral(",SelectMH=") + f(p.selectMh) +
-           QStringLiteral(",POSws=") + n(p.posWs) + QStringLiteral(",SPid=") + f(p.spid) +
-           QStringLiteral(",SPidws=5") + QStringLiteral(",MemberID=") + f(p.memberId) +
-           QStringLiteral(",SMS_TX=") + f(p.smsTx) + QStringLiteral(",POSws_zt=") + f(p.posWsZt) +
-           QStringLiteral(",xjyh=") + sql::quote(p.xjyh) + QStringLiteral(",ckmc=") + sql::quote(p.ckmc) +
-           QStringLiteral(",Setup_ygxx=") + f(p.ygxx) + QStringLiteral(",Setup_Kcdb=") + f(p.kcdb) +
-           QStringLiteral(",Setup_Kcdb_Cbj=") + f(p.kcdbCbj) + QStringLiteral(",Setup_Mrkh=") + f(p.mrkh) +
-           QStringLiteral(",Setup_Xyed=") + n(p.xyed) + QStringLiteral(",qtdj=") + n(p.qtdj);
+    return QStringLiteral("update Sys_Setup set PurchasePrice_TS=") + amount.toFixed(2)
+        + QStringLiteral(",P_MinimumPrice_TS=") + f(p.minimumPrice) + QStringLiteral(",Fkc=") + f(p.fkc)
+        + QStringLiteral(",CK_TS=") + f(p.ckTs) + QStringLiteral(",SelectMH=") + f(p.selectMh)
+        + QStringLiteral(",POSws=") + n(p.posWs) + QStringLiteral(",SPid=") + f(p.spid) + QStringLiteral(",SPidws=5")
+        + QStringLiteral(",MemberID=") + f(p.memberId) + QStringLiteral(",SMS_TX=") + f(p.smsTx)
+        + QStringLiteral(",POSws_zt=") + f(p.posWsZt) + QStringLiteral(",xjyh=") + sql::quote(p.xjyh)
+        + QStringLiteral(",ckmc=") + sql::quote(p.ckmc) + QStringLiteral(",Setup_ygxx=") + f(p.ygxx)
+        + QStringLiteral(",Setup_Kcdb=") + f(p.kcdb) + QStringLiteral(",Setup_Kcdb_Cbj=") + f(p.kcdbCbj)
+        + QStringLiteral(",Setup_Mrkh=") + f(p.mrkh) + QStringLiteral(",Setup_Xyed=") + n(p.xyed)
+        + QStringLiteral(",qtdj=") + n(p.qtdj);
 }
 
 void applyParameters(const Parameters& p)
@@ -273,4 +289,4 @@ void applyParameters(const Parameters& p)
     s.Setup_Xyed = p.xyed;
 }
 
-} // namespace qm::settings
+}   // namespace qm::settings

@@ -46,7 +46,7 @@ QString storedStaff(const QString& boxText);
 
 // ---- operator editor
 struct OperatorInput {
-    QString id;          // empty for a new operator
+    QString id;   // empty for a new operator
     QString oldName;
     QString name;
     QString password;
@@ -55,7 +55,7 @@ struct OperatorInput {
     bool assembly = false;
     bool pointOfSale = false;
     bool mobile = false;
-    QString chainId;     // empty: no branch chosen
+    QString chainId;   // empty: no branch chosen
     QString chainName;
     QStringList wares;   // ticked, in list order
 };
@@ -104,7 +104,7 @@ struct Parameters {
     bool priceCheck = false;
     Currency purchasePriceTs;
     bool minimumPrice = false, fkc = false, ckTs = false, selectMh = false;
-    int posWs = 2;                // "分"
+    int posWs = 2;   // "分"
     bool spid = false, memberId = false, smsTx = false, posWsZt = true;
     QString xjyh, ckmc;
     bool ygxx = false, kcdb = false, kcdbCbj = false, mrkh = false;
@@ -117,4 +117,4 @@ QString parametersStatement(const Parameters& p);
 // The back office's per-run copies.
 void applyParameters(const Parameters& p);
 
-} // namespace qm::settings
+}   // namespace qm::settings

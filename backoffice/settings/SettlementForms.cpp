@@ -42,10 +42,7 @@ TF_Set_SettlementAdd::TF_Set_SettlementAdd(QWidget* parent)
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Currency TF_Set_SettlementAdd::money() const
-{
-    return Currency::parse(Edit2->text()).value_or(Currency());
-}
+Currency TF_Set_SettlementAdd::money() const { return Currency::parse(Edit2->text()).value_or(Currency()); }
 
 void TF_Set_SettlementAdd::Button1Click()
 {
@@ -67,7 +64,7 @@ TF_Set_Settlement::TF_Set_Settlement(QWidget* parent)
     : ListForm(QStringLiteral("F_Set_Settlement"), QStringLiteral("付款方式(现金银行)设置"), parent)
 {
     setGridColumns({{QStringLiteral("Settlement"), QStringLiteral("付款方式"), 200},
-                         {QStringLiteral("S_Money"), QStringLiteral("期初金额"), 110, true, QStringLiteral("0.00")}});
+                    {QStringLiteral("S_Money"), QStringLiteral("期初金额"), 110, true, QStringLiteral("0.00")}});
     addButton(QStringLiteral("Button1"), QStringLiteral("添加(F2)"), Qt::Key_F2, [this] { addClick(); });
     addButton(QStringLiteral("Button2"), QStringLiteral("修改(F3)"), Qt::Key_F3, [this] { changeClick(); });
     addButton(QStringLiteral("Button3"), QStringLiteral("删除(F4)"), Qt::Key_F4, [this] { deleteClick(); });
@@ -87,7 +84,7 @@ void putRow(DataSet& ds, const TF_Set_SettlementAdd& editor)
     ds.post();
 }
 
-} // namespace
+}   // namespace
 
 void TF_Set_Settlement::addClick()
 {
@@ -110,8 +107,8 @@ void TF_Set_Settlement::changeClick()
     editor.CheckBox2->setChecked(CDS.value(CDS.fieldIndex(QStringLiteral("xsqk"))).toBool());
     DataSet count;
     // The opening balance is fixed once a stock movement names the account.
-    const bool used = !Select_SQL(settings::settlementUseSql(editor.oldName), count) ||
-                      (!count.isEmpty() && count.value(0).toInt() >= 1);
+    const bool used = !Select_SQL(settings::settlementUseSql(editor.oldName), count)
+        || (!count.isEmpty() && count.value(0).toInt() >= 1);
     editor.Edit2->setEnabled(!used);
     if (editor.exec() != QDialog::Accepted) return;
     CDS.edit();
@@ -133,4 +130,4 @@ void TF_Set_Settlement::deleteClick()
     CDS.deleteRecord();
 }
 
-} // namespace qm
+}   // namespace qm

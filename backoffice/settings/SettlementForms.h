@@ -18,7 +18,7 @@ class TF_Set_SettlementAdd : public FormBase {
     Q_OBJECT
 public:
     explicit TF_Set_SettlementAdd(QWidget* parent = nullptr);
-    int zt = 1;             // 1 new, 2 change
+    int zt = 1;   // 1 new, 2 change
     QString oldName;
     QLineEdit* Edit1;       // name
     NumericEdit* Edit2;     // opening balance
@@ -39,4 +39,4 @@ public:
     void deleteClick();
 };
 
-} // namespace qm
+}   // namespace qm

@@ -61,22 +61,20 @@ TF_Report::Designer& designerHook()
 }
 
 const DesignedTemplate kTemplates[] = {
-    {"入库单", "rkd"},       {"采购退货单", "thd"},   {"销售单", "xsd"},     {"销售退货单", "xsthd"},
-    {"销售换货单", "xshhd"}, {"采购订单", "cgdd"},    {"调拔单", "dbd"},     {"报损单", "bsd"},
-    {"报溢单", "byd"},       {"付款单", "fkd"},       {"收款单", "skd"},     {"销售订单", "xsdd"},
+    {"入库单", "rkd"},       {"采购退货单", "thd"},   {"销售单", "xsd"},      {"销售退货单", "xsthd"},
+    {"销售换货单", "xshhd"}, {"采购订单", "cgdd"},    {"调拔单", "dbd"},      {"报损单", "bsd"},
+    {"报溢单", "byd"},       {"付款单", "fkd"},       {"收款单", "skd"},      {"销售订单", "xsdd"},
     {"客户借货单", "khjh"},  {"维修取机单", "Wxjs1"}, {"维修登记单", "Wxdj"},
 };
 
-} // namespace
+}   // namespace
 
-std::span<const DesignedTemplate> designedTemplates()
-{
-    return kTemplates;
-}
+std::span<const DesignedTemplate> designedTemplates() { return kTemplates; }
 
 // ---- TF_Company
 
-TF_Company::TF_Company(QWidget* parent) : FormBase(QStringLiteral("F_Company"), QStringLiteral("本单位基本信息"), parent)
+TF_Company::TF_Company(QWidget* parent)
+    : FormBase(QStringLiteral("F_Company"), QStringLiteral("本单位基本信息"), parent)
 {
     setWindowFlags(kFixed);
     auto* column = new QVBoxLayout(this);
@@ -163,7 +161,8 @@ void TF_Company::showPicture()
         Image1->clear();
         return;
     }
-    Image1->setPixmap(QPixmap::fromImage(m_picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    Image1->setPixmap(
+        QPixmap::fromImage(m_picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 bool TF_Company::onF5()
@@ -189,10 +188,8 @@ void TF_Company::Button1Click()
     s.C_Fax = texts[3];
     s.C_Tel = texts[4];
     s.C_Net = texts[5];
-    if (m_picture.isNull())
-        s.C_Jpg.reset();
-    else
-        s.C_Jpg = std::make_shared<const QImage>(QImage::fromData(bytes, "JPG"));
+    if (m_picture.isNull()) s.C_Jpg.reset();
+    else s.C_Jpg = std::make_shared<const QImage>(QImage::fromData(bytes, "JPG"));
     ui::info(QStringLiteral("保存成功！"));
     accept();
 }
@@ -294,10 +291,7 @@ TF_Log::TF_Log(QWidget* parent) : FormBase(QStringLiteral("F_Log"), QStringLiter
     connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TF_Log::~TF_Log()
-{
-    DBGrid1->setDataSet(nullptr);
-}
+TF_Log::~TF_Log() { DBGrid1->setDataSet(nullptr); }
 
 void TF_Log::Button1Click()
 {
@@ -305,9 +299,10 @@ void TF_Log::Button1Click()
     ui::BusyCursor busy;
     if (!Select_SQL(settings::logQuery(DateTimePicker1->date(), DateTimePicker2->date(), who), CDS_Log)) return;
     if (!DBGrid1->dataSet()) {
-        DBGrid1->setDataSet(&CDS_Log, {{QStringLiteral("Date_Time"), QStringLiteral("操作时间"), 150},
-                                       {QStringLiteral("U_Name"), QStringLiteral("操作员"), 90},
-                                       {QStringLiteral("Content"), QStringLiteral("操作内容"), 460}});
+        DBGrid1->setDataSet(&CDS_Log,
+                            {{QStringLiteral("Date_Time"), QStringLiteral("操作时间"), 150},
+                             {QStringLiteral("U_Name"), QStringLiteral("操作员"), 90},
+                             {QStringLiteral("Content"), QStringLiteral("操作内容"), 460}});
         SetDBGrid(DBGrid1);
     }
 }
@@ -341,9 +336,12 @@ TF_Set_Initialization::TF_Set_Initialization(QWidget* parent)
     warning->setObjectName(QStringLiteral("Label1"));
     warning->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     column->addWidget(warning);
-    RadioButton1 = makeRadioButton(this, QStringLiteral("RadioButton1"), QStringLiteral("清除所有信息，只保留基本信息"));
-    RadioButton2 = makeRadioButton(this, QStringLiteral("RadioButton2"), QStringLiteral("清除所有信息，只保留admin用户"));
-    RadioButton3 = makeRadioButton(this, QStringLiteral("RadioButton3"), QStringLiteral("清除所有营业数据，保留库存数据"));
+    RadioButton1 = makeRadioButton(this, QStringLiteral("RadioButton1"),
+                                   QStringLiteral("清除所有信息，只保留基本信息"));
+    RadioButton2 = makeRadioButton(this, QStringLiteral("RadioButton2"),
+                                   QStringLiteral("清除所有信息，只保留admin用户"));
+    RadioButton3 = makeRadioButton(this, QStringLiteral("RadioButton3"),
+                                   QStringLiteral("清除所有营业数据，保留库存数据"));
     RadioButton4 = makeRadioButton(this, QStringLiteral("RadioButton4"), QStringLiteral("清除指定时间段的营业数据"));
     for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) column->addWidget(r);
     RadioButton1->setChecked(true);
@@ -397,9 +395,8 @@ void TF_Set_Initialization::Button1Click()
     const QString rq1 = DateTimePicker1->date().toString(f);
     const QString rq2 = DateTimePicker2->date().toString(f);
     PublicState& s = pub();
-    if (!callServerChecked([&] {
-            return s._Server->Update_Initialization(s.Client_Database, s.Result_Str, zt, rq1, rq2, s.U_Name);
-        }))
+    if (!callServerChecked(
+            [&] { return s._Server->Update_Initialization(s.Client_Database, s.Result_Str, zt, rq1, rq2, s.U_Name); }))
         return;
     if (zt == 2) {
         if (reloadAfterClearing()) reloadAfterClearing()();
@@ -451,10 +448,7 @@ TF_Report::TF_Report(QWidget* parent) : FormBase(QStringLiteral("F_Report"), QSt
     }
 }
 
-void TF_Report::setDesigner(Designer designer)
-{
-    designerHook() = std::move(designer);
-}
+void TF_Report::setDesigner(Designer designer) { designerHook() = std::move(designer); }
 
 void TF_Report::installDesigner()
 {
@@ -495,4 +489,4 @@ bool TF_Report::design(const QString& path, QWidget* parent)
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

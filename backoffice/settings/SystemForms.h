@@ -143,4 +143,4 @@ struct DesignedTemplate {
 };
 std::span<const DesignedTemplate> designedTemplates();
 
-} // namespace qm
+}   // namespace qm

@@ -30,4 +30,4 @@ QString initializationQuestion(int mode)
     return QStringLiteral("确定要进行系统初始化吗？\r\n初始化方式：%1\r\n初始化后数据不能恢复！").arg(name);
 }
 
-} // namespace qm::settings
+}   // namespace qm::settings

@@ -18,4 +18,4 @@ QString passwordStatement(const QString& newPassword, const QString& operatorNam
 // Confirmation text of an initialisation mode (1 to 4), naming what it clears.
 QString initializationQuestion(int mode);
 
-} // namespace qm::settings
+}   // namespace qm::settings

@@ -92,11 +92,13 @@ TF_Set_Parameter::TF_Set_Parameter(QWidget* parent)
     desk->setObjectName(QStringLiteral("TabSheet3"));
     auto* deskColumn = new QVBoxLayout(desk);
     RadioGroup1 = makeRadioGroup(desk, QStringLiteral("RadioGroup1"), QString(),
-                                 {QStringLiteral("装机端保存时直接过账"), QStringLiteral("装机端保存时直接存为临时单据"),
+                                 {QStringLiteral("装机端保存时直接过账"),
+                                  QStringLiteral("装机端保存时直接存为临时单据"),
                                   QStringLiteral("装机端保存时提示保存单据")});
     RadioGroup1->setItemIndex(0);
     deskColumn->addWidget(RadioGroup1);
-    auto* note = new QLabel(QStringLiteral("说明：存为临时单据的装机单，需要在后台的销售单中打开该临时单据，审核后保存。"), desk);
+    auto* note = new QLabel(
+        QStringLiteral("说明：存为临时单据的装机单，需要在后台的销售单中打开该临时单据，审核后保存。"), desk);
     note->setWordWrap(true);
     deskColumn->addWidget(note);
     deskColumn->addStretch(1);
@@ -209,4 +211,4 @@ void TF_Set_Parameter::Button1Click()
     ui::info(QStringLiteral("保存成功！"));
 }
 
-} // namespace qm
+}   // namespace qm

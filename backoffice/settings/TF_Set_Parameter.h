@@ -56,4 +56,4 @@ protected:
     bool onF5() override;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -16,7 +16,7 @@ namespace {
 constexpr int kColumns = 4;
 constexpr int kTile = 64;
 
-} // namespace
+}   // namespace
 
 TF_Setup::TF_Setup(QWidget* parent) : QWidget(parent)
 {
@@ -46,10 +46,7 @@ TF_Setup::TF_Setup(QWidget* parent) : QWidget(parent)
     RzPanel1->move(20, 40);
 }
 
-QToolButton* TF_Setup::button(const QString& name) const
-{
-    return RzPanel1->findChild<QToolButton*>(name);
-}
+QToolButton* TF_Setup::button(const QString& name) const { return RzPanel1->findChild<QToolButton*>(name); }
 
 FormBase* createSetOther()
 {
@@ -70,4 +67,4 @@ FormBase* createSetOther()
     return form;
 }
 
-} // namespace qm
+}   // namespace qm

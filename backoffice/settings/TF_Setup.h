@@ -20,4 +20,4 @@ public:
 class FormBase;
 FormBase* createSetOther();
 
-} // namespace qm
+}   // namespace qm

@@ -41,10 +41,8 @@ void TF_Set_Ware_Add::Button1Click()
     PublicState& s = pub();
     if (!callServerChecked([&] { return s._Server->Update_Ware(s.Client_Database, s.Result_Str, name, oldName, zt); }))
         return;
-    if (zt == 1)
-        settings::wareAdded(s.Ware_Name, name);
-    else
-        settings::wareRenamed(s.Ware_Name, oldName, name);
+    if (zt == 1) settings::wareAdded(s.Ware_Name, name);
+    else settings::wareRenamed(s.Ware_Name, oldName, name);
     savedName = name;
     accept();
 }
@@ -73,10 +71,8 @@ void TF_Set_WareHouse::edit(bool change)
 {
     TF_Set_Ware_Add editor(change ? 2 : 1, change ? current(QStringLiteral("W_Name")) : QString(), this);
     if (editor.exec() != QDialog::Accepted) return;
-    if (change)
-        CDS.edit();
-    else
-        CDS.append();
+    if (change) CDS.edit();
+    else CDS.append();
     CDS.setValue(QStringLiteral("W_Name"), editor.savedName);
     CDS.post();
 }
@@ -91,4 +87,4 @@ void TF_Set_WareHouse::deleteClick()
     CDS.deleteRecord();
 }
 
-} // namespace qm
+}   // namespace qm

@@ -18,7 +18,7 @@ public:
     QPushButton* Button2;   // "退出"
     int zt;
     QString oldName;
-    QString savedName;      // the trimmed name, after OK
+    QString savedName;   // the trimmed name, after OK
     void Button1Click();
 };
 
@@ -34,4 +34,4 @@ private:
     void edit(bool change);
 };
 
-} // namespace qm
+}   // namespace qm

@@ -35,9 +35,10 @@ void grow(const qm::testing::TestServer& s, int megabytes)
     if (!db) throw std::runtime_error(error.toStdString());
     db->execNative(QStringLiteral("create table Bulk (n int, t text)"));
     db->execNative(QStringLiteral("create index IX_Bulk on Bulk (n)"));
-    const sql::Result r = db->execNative(QStringLiteral(
-        "with recursive c(n) as (select 1 union all select n + 1 from c where n < %1) "
-        "insert into Bulk select n, hex(randomblob(160)) from c").arg(megabytes * 2400));
+    const sql::Result r = db->execNative(
+        QStringLiteral("with recursive c(n) as (select 1 union all select n + 1 from c where n < %1) "
+                       "insert into Bulk select n, hex(randomblob(160)) from c")
+            .arg(megabytes * 2400));
     if (!r.ok) throw std::runtime_error(r.error.toStdString());
 }
 
@@ -71,8 +72,9 @@ void BM_BackupOf200MBAt40SalesASecond(benchmark::State& state)
         QProcess p;
         const auto t0 = Clock::now();
         p.start(qm::testing::TestServer::executable(),
-                {QStringLiteral("--config"), server.serverFolder() + QStringLiteral("/Quilmar_Tavo.ini"), QStringLiteral("--backup"),
-                 server.account(), QStringLiteral("--to"), dir.filePath(QStringLiteral("copy.db"))});
+                {QStringLiteral("--config"), server.serverFolder() + QStringLiteral("/Quilmar_Tavo.ini"),
+                 QStringLiteral("--backup"), server.account(), QStringLiteral("--to"),
+                 dir.filePath(QStringLiteral("copy.db"))});
         p.waitForFinished(600000);
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         stop = true;
@@ -111,8 +113,10 @@ void BM_WalAfterALongReportAnd1000Sales(benchmark::State& state)
             TServerMethods1Client proxy(&c);
             QString reply;
             OleVariant v;
-            proxy.GetSearchData(server.account(), reply,
-                                QStringLiteral("select count(*) from Nums a, Nums b, Nums c, Nums d where a.n + b.n + c.n + d.n > 3"), v);
+            proxy.GetSearchData(
+                server.account(), reply,
+                QStringLiteral("select count(*) from Nums a, Nums b, Nums c, Nums d where a.n + b.n + c.n + d.n > 3"),
+                v);
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         qint64 largest = 0;
@@ -129,6 +133,6 @@ void BM_WalAfterALongReportAnd1000Sales(benchmark::State& state)
 }
 BENCHMARK(BM_WalAfterALongReportAnd1000Sales)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-} // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

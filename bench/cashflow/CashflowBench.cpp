@@ -23,15 +23,18 @@ namespace {
 qm::bench::ServerOptions shop()
 {
     qm::bench::ServerOptions o;
-    o.more = {"with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
-              "insert into Fy_Sr_jl (mc, je, rq, jrrq, Personnel_Name, Settlement, bz, zt, U_Name, Chain_name, dqje, Money_Seq) "
-              "select '房租', 1, '2025-01-01', '2025-01-01 10:00:00', '张伟', '银行卡', '', 0, 'admin', '总店', "
-              "(select dqje from Settlement where Settlement = '银行卡') - 1, 1000000 + i from n where i % 2 = 1",
-              "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
-              "insert into Xj_Yh_jl (t_id, mc, je, rq, jrrq, Personnel_Name, sm, bz, U_Name, Chain_name, dqje, Money_Seq) "
-              "select 'CB' || printf('%08d', i), '银行卡', 1, '2025-01-01', '2025-01-01 10:00:00', '张伟', '银行卡入款', '', "
-              "'admin', '总店', (select dqje from Settlement where Settlement = '银行卡'), 1000000 + i from n where i % 2 = 0",
-              "update DocCounter set Seq = 1100000 where Prefix = 'MoneySeq'"};
+    o.more = {
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
+        "insert into Fy_Sr_jl (mc, je, rq, jrrq, Personnel_Name, Settlement, bz, zt, U_Name, Chain_name, dqje, "
+        "Money_Seq) "
+        "select '房租', 1, '2025-01-01', '2025-01-01 10:00:00', '张伟', '银行卡', '', 0, 'admin', '总店', "
+        "(select dqje from Settlement where Settlement = '银行卡') - 1, 1000000 + i from n where i % 2 = 1",
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
+        "insert into Xj_Yh_jl (t_id, mc, je, rq, jrrq, Personnel_Name, sm, bz, U_Name, Chain_name, dqje, Money_Seq) "
+        "select 'CB' || printf('%08d', i), '银行卡', 1, '2025-01-01', '2025-01-01 10:00:00', '张伟', '银行卡入款', '', "
+        "'admin', '总店', (select dqje from Settlement where Settlement = '银行卡'), 1000000 + i from n where i % 2 = "
+        "0",
+        "update DocCounter set Seq = 1100000 where Prefix = 'MoneySeq'"};
     return o;
 }
 
@@ -104,6 +107,6 @@ void BM_DeleteOldestMovement(benchmark::State& state)
 }
 BENCHMARK(BM_DeleteOldestMovement)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv, true); }

@@ -31,13 +31,14 @@ const qm::bench::ShopSize kShop{.goods = 100, .customers = 50000};
 qm::bench::ServerOptions shop()
 {
     qm::bench::ServerOptions o(kShop);
-    o.more = {QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < ") +
-              QString::number(kTemplates * kLines - 1) +
-              QStringLiteral(") insert into Style (Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public, Style_Default,"
-                             " U_Name, Style_bz, Style_P_ID, P_ID, dj, sl, Style_Content) "
-                             "select 'MBB' || printf('%04d', i / 30), '基准模板' || printf('%04d', i / 30), 'JZMB',"
-                             " '2025-06-01 10:00:00', 1, case when i / 30 = 0 then 1 else 0 end, 'admin', '',"
-                             " 'CPU', 'B' || printf('%05d', i % 100 + 1), 100, 1, '一年保修' from n")};
+    o.more = {QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < ")
+              + QString::number(kTemplates * kLines - 1)
+              + QStringLiteral(
+                  ") insert into Style (Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public, Style_Default,"
+                  " U_Name, Style_bz, Style_P_ID, P_ID, dj, sl, Style_Content) "
+                  "select 'MBB' || printf('%04d', i / 30), '基准模板' || printf('%04d', i / 30), 'JZMB',"
+                  " '2025-06-01 10:00:00', 1, case when i / 30 = 0 then 1 else 0 end, 'admin', '',"
+                  " 'CPU', 'B' || printf('%05d', i % 100 + 1), 100, 1, '一年保修' from n")};
     o.more << qm::bench::counterGoods();
     o.signIn = false;
     return o;
@@ -52,7 +53,8 @@ qm::testing::TestServer* ready(benchmark::State& state)
 bool signIn(qm::testing::TestServer& server)
 {
     qm::desk::loadOperators(qm::DM().CDS_Czy);
-    return qm::desk::signIn(qm::DM().CDS_Czy, QStringLiteral("admin"), server.adminPassword()) == qm::SignInResult::Done;
+    return qm::desk::signIn(qm::DM().CDS_Czy, QStringLiteral("admin"), server.adminPassword())
+        == qm::SignInResult::Done;
 }
 
 void BM_AccountSetToSheet(benchmark::State& state)
@@ -126,7 +128,7 @@ void BM_ChooserSearch(benchmark::State& state)
     state.counters["rows"] = form->CDS_Khxx.recordCount();
 }
 
-} // namespace
+}   // namespace
 
 // The chooser's search: its statements run raw, and a counter sale beside them.
 const bool kTwins = qm::bench::addReportTwins(

@@ -32,30 +32,31 @@ namespace {
 
 constexpr int kLines = 12;
 
-const qm::bench::ShopSize kShop{.firstDay = QDate(2016, 1, 1), .days = 3650, .goods = 100000, .customers = 2000,
-                                .stockPerGoods = 100, .salesLedgerRows = 1000000, .salesDocuments = 200000};
+const qm::bench::ShopSize kShop{.firstDay = QDate(2016, 1, 1),
+                                .days = 3650,
+                                .goods = 100000,
+                                .customers = 2000,
+                                .stockPerGoods = 100,
+                                .salesLedgerRows = 1000000,
+                                .salesDocuments = 200000};
 
 // The goods the shop holds: B00001… up to this.
-int goodsCount()
-{
-    return qm::bench::builtShop(kShop).goods;
-}
+int goodsCount() { return qm::bench::builtShop(kShop).goods; }
 
 qm::bench::ServerOptions shop()
 {
     qm::bench::ServerOptions o(kShop);
-    o.more = {QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) select '门市仓库', P_ID, 0, 10 from PartBasic "
-                             "where P_ID like 'B%'"),
-              QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) select '二号仓库', P_ID, 0, 10 from PartBasic "
-                             "where P_ID like 'B%'")};
+    o.more = {QStringLiteral(
+                  "insert into Stock (W_Name, P_ID, Part_SL, Part_CB) select '门市仓库', P_ID, 0, 10 from PartBasic "
+                  "where P_ID like 'B%'"),
+              QStringLiteral(
+                  "insert into Stock (W_Name, P_ID, Part_SL, Part_CB) select '二号仓库', P_ID, 0, 10 from PartBasic "
+                  "where P_ID like 'B%'")};
     o.signIn = false;
     return o;
 }
 
-bool ready(benchmark::State& state)
-{
-    return qm::bench::deskShopReady(state, shop());
-}
+bool ready(benchmark::State& state) { return qm::bench::deskShopReady(state, shop()); }
 
 void BM_SaveRiloXs12Lines(benchmark::State& state)
 {
@@ -72,9 +73,13 @@ void BM_SaveRiloXs12Lines(benchmark::State& state)
             sheet.setCell(r, qm::desk::ColPrice, QStringLiteral("100"));
             sheet.setCell(r, qm::desk::ColNote, QStringLiteral("一年保修"));
         }
-        qm::desk::SheetHeader h{.customerId = QStringLiteral("KB00001"), .customerName = QStringLiteral("客户00001"),
-                                .telephone = QStringLiteral("13900000001"), .warehouse = QStringLiteral("主仓库"),
-                                .salesperson = QStringLiteral("张伟"), .payment = QStringLiteral("现金"), .remark = {},
+        qm::desk::SheetHeader h{.customerId = QStringLiteral("KB00001"),
+                                .customerName = QStringLiteral("客户00001"),
+                                .telephone = QStringLiteral("13900000001"),
+                                .warehouse = QStringLiteral("主仓库"),
+                                .salesperson = QStringLiteral("张伟"),
+                                .payment = QStringLiteral("现金"),
+                                .remark = {},
                                 .date = QDate::currentDate()};
         const qm::Currency due = *qm::desk::sheetDue(sheet);
         state.ResumeTiming();
@@ -123,7 +128,7 @@ void BM_SavedQueryMonth(benchmark::State& state)
     state.counters["rows"] = query.CDS_DJ.recordCount();
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(BM_SaveRiloXs12Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickerKeystroke)->Unit(benchmark::kMillisecond);

@@ -19,4 +19,4 @@ bool deskShopReady(benchmark::State& state, const ServerOptions& shop)
     return true;
 }
 
-} // namespace qm::bench
+}   // namespace qm::bench

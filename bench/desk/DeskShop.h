@@ -8,4 +8,4 @@ namespace qm::bench {
 
 bool deskShopReady(benchmark::State& state, const ServerOptions& shop);
 
-} // namespace qm::bench
+}   // namespace qm::bench

@@ -31,22 +31,20 @@ constexpr int kLines = 12;
 qm::bench::ServerOptions shop()
 {
     qm::bench::ServerOptions o(qm::bench::ShopSize{.goods = 500});
-    o.more = {QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < ") +
-              QString::number(kTemplates * kLines - 1) +
-              QStringLiteral(") insert into Style (Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public, Style_Default,"
-                             " U_Name, Style_bz, Style_P_ID, P_ID, dj, sl, Style_Content) "
-                             "select 'MBT' || printf('%05d', i / 12), '模板' || printf('%05d', i / 12), 'MB',"
-                             " date('now', '-' || (i / 12) || ' days') || ' 10:00:00', 1, 0, 'admin', '备注',"
-                             " '类型' || (i % 12), 'B' || printf('%05d', i % 500 + 1), 100, 1, '一年保修' from n")};
+    o.more = {QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < ")
+              + QString::number(kTemplates * kLines - 1)
+              + QStringLiteral(
+                  ") insert into Style (Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public, Style_Default,"
+                  " U_Name, Style_bz, Style_P_ID, P_ID, dj, sl, Style_Content) "
+                  "select 'MBT' || printf('%05d', i / 12), '模板' || printf('%05d', i / 12), 'MB',"
+                  " date('now', '-' || (i / 12) || ' days') || ' 10:00:00', 1, 0, 'admin', '备注',"
+                  " '类型' || (i % 12), 'B' || printf('%05d', i % 500 + 1), 100, 1, '一年保修' from n")};
     o.more << qm::bench::counterGoods();
     o.signIn = false;
     return o;
 }
 
-bool ready(benchmark::State& state)
-{
-    return qm::bench::deskShopReady(state, shop());
-}
+bool ready(benchmark::State& state) { return qm::bench::deskShopReady(state, shop()); }
 
 // The template manager over every date, ready to query (with the template list it fills).
 struct Manager {
@@ -87,8 +85,11 @@ void BM_UpdateStyle30Lines(benchmark::State& state)
         sheet.setCell(r, qm::desk::ColPrice, QStringLiteral("100"));
         sheet.setCell(r, qm::desk::ColNote, QStringLiteral("一年保修"));
     }
-    const qm::desk::TemplateHeader header{.id = QStringLiteral("MBT00001"), .name = QStringLiteral("模板00001"),
-                                          .isPublic = true, .owner = QStringLiteral("admin"), .remark = QStringLiteral("备注")};
+    const qm::desk::TemplateHeader header{.id = QStringLiteral("MBT00001"),
+                                          .name = QStringLiteral("模板00001"),
+                                          .isPublic = true,
+                                          .owner = QStringLiteral("admin"),
+                                          .remark = QStringLiteral("备注")};
     for (auto _ : state) {
         qm::DataSet packet;
         qm::desk::fillTemplateLines(packet, header, sheet);
@@ -99,10 +100,11 @@ void BM_UpdateStyle30Lines(benchmark::State& state)
     }
 }
 
-} // namespace
+}   // namespace
 
 // The manager's query: its statements run raw, and a counter sale beside them.
-const bool kTwins = qm::bench::addReportTwins(ready, {{"BM_ManagerQuery5000", [] { return qm::bench::queryOf(manager()); }}});
+const bool kTwins = qm::bench::addReportTwins(ready,
+                                              {{"BM_ManagerQuery5000", [] { return qm::bench::queryOf(manager()); }}});
 
 BENCHMARK(BM_ManagerQuery5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateStyle30Lines)->Unit(benchmark::kMillisecond);

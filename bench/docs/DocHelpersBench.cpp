@@ -59,13 +59,21 @@ QStringList ledger()
             stock << QStringLiteral("('总仓', '%1', %2, 35)").arg(id).arg(p % 40);
             for (int m = 0; m < kMovesPerProduct; ++m) {
                 static const int kinds[] = {2, 4, 4, 5, 7, 8, 9, 10};
-                const QString when = qm::fmt::date(QDate::currentDate().addDays(-(m * 5 + 1))) + QStringLiteral(" 09:00:00");
-                moves << QStringLiteral("(%1, '%2', %3, 40, 1, '总仓', '%4')").arg(kinds[m]).arg(id).arg(1 + m % 3).arg(when);
+                const QString when = qm::fmt::date(QDate::currentDate().addDays(-(m * 5 + 1)))
+                    + QStringLiteral(" 09:00:00");
+                moves << QStringLiteral("(%1, '%2', %3, 40, 1, '总仓', '%4')")
+                             .arg(kinds[m])
+                             .arg(id)
+                             .arg(1 + m % 3)
+                             .arg(when);
             }
         }
-        out << QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values ") + goods.join(QLatin1Char(','))
-            << QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ") + stock.join(QLatin1Char(','))
-            << QStringLiteral("insert into StockChange (Zt, P_ID, Sl, Dj, dzl, W_Name, Date_Time) values ") + moves.join(QLatin1Char(','));
+        out << QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values ")
+                + goods.join(QLatin1Char(','))
+            << QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ")
+                + stock.join(QLatin1Char(','))
+            << QStringLiteral("insert into StockChange (Zt, P_ID, Sl, Dj, dzl, W_Name, Date_Time) values ")
+                + moves.join(QLatin1Char(','));
     }
     return out;
 }
@@ -82,7 +90,8 @@ void BM_StockStatement5000Products(benchmark::State& state)
     result.addFieldDef(QStringLiteral("spid"), qm::FieldType::String, 50);
     result.addFieldDef(QStringLiteral("spmc"), qm::FieldType::String, 200);
     result.addFieldDef(QStringLiteral("dw"), qm::FieldType::String, 20);
-    for (const char* p : {"qc", "cg", "xt", "by", "dr", "cfrk", "kbrk", "rkz", "xs", "ct", "bs", "dc", "cfck", "kbck", "ckz", "qm"}) {
+    for (const char* p :
+         {"qc", "cg", "xt", "by", "dr", "cfrk", "kbrk", "rkz", "xs", "ct", "bs", "dc", "cfck", "kbck", "ckz", "qm"}) {
         result.addFieldDef(QString::fromLatin1(p) + QStringLiteral("sl"), qm::FieldType::Float);
         result.addFieldDef(QString::fromLatin1(p) + QStringLiteral("je"), qm::FieldType::Currency);
     }
@@ -98,6 +107,6 @@ void BM_StockStatement5000Products(benchmark::State& state)
 }
 BENCHMARK(BM_StockStatement5000Products)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv); }

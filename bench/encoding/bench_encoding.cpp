@@ -9,26 +9,23 @@ const QString kLine = QString::fromUtf8("联想 ThinkPad E14 笔记本电脑（1
 
 void BM_EncodeReceiptLine(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qm::gbk::encode(kLine));
+    for (auto _ : state) benchmark::DoNotOptimize(qm::gbk::encode(kLine));
 }
 BENCHMARK(BM_EncodeReceiptLine);
 
 void BM_DecodeReceiptLine(benchmark::State& state)
 {
     const QByteArray bytes = qm::gbk::encode(kLine);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qm::gbk::decode(bytes));
+    for (auto _ : state) benchmark::DoNotOptimize(qm::gbk::decode(bytes));
 }
 BENCHMARK(BM_DecodeReceiptLine);
 
 void BM_LeftBytes32(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qm::gbk::leftBytes(kLine, 32));
+    for (auto _ : state) benchmark::DoNotOptimize(qm::gbk::leftBytes(kLine, 32));
 }
 BENCHMARK(BM_LeftBytes32);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

@@ -19,10 +19,8 @@ void fill(qm::DataSet& ds)
     for (int r = 0; r < kRows; ++r) {
         ds.append();
         for (int c = 0; c < kCols; ++c) {
-            if (c % 2)
-                ds.setValue(QStringLiteral("f%1").arg(c), qm::Currency::fromInt(r));
-            else
-                ds.setValue(QStringLiteral("f%1").arg(c), QStringLiteral("商品%1").arg(r));
+            if (c % 2) ds.setValue(QStringLiteral("f%1").arg(c), qm::Currency::fromInt(r));
+            else ds.setValue(QStringLiteral("f%1").arg(c), QStringLiteral("商品%1").arg(r));
         }
         ds.post();
     }
@@ -72,7 +70,7 @@ void BM_GridFollowsOneRecordEdit(benchmark::State& state)
 }
 BENCHMARK(BM_GridFollowsOneRecordEdit)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

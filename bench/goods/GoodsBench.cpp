@@ -32,8 +32,8 @@ namespace {
 
 const bool kSmall = qm::bench::smallShop();
 const int kGoods = kSmall ? 1000 : 100000;
-const int kSubtree = kGoods / 50;       // goods in category 00000101 and its child 00000102
-const int kHits = kSmall ? 15 : 150;    // goods whose name holds "特价款"
+const int kSubtree = kGoods / 50;      // goods in category 00000101 and its child 00000102
+const int kHits = kSmall ? 15 : 150;   // goods whose name holds "特价款"
 const int kImported = kSmall ? 200 : 10000;
 
 std::unique_ptr<qm::testing::TestServer> g_server;
@@ -41,9 +41,10 @@ std::unique_ptr<qm::TF_Part> g_list;
 
 bool fill()
 {
-    if (!qm::Exec_SQL(QStringLiteral("insert into Part_Class (Father_Num, Child_Num, NoteName, Folder, FileType) values "
-                                     "('00000001', '00000101', '笔记本', 1, 0), ('00000101', '00000102', '游戏本', 1, 0), "
-                                     "('00000001', '00000103', '杂项', 1, 0)")))
+    if (!qm::Exec_SQL(
+            QStringLiteral("insert into Part_Class (Father_Num, Child_Num, NoteName, Folder, FileType) values "
+                           "('00000001', '00000101', '笔记本', 1, 0), ('00000101', '00000102', '游戏本', 1, 0), "
+                           "('00000001', '00000103', '杂项', 1, 0)")))
         return false;
     // The goods past the client-SQL guards (the goods editor adds them one by one through the
     // server's method), then the counter's goods and their stock.
@@ -54,17 +55,18 @@ bool fill()
         for (int i = from; i < std::min(from + 2000, kGoods + 1); ++i) {
             const QString code = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
             const bool hit = i % (kGoods / kHits) == 0 && i / (kGoods / kHits) <= kHits;
-            const QString name = hit ? QStringLiteral("联想特价款笔记本%1").arg(i) : QStringLiteral("金士顿内存条%1").arg(i);
+            const QString name = hit ? QStringLiteral("联想特价款笔记本%1").arg(i)
+                                     : QStringLiteral("金士顿内存条%1").arg(i);
             const QString shortName = hit ? QStringLiteral("lxtjkbjb") : QStringLiteral("jsdnct");
-            const QString category = i <= kSubtree / 2   ? QStringLiteral("00000101")
-                                     : i <= kSubtree     ? QStringLiteral("00000102")
-                                                         : QStringLiteral("00000103");
+            const QString category = i <= kSubtree / 2 ? QStringLiteral("00000101")
+                : i <= kSubtree                        ? QStringLiteral("00000102")
+                                                       : QStringLiteral("00000103");
             rows << QStringLiteral("('%1','%2','%3','个','%4','DDR4','690%1',10,12,15,0)")
                         .arg(code, name, shortName, category);
         }
         goods << QStringLiteral("insert into PartBasic (P_ID,P_Name,P_NameShort,P_Unit,P_Specifications,P_Brand,"
                                 "P_Tm,P_PurchasePrice1,P_TradePrice1,P_RetailPrice,P_StopUse) values ")
-                     + rows.join(QLatin1Char(','));
+                + rows.join(QLatin1Char(','));
     }
     QString error;
     if (!qm::bench::runStraight(*db, goods + qm::bench::counterGoods(), &error)) {
@@ -124,8 +126,8 @@ std::function<void()> searchByName()
     g_list->chooseCategory(node(QStringLiteral("00000001")));
     return [] { textSearch(false); };
 }
-const bool kTwins =
-    qm::bench::addReportTwins(ready, {{"BM_TextSearchIntoTheGrid", searchByName}}, [] { return g_server.get(); });
+const bool kTwins = qm::bench::addReportTwins(ready, {{"BM_TextSearchIntoTheGrid", searchByName}},
+                                              [] { return g_server.get(); });
 
 void BM_SubtreeOf2000Goods(benchmark::State& state)
 {
@@ -200,7 +202,8 @@ void BM_Import10000Rows(benchmark::State& state)
         const char* header[] = {"商品编码", "商品名称", "单位", "零售价格", "条码"};
         for (int c = 0; c < 5; ++c) worksheet_write_string(ws, 0, lxw_col_t(c), header[c], nullptr);
         for (int r = 1; r <= kImported; ++r) {
-            worksheet_write_string(ws, lxw_row_t(r), 0, QStringLiteral("IM%1-%2").arg(round).arg(r).toUtf8().constData(), nullptr);
+            worksheet_write_string(ws, lxw_row_t(r), 0,
+                                   QStringLiteral("IM%1-%2").arg(round).arg(r).toUtf8().constData(), nullptr);
             worksheet_write_string(ws, lxw_row_t(r), 1, "导入的鼠标", nullptr);
             worksheet_write_string(ws, lxw_row_t(r), 2, "个", nullptr);
             worksheet_write_number(ws, lxw_row_t(r), 3, 25.5, nullptr);
@@ -212,12 +215,13 @@ void BM_Import10000Rows(benchmark::State& state)
         qm::TF_M_Input_new dialog;
         dialog.openFile(path);
         dialog.importRows();
-        if (!dialog.log().endsWith(QStringLiteral("导入成功%1个，导入失败0个").arg(kImported))) state.SkipWithError("rows failed");
+        if (!dialog.log().endsWith(QStringLiteral("导入成功%1个，导入失败0个").arg(kImported)))
+            state.SkipWithError("rows failed");
     }
 }
 BENCHMARK(BM_Import10000Rows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -46,19 +46,23 @@ QString goodsId(int p) { return QStringLiteral("B%1").arg(p, 6, 10, QLatin1Char(
 // The shop's rows, as statements run straight on the account set before the server starts on it.
 QStringList fill()
 {
-    QStringList out{QStringLiteral("insert into WareBasic (W_Name) values ('分店仓库'), ('备件仓库')"),
-                    QStringLiteral("insert into U_Ware (u_name, w_name) values ('admin', '分店仓库'), ('admin', '备件仓库')")};
+    QStringList out{
+        QStringLiteral("insert into WareBasic (W_Name) values ('分店仓库'), ('备件仓库')"),
+        QStringLiteral("insert into U_Ware (u_name, w_name) values ('admin', '分店仓库'), ('admin', '备件仓库')")};
     static const int kinds[kMovesPerGoods] = {2, 4, 4, 7, 8, 9, 5, 10, 3, 4, 2, 4, 8, 7, 4, 11, 12, 13, 14, 4};
     for (int from = 0; from < kGoods; from += 250) {
         QStringList goods, stock, moves;
         for (int p = from; p < std::min(from + 250, kGoods); ++p) {
             const QString id = goodsId(p);
-            goods << QStringLiteral("('%1', '%2%3', '个', '00000003', 99)").arg(id, p < kEverywhere ? QStringLiteral("分布商品") : QStringLiteral("测试商品")).arg(p);
+            goods << QStringLiteral("('%1', '%2%3', '个', '00000003', 99)")
+                         .arg(id, p < kEverywhere ? QStringLiteral("分布商品") : QStringLiteral("测试商品"))
+                         .arg(p);
             const int warehouses = p < kEverywhere ? 5 : p < kStocked ? 2 : 0;
             for (int w = 0; w < warehouses; ++w)
                 stock << QStringLiteral("('%1', '%2', %3, 35)").arg(QString::fromUtf8(kWarehouses[w]), id).arg(p % 7);
             for (int m = 0; m < kMovesPerGoods; ++m) {
-                const QString serial = p < kSerials && m == 0 ? QStringLiteral("SNB%1").arg(p, 8, 10, QLatin1Char('0')) : QString();
+                const QString serial = p < kSerials && m == 0 ? QStringLiteral("SNB%1").arg(p, 8, 10, QLatin1Char('0'))
+                                                              : QString();
                 moves << QStringLiteral("('JHB%1', %2, '%3', 1, 1, 40, 1, '%4', '2026-%5-%6 09:00:00', %7, '%8')")
                              .arg(p)
                              .arg(kinds[m])
@@ -70,11 +74,13 @@ QStringList fill()
                              .arg(serial);
             }
         }
-        out << QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_RetailPrice) values ") +
-                   goods.join(',');
-        if (!stock.isEmpty()) out << QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ") + stock.join(',');
-        out << QStringLiteral("insert into StockChange (id, Zt, P_ID, Sl, Unit_SL, Dj, dzl, W_Name, Date_Time, T_SL, ch) values ") +
-                   moves.join(',');
+        out << QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_RetailPrice) values ")
+                + goods.join(',');
+        if (!stock.isEmpty())
+            out << QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ") + stock.join(',');
+        out << QStringLiteral(
+                   "insert into StockChange (id, Zt, P_ID, Sl, Unit_SL, Dj, dzl, W_Name, Date_Time, T_SL, ch) values ")
+                + moves.join(',');
     }
     return out;
 }
@@ -166,7 +172,9 @@ void BM_SerialChange(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         qm::inventory::SerialChange c{QStringLiteral("SNB%1").arg(i, 8, 10, QLatin1Char('0')),
-                                      QStringLiteral("SNX%1").arg(i, 8, 10, QLatin1Char('0')), {}, {}};
+                                      QStringLiteral("SNX%1").arg(i, 8, 10, QLatin1Char('0')),
+                                      {},
+                                      {}};
         ++i;
         if (qm::inventory::changeSerial(c) != qm::inventory::SerialChangeResult::Done) {
             state.SkipWithError("the serial change failed");
@@ -182,7 +190,8 @@ void summary(benchmark::State& state, const QString& search)
     if (!ready(state)) return;
     qm::DataSet d;
     qm::inventory::movementLayout(d);
-    const qm::TStockBD criteria{QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"), QString(), search, QString()};
+    const qm::TStockBD criteria{QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"), QString(), search,
+                                QString()};
     for (auto _ : state)
         if (!qm::Load_StockBD(d, criteria)) {
             state.SkipWithError("the summary failed");
@@ -245,8 +254,8 @@ BENCHMARK(BM_CrossTable20000GoodsFiveWarehouses)->Unit(benchmark::kMillisecond)-
 
 // ---- stocktakes
 
-const int kCounted = qm::bench::shopRows(20000);        // the goods of 备件仓库, all of them from the five-warehouse set
-const int kCountedSerials = qm::bench::shopRows(10000); // the serial units of 分店仓库
+const int kCounted = qm::bench::shopRows(20000);   // the goods of 备件仓库, all of them from the five-warehouse set
+const int kCountedSerials = qm::bench::shopRows(10000);   // the serial units of 分店仓库
 const char* const kCountWarehouse = "备件仓库";
 const char* const kSerialWarehouse = "分店仓库";
 
@@ -271,8 +280,9 @@ bool readyToCount(benchmark::State& state)
         }
         try {
             qm::bench::currentShopServer()->server().execStraight(
-                QStringLiteral("insert into StockChange (id, Zt, P_ID, Sl, Unit_SL, Dj, dzl, W_Name, Date_Time, T_SL, ch) values ") +
-                moves.join(','));
+                QStringLiteral(
+                    "insert into StockChange (id, Zt, P_ID, Sl, Unit_SL, Dj, dzl, W_Name, Date_Time, T_SL, ch) values ")
+                + moves.join(','));
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             return false;
@@ -339,8 +349,8 @@ void BM_ReopenStocktake20000Lines(benchmark::State& state)
 {
     if (!readyToCount(state)) return;
     qm::DataSet list;
-    if (!qm::inventory::fillNewStocktake(list, countOf(kCountWarehouse, false)) ||
-        !qm::inventory::saveOpenStocktake(list, headerOf(QStringLiteral("PD20261216000002"))))
+    if (!qm::inventory::fillNewStocktake(list, countOf(kCountWarehouse, false))
+        || !qm::inventory::saveOpenStocktake(list, headerOf(QStringLiteral("PD20261216000002"))))
         return state.SkipWithError("no open stocktake");
     for (auto _ : state)
         if (!qm::inventory::loadOpenStocktake(list, QStringLiteral("PD20261216000002"))) {
@@ -359,7 +369,8 @@ bool countedList(qm::DataSet& list, int from, int n, double change)
     if (!qm::inventory::fillNewStocktake(list, countOf(kCountWarehouse, false))) return false;
     int r = 0;
     for (list.first(); !list.eof(); list.next(), ++r)
-        qm::inventory::countCurrent(list, list.value(QStringLiteral("kcsl")).toDouble() + (r >= from && r < from + n ? change : 0));
+        qm::inventory::countCurrent(
+            list, list.value(QStringLiteral("kcsl")).toDouble() + (r >= from && r < from + n ? change : 0));
     return true;
 }
 
@@ -371,8 +382,8 @@ void BM_SaveKcPd20000Lines2000Differences(benchmark::State& state)
     if (!readyToCount(state)) return;
     const int differences = kCounted / 20;   // 1,000 of the full shop's 20,000
     qm::DataSet list;
-    if (!countedList(list, 0, differences, 5) ||
-        !qm::inventory::postStocktake(list, headerOf(QStringLiteral("PD20261216100000")), false))
+    if (!countedList(list, 0, differences, 5)
+        || !qm::inventory::postStocktake(list, headerOf(QStringLiteral("PD20261216100000")), false))
         return state.SkipWithError("the overage that gives lots failed");
     int round = 0;
     for (auto _ : state) {
@@ -399,7 +410,8 @@ void BM_StocktakeSearchKeystroke(benchmark::State& state)
 {
     if (!readyToCount(state)) return;
     qm::TF_KcPd form;
-    if (!qm::inventory::fillNewStocktake(form.CDS_Pd, countOf(kCountWarehouse, false))) return state.SkipWithError("no list");
+    if (!qm::inventory::fillNewStocktake(form.CDS_Pd, countOf(kCountWarehouse, false)))
+        return state.SkipWithError("no list");
     int i = 0;
     for (auto _ : state) form.search(i++ % 2 ? QString() : QStringLiteral("B0123"));
     state.counters["rows"] = form.CDS_Pd.recordCount();
@@ -433,6 +445,6 @@ void BM_ImportCounts20000Rows(benchmark::State& state)
 }
 BENCHMARK(BM_ImportCounts20000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv, true); }

@@ -57,9 +57,10 @@ int post(const char* method, const std::vector<Line>& lines, const QString& ware
         v.insert("p_id", product);
         v.insert("sl", quantity);
     }
-    qm::docs::buildHeader(h, assembly ? qm::docs::PacketLayout::BundleHeader
-                             : to.isEmpty() ? qm::docs::PacketLayout::ReturnHeader
-                                            : qm::docs::PacketLayout::TransferHeader,
+    qm::docs::buildHeader(h,
+                          assembly           ? qm::docs::PacketLayout::BundleHeader
+                              : to.isEmpty() ? qm::docs::PacketLayout::ReturnHeader
+                                             : qm::docs::PacketLayout::TransferHeader,
                           v);
     qm::PublicState& s = qm::pub();
     const qm::rpc::Variant lp = qm::rpc::Variant::packet(l.data()), hp = qm::rpc::Variant::packet(h.data());
@@ -79,7 +80,8 @@ QStringList ledger()
     QStringList out;
     for (int from = 0; from < kGoods; from += 5000) {
         QStringList goods;
-        for (int p = from; p < std::min(from + 5000, kGoods); ++p) goods << QStringLiteral("('%1', '测试商品%2', '个', 100)").arg(goodsId(p)).arg(p);
+        for (int p = from; p < std::min(from + 5000, kGoods); ++p)
+            goods << QStringLiteral("('%1', '测试商品%2', '个', 100)").arg(goodsId(p)).arg(p);
         out << QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice) values ") + goods.join(',');
     }
     static const int kinds[] = {2, 4, 7, 8, 9, 10};
@@ -102,7 +104,7 @@ QStringList ledger()
         }
         out << QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, Dj, dzl, W_Name, Personnel_Name, "
                               "Date_Time, T_SL, ch, InvoiceNO) values ")
-                   + rows.join(',');
+                + rows.join(',');
     }
     return out;
 }
@@ -113,8 +115,10 @@ bool stockToDrawOn()
     std::vector<Line> plenty, units;
     // 100,000 each: the engine takes no quantity past 999,999.
     for (int p = 0; p < 60; ++p) plenty.push_back({goodsId(kGoods - 1 - p), 100000, 10, {}});
-    for (int u = 0; u < 100; ++u) units.push_back({goodsId(kGoods - 100), 1, 500, QStringLiteral("SNX%1").arg(u, 4, 10, QLatin1Char('0'))});
-    return post("Save_KcBy", plenty, QStringLiteral("主仓库")) == 0 && post("Save_KcBy", units, QStringLiteral("主仓库")) == 0;
+    for (int u = 0; u < 100; ++u)
+        units.push_back({goodsId(kGoods - 100), 1, 500, QStringLiteral("SNX%1").arg(u, 4, 10, QLatin1Char('0'))});
+    return post("Save_KcBy", plenty, QStringLiteral("主仓库")) == 0
+        && post("Save_KcBy", units, QStringLiteral("主仓库")) == 0;
 }
 
 bool ready(benchmark::State& state)
@@ -146,7 +150,8 @@ void BM_Transfer100SerialUnits(benchmark::State& state)
 {
     if (!ready(state)) return;
     std::vector<Line> units;
-    for (int u = 0; u < 100; ++u) units.push_back({goodsId(kGoods - 100), 1, 0, QStringLiteral("SNX%1").arg(u, 4, 10, QLatin1Char('0'))});
+    for (int u = 0; u < 100; ++u)
+        units.push_back({goodsId(kGoods - 100), 1, 0, QStringLiteral("SNX%1").arg(u, 4, 10, QLatin1Char('0'))});
     bool there = false;   // the units go to 门市仓库 and back
     for (auto _ : state) {
         if (post("Save_KcDb", units, there ? QStringLiteral("门市仓库") : QStringLiteral("主仓库"),
@@ -164,7 +169,8 @@ void BM_Bundle10Components(benchmark::State& state)
     std::vector<Line> components;
     for (int p = 50; p < 60; ++p) components.push_back({goodsId(kGoods - 1 - p), 2, 0, {}});
     for (auto _ : state)
-        if (post("Update_KbSp", components, QStringLiteral("主仓库"), {}, goodsId(0), 1) != 0) state.SkipWithError("refused");
+        if (post("Update_KbSp", components, QStringLiteral("主仓库"), {}, goodsId(0), 1) != 0)
+            state.SkipWithError("refused");
 }
 BENCHMARK(BM_Bundle10Components)->Unit(benchmark::kMillisecond)->Iterations(30);
 
@@ -176,7 +182,8 @@ void BM_SerialQuickEntry(benchmark::State& state)
         qm::DataSet d;
         const QString typed = QStringLiteral("SND%1").arg((n++ * 7919) % kSerialsInStock, 8, 10, QLatin1Char('0'));
         // What the form runs: the exact serial first, the substring search only without one.
-        if (!qm::Select_SQL(qm::inventory::serialEntrySql(typed, QStringLiteral("维修仓库"), true), d) || d.recordCount() != 1)
+        if (!qm::Select_SQL(qm::inventory::serialEntrySql(typed, QStringLiteral("维修仓库"), true), d)
+            || d.recordCount() != 1)
             state.SkipWithError("not found");
     }
 }
@@ -189,7 +196,8 @@ void BM_SerialQuickEntryPartOfASerial(benchmark::State& state)
     for (auto _ : state) {
         qm::DataSet d;
         const QString typed = QStringLiteral("%1").arg((n++ * 7919) % kSerialsInStock, 8, 10, QLatin1Char('0'));
-        if (!qm::Select_SQL(qm::inventory::serialEntrySql(typed, QStringLiteral("维修仓库")), d) || d.recordCount() != 1)
+        if (!qm::Select_SQL(qm::inventory::serialEntrySql(typed, QStringLiteral("维修仓库")), d)
+            || d.recordCount() != 1)
             state.SkipWithError("not found");
     }
 }
@@ -205,7 +213,8 @@ void BM_LossOverageListOfAMonth(benchmark::State& state)
     int listed = 0;
     for (auto _ : state) {
         qm::DataSet d;
-        if (!qm::Select_SQL(qm::inventory::stockDocumentsSql(qm::inventory::StockDocumentList::LossesAndOverages, f), d))
+        if (!qm::Select_SQL(qm::inventory::stockDocumentsSql(qm::inventory::StockDocumentList::LossesAndOverages, f),
+                            d))
             state.SkipWithError("query failed");
         listed = d.recordCount();
     }
@@ -220,12 +229,13 @@ void BM_DocumentLines(benchmark::State& state)
     for (auto _ : state) {
         qm::DataSet d;
         const QString number = QStringLiteral("F%1").arg(((n++ * 6151) % (kLedgerRows / kRowsPerDocument / 6)) * 6 + 4);
-        if (!qm::Select_SQL(qm::inventory::stockDocumentLinesSql(qm::inventory::StockDocumentList::LossesAndOverages, number), d))
+        if (!qm::Select_SQL(
+                qm::inventory::stockDocumentLinesSql(qm::inventory::StockDocumentList::LossesAndOverages, number), d))
             state.SkipWithError("query failed");
     }
 }
 BENCHMARK(BM_DocumentLines)->Unit(benchmark::kMillisecond)->Iterations(30);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv); }

@@ -15,12 +15,14 @@ void BM_ThousandLabelsToFirstPreviewPage(benchmark::State& state)
 {
     std::vector<labels::Goods> rows;
     for (int i = 0; i < 100; ++i)
-        rows.push_back({QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("金士顿 16G 内存条 %1").arg(i),
+        rows.push_back({QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0')),
+                        QStringLiteral("金士顿 16G 内存条 %1").arg(i),
                         QStringLiteral("69012345%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("329"),
                         QStringLiteral("315"), QStringLiteral("条"), QStringLiteral("DDR4"), QStringLiteral("16G"),
                         QStringLiteral("深圳"), QStringLiteral("内存"), 10});
     QString error;
-    std::optional<report::Report> r = report::Report::fromFile(QStringLiteral(QM_SOURCE_DIR "/BarCode/A4-3x8.qmr"), &error);
+    std::optional<report::Report> r = report::Report::fromFile(QStringLiteral(QM_SOURCE_DIR "/BarCode/A4-3x8.qmr"),
+                                                               &error);
     if (!r) {
         state.SkipWithError(qPrintable(error));
         return;
@@ -38,7 +40,7 @@ void BM_ThousandLabelsToFirstPreviewPage(benchmark::State& state)
 }
 BENCHMARK(BM_ThousandLabelsToFirstPreviewPage)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

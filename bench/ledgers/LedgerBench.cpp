@@ -19,7 +19,8 @@ namespace {
 // advance; and one customer, KR, with 200 open sales for the receipt to settle.
 qm::bench::ServerOptions shop()
 {
-    qm::bench::ServerOptions o({.firstDay = QDate(2023, 1, 1), .days = 1460, .customers = 20000, .salesDocuments = 500000});
+    qm::bench::ServerOptions o(
+        {.firstDay = QDate(2023, 1, 1), .days = 1460, .customers = 20000, .salesDocuments = 500000});
     o.more = {
         "insert into CustomerBasic (C_ID, C_Name, C_Stop, C_Money, xszk) values ('KR', '结算客户', 0, 200000000, 1)",
         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) "
@@ -47,7 +48,8 @@ void BM_StatisticsAllDates(benchmark::State& state)
             return;
         }
         rows.first();
-        if (!qm::Select_SQL(qm::ledgers::partnerDetailSql(side, rows.value(QStringLiteral("C_id")).toString(), f), detail)) {
+        if (!qm::Select_SQL(qm::ledgers::partnerDetailSql(side, rows.value(QStringLiteral("C_id")).toString(), f),
+                            detail)) {
             state.SkipWithError("detail failed");
             return;
         }
@@ -73,8 +75,16 @@ void BM_ReceiptSettling200Documents(benchmark::State& state)
         rows.post();
     }
     qm::ledgers::buildPaymentHead(side, head,
-                                  {QStringLiteral("KR"), QStringLiteral("结算客户"), QStringLiteral("现金"), QStringLiteral("张伟"),
-                                   QStringLiteral("2026-12-16"), {}, QStringLiteral("admin"), qm::Currency::fromInt(200), {}, false});
+                                  {QStringLiteral("KR"),
+                                   QStringLiteral("结算客户"),
+                                   QStringLiteral("现金"),
+                                   QStringLiteral("张伟"),
+                                   QStringLiteral("2026-12-16"),
+                                   {},
+                                   QStringLiteral("admin"),
+                                   qm::Currency::fromInt(200),
+                                   {},
+                                   false});
     const qm::rpc::Variant h = qm::rpc::Variant::packet(head.data()), r = qm::rpc::Variant::packet(rows.data());
     qm::PublicState& s = qm::pub();
     for (auto _ : state) {
@@ -86,7 +96,7 @@ void BM_ReceiptSettling200Documents(benchmark::State& state)
     state.counters["documents"] = rows.recordCount();
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(BM_StatisticsAllDates)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_ReceiptSettling200Documents)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -31,7 +31,7 @@ void BM_OpenAndCloseDockedTab(benchmark::State& state)
 }
 BENCHMARK(BM_OpenAndCloseDockedTab)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

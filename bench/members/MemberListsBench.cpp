@@ -30,7 +30,8 @@ std::unique_ptr<QTemporaryDir> g_dir;
 qm::bench::ServerOptions shop()
 {
     const QDate today = QDate::currentDate();
-    qm::bench::ServerOptions o({.firstDay = today.addDays(-740), .days = 700, .salesLedgerRows = 970000, .members = 100000});
+    qm::bench::ServerOptions o(
+        {.firstDay = today.addDays(-740), .days = 700, .salesLedgerRows = 970000, .members = 100000});
     o.more = {
         // Joined, not arg(): the printf patterns hold "%0…", which arg() would take as its own.
         QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 30000) "
@@ -39,8 +40,9 @@ qm::bench::ServerOptions shop()
                        " case when i <= 2000 then 'M000101' else 'M' || printf('%06d', 102 + i % 90000) end, '会员', '")
             + today.toString(QStringLiteral("yyyy-MM-")) + QStringLiteral("' || printf('%02d', 1 + i % ")
             + QString::number(today.day()) + QStringLiteral(") || ' 10:00:00', '139' from n"),
-        QStringLiteral("insert into PJ_CK (id, C_id, C_Name, Date_Time) select distinct id, DW_ID, DW_Name, Date_Time from "
-                       "StockChange where DW_ID = 'M000101'"),
+        QStringLiteral(
+            "insert into PJ_CK (id, C_id, C_Name, Date_Time) select distinct id, DW_ID, DW_Name, Date_Time from "
+            "StockChange where DW_ID = 'M000101'"),
         QStringLiteral("analyze"),
     };
     o.allRights = true;
@@ -68,7 +70,8 @@ void BM_Import10000Members(benchmark::State& state)
             cells.push_back(qm::workbook::testing::textCell(r, 0, QStringLiteral("I%1-%2").arg(run).arg(r)));
             cells.push_back(qm::workbook::testing::textCell(r, 1, QStringLiteral("导入%1").arg(r)));
             cells.push_back(qm::workbook::testing::numberCell(r, 2, r % 50));
-            cells.push_back(qm::workbook::testing::textCell(r, 3, QStringLiteral("1380000%1").arg(r, 4, 10, QLatin1Char('0'))));
+            cells.push_back(
+                qm::workbook::testing::textCell(r, 3, QStringLiteral("1380000%1").arg(r, 4, 10, QLatin1Char('0'))));
         }
         const QString path = g_dir->filePath(QStringLiteral("import%1.xlsx").arg(run));
         if (!qm::workbook::testing::writeBook(path, qm::workbook::testing::BookKind::Xlsx, cells)) {
@@ -98,7 +101,8 @@ void BM_ReplaceCardWith2000Sales(benchmark::State& state)
     for (auto _ : state) {
         // Every replacement retires its old number: the next one moves on to a new number.
         const QString next = QStringLiteral("R%1").arg(++n, 6, 10, QLatin1Char('0'));
-        if (p._Server->Update_Hyhk(p.Client_Database, p.Result_Str, next, current, QStringLiteral("换卡"), p.U_Name) != 0) {
+        if (p._Server->Update_Hyhk(p.Client_Database, p.Result_Str, next, current, QStringLiteral("换卡"), p.U_Name)
+            != 0) {
             state.SkipWithError(qPrintable(p.Result_Str));
             return;
         }
@@ -132,7 +136,8 @@ qm::members::SpendingFilter thisMonth()
 void BM_ConsumptionDetail(benchmark::State& state)
 {
     if (!ready(state)) return;
-    qm::bench::selectEachRun(state, qm::members::spendingDetailSql(thisMonth()), 30000);   // the demo's own sales besides
+    qm::bench::selectEachRun(state, qm::members::spendingDetailSql(thisMonth()),
+                             30000);   // the demo's own sales besides
 }
 BENCHMARK(BM_ConsumptionDetail)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -149,11 +154,11 @@ void BM_Tracking(benchmark::State& state)
     const auto t = qm::members::Tracking(state.range(0));
     // About 3,000 members each: 390 days without a purchase (and the 1,000 who never bought),
     // expiring within 30 days, 5 yuan or less.
-    qm::bench::selectEachRun(state,
-                             qm::members::trackingSql(t, t == qm::members::Tracking::NotBought ? 390 : 30, 5, QDate::currentDate()));
+    qm::bench::selectEachRun(
+        state, qm::members::trackingSql(t, t == qm::members::Tracking::NotBought ? 390 : 30, 5, QDate::currentDate()));
 }
 BENCHMARK(BM_Tracking)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv, true); }

@@ -30,21 +30,20 @@ const qm::bench::ShopSize kShop{
 // The member at `perMille` of the shop's members (M050000 at 499 on the full shop).
 QString memberAt(int perMille)
 {
-    return QStringLiteral("M%1").arg(100 + qm::bench::builtShop(kShop).members * perMille / 1000, 6, 10, QLatin1Char('0'));
+    return QStringLiteral("M%1").arg(100 + qm::bench::builtShop(kShop).members * perMille / 1000, 6, 10,
+                                     QLatin1Char('0'));
 }
 
 // `full` rows of the full shop's month, scaled as the shop built scales its top-ups and sales.
-int topUpRows(int full)
-{
-    return int(qint64(full) * qm::bench::builtShop(kShop).topUps / kShop.topUps);
-}
+int topUpRows(int full) { return int(qint64(full) * qm::bench::builtShop(kShop).topUps / kShop.topUps); }
 
 // 100,000 members; 1,000,000 top-ups and 1,000,000 counter sales over the four years from
 // 2022; three bonus tiers.
 qm::bench::ServerOptions shop()
 {
     qm::bench::ServerOptions o(kShop);
-    o.more = {"insert into hyczyh (mc, czje, yhje, bz) values ('100', 100, 10, ''), ('200', 200, 30, ''), ('500', 500, 90, '')"};
+    o.more = {"insert into hyczyh (mc, czje, yhje, bz) values ('100', 100, 10, ''), ('200', 200, 30, ''), ('500', 500, "
+              "90, '')"};
     return o;
 }
 
@@ -102,8 +101,7 @@ void BM_BonusProposal(benchmark::State& state)
 }
 BENCHMARK(BM_BonusProposal)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-template <typename Page>
-void historyMonth(benchmark::State& state, int fewest)
+template <typename Page> void historyMonth(benchmark::State& state, int fewest)
 {
     if (!ready(state)) return;
     Page page;
@@ -146,6 +144,6 @@ void BM_ResetPoints(benchmark::State& state)
 }
 BENCHMARK(BM_ResetPoints)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv, true); }

@@ -21,7 +21,8 @@ qm::bench::ServerOptions shop()
 {
     qm::bench::ServerOptions o(kShop);
     o.more = {"insert into Member_Type (M_T_Name, dzl, M_T_Jf, sx, xx, sjbz) values ('团购会员', 0.85, 10, 0, 0, '无')",
-              "update Member set M_Type = '团购会员' where length(M_ID) = 7 and (cast(substr(M_ID, 2) as int) - 100) % 10 < 3"};
+              "update Member set M_Type = '团购会员' where length(M_ID) = 7 and (cast(substr(M_ID, 2) as int) - 100) % "
+              "10 < 3"};
     return o;
 }
 
@@ -72,7 +73,8 @@ void BM_RenameTypeOf30000Members(benchmark::State& state)
 {
     if (!ready(state)) return;
     qm::DataSet type;
-    if (!qm::Select_SQL(QStringLiteral("select id, M_T_Name from Member_Type where M_T_Name like '团购会员%'"), type) || type.isEmpty()) {
+    if (!qm::Select_SQL(QStringLiteral("select id, M_T_Name from Member_Type where M_T_Name like '团购会员%'"), type)
+        || type.isEmpty()) {
         state.SkipWithError("type row");
         return;
     }
@@ -96,6 +98,6 @@ void BM_RenameTypeOf30000Members(benchmark::State& state)
 }
 BENCHMARK(BM_RenameTypeOf30000Members)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv); }

@@ -24,7 +24,8 @@ struct Sample {
 QString randomText(std::mt19937& rng)
 {
     static const QString latin = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -");
-    static const QString chinese = QStringLiteral("联想华硕戴尔主板内存硬盘显卡电源机箱键盘鼠标显示器笔记本台式机深圳广州");
+    static const QString chinese = QStringLiteral(
+        "联想华硕戴尔主板内存硬盘显卡电源机箱键盘鼠标显示器笔记本台式机深圳广州");
     const int len = 8 + int(rng() % 23);
     const bool cjk = rng() % 3 == 0;
     QString s;
@@ -40,16 +41,11 @@ const Sample& sample()
         Sample out;
         std::mt19937 rng(7);
         auto& f = out.content.fields;
-        for (int i = 0; i < 6; ++i)
-            f.append({QStringLiteral("text%1").arg(i), FieldType::String, 40});
-        for (int i = 0; i < 4; ++i)
-            f.append({QStringLiteral("int%1").arg(i), FieldType::Integer, 0});
-        for (int i = 0; i < 3; ++i)
-            f.append({QStringLiteral("float%1").arg(i), FieldType::Float, 0});
-        for (int i = 0; i < 3; ++i)
-            f.append({QStringLiteral("money%1").arg(i), FieldType::Currency, 0});
-        for (int i = 0; i < 2; ++i)
-            f.append({QStringLiteral("flag%1").arg(i), FieldType::Boolean, 0});
+        for (int i = 0; i < 6; ++i) f.append({QStringLiteral("text%1").arg(i), FieldType::String, 40});
+        for (int i = 0; i < 4; ++i) f.append({QStringLiteral("int%1").arg(i), FieldType::Integer, 0});
+        for (int i = 0; i < 3; ++i) f.append({QStringLiteral("float%1").arg(i), FieldType::Float, 0});
+        for (int i = 0; i < 3; ++i) f.append({QStringLiteral("money%1").arg(i), FieldType::Currency, 0});
+        for (int i = 0; i < 2; ++i) f.append({QStringLiteral("flag%1").arg(i), FieldType::Boolean, 0});
         f.append({QStringLiteral("rq"), FieldType::Date, 0});
         f.append({QStringLiteral("jrrq"), FieldType::DateTime, 0});
         const QDate base(2020, 1, 1);
@@ -90,7 +86,8 @@ const Sample& sample()
                     out.rawBytes += 8;
                     break;
                 default:
-                    row.emplace_back(fmt::wallClock(base.addDays(rng() % 2000), QTime(0, 0).addSecs(int(rng() % 86400))));
+                    row.emplace_back(
+                        fmt::wallClock(base.addDays(rng() % 2000), QTime(0, 0).addSecs(int(rng() % 86400))));
                     out.rawBytes += 8;
                     break;
                 }
@@ -188,6 +185,6 @@ BENCHMARK(BM_DecodeIntoDataSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetDataAndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Data)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

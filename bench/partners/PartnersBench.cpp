@@ -55,17 +55,22 @@ bool ensureServer()
     // The rows go straight into the account set's file: what is measured is the reading.
     auto db = accountSetDatabase();
     if (!db) return false;
-    qm::sql::Result r = db->execNative(QStringLiteral(
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-        "insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Tel, C_Stop, C_Money, Customer_Qcje, xszk, mr, mrsj, C_Xyed) "
-        "select printf('B%06d', i), printf('客户%05d', i), printf('KH%05d', i), '00000002', printf('139%08d', i), 0, 0, 0, 1, 0, 0, 0 from n")
-                                           .arg(kCustomers));
+    qm::sql::Result r = db->execNative(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                       "insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Tel, C_Stop, C_Money, "
+                       "Customer_Qcje, xszk, mr, mrsj, C_Xyed) "
+                       "select printf('B%06d', i), printf('客户%05d', i), printf('KH%05d', i), '00000002', "
+                       "printf('139%08d', i), 0, 0, 0, 1, 0, 0, 0 from n")
+            .arg(kCustomers));
     if (!r.ok) return false;
-    r = db->execNative(QStringLiteral(
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-        "insert into StockChange (id, Zt, P_ID, DW_ID, Sl, Dj, Personnel_Name, Date_Time) "
-        "select printf('XS%07d', i / 4), case i % 3 when 0 then 2 else 4 end, '00001', printf('B%06d', i % %2 + 1), 1, 10, '张伟', "
-        "'2026-01-01 10:00:00' from n").arg(kLedgerRows).arg(kCustomers * 4 / 5));
+    r = db->execNative(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                       "insert into StockChange (id, Zt, P_ID, DW_ID, Sl, Dj, Personnel_Name, Date_Time) "
+                       "select printf('XS%07d', i / 4), case i % 3 when 0 then 2 else 4 end, '00001', printf('B%06d', "
+                       "i % %2 + 1), 1, 10, '张伟', "
+                       "'2026-01-01 10:00:00' from n")
+            .arg(kLedgerRows)
+            .arg(kCustomers * 4 / 5));
     // Written behind the server's back, the rows would leave the WAL hundreds of megabytes long
     // for the next commit to cut back (over half a second of the import's); the server keeps it
     // short after each of its own writes, and so does this.
@@ -129,14 +134,16 @@ void BM_Import10kCustomersWithOpeningAmounts(benchmark::State& state)
         qm::workbook::Table sheet{{QStringLiteral("客户编号"), QStringLiteral("客户名称"), QStringLiteral("期初金额"),
                                    QStringLiteral("联系电话")}};
         for (int i = 0; i < kImportRows; ++i)
-            sheet.push_back({QStringLiteral("I%1-%2").arg(round).arg(i, 5, 10, QChar('0')), QStringLiteral("导入客户%1").arg(i),
-                             i % 10 == 9 ? QStringLiteral("0") : QString::number(100 + i % 500), QStringLiteral("020-%1").arg(i)});
+            sheet.push_back(
+                {QStringLiteral("I%1-%2").arg(round).arg(i, 5, 10, QChar('0')), QStringLiteral("导入客户%1").arg(i),
+                 i % 10 == 9 ? QStringLiteral("0") : QString::number(100 + i % 500), QStringLiteral("020-%1").arg(i)});
         ++round;
         const qm::partners::ImportMapping mapping = qm::partners::autoMap(qm::partners::headerChoices(sheet));
         qm::DataSet cds;
         state.ResumeTiming();
         const qm::partners::ImportRun run = qm::partners::runImport(
-            sheet, mapping, [&](std::span<const qm::partners::ImportRow> rows) { return qm::partners::saveImportRows(cds, rows); });
+            sheet, mapping,
+            [&](std::span<const qm::partners::ImportRow> rows) { return qm::partners::saveImportRows(cds, rows); });
         if (run.failed != 0) {
             const QStringList failures = run.log.filter(QStringLiteral("失败，"));
             state.SkipWithError(failures.value(0).toStdString().c_str());
@@ -145,7 +152,7 @@ void BM_Import10kCustomersWithOpeningAmounts(benchmark::State& state)
 }
 BENCHMARK(BM_Import10kCustomersWithOpeningAmounts)->Unit(benchmark::kSecond)->Iterations(1);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

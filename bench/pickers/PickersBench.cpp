@@ -32,16 +32,14 @@ QTreeWidgetItem* node(QTreeWidget* tree, const QString& code)
 {
     QTreeWidgetItem* root = tree->topLevelItem(0);
     for (int i = 0; root && i < root->childCount(); ++i)
-        if (qm::nodeDate(root->child(i)).Num == code)
-            return root->child(i);
+        if (qm::nodeDate(root->child(i)).Num == code) return root->child(i);
     return nullptr;
 }
 
 // Type "批发客户", the salesman 张伟's customers, a text matching about 1 in 40 of them.
 void BM_CustomerSearch50k(benchmark::State& state)
 {
-    if (!serverReady(state))
-        return;
+    if (!serverReady(state)) return;
     qm::pub().Setup_Mrkh = true;
     qm::pub().Ht_Myyg = QStringLiteral("张伟");
     qm::TF_SelectKh picker;
@@ -65,8 +63,8 @@ struct TickList {
     TickList()
     {
         for (int i = 0; i < kSerials; ++i)
-            qm::insertCH(dialog.ClientDataSet1, QStringLiteral("SN%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("黑色"),
-                         QStringLiteral("[内存]"), qm::Currency::fromInt(329));
+            qm::insertCH(dialog.ClientDataSet1, QStringLiteral("SN%1").arg(i, 8, 10, QLatin1Char('0')),
+                         QStringLiteral("黑色"), QStringLiteral("[内存]"), qm::Currency::fromInt(329));
         dialog.ClientDataSet1.first();
         dialog.setSerialBoxVisible(true);
         dialog.show();
@@ -95,7 +93,8 @@ void BM_QuickSelection2000(benchmark::State& state)
     TickList t;
     int n = 0;
     for (auto _ : state) {
-        t.dialog.AdvEdit6->setText(n++ % 2 ? QStringLiteral("0001") : QStringLiteral("%1").arg(kSerials - 1, 8, 10, QLatin1Char('0')));
+        t.dialog.AdvEdit6->setText(n++ % 2 ? QStringLiteral("0001")
+                                           : QStringLiteral("%1").arg(kSerials - 1, 8, 10, QLatin1Char('0')));
         t.dialog.quickSelect();
     }
     benchmark::DoNotOptimize(t.dialog.Select_SL);
@@ -113,6 +112,6 @@ void BM_LeavePrice2000(benchmark::State& state)
 }
 BENCHMARK(BM_LeavePrice2000)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv, true); }

@@ -43,11 +43,13 @@ QString bestSeller() { return code(7919 % kGoods); }
 // would be taken by arg()).
 QString salesHistory(const QString& idPrefix, const QString& kind, int rows, int hot)
 {
-    return QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
-                          "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, ch, W_Name, Date_Time, U_Name, T_SL, Unit_SL, KC_sl, dzl) "
-                          "select '%2' || (i / 5), 4, '%3', case when i < %4 then (case when i % 2 = 0 then '000000' else "
-                          "'%5' end) else substr('00000' || (i % %6), -6) end, 150, 1, 10.5, '', '主仓库', "
-                          "date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00', 'admin', 1, 1, 0, 1 from n")
+    return QStringLiteral(
+               "with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
+               "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, ch, W_Name, Date_Time, U_Name, T_SL, Unit_SL, "
+               "KC_sl, dzl) "
+               "select '%2' || (i / 5), 4, '%3', case when i < %4 then (case when i % 2 = 0 then '000000' else "
+               "'%5' end) else substr('00000' || (i % %6), -6) end, 150, 1, 10.5, '', '主仓库', "
+               "date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00', 'admin', 1, 1, 0, 1 from n")
         .arg(QString::number(rows - 1), idPrefix, kind, QString::number(hot), bestSeller(), QString::number(kGoods));
 }
 
@@ -58,38 +60,45 @@ QStringList fill()
 {
     static const char* const wares[] = {"主仓库", "二号仓", "三号仓"};
     using qm::bench::insertsOf;
-    return QStringList{QStringLiteral("insert into WareBasic (W_Name, W_Bz) values ('二号仓', ''), ('三号仓', '')"),
-                       QStringLiteral("insert into Member_Type (M_T_Name, dzl) values ('金卡会员', 0.9)"),
-                       QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, "
-                                      "M_Consume, M_Integral) values ('M000001', '会员', 'hy', '139', '金卡会员', 0, 0, 0, 0)")}
-           + insertsOf(QStringLiteral("insert into PartBasic (P_ID,P_Name,P_NameShort,P_Unit,P_Specifications,P_Brand,"
-                                      "P_Tm,P_Tm1,P_A_Unit,P_RetailPrice,P_Member_Price,P_A_RetailPrice,P_StopUse,Kc_SP) values "),
-                       kGoods, [](int i) {
-                           return QStringLiteral("('%1','金士顿内存条%1','jsdnct','盒','00000001','DDR4','69%1','68%1','条',"
-                                                 "150,140,15,0,0)")
-                               .arg(code(i));
-                       })
-           + insertsOf(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values "), kGoods * kWarehouses,
-                       [](int i) {
-                           return QStringLiteral("('%1','%2',500,10.5)")
-                               .arg(QString::fromUtf8(wares[i % kWarehouses]), code(i / kWarehouses));
-                       })
-           + insertsOf(QStringLiteral("insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt) "
-                                      "values "),
-                       kGoods / 10, [](int i) { return QStringLiteral("('%1',0.9,0,0,0,0,'','','',1)").arg(code(i * 10)); })
-           + insertsOf(QStringLiteral("insert into cxfa (rq, p_id, xssl, ksrq, jzrq, zt, zsfs, u_name, bz) values "),
-                       kGoods / 100, [](int i) {
-                           return QStringLiteral("('2024-01-01','%1',3,'','',1,'买3送1','admin','')").arg(code(i * 100));
-                       })
-           + QStringList{QStringLiteral("insert into cxfamx (cxfa_id, p_id, zssl, bz) select id, p_id, 1, '' from cxfa")}
-           + insertsOf(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, ch, W_Name, Date_Time,"
-                                      " U_Name, T_SL, Unit_SL, KC_sl, dzl) values "),
-                       kSerials, [](int i) {
-                           return QStringLiteral("('JH%1',2,'进货','%2',1000,1,1000,'SN%1','主仓库','2024-01-02 09:00:00',"
-                                                 "'admin',1,1,1,1)")
-                               .arg(code(i), code(kGoods * 9 / 10 + i % (kGoods / 10)));
-                       })
-           + QStringList{salesHistory(QStringLiteral("CKH"), QStringLiteral("商品销售"), kServerHistory, kServerHistory / 10)};
+    return QStringList{
+               QStringLiteral("insert into WareBasic (W_Name, W_Bz) values ('二号仓', ''), ('三号仓', '')"),
+               QStringLiteral("insert into Member_Type (M_T_Name, dzl) values ('金卡会员', 0.9)"),
+               QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, "
+                              "M_Consume, M_Integral) values ('M000001', '会员', 'hy', '139', '金卡会员', 0, 0, 0, 0)")}
+    + insertsOf(QStringLiteral(
+                    "insert into PartBasic (P_ID,P_Name,P_NameShort,P_Unit,P_Specifications,P_Brand,"
+                    "P_Tm,P_Tm1,P_A_Unit,P_RetailPrice,P_Member_Price,P_A_RetailPrice,P_StopUse,Kc_SP) values "),
+                kGoods,
+                [](int i) {
+                    return QStringLiteral("('%1','金士顿内存条%1','jsdnct','盒','00000001','DDR4','69%1','68%1','条',"
+                                          "150,140,15,0,0)")
+                        .arg(code(i));
+                })
+        + insertsOf(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values "), kGoods * kWarehouses,
+                    [](int i) {
+                        return QStringLiteral("('%1','%2',500,10.5)")
+                            .arg(QString::fromUtf8(wares[i % kWarehouses]), code(i / kWarehouses));
+                    })
+        + insertsOf(
+               QStringLiteral("insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt) "
+                              "values "),
+               kGoods / 10, [](int i) { return QStringLiteral("('%1',0.9,0,0,0,0,'','','',1)").arg(code(i * 10)); })
+        + insertsOf(QStringLiteral("insert into cxfa (rq, p_id, xssl, ksrq, jzrq, zt, zsfs, u_name, bz) values "),
+                    kGoods / 100,
+                    [](int i) {
+                        return QStringLiteral("('2024-01-01','%1',3,'','',1,'买3送1','admin','')").arg(code(i * 100));
+                    })
+        + QStringList{QStringLiteral("insert into cxfamx (cxfa_id, p_id, zssl, bz) select id, p_id, 1, '' from cxfa")}
+    + insertsOf(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, ch, W_Name, Date_Time,"
+                               " U_Name, T_SL, Unit_SL, KC_sl, dzl) values "),
+                kSerials,
+                [](int i) {
+                    return QStringLiteral("('JH%1',2,'进货','%2',1000,1,1000,'SN%1','主仓库','2024-01-02 09:00:00',"
+                                          "'admin',1,1,1,1)")
+                        .arg(code(i), code(kGoods * 9 / 10 + i % (kGoods / 10)));
+                })
+        + QStringList{
+            salesHistory(QStringLiteral("CKH"), QStringLiteral("商品销售"), kServerHistory, kServerHistory / 10)};
 }
 
 // The counter's own offline sales, still open for returns.
@@ -191,16 +200,14 @@ void BM_RepriceFiftyLinesOffline(benchmark::State& state)
     bool member = false;
     for (auto _ : state) {
         member = !member;
-        if (member)
-            sale.OpenMember(QStringLiteral("M000001"));
-        else
-            sale.ClearMember();
+        if (member) sale.OpenMember(QStringLiteral("M000001"));
+        else sale.ClearMember();
     }
     qm::pos::posState().Net_zt = 1;
 }
 BENCHMARK(BM_RepriceFiftyLinesOffline)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -40,11 +40,13 @@ void insertRows(const char* head, const QStringList& rows)
 // Four years of sales by five operators, five lines to a head, then the cashier's shift.
 bool fill()
 {
-    const char* const heads = "insert into PJ_CK (id, Date_Time, U_Name, W_Name, YS_je, SS_je, FK_Xj, FK_Qt1, Dj_zt) values ";
-    const char* const lines = "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, W_Name, Date_Time, U_Name, T_P_Unit) "
-                              "values ";
-    const QString operators[] = {QStringLiteral("admin"), kCashier, QStringLiteral("收银员小林"), QStringLiteral("店长"),
-                                 QStringLiteral("收银员小王")};
+    const char* const heads =
+        "insert into PJ_CK (id, Date_Time, U_Name, W_Name, YS_je, SS_je, FK_Xj, FK_Qt1, Dj_zt) values ";
+    const char* const lines =
+        "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, W_Name, Date_Time, U_Name, T_P_Unit) "
+        "values ";
+    const QString operators[] = {QStringLiteral("admin"), kCashier, QStringLiteral("收银员小林"),
+                                 QStringLiteral("店长"), QStringLiteral("收银员小王")};
     try {
         for (int from = 0; from < kLines; from += kBatch) {
             QStringList h, l;
@@ -58,7 +60,8 @@ bool fill()
                 const QString& who = operators[(i / 5) % 5];
                 if (i % 5 == 0)
                     h << QStringLiteral("('%1', '%2', '%3', '主仓库', 100, 100, 80, 20, 1)").arg(id, when, who);
-                l << QStringLiteral("('%1', 4, 'POS销售', '00001', 20, 1, 1, '主仓库', '%2', '%3', '个')").arg(id, when, who);
+                l << QStringLiteral("('%1', 4, 'POS销售', '00001', 20, 1, 1, '主仓库', '%2', '%3', '个')")
+                         .arg(id, when, who);
             }
             insertRows(heads, h);
             insertRows(lines, l);
@@ -68,8 +71,10 @@ bool fill()
             const QString id = QStringLiteral("LS20261216%1").arg(5001 + i);
             const QString when = qm::fmt::dateTime(g_shiftStart.addSecs(i * 60));
             h << QStringLiteral("('%1', '%2', '%3', '主仓库', 1628, 1628, 1300, 328, 1)").arg(id, when, kCashier);
-            l << QStringLiteral("('%1', 4, 'POS销售', '00001', 1299, 1, 1, '主仓库', '%2', '%3', '个')").arg(id, when, kCashier)
-              << QStringLiteral("('%1', 4, 'POS销售', '00002', 329, 1, 1, '主仓库', '%2', '%3', '条')").arg(id, when, kCashier);
+            l << QStringLiteral("('%1', 4, 'POS销售', '00001', 1299, 1, 1, '主仓库', '%2', '%3', '个')")
+                     .arg(id, when, kCashier)
+              << QStringLiteral("('%1', 4, 'POS销售', '00002', 329, 1, 1, '主仓库', '%2', '%3', '条')")
+                     .arg(id, when, kCashier);
         }
         insertRows(heads, h);
         insertRows(lines, l);
@@ -107,7 +112,7 @@ void BM_HandoverOf500Sales(benchmark::State& state)
 }
 BENCHMARK(BM_HandoverOf500Sales)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

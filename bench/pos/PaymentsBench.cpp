@@ -13,12 +13,10 @@ using namespace qm::pos;
 
 namespace {
 
-
 void BM_SbUnion(benchmark::State& state)
 {
     const TsbPay p = testing::samplePay();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Sb_Union(p));
+    for (auto _ : state) benchmark::DoNotOptimize(Sb_Union(p));
 }
 BENCHMARK(BM_SbUnion);
 
@@ -39,8 +37,9 @@ void BM_PaidPaymentOverTls(benchmark::State& state)
     }
     QTemporaryDir folder;
     qm::setProgramFolderForTesting(folder.path());
-    testing::writeTestFile(folder.filePath(QStringLiteral("Deploy.ini")),
-                           QStringLiteral("[ScanPay]\nUrl=https://127.0.0.1:%1\nCaFile=%2\n").arg(server.port()).arg(tls.caFile));
+    testing::writeTestFile(
+        folder.filePath(QStringLiteral("Deploy.ini")),
+        QStringLiteral("[ScanPay]\nUrl=https://127.0.0.1:%1\nCaFile=%2\n").arg(server.port()).arg(tls.caFile));
     TsbPay p = testing::samplePay();
     qint64 n = 0;
     for (auto _ : state) {
@@ -55,7 +54,7 @@ void BM_PaidPaymentOverTls(benchmark::State& state)
 }
 BENCHMARK(BM_PaidPaymentOverTls)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -30,30 +30,32 @@ QString code(int i) { return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')
 QStringList fill()
 {
     QStringList out{QStringLiteral("insert into WareBasic (W_Name, W_Bz) values ('二号仓', ''), ('三号仓', '')")};
-    out << qm::bench::insertsOf(QStringLiteral("insert into PartBasic (P_ID,P_Name,P_NameShort,P_Unit,P_Specifications,P_Brand,"
-                                   "P_Tm,P_PurchasePrice1,P_TradePrice1,P_RetailPrice,P_StopUse) values "),
-               kGoods, [](int i) {
-                   return QStringLiteral("('%1','金士顿内存条%1','jsdnct','个','00000001','DDR4','69%1',10,12,15,0)")
-                       .arg(code(i));
-               });
-    out << qm::bench::insertsOf(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values "), kGoods * kWarehouses,
-               [](int i) {
-                   static const char* const wares[] = {"主仓库", "二号仓", "三号仓"};
-                   return QStringLiteral("('%1','%2',5,10.5)")
-                       .arg(QString::fromUtf8(wares[i % kWarehouses]), code(i / kWarehouses));
-               });
-    out << qm::bench::insertsOf(QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money,"
-                                   " M_Consume, M_Integral) values "),
-               kMembers, [](int i) {
-                   return QStringLiteral("('M%1','会员%1','hy','139%1','普通会员',0,100,200,20)").arg(code(i));
-               });
-    out << qm::bench::insertsOf(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, ch, W_Name, Date_Time,"
-                                   " U_Name, T_SL, Unit_SL, KC_sl, dzl) values "),
-               kSerials, [](int i) {
-                   return QStringLiteral("('JH%1',2,'进货','%2',1000,1,1000,'SN%1','主仓库','2024-01-02 09:00:00',"
-                                         "'admin',1,1,1,1)")
-                       .arg(code(i), code(i % kGoods));
-               });
+    out << qm::bench::insertsOf(
+        QStringLiteral("insert into PartBasic (P_ID,P_Name,P_NameShort,P_Unit,P_Specifications,P_Brand,"
+                       "P_Tm,P_PurchasePrice1,P_TradePrice1,P_RetailPrice,P_StopUse) values "),
+        kGoods, [](int i) {
+            return QStringLiteral("('%1','金士顿内存条%1','jsdnct','个','00000001','DDR4','69%1',10,12,15,0)")
+                .arg(code(i));
+        });
+    out << qm::bench::insertsOf(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values "),
+                                kGoods * kWarehouses, [](int i) {
+                                    static const char* const wares[] = {"主仓库", "二号仓", "三号仓"};
+                                    return QStringLiteral("('%1','%2',5,10.5)")
+                                        .arg(QString::fromUtf8(wares[i % kWarehouses]), code(i / kWarehouses));
+                                });
+    out << qm::bench::insertsOf(
+        QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money,"
+                       " M_Consume, M_Integral) values "),
+        kMembers,
+        [](int i) { return QStringLiteral("('M%1','会员%1','hy','139%1','普通会员',0,100,200,20)").arg(code(i)); });
+    out << qm::bench::insertsOf(
+        QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, ch, W_Name, Date_Time,"
+                       " U_Name, T_SL, Unit_SL, KC_sl, dzl) values "),
+        kSerials, [](int i) {
+            return QStringLiteral("('JH%1',2,'进货','%2',1000,1,1000,'SN%1','主仓库','2024-01-02 09:00:00',"
+                                  "'admin',1,1,1,1)")
+                .arg(code(i), code(i % kGoods));
+        });
     return out;
 }
 
@@ -121,7 +123,7 @@ void BM_OfflineGoodsByBarcode(benchmark::State& state)
 }
 BENCHMARK(BM_OfflineGoodsByBarcode)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -23,18 +23,24 @@ const QString kSale = QStringLiteral("LS20261216-0050");
 bool fill()
 {
     try {
-        g_server->execStraight(QStringLiteral("insert into Member (M_ID, M_Name, M_Tel, M_Type, M_Money, M_Consume, M_Integral) "
-                                              "values ('HY001', '会员', '15912345888', '金卡会员', 100, 1000, 500)"));
-        g_server->execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, YS_je, SS_je, FK_Xj, "
-                                              "FK_Wx, ZfbWx_ID, U_Name, jf) values ('") + kSale +
-                               QStringLiteral("', '2026-12-16 10:15:00', 'HY001', '会员', '主仓库', 1000, 1000, 900, 100, "
-                                              "'ORD1', 'admin', 100)"));
+        g_server->execStraight(
+            QStringLiteral("insert into Member (M_ID, M_Name, M_Tel, M_Type, M_Money, M_Consume, M_Integral) "
+                           "values ('HY001', '会员', '15912345888', '金卡会员', 100, 1000, 500)"));
+        g_server->execStraight(
+            QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, YS_je, SS_je, FK_Xj, "
+                           "FK_Wx, ZfbWx_ID, U_Name, jf) values ('")
+            + kSale
+            + QStringLiteral("', '2026-12-16 10:15:00', 'HY001', '会员', '主仓库', 1000, 1000, 900, 100, "
+                             "'ORD1', 'admin', 100)"));
         for (int i = 0; i < 50; ++i) {
             const QString id = QStringLiteral("BP%1").arg(i, 3, 10, QLatin1Char('0'));
             g_server->execStraight(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Tm) values ('%1', "
-                                                  "'商品名称比较长的一件货品%1', '个', '69012345%1')").arg(id));
-            g_server->execStraight(QStringLiteral("insert into StockChange (id, Zt, P_ID, T_P_Unit, Dj, Sl, dzl, W_Name) "
-                                                  "values ('%1', 3, '%2', '个', 19.9, 1, 0.95, '主仓库')").arg(kSale, id));
+                                                  "'商品名称比较长的一件货品%1', '个', '69012345%1')")
+                                       .arg(id));
+            g_server->execStraight(
+                QStringLiteral("insert into StockChange (id, Zt, P_ID, T_P_Unit, Dj, Sl, dzl, W_Name) "
+                               "values ('%1', 3, '%2', '个', 19.9, 1, 0.95, '主仓库')")
+                    .arg(kSale, id));
         }
     } catch (const std::exception&) {
         return false;
@@ -77,7 +83,7 @@ void BM_PictureDocument384x672(benchmark::State& state)
 }
 BENCHMARK(BM_PictureDocument384x672)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -34,7 +34,10 @@ int g_nextSale = 0;
 QString saleNumber(int sale) { return QStringLiteral("LS2024%1").arg(sale, 8, 10, QLatin1Char('0')); }
 // Row i of the ledger: sale i / 5, goods i % 20, a serial on every fifth.
 QString goodsOf(int row) { return QStringLiteral("RB%1").arg(row % kGoods, 2, 10, QLatin1Char('0')); }
-QString serialOf(int row) { return row % 5 == 0 ? QStringLiteral("SN%1").arg(row, 7, 10, QLatin1Char('0')) : QString(); }
+QString serialOf(int row)
+{
+    return row % 5 == 0 ? QStringLiteral("SN%1").arg(row, 7, 10, QLatin1Char('0')) : QString();
+}
 
 bool fillServer()
 {
@@ -48,20 +51,24 @@ bool fillServer()
     const QString n = QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < ");
     const QString statements[] = {
         n + QString::number(kGoods - 1)
-            + QStringLiteral(") insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, P_StopUse, Kc_SP) "
-                             "select printf('RB%02d', i), '退货测试' || i, 'TH', '个', 20, 0, 0 from n"),
+            + QStringLiteral(
+                ") insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, P_StopUse, Kc_SP) "
+                "select printf('RB%02d', i), '退货测试' || i, 'TH', '个', 20, 0, 0 from n"),
         QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) select '主仓库', P_ID, 0, 8 from PartBasic "
                        "where P_ID like 'RB%'"),
         n + QString::number(kLedgerRows - 1)
-            + QStringLiteral(") insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, Date_Time, U_Name, "
-                             "T_SL, Unit_SL, KC_sl, KcBd) select printf('LS2024%08d', i / 5), 4, 'POS销售', "
-                             "printf('RB%02d', i % ")
+            + QStringLiteral(
+                ") insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, Date_Time, U_Name, "
+                "T_SL, Unit_SL, KC_sl, KcBd) select printf('LS2024%08d', i / 5), 4, 'POS销售', "
+                "printf('RB%02d', i % ")
             + QString::number(kGoods)
-            + QStringLiteral("), 20, 1, 1, 8, case when i % 5 = 0 then printf('SN%07d', i) else '' end, '主仓库', "
-                             "printf('2024-%02d-%02d 10:00:00', 1 + (i / 5) % 12, 1 + (i / 5) % 28), 'admin', 1, 1, 0, 1 "
-                             "from n"),
-        QStringLiteral("insert into PJ_CK (id, Date_Time, W_Name, YS_je, SS_je, U_Name, Dj_zt, bz) select id, min(Date_Time), "
-                       "'主仓库', sum(Dj), sum(Dj), 'admin', 1, 'POS销售' from StockChange where id like 'LS2024%' group by id"),
+            + QStringLiteral(
+                "), 20, 1, 1, 8, case when i % 5 = 0 then printf('SN%07d', i) else '' end, '主仓库', "
+                "printf('2024-%02d-%02d 10:00:00', 1 + (i / 5) % 12, 1 + (i / 5) % 28), 'admin', 1, 1, 0, 1 "
+                "from n"),
+        QStringLiteral(
+            "insert into PJ_CK (id, Date_Time, W_Name, YS_je, SS_je, U_Name, Dj_zt, bz) select id, min(Date_Time), "
+            "'主仓库', sum(Dj), sum(Dj), 'admin', 1, 'POS销售' from StockChange where id like 'LS2024%' group by id"),
         QStringLiteral("analyze"),
     };
     for (const QString& s : statements)
@@ -155,7 +162,7 @@ void BM_ReturnSaveHyXs5Lines(benchmark::State& state)
 }
 BENCHMARK(BM_ReturnSaveHyXs5Lines)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

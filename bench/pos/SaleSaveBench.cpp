@@ -53,29 +53,34 @@ bool fillServer()
     try {
         for (int i = 0; i < kGoods; ++i) {
             const QString id = goodsCode(i);
-            g_server->execStraight(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, "
-                                                  "P_StopUse, Kc_SP) values ('%1', '测试商品%1', 'CS', '个', 20, 0, 0)")
-                                       .arg(id));
             g_server->execStraight(
-                QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 1000000, 8)").arg(id));
-            g_server->execStraight(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, "
-                                                  "Date_Time, U_Name, T_SL, Unit_SL, KC_sl, KcBd) values ('QC%1', 1, '期初建帐', "
-                                                  "'%1', 8, 1000000, 1, 8, '主仓库', '2022-01-01 08:00:00', 'admin', 1000000, "
-                                                  "1000000, 1000000, 1)")
-                                       .arg(id));
+                QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, "
+                               "P_StopUse, Kc_SP) values ('%1', '测试商品%1', 'CS', '个', 20, 0, 0)")
+                    .arg(id));
+            g_server->execStraight(
+                QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 1000000, 8)")
+                    .arg(id));
+            g_server->execStraight(
+                QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, "
+                               "Date_Time, U_Name, T_SL, Unit_SL, KC_sl, KcBd) values ('QC%1', 1, '期初建帐', "
+                               "'%1', 8, 1000000, 1, 8, '主仓库', '2022-01-01 08:00:00', 'admin', 1000000, "
+                               "1000000, 1000000, 1)")
+                    .arg(id));
         }
         for (int from = 0; from < kLedgerRows; from += kBatch) {
             QStringList rows;
             for (int i = from; i < from + kBatch; ++i)
-                rows << QStringLiteral("('LS2024%1', 4, 'POS销售', 'OLD%2', 20, 1, 1, 8, '主仓库', '2024-%3-%4 10:00:00', "
-                                       "'admin', 0, 1, 0, 1)")
+                rows << QStringLiteral(
+                            "('LS2024%1', 4, 'POS销售', 'OLD%2', 20, 1, 1, 8, '主仓库', '2024-%3-%4 10:00:00', "
+                            "'admin', 0, 1, 0, 1)")
                             .arg(i / 5, 8, 10, QLatin1Char('0'))
                             .arg(i % 20000, 5, 10, QLatin1Char('0'))
                             .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
                             .arg(1 + i % 28, 2, 10, QLatin1Char('0'));
-            g_server->execStraight(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, "
-                                                  "Date_Time, U_Name, T_SL, Unit_SL, KC_sl, KcBd) values ")
-                                   + rows.join(QLatin1Char(',')));
+            g_server->execStraight(
+                QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, "
+                               "Date_Time, U_Name, T_SL, Unit_SL, KC_sl, KcBd) values ")
+                + rows.join(QLatin1Char(',')));
         }
         // Written behind the server's back, the ledger would leave the WAL hundreds of megabytes
         // long for the first upload's commit to cut back; the server keeps it short after each
@@ -92,17 +97,20 @@ bool fillLocal()
 {
     qm::sql::Database* db = qm::pos::localDatabase();
     return db
-        && db->execNative(QStringLiteral(
-                              "with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
-                              "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, Date_Time, U_Name, W_Name, T_SL, Unit_SL, "
-                              "dzl) select 'LS2024' || printf('%08d', i / 5), 4, 'POS销售', 'OLD' || printf('%05d', i % 20000), 20, 1, "
-                              "8, printf('2024-%02d-%02d 10:00:00', 1 + i % 12, 1 + i % 28), 'admin', '主仓库', 1, 1, 1 from n")
-                              .arg(kLedgerRows - 1))
+        && db->execNative(
+                 QStringLiteral(
+                     "with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
+                     "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, Date_Time, U_Name, W_Name, T_SL, "
+                     "Unit_SL, "
+                     "dzl) select 'LS2024' || printf('%08d', i / 5), 4, 'POS销售', 'OLD' || printf('%05d', i % 20000), "
+                     "20, 1, "
+                     "8, printf('2024-%02d-%02d 10:00:00', 1 + i % 12, 1 + i % 28), 'admin', '主仓库', 1, 1, 1 from n")
+                     .arg(kLedgerRows - 1))
                .ok
-        && db->execNative(QStringLiteral(
-                              "insert into PJ_CK (id, Date_Time, W_Name, YS_je, SS_je, U_Name, Dj_zt, POSXS_ZT) "
-                              "select id, min(Date_Time), '主仓库', sum(Dj), sum(Dj), 'admin', 1, 1 from StockChange "
-                              "where id like 'LS2024%' group by id"))
+        && db->execNative(
+                 QStringLiteral("insert into PJ_CK (id, Date_Time, W_Name, YS_je, SS_je, U_Name, Dj_zt, POSXS_ZT) "
+                                "select id, min(Date_Time), '主仓库', sum(Dj), sum(Dj), 'admin', 1, 1 from StockChange "
+                                "where id like 'LS2024%' group by id"))
                .ok
         && db->execNative(QStringLiteral("analyze")).ok;
 }
@@ -229,12 +237,11 @@ void salesBesideGuessers(benchmark::State& state, int guessers)
                 for (long n = 0; !stop; ++n) {
                     QString reply;
                     qm::OleVariant unused;
-                    client.Yz_use(g_server->account(), QStringLiteral("admin"), QStringLiteral("guess-%1-%2").arg(i).arg(n),
-                                  reply, unused);
+                    client.Yz_use(g_server->account(), QStringLiteral("admin"),
+                                  QStringLiteral("guess-%1-%2").arg(i).arg(n), reply, unused);
                     ++attempts;
                 }
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
         });
     qm::pos::CheckoutSale sale;
     std::vector<double> ms;
@@ -260,7 +267,10 @@ void salesBesideGuessers(benchmark::State& state, int guessers)
 void BM_SaveHyXsIdleMedian(benchmark::State& state) { salesBesideGuessers(state, 0); }
 void BM_SaveHyXsBesidePasswordGuessing(benchmark::State& state) { salesBesideGuessers(state, 16); }
 BENCHMARK(BM_SaveHyXsIdleMedian)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::shopRuns(200))->UseRealTime();
-BENCHMARK(BM_SaveHyXsBesidePasswordGuessing)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::shopRuns(200))->UseRealTime();
+BENCHMARK(BM_SaveHyXsBesidePasswordGuessing)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qm::bench::shopRuns(200))
+    ->UseRealTime();
 
 // 1,000 sales of 5 lines saved offline (not timed), then the one upload that sends them all.
 void BM_Upload1000Sales(benchmark::State& state)
@@ -291,7 +301,7 @@ void BM_Upload1000Sales(benchmark::State& state)
 }
 BENCHMARK(BM_Upload1000Sales)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -29,16 +29,21 @@ namespace {
 // 50,000 goods of 4,000 units each from their opening lot; the first eight also hold 25,000
 // serial units each; two years of settled sales behind them; a customer holding a large
 // prepayment.
-const qm::bench::ShopSize kShop{.firstDay = QDate(2024, 1, 1), .days = 700, .goods = 50000, .stockPerGoods = 4000,
-                                .serialUnits = 200000, .salesLedgerRows = 750000};
+const qm::bench::ShopSize kShop{.firstDay = QDate(2024, 1, 1),
+                                .days = 700,
+                                .goods = 50000,
+                                .stockPerGoods = 4000,
+                                .serialUnits = 200000,
+                                .salesLedgerRows = 750000};
 
 qm::bench::ShopFile& shop()
 {
     // With the opening and serial rows 1,000,000 ledger rows.
-    static qm::bench::ShopFile f(kShop,
-                                 {"insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, ss, Dj_zt, sm) "
-                                          "values ('QK0', '2025-01-01', 'K0002', '广州新星网吧', -100000000, 0, 0, 0, 0, 3, '期初建账')",
-                                          "update CustomerBasic set C_Money = -100000000 where C_ID = 'K0002'"});
+    static qm::bench::ShopFile f(
+        kShop,
+        {"insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, ss, Dj_zt, sm) "
+         "values ('QK0', '2025-01-01', 'K0002', '广州新星网吧', -100000000, 0, 0, 0, 0, 3, '期初建账')",
+         "update CustomerBasic set C_Money = -100000000 where C_ID = 'K0002'"});
     return f;
 }
 
@@ -139,7 +144,9 @@ void BM_EightConnectionsSaving(benchmark::State& state)
                 for (int i = 0; i < kEach; ++i) {
                     auto tx = db->transaction();
                     PostResult r;
-                    if (!tx.ok() || !postDocument(*db, s.admin(), saleHead(Currency::fromInt(400), Currency()), saleLines(), &r, &error)
+                    if (!tx.ok()
+                        || !postDocument(*db, s.admin(), saleHead(Currency::fromInt(400), Currency()), saleLines(), &r,
+                                         &error)
                         || !tx.commit()) {
                         ++failed;
                         continue;
@@ -172,7 +179,8 @@ void BM_EightWorkstationsSavingThroughTheServer(benchmark::State& state)
     }
     qm::bench::ShopServer* srv = qm::bench::shopServer(state, {});
     if (!srv) return;
-    const std::unique_ptr<qm::bench::Workstation> ws = srv->workstation(QStringLiteral("bench-%1").arg(state.thread_index()));
+    const std::unique_ptr<qm::bench::Workstation> ws = srv->workstation(
+        QStringLiteral("bench-%1").arg(state.thread_index()));
     if (!ws->signedIn()) {
         state.SkipWithError("sign-in refused");
         return;
@@ -190,8 +198,12 @@ void BM_EightWorkstationsSavingThroughTheServer(benchmark::State& state)
     lines.setValue("zje", 50.0);
     lines.post();
     qm::docs::buildHeader(header, qm::docs::PacketLayout::SaleHeader,
-                          {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
-                           {"fkfs", "挂账"}, {"yfje", 50.0}});
+                          {{"ghs_id", "K0002"},
+                           {"Ghs_Name", "广州新星网吧"},
+                           {"rq", "2026-12-16"},
+                           {"ckmc", "主仓库"},
+                           {"fkfs", "挂账"},
+                           {"yfje", 50.0}});
     const auto l = qm::rpc::Variant::packet(lines.data());
     const auto h = qm::rpc::Variant::packet(header.data());
     for (auto _ : state) {
@@ -210,8 +222,12 @@ void BM_EightWorkstationsSavingThroughTheServer(benchmark::State& state)
     }
     state.counters["distinct_numbers"] = benchmark::Counter(double(numbers.size()), benchmark::Counter::kAvgThreads);
 }
-BENCHMARK(BM_EightWorkstationsSavingThroughTheServer)->Threads(8)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EightWorkstationsSavingThroughTheServer)
+    ->Threads(8)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv); }

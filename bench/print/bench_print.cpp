@@ -20,8 +20,7 @@ void saleLines(DataSet& ds, int count)
 {
     for (const char* f : {"P_ID", "P_Name", "P_Brand", "T_P_Unit", "ch", "bz"})
         ds.addFieldDef(QString::fromLatin1(f), FieldType::String, 200);
-    for (const char* f : {"dj", "sl", "dzl", "zje"})
-        ds.addFieldDef(QString::fromLatin1(f), FieldType::Float);
+    for (const char* f : {"dj", "sl", "dzl", "zje"}) ds.addFieldDef(QString::fromLatin1(f), FieldType::Float);
     ds.createDataSet();
     for (int i = 0; i < count; ++i) {
         ds.append();
@@ -69,12 +68,11 @@ void BM_HyczReceipt(benchmark::State& state)
     ReceiptSettings s;
     s.bt1 = QString::fromUtf8("泉码电脑");
     s.fs = 2;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(hyczReceipt(h, s, QStringLiteral("2024-05-06 10:31:00")));
+    for (auto _ : state) benchmark::DoNotOptimize(hyczReceipt(h, s, QStringLiteral("2024-05-06 10:31:00")));
 }
 BENCHMARK(BM_HyczReceipt)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

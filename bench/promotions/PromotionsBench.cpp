@@ -20,12 +20,16 @@ namespace {
 // and a promotion on B00010 with a factor for every other type.
 qm::bench::ServerOptions shop()
 {
-    qm::bench::ServerOptions o({.firstDay = QDate(2024, 1, 1), .days = 700, .goods = 50000, .salesLedgerRows = 1000000});
+    qm::bench::ServerOptions o(
+        {.firstDay = QDate(2024, 1, 1), .days = 700, .goods = 50000, .salesLedgerRows = 1000000});
     o.more = {
-        "insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP, P_RetailPrice, P_Member_Price) values ('QCB', '建账商品', '台', 0, 3000, 2900)",
-        "insert into Member_Type (M_T_Name, dzl) values ('会员4', 0.98), ('会员5', 0.97), ('会员6', 0.96), ('会员7', 0.93), "
+        "insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP, P_RetailPrice, P_Member_Price) values ('QCB', '建账商品', "
+        "'台', 0, 3000, 2900)",
+        "insert into Member_Type (M_T_Name, dzl) values ('会员4', 0.98), ('会员5', 0.97), ('会员6', 0.96), ('会员7', "
+        "0.93), "
         "('会员8', 0.92), ('会员9', 0.91), ('会员10', 0.88)",
-        "insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, rq3, zsz_zt) values ('B00010', 0.9, 1, 80, 75, 2, '0000011', 1)",
+        "insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, rq3, zsz_zt) values ('B00010', 0.9, 1, 80, 75, "
+        "2, '0000011', 1)",
         "insert into Member_dzl (hylx, p_id, dzl) select M_T_Name, 'B00010', 0.85 from Member_Type where id % 2 = 0",
     };
     return o;
@@ -103,6 +107,6 @@ void BM_PromotionPrice(benchmark::State& state)
 }
 BENCHMARK(BM_PromotionPrice)->Unit(benchmark::kNanosecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv); }

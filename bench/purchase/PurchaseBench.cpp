@@ -19,8 +19,13 @@ namespace {
 qm::bench::ShopFile& shop()
 {
     // With the opening and serial rows 1,000,000 ledger rows.
-    static qm::bench::ShopFile f({.firstDay = QDate(2024, 1, 1), .days = 700, .goods = 50000, .stockPerGoods = 1000,
-                                  .serialUnits = 200000, .serialUnitsSold = 100000, .salesLedgerRows = 650000});
+    static qm::bench::ShopFile f({.firstDay = QDate(2024, 1, 1),
+                                  .days = 700,
+                                  .goods = 50000,
+                                  .stockPerGoods = 1000,
+                                  .serialUnits = 200000,
+                                  .serialUnitsSold = 100000,
+                                  .salesLedgerRows = 650000});
     return f;
 }
 
@@ -59,6 +64,6 @@ void BM_Receipt200SerialUnits(benchmark::State& state)
 }
 BENCHMARK(BM_Receipt200SerialUnits)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv); }

@@ -15,8 +15,12 @@
 namespace {
 
 // Four years of a busy shop's purchases.
-const qm::bench::ShopSize kShop{.firstDay = QDate(2023, 1, 1), .days = 1460, .goods = 5000, .suppliers = 300,
-                                .purchaseLedgerRows = 1000000, .purchaseDocuments = 200000};
+const qm::bench::ShopSize kShop{.firstDay = QDate(2023, 1, 1),
+                                .days = 1460,
+                                .goods = 5000,
+                                .suppliers = 300,
+                                .purchaseLedgerRows = 1000000,
+                                .purchaseDocuments = 200000};
 
 void runPage(benchmark::State& state, qm::documents::SalesPage page)
 {
@@ -31,7 +35,7 @@ void runPage(benchmark::State& state, qm::documents::SalesPage page)
 void BM_SummaryPageOneMonth(benchmark::State& state) { runPage(state, qm::documents::SalesPage::Summary); }
 void BM_DocumentsPageOneMonth(benchmark::State& state) { runPage(state, qm::documents::SalesPage::Documents); }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(BM_SummaryPageOneMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DocumentsPageOneMonth)->Unit(benchmark::kMillisecond)->UseRealTime();

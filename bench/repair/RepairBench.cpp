@@ -40,30 +40,32 @@ const int kOrders = qm::bench::shopRows(200000);
 const qm::bench::ShopSize kShop{.goods = 100, .serialUnits = 2000, .serialUnitsSold = 1000, .salesLedgerRows = 1000000};
 
 // A sold unit (the odd ones are) near two fifths of the shop's: SN777 on the full shop.
-QString soldUnit()
-{
-    return QStringLiteral("SN%1").arg(qm::bench::builtShop(kShop).serialUnits * 777 / 2000 | 1);
-}
+QString soldUnit() { return QStringLiteral("SN%1").arg(qm::bench::builtShop(kShop).serialUnits * 777 / 2000 | 1); }
 
 qm::bench::ServerOptions shop()
 {
     qm::bench::ServerOptions o(kShop);
     // kind = i % 3; state by i % 10: 0-6 settled, 7 registered, 8 sent or estimated, 9 back from
     // the station, dispatched or completed.
-    o.more = {QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < ") +
-              QString::number(kOrders) +
-              QStringLiteral(
-                  "), o(i, kind, state, day) as (select i, i % 3, "
-                  "case when i % 10 < 7 then 3 when i % 10 = 7 then 0 when i % 10 = 8 then (case when i % 3 < 2 then 1 else 4 end) "
-                  "else (case when i % 3 < 2 then 2 when i % 20 < 10 then 5 else 6 end) end, "
-                  "date('2025-01-01', '+' || (i % 365) || ' days') from n) "
-                  "insert into Wxjl (Wxjl_ID, Wxjl_Khmc, Wxjl_Lxdh, Wxjl_Ch, Wxjl_Wxzt, Wxjl_Khwxzt, Chain_ID, Wxjl_djrq, Wxjl_jrrq,"
-                  " Wxjl_jbr, Wxjl_Gzsm, Wxjl_Pg_Yg, Wxjl_Wg_cb, Wxjl_Wg_je, Wxjl_Qj_Qjrq, Wxjl_Qj_je, Wxjl_Qj_Ygtc, Wxjl_Qj_Fkfs) "
-                  "select 'WXB' || printf('%07d', i), '客户' || (i % 5000), '139' || printf('%08d', i), 'RSN' || i, kind, state,"
-                  " case when i % 4 = 0 then '02' else '01' end, day, day || ' 09:30:00', '张伟', '不开机',"
-                  " case when kind = 2 and state in (3, 5, 6) then '王强' else '' end, 10, 100,"
-                  " case when state = 3 then day else '' end, case when state = 3 then 100 else 0 end,"
-                  " case when kind = 2 and state = 3 then 5 else 0 end, case when state = 3 then '现金' else '' end from o")};
+    o.more = {
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < ")
+        + QString::number(kOrders)
+        + QStringLiteral(
+            "), o(i, kind, state, day) as (select i, i % 3, "
+            "case when i % 10 < 7 then 3 when i % 10 = 7 then 0 when i % 10 = 8 then (case when i % 3 < 2 then 1 else "
+            "4 end) "
+            "else (case when i % 3 < 2 then 2 when i % 20 < 10 then 5 else 6 end) end, "
+            "date('2025-01-01', '+' || (i % 365) || ' days') from n) "
+            "insert into Wxjl (Wxjl_ID, Wxjl_Khmc, Wxjl_Lxdh, Wxjl_Ch, Wxjl_Wxzt, Wxjl_Khwxzt, Chain_ID, Wxjl_djrq, "
+            "Wxjl_jrrq,"
+            " Wxjl_jbr, Wxjl_Gzsm, Wxjl_Pg_Yg, Wxjl_Wg_cb, Wxjl_Wg_je, Wxjl_Qj_Qjrq, Wxjl_Qj_je, Wxjl_Qj_Ygtc, "
+            "Wxjl_Qj_Fkfs) "
+            "select 'WXB' || printf('%07d', i), '客户' || (i % 5000), '139' || printf('%08d', i), 'RSN' || i, kind, "
+            "state,"
+            " case when i % 4 = 0 then '02' else '01' end, day, day || ' 09:30:00', '张伟', '不开机',"
+            " case when kind = 2 and state in (3, 5, 6) then '王强' else '' end, 10, 100,"
+            " case when state = 3 then day else '' end, case when state = 3 then 100 else 0 end,"
+            " case when kind = 2 and state = 3 then 5 else 0 end, case when state = 3 then '现金' else '' end from o")};
     o.more << qm::bench::counterGoods();
     return o;
 }
@@ -90,8 +92,8 @@ void BM_IntakeListMonthWithSearch(benchmark::State& state)
 void BM_StepListMonth(benchmark::State& state)
 {
     if (!ready(state)) return;
-    constexpr ListKind kLists[] = {ListKind::Send,          ListKind::Return,        ListKind::Estimate,
-                                   ListKind::Dispatch,      ListKind::Completion,    ListKind::PickupFactory,
+    constexpr ListKind kLists[] = {ListKind::Send,          ListKind::Return,     ListKind::Estimate,
+                                   ListKind::Dispatch,      ListKind::Completion, ListKind::PickupFactory,
                                    ListKind::PickupInStore, ListKind::Settled};
     const ListKind list = kLists[state.range(0)];
     state.SetLabel(QString::fromUtf8(listSpec(list).caption).toStdString());
@@ -129,17 +131,19 @@ void BM_EstimateSave20Lines(benchmark::State& state)
 {
     if (!ready(state)) return;
     const QString id = QStringLiteral("WXBENCH-EST");
-    if (!qm::Exec_SQL(QStringLiteral("delete from Wxjl where Wxjl_ID='%1'; insert into Wxjl (Wxjl_ID, Wxjl_Khmc, Wxjl_Wxzt,"
-                                     " Wxjl_Khwxzt, Chain_ID, Wxjl_djrq) values ('%1', '估价客户', 2, 4, '01', '2025-06-01')")
-                          .arg(id))) {
+    if (!qm::Exec_SQL(
+            QStringLiteral("delete from Wxjl where Wxjl_ID='%1'; insert into Wxjl (Wxjl_ID, Wxjl_Khmc, Wxjl_Wxzt,"
+                           " Wxjl_Khwxzt, Chain_ID, Wxjl_djrq) values ('%1', '估价客户', 2, 4, '01', '2025-06-01')")
+                .arg(id))) {
         state.SkipWithError("the order could not be written");
         return;
     }
     qm::DataSet lines;
     createLineSet(lines);
     for (int i = 0; i < 20; ++i)
-        appendLine(lines, QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0')), QStringLiteral("维修项目%1").arg(i + 1),
-                   qm::Currency::fromInt(10 + i), qm::Currency::fromInt(50 + i), QStringLiteral("备注"));
+        appendLine(lines, QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0')),
+                   QStringLiteral("维修项目%1").arg(i + 1), qm::Currency::fromInt(10 + i),
+                   qm::Currency::fromInt(50 + i), QStringLiteral("备注"));
     EstimateInput in;
     in.orderId = id;
     in.from = StateEstimated;
@@ -157,10 +161,11 @@ void BM_PickupSettle(benchmark::State& state)
 {
     if (!ready(state)) return;
     const QString id = QStringLiteral("WXBENCH-QJ");
-    if (!qm::Exec_SQL(QStringLiteral("delete from Wxjl where Wxjl_ID='%1'; insert into Wxjl (Wxjl_ID, Wxjl_Khmc, Wxjl_Wxzt,"
-                                     " Wxjl_Khwxzt, Chain_ID, Wxjl_djrq, Wxjl_Fh_je) values ('%1', '取机客户', 1, 2, '01',"
-                                     " '2025-06-01', 100)")
-                          .arg(id))) {
+    if (!qm::Exec_SQL(
+            QStringLiteral("delete from Wxjl where Wxjl_ID='%1'; insert into Wxjl (Wxjl_ID, Wxjl_Khmc, Wxjl_Wxzt,"
+                           " Wxjl_Khwxzt, Chain_ID, Wxjl_djrq, Wxjl_Fh_je) values ('%1', '取机客户', 1, 2, '01',"
+                           " '2025-06-01', 100)")
+                .arg(id))) {
         state.SkipWithError("the order could not be written");
         return;
     }
@@ -189,8 +194,8 @@ void BM_PickupSettle(benchmark::State& state)
 bool technicianStatistics(qm::DataSet& summary, qm::DataSet& detail)
 {
     const QDate from(2025, 1, 1), to(2025, 12, 31);
-    return qm::Select_SQL(technicianSummarySql(from, to, QString()), summary) &&
-           qm::Select_SQL(technicianDetailSql(from, to, QString()), detail);
+    return qm::Select_SQL(technicianSummarySql(from, to, QString()), summary)
+        && qm::Select_SQL(technicianDetailSql(from, to, QString()), detail);
 }
 
 void BM_TechnicianStatisticsYear(benchmark::State& state)
@@ -216,23 +221,23 @@ void BM_CashSummaryWithRepairs(benchmark::State& state)
     qm::bench::selectEachRun(state, cashSummarySql(), 1);
 }
 
-} // namespace
+}   // namespace
 
 // Each one's statements run raw, and a counter sale beside them.
-const bool kTwins = qm::bench::addReportTwins(
-    ready, {{"BM_TechnicianStatisticsYear",
-             [] {
-                 return std::function<void()>([] {
-                     qm::DataSet summary, detail;
-                     technicianStatistics(summary, detail);
-                 });
-             }},
-            {"BM_CashSummaryWithRepairs", [] {
-                 return std::function<void()>([] {
-                     qm::DataSet rows;
-                     qm::Select_SQL(cashSummarySql(), rows);
-                 });
-             }}});
+const bool kTwins = qm::bench::addReportTwins(ready,
+                                              {{"BM_TechnicianStatisticsYear",
+                                                [] {
+                                                    return std::function<void()>([] {
+                                                        qm::DataSet summary, detail;
+                                                        technicianStatistics(summary, detail);
+                                                    });
+                                                }},
+                                               {"BM_CashSummaryWithRepairs", [] {
+                                                    return std::function<void()>([] {
+                                                        qm::DataSet rows;
+                                                        qm::Select_SQL(cashSummarySql(), rows);
+                                                    });
+                                                }}});
 
 BENCHMARK(BM_IntakeListMonthWithSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepListMonth)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);

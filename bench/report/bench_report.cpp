@@ -27,8 +27,11 @@ Template saleTemplate()
         const char* caption;
         const char* text;
         double width;
-    } columns[] = {{"序号", "[Line#]", 12}, {"商品名称", "[P_Name]", 90}, {"数量", "[sl]", 20},
-                   {"单价", "[dj:0.00]", 30}, {"金额", "[zje:#,##0.00]", 38}};
+    } columns[] = {{"序号", "[Line#]", 12},
+                   {"商品名称", "[P_Name]", 90},
+                   {"数量", "[sl]", 20},
+                   {"单价", "[dj:0.00]", 30},
+                   {"金额", "[zje:#,##0.00]", 38}};
     double x = 0;
     for (const auto& c : columns) {
         ReportObject h;
@@ -106,14 +109,13 @@ void BM_WritePdf(benchmark::State& state)
     const QString path = dir.filePath(QStringLiteral("sale.pdf"));
     for (auto _ : state) {
         QString error;
-        if (!writePdf(doc, path, QStringLiteral("销售单"), &error))
-            state.SkipWithError("PDF not written");
+        if (!writePdf(doc, path, QStringLiteral("销售单"), &error)) state.SkipWithError("PDF not written");
     }
     state.counters["pages"] = double(doc.pages.size());
 }
 BENCHMARK(BM_WritePdf)->Arg(20)->Arg(500)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -32,10 +32,18 @@ namespace {
 
 using qm::reports::TF_yybb;
 
-const qm::bench::ShopSize kShop{.firstDay = QDate(2025, 1, 1), .days = 365, .goods = 50000, .customers = 20000,
-                                .suppliers = 200, .stockPerGoods = 20, .salesLedgerRows = 800000,
-                                .salesDocuments = 160000, .purchaseLedgerRows = 200000, .purchaseDocuments = 40000,
-                                .members = 100000, .topUps = 10000};
+const qm::bench::ShopSize kShop{.firstDay = QDate(2025, 1, 1),
+                                .days = 365,
+                                .goods = 50000,
+                                .customers = 20000,
+                                .suppliers = 200,
+                                .stockPerGoods = 20,
+                                .salesLedgerRows = 800000,
+                                .salesDocuments = 160000,
+                                .purchaseLedgerRows = 200000,
+                                .purchaseDocuments = 40000,
+                                .members = 100000,
+                                .topUps = 10000};
 
 QStringList more()
 {
@@ -110,7 +118,8 @@ int openReminders()
 {
     qm::reports::TF_Remind form;
     form.queryBirthdays();
-    return form.list(qm::reports::TF_Remind::Alarm).recordCount() + form.list(qm::reports::TF_Remind::Birthdays).recordCount();
+    return form.list(qm::reports::TF_Remind::Alarm).recordCount()
+        + form.list(qm::reports::TF_Remind::Birthdays).recordCount();
 }
 
 void BM_ReminderOpen(benchmark::State& state)
@@ -158,16 +167,17 @@ void runCounter(benchmark::State& state, bool besideMonthTab)
 void BM_CounterSaveIdle(benchmark::State& state) { runCounter(state, false); }
 void BM_CounterSaveBesideMonthTab(benchmark::State& state) { runCounter(state, true); }
 
-} // namespace
+}   // namespace
 
 // Each one's statements run raw, and a counter sale beside them.
 const bool kTwins = qm::bench::addReportTwins(
-    ready, {{"BM_BusinessMonthTabYear",
-             [] {
-                 const std::shared_ptr<TF_yybb> form = monthTabYear();
-                 return std::function<void()>([form] { form->query(TF_yybb::Month); });
-             }},
-            {"BM_ReminderOpen", [] { return std::function<void()>([] { openReminders(); }); }}});
+    ready,
+    {{"BM_BusinessMonthTabYear",
+      [] {
+          const std::shared_ptr<TF_yybb> form = monthTabYear();
+          return std::function<void()>([form] { form->query(TF_yybb::Month); });
+      }},
+     {"BM_ReminderOpen", [] { return std::function<void()>([] { openReminders(); }); }}});
 
 BENCHMARK(BM_BusinessDayTabMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BusinessMonthTabYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

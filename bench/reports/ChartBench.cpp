@@ -40,7 +40,7 @@ void BM_ChartOfFiftyThousandGoods(benchmark::State& state)
 }
 BENCHMARK(BM_ChartOfFiftyThousandGoods)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

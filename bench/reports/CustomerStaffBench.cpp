@@ -34,26 +34,38 @@
 
 namespace {
 
-const qm::bench::ShopSize kShop{.firstDay = QDate(2025, 1, 1), .days = 365, .goods = 20000, .customers = 20000,
-                                .suppliers = 200, .staff = 200, .stockPerGoods = 1000000, .salesLedgerRows = 800000,
-                                .salesDocuments = 160000, .purchaseLedgerRows = 200000, .purchaseDocuments = 40000};
+const qm::bench::ShopSize kShop{.firstDay = QDate(2025, 1, 1),
+                                .days = 365,
+                                .goods = 20000,
+                                .customers = 20000,
+                                .suppliers = 200,
+                                .staff = 200,
+                                .stockPerGoods = 1000000,
+                                .salesLedgerRows = 800000,
+                                .salesDocuments = 160000,
+                                .purchaseLedgerRows = 200000,
+                                .purchaseDocuments = 40000};
 
 // The sales and their documents by 200 staff members, each line with a commission; staff on
 // the three commission modes in turn with two brackets each; the first 20 goods of the three
 // goods modes.
 QStringList spreadOverStaff()
 {
-    return {QStringLiteral("update StockChange set Personnel_Name = '员工' || printf('%04d', auto_id % 200 + 1), "
-                           "tcje = case when Zt = 4 then 1.5 else -1.5 end where Zt in (4, 5)"),
-            QStringLiteral("update PJ_CK set Personnel_Name = '员工' || printf('%04d', rowid % 200 + 1)"),
-            QStringLiteral("update PersonnelBasic set Personnel_Tc = 1 + id % 4, Personnel_Tc_Je = 5 where Personnel_id like 'YB%'"),
-            QStringLiteral("insert into Personnel_Tc (Personnel_id, tc_zt, Tc_SX, Tc_XX, Tc_JE, Tc_bz) select Personnel_id, k.z, "
-                           "0, 50000, 1, '一级' from PersonnelBasic, (select 0 as z union all select 1) k "
-                           "where Personnel_id like 'YB%'"),
-            QStringLiteral("insert into Personnel_Tc (Personnel_id, tc_zt, Tc_SX, Tc_XX, Tc_JE, Tc_bz) select Personnel_id, k.z, "
-                           "50000, 10000000, 2, '二级' from PersonnelBasic, (select 0 as z union all select 1) k "
-                           "where Personnel_id like 'YB%'"),
-            QStringLiteral("update PartBasic set Tc = 1 + rowid % 3, Tc_Money = 2 where P_ID <= 'B00020'")};
+    return {
+        QStringLiteral("update StockChange set Personnel_Name = '员工' || printf('%04d', auto_id % 200 + 1), "
+                       "tcje = case when Zt = 4 then 1.5 else -1.5 end where Zt in (4, 5)"),
+        QStringLiteral("update PJ_CK set Personnel_Name = '员工' || printf('%04d', rowid % 200 + 1)"),
+        QStringLiteral(
+            "update PersonnelBasic set Personnel_Tc = 1 + id % 4, Personnel_Tc_Je = 5 where Personnel_id like 'YB%'"),
+        QStringLiteral(
+            "insert into Personnel_Tc (Personnel_id, tc_zt, Tc_SX, Tc_XX, Tc_JE, Tc_bz) select Personnel_id, k.z, "
+            "0, 50000, 1, '一级' from PersonnelBasic, (select 0 as z union all select 1) k "
+            "where Personnel_id like 'YB%'"),
+        QStringLiteral(
+            "insert into Personnel_Tc (Personnel_id, tc_zt, Tc_SX, Tc_XX, Tc_JE, Tc_bz) select Personnel_id, k.z, "
+            "50000, 10000000, 2, '二级' from PersonnelBasic, (select 0 as z union all select 1) k "
+            "where Personnel_id like 'YB%'"),
+        QStringLiteral("update PartBasic set Tc = 1 + rowid % 3, Tc_Money = 2 where P_ID <= 'B00020'")};
 }
 
 qm::bench::ShopServer* ready(benchmark::State& state)
@@ -151,8 +163,14 @@ std::pair<qm::rpc::Variant, qm::rpc::Variant> salePackets()
         lines.post();
     }
     qm::docs::buildHeader(header, qm::docs::PacketLayout::SaleHeader,
-                          {{"ghs_id", "KB00001"}, {"Ghs_Name", "客户00001"}, {"rq", "2025-12-16"}, {"ckmc", "主仓库"},
-                           {"ygmc", "员工0001"}, {"fkfs", "现金"}, {"yfje", 360.0}, {"sfje", 360.0}});
+                          {{"ghs_id", "KB00001"},
+                           {"Ghs_Name", "客户00001"},
+                           {"rq", "2025-12-16"},
+                           {"ckmc", "主仓库"},
+                           {"ygmc", "员工0001"},
+                           {"fkfs", "现金"},
+                           {"yfje", 360.0},
+                           {"sfje", 360.0}});
     return {qm::rpc::Variant::packet(lines.data()), qm::rpc::Variant::packet(header.data())};
 }
 
@@ -214,11 +232,12 @@ void BM_SaleBesideTrackingLoad(benchmark::State& state)
     state.counters["loads"] = double(loads.load());
 }
 
-} // namespace
+}   // namespace
 
 // Its statements run raw, and a counter sale beside them.
-const bool kTwins = qm::bench::addReportTwins([](benchmark::State& state) { return ready(state) != nullptr; },
-                                              {{"BM_CustomerRankingMonth", [] { return qm::bench::queryOf(rankingMonth()); }}});
+const bool kTwins = qm::bench::addReportTwins(
+    [](benchmark::State& state) { return ready(state) != nullptr; },
+    {{"BM_CustomerRankingMonth", [] { return qm::bench::queryOf(rankingMonth()); }}});
 
 BENCHMARK(BM_CustomerTrackingFirstLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CustomerTrackingFilter)->Unit(benchmark::kMillisecond)->UseRealTime();

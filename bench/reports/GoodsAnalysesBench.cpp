@@ -43,8 +43,9 @@ bool stocked(benchmark::State& state)
     const QStringList add = {
         QStringLiteral("insert into WareBasic (W_Name, W_Bz) values ('二号仓库', ''), ('三号仓库', '')"),
         QStringLiteral("insert into U_Ware (u_name, w_name) values ('admin', '二号仓库'), ('admin', '三号仓库')"),
-        QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) select w, P_ID, 5, 10 from PartBasic, "
-                       "(select '主仓库' as w union all select '二号仓库' union all select '三号仓库') where P_ID glob 'B[0-9]*'"),
+        QStringLiteral(
+            "insert into Stock (W_Name, P_ID, Part_SL, Part_CB) select w, P_ID, 5, 10 from PartBasic, "
+            "(select '主仓库' as w union all select '二号仓库' union all select '三号仓库') where P_ID glob 'B[0-9]*'"),
         QStringLiteral("analyze"),
     };
     if (!db || !qm::bench::runStraight(*db, add, &error)) {
@@ -57,13 +58,9 @@ bool stocked(benchmark::State& state)
 }
 
 // Rows of the goods list: four in five of its goods, say, is goodsShare(4, 5).
-int goodsShare(int part, int whole)
-{
-    return qm::bench::reports::builtSize().goods * part / whole;
-}
+int goodsShare(int part, int whole) { return qm::bench::reports::builtSize().goods * part / whole; }
 
-template <typename Form>
-void runForm(benchmark::State& state, Form& form, int fewestRows)
+template <typename Form> void runForm(benchmark::State& state, Form& form, int fewestRows)
 {
     for (auto _ : state) form.query();
     state.counters["rows"] = form.summary(0).recordCount();
@@ -71,16 +68,14 @@ void runForm(benchmark::State& state, Form& form, int fewestRows)
 }
 
 // A year pivot of 2025, ready to query.
-template <typename Form>
-std::shared_ptr<Form> months()
+template <typename Form> std::shared_ptr<Form> months()
 {
     auto form = std::make_shared<Form>();
     form->year = 2025;
     return form;
 }
 
-template <typename Form>
-void runMonths(benchmark::State& state)
+template <typename Form> void runMonths(benchmark::State& state)
 {
     if (!stocked(state)) return;
     runForm(state, *months<Form>(), goodsShare(4, 5));
@@ -127,7 +122,8 @@ void BM_TrendWindowTwelvePoints(benchmark::State& state)
     for (auto _ : state) {
         auto* window = new qm::reports::TF_p_jjfx_tb;
         window->setTitle(QStringLiteral("商品月分析图(商品名称：商品1)"));
-        for (int m = 1; m <= 12; ++m) window->addPoint(qm::reports::goods::monthLabel(m), 1000.0 * m, qm::ysColor(m - 1));
+        for (int m = 1; m <= 12; ++m)
+            window->addPoint(qm::reports::goods::monthLabel(m), 1000.0 * m, qm::ysColor(m - 1));
         window->show();
         QApplication::processEvents();
         window->repaint();
@@ -143,13 +139,14 @@ void BM_CounterSaveBesideSalesMonths(benchmark::State& state)
     qm::bench::reports::counterBeside(state, *qm::reports::goods::monthSql(qm::reports::goods::Side::Sales, f, 2025));
 }
 
-} // namespace
+}   // namespace
 
 // Each one's statements run raw, and a counter sale beside them.
 const bool kTwins = qm::bench::addReportTwins(
-    stocked, {{"BM_PurchaseMonthsYear", [] { return qm::bench::queryOf(months<qm::reports::TF_p_jhyfx>()); }},
-              {"BM_SalesMonthsYear", [] { return qm::bench::queryOf(months<qm::reports::TF_s_xsyfx>()); }},
-              {"BM_SlowSellersAll", [] { return qm::bench::queryOf(std::make_shared<qm::reports::TF_s_zxsptj>()); }}});
+    stocked,
+    {{"BM_PurchaseMonthsYear", [] { return qm::bench::queryOf(months<qm::reports::TF_p_jhyfx>()); }},
+     {"BM_SalesMonthsYear", [] { return qm::bench::queryOf(months<qm::reports::TF_s_xsyfx>()); }},
+     {"BM_SlowSellersAll", [] { return qm::bench::queryOf(std::make_shared<qm::reports::TF_s_zxsptj>()); }}});
 
 BENCHMARK(BM_PurchaseMonthsYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SalesMonthsYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -159,4 +156,3 @@ BENCHMARK(BM_SlowSellersAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 BENCHMARK(BM_SlowSellersOneGoods)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TrendWindowTwelvePoints)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CounterSaveBesideSalesMonths)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
-

@@ -36,10 +36,17 @@
 
 namespace {
 
-const qm::bench::ShopSize kShop{.firstDay = QDate(2025, 1, 1), .days = 365, .goods = 50000, .customers = 2000,
-                                .suppliers = 200, .serialUnits = 24000, .serialUnitsSold = 4000,
-                                .salesLedgerRows = 800000, .salesDocuments = 160000,
-                                .purchaseLedgerRows = 200000, .purchaseDocuments = 40000};
+const qm::bench::ShopSize kShop{.firstDay = QDate(2025, 1, 1),
+                                .days = 365,
+                                .goods = 50000,
+                                .customers = 2000,
+                                .suppliers = 200,
+                                .serialUnits = 24000,
+                                .serialUnitsSold = 4000,
+                                .salesLedgerRows = 800000,
+                                .salesDocuments = 160000,
+                                .purchaseLedgerRows = 200000,
+                                .purchaseDocuments = 40000};
 
 bool ready(benchmark::State& state)
 {
@@ -125,18 +132,19 @@ void runCounter(benchmark::State& state, bool besideYearQuery, QString sql = {})
 void BM_CounterSaveIdle(benchmark::State& state) { runCounter(state, false); }
 void BM_CounterSaveBesideYearQuery(benchmark::State& state) { runCounter(state, true); }
 
-} // namespace
+}   // namespace
 
 namespace qm::bench::reports {
 bool ready(benchmark::State& state) { return ::ready(state); }
 ShopSize builtSize() { return builtShop(kShop); }
 void counterBeside(benchmark::State& state, const QString& sql) { runCounter(state, true, sql); }
-} // namespace qm::bench::reports
+}   // namespace qm::bench::reports
 
 // Each one's statements run raw, and a counter sale beside them.
 const bool kTwins = qm::bench::addReportTwins(
-    ::ready, {{"BM_SalesByGoodsMonth", [] { return qm::bench::queryOf(salesByGoods(kNovember, kNovemberEnd)); }},
-              {"BM_SalesByGoodsYear", [] { return qm::bench::queryOf(salesByGoods(kYear, kYearEnd)); }}});
+    ::ready,
+    {{"BM_SalesByGoodsMonth", [] { return qm::bench::queryOf(salesByGoods(kNovember, kNovemberEnd)); }},
+     {"BM_SalesByGoodsYear", [] { return qm::bench::queryOf(salesByGoods(kYear, kYearEnd)); }}});
 
 BENCHMARK(BM_SalesByGoodsMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SalesByGoodsYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -17,4 +17,4 @@ ShopSize builtSize();
 // A counter's Save_HyXs of 10 lines from a workstation of its own while another runs `sql`
 // again and again; counters "median_ms" and "year_queries" (the statement's runs).
 void counterBeside(benchmark::State& state, const QString& sql);
-} // namespace qm::bench::reports
+}   // namespace qm::bench::reports

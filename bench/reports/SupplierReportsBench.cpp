@@ -53,10 +53,7 @@ void soldMonth(qm::reports::ReportForm& form)
 }
 
 // The serial number of the middle unit, in stock (the even ones are): SN12000 on the full shop.
-int middleUnit()
-{
-    return qm::bench::reports::builtSize().serialUnits / 2 / 2 * 2;
-}
+int middleUnit() { return qm::bench::reports::builtSize().serialUnits / 2 / 2 * 2; }
 
 void runList(benchmark::State& state, qm::reports::ReportForm& form)
 {
@@ -122,11 +119,14 @@ void BM_UpdateGhsJb50(benchmark::State& state)
     qm::DataSet units;
     // The hundred units from five in twelve of the shop's: SN10000 … SN10099 on the full shop.
     const QString hundred = QString::number(qm::bench::reports::builtSize().serialUnits * 5 / 12 / 100);
-    qm::Select_SQL(QStringLiteral("select top 50 Auto_ID, P_ID, ch, Dj from StockChange where Zt = 2 and DW_ID = 'G0001'"
-                                  " and T_SL = 1 and ch like 'SN%1__' order by ch").arg(hundred),
-                   units);
+    qm::Select_SQL(
+        QStringLiteral("select top 50 Auto_ID, P_ID, ch, Dj from StockChange where Zt = 2 and DW_ID = 'G0001'"
+                       " and T_SL = 1 and ch like 'SN%1__' order by ch")
+            .arg(hundred),
+        units);
     if (units.recordCount() != 50) {
-        state.SkipWithError(QStringLiteral("the shop has %1 such units, not 50").arg(units.recordCount()).toStdString().c_str());
+        state.SkipWithError(
+            QStringLiteral("the shop has %1 such units, not 50").arg(units.recordCount()).toStdString().c_str());
         return;
     }
     // Protections of a unit stack, so each repetition protects the same units one cent further,
@@ -138,8 +138,9 @@ void BM_UpdateGhsJb50(benchmark::State& state)
         for (int r = 0; r < units.recordCount(); ++r) {
             const auto at = [&](const char* f) { return units.valueAt(r, units.fieldIndex(QString::fromLatin1(f))); };
             const qm::Currency price = at("Dj").toCurrency() - step;
-            pp::mergeUnit(lines, {at("P_ID").toString(), at("P_ID").toString(), QString(), at("ch").toString(), price,
-                                  price - qm::Currency::fromRaw(100), QString(), at("Auto_ID").toInt()});
+            pp::mergeUnit(lines,
+                          {at("P_ID").toString(), at("P_ID").toString(), QString(), at("ch").toString(), price,
+                           price - qm::Currency::fromRaw(100), QString(), at("Auto_ID").toInt()});
         }
         pp::Entry e;
         e.supplierId = QStringLiteral("G0001");
@@ -170,7 +171,7 @@ void BM_CounterSaveBesideSerialStock(benchmark::State& state)
     qm::bench::reports::counterBeside(state, qm::reports::supplier::serialsInStockSql({}));
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(BM_SupplierGoodsSalesMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SupplierEventsMonth)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -40,13 +40,9 @@ double percentileUs(std::vector<double>& us, double p)
     return us[k];
 }
 
-double medianUs(std::vector<double>& us)
-{
-    return percentileUs(us, 0.5);
-}
+double medianUs(std::vector<double>& us) { return percentileUs(us, 0.5); }
 
-template <class F>
-double timedUs(F&& f)
+template <class F> double timedUs(F&& f)
 {
     const auto t0 = std::chrono::steady_clock::now();
     f();
@@ -109,10 +105,18 @@ void fillWideTableOnce()
             QString row = QStringLiteral("insert into bench_wide values (%1").arg(id);
             for (int c = 1; c < 20; ++c) {
                 switch (c % 4) {
-                case 0: row += QStringLiteral(", %1.25").arg(id % 1000); break;
-                case 1: row += QStringLiteral(", '商品名称%1'").arg(id); break;
-                case 2: row += QStringLiteral(", %1").arg(id * c); break;
-                default: row += QStringLiteral(", %1.5").arg(c); break;
+                case 0:
+                    row += QStringLiteral(", %1.25").arg(id % 1000);
+                    break;
+                case 1:
+                    row += QStringLiteral(", '商品名称%1'").arg(id);
+                    break;
+                case 2:
+                    row += QStringLiteral(", %1").arg(id * c);
+                    break;
+                default:
+                    row += QStringLiteral(", %1.5").arg(c);
+                    break;
                 }
             }
             sql += row + QStringLiteral(");");
@@ -135,7 +139,10 @@ void BM_GetSearchData10kRows20Columns(benchmark::State& state)
     }
     state.counters["median_us"] = medianUs(us);
 }
-BENCHMARK(BM_GetSearchData10kRows20Columns)->Iterations(qm::bench::shopRuns(30))->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetSearchData10kRows20Columns)
+    ->Iterations(qm::bench::shopRuns(30))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same query without loading the packet into a data set: the server's and the wire's share.
 void BM_GetSearchData10kRowsCallOnly(benchmark::State& state)
@@ -147,14 +154,18 @@ void BM_GetSearchData10kRowsCallOnly(benchmark::State& state)
     for (auto _ : state) {
         OleVariant v;
         us.push_back(timedUs([&] {
-            if (s._Server->GetSearchData(s.Client_Database, s.Result_Str, QStringLiteral("select * from bench_wide"), v) != 0)
+            if (s._Server->GetSearchData(s.Client_Database, s.Result_Str, QStringLiteral("select * from bench_wide"), v)
+                != 0)
                 std::abort();
         }));
         state.counters["packet_bytes"] = double(v.packetBytes().size());
     }
     state.counters["median_us"] = medianUs(us);
 }
-BENCHMARK(BM_GetSearchData10kRowsCallOnly)->Iterations(qm::bench::shopRuns(30))->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetSearchData10kRowsCallOnly)
+    ->Iterations(qm::bench::shopRuns(30))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A workstation of its own, as the programs connect, signed in as admin (the server answers
 // no data call before the sign-in).
@@ -167,8 +178,8 @@ struct OwnClient {
         c.setParam(QStringLiteral("DSAuthenticationPassword"), server().password());
         c.open();
         proxy = std::make_unique<TServerMethods1Client>(&c);
-        if (!qm::testing::proveAndSignIn(*proxy, server().account(), QStringLiteral("admin"), server().adminPassword(), user,
-                                     &reply))
+        if (!qm::testing::proveAndSignIn(*proxy, server().account(), QStringLiteral("admin"), server().adminPassword(),
+                                         user, &reply))
             qFatal("%s could not sign in: %s", qPrintable(user), qPrintable(reply));
     }
     int query(const QString& sql, OleVariant& v) { return proxy->GetSearchData(server().account(), reply, sql, v); }
@@ -197,11 +208,19 @@ void BM_GetSearchData10kRowsOwnClients(benchmark::State& state)
     }
     state.counters["median_us"] = benchmark::Counter(medianUs(us), benchmark::Counter::kAvgThreads);
 }
-BENCHMARK(BM_GetSearchData10kRowsOwnClients)->Threads(1)->Threads(8)->Iterations(qm::bench::shopRuns(20))->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetSearchData10kRowsOwnClients)
+    ->Threads(1)
+    ->Threads(8)
+    ->Iterations(qm::bench::shopRuns(20))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The counter's one-row calls write and read the couriers' list: a table every back-office
 // operator's texts may write, so that its rows stand for the counter's.
-QString courierAdded(const QString& name) { return QStringLiteral("insert into Kdxx (Kdxx_Mc) values ('%1')").arg(name); }
+QString courierAdded(const QString& name)
+{
+    return QStringLiteral("insert into Kdxx (Kdxx_Mc) values ('%1')").arg(name);
+}
 
 // A report that keeps SQLite busy for seconds, started again as soon as it ends, on a
 // connection of its own, while a benchmark measures the counter's calls beside it. Gives the
@@ -237,8 +256,10 @@ public:
             OwnClient report(QStringLiteral("bench-report"));
             while (!m_stop) {
                 OleVariant v;
-                report.query(QStringLiteral("select count(*) from bench_long a, bench_long b, bench_long c, bench_long d"
-                                            " where a.n + b.n + c.n + d.n > 4"), v);
+                report.query(
+                    QStringLiteral("select count(*) from bench_long a, bench_long b, bench_long c, bench_long d"
+                                   " where a.n + b.n + c.n + d.n > 4"),
+                    v);
                 ++m_runs;
             }
         });
@@ -281,7 +302,10 @@ void BM_OneRowReadBesideLongRead(benchmark::State& state) { oneRowCalls(state, f
 void BM_InsertIdle(benchmark::State& state) { oneRowCalls(state, true, false); }
 void BM_InsertBesideLongRead(benchmark::State& state) { oneRowCalls(state, true, true); }
 BENCHMARK(BM_OneRowReadIdle)->Iterations(qm::bench::shopRuns(500))->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OneRowReadBesideLongRead)->Iterations(qm::bench::shopRuns(500))->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneRowReadBesideLongRead)
+    ->Iterations(qm::bench::shopRuns(500))
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertIdle)->Iterations(qm::bench::shopRuns(300))->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertBesideLongRead)->Iterations(qm::bench::shopRuns(300))->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -313,8 +337,12 @@ void BM_EightWritersInserts(benchmark::State& state)
         state.counters["worst_ms"] = *std::max_element(allUs.begin(), allUs.end()) / 1000.0;
     }
 }
-BENCHMARK(BM_EightWritersInserts)->Threads(8)->Iterations(qm::bench::shopRuns(500))->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EightWritersInserts)
+    ->Threads(8)
+    ->Iterations(qm::bench::shopRuns(500))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

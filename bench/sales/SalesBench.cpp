@@ -38,22 +38,35 @@ qm::testing::TestServer& shop()
         const QString heldLines = QString::number(qm::bench::shopRows(100000) - 1);
         run("begin");
         run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 20) "
-            "insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP) select 'B' || printf('%05d', i), '商品' || i, '个', 0 from n");
-        run("insert into Stock (W_Name, P_ID, Part_SL, Part_CB, xssl) select '主仓库', P_ID, 1000000, 10, 0 from PartBasic where P_ID like 'B%'");
-        run("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, Date_Time, U_Name, T_SL, Unit_SL, KC_sl, KcBd) "
-            "select 'QC0', 1, '期初建帐', P_ID, 10, 1000000, 1, 10, '', '主仓库', '2025-01-01', 'admin', 1000000, 1000000, 1000000, 1 "
+            "insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP) select 'B' || printf('%05d', i), '商品' || i, '个', 0 "
+            "from n");
+        run("insert into Stock (W_Name, P_ID, Part_SL, Part_CB, xssl) select '主仓库', P_ID, 1000000, 10, 0 from "
+            "PartBasic where P_ID like 'B%'");
+        run("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, Date_Time, U_Name, T_SL, "
+            "Unit_SL, KC_sl, KcBd) "
+            "select 'QC0', 1, '期初建帐', P_ID, 10, 1000000, 1, 10, '', '主仓库', '2025-01-01', 'admin', 1000000, "
+            "1000000, 1000000, 1 "
             "from PartBasic where P_ID like 'B%'");
-        runText(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < ") + saleLines + QStringLiteral(") "
-            "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, DW_ID, Date_Time, U_Name, T_SL, Unit_SL, KcBd) "
-            "select 'CKH' || (i / 5), 4, '商品销售', 'B' || printf('%05d', i % 20 + 1), 20, case when i % 20 < 2 then 1 else 0 end, 1, 10, '', "
-            "case when i % 20 < 2 then '主仓库' else '门市仓库' end, 'K0001', "
-            "date('2024-01-01', '+' || (i % 700) || ' days'), 'admin', case when i % 20 < 2 then 1 else 0 end, 0, 0 from n"));
-        runText(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < ") + heldLines + QStringLiteral(") "
-            "insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, Settlement, U_Name, "
-            "Temp_DateTime, P_ID, T_P_Unit, dj, sl, dzl, ch, ys, pz, bz, SaveZT, dj_bz) "
-            "select 'ZC' || printf('%06d', i / 5), 4 + (i / 5) % 2, date('2025-01-01', '+' || ((i / 5) % 600) || ' days') || ' 10:00', "
-            "case (i / 5) % 3 when 0 then 'K0001' when 1 then 'K0002' else '' end, '', '主仓库', '张伟', '现金', 'admin', "
-            "'2025-01-01 10:00:00', 'B' || printf('%05d', i % 20 + 1), '个', 20, 1 + i % 3, 1, '', '', '', '', (i / 5) % 10 = 0, '' from n"));
+        runText(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < ") + saleLines
+                + QStringLiteral(") "
+                                 "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, DW_ID, "
+                                 "Date_Time, U_Name, T_SL, Unit_SL, KcBd) "
+                                 "select 'CKH' || (i / 5), 4, '商品销售', 'B' || printf('%05d', i % 20 + 1), 20, case "
+                                 "when i % 20 < 2 then 1 else 0 end, 1, 10, '', "
+                                 "case when i % 20 < 2 then '主仓库' else '门市仓库' end, 'K0001', "
+                                 "date('2024-01-01', '+' || (i % 700) || ' days'), 'admin', case when i % 20 < 2 then "
+                                 "1 else 0 end, 0, 0 from n"));
+        runText(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < ") + heldLines
+                + QStringLiteral(") "
+                                 "insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, "
+                                 "Personnel_Name, Settlement, U_Name, "
+                                 "Temp_DateTime, P_ID, T_P_Unit, dj, sl, dzl, ch, ys, pz, bz, SaveZT, dj_bz) "
+                                 "select 'ZC' || printf('%06d', i / 5), 4 + (i / 5) % 2, date('2025-01-01', '+' || ((i "
+                                 "/ 5) % 600) || ' days') || ' 10:00', "
+                                 "case (i / 5) % 3 when 0 then 'K0001' when 1 then 'K0002' else '' end, '', '主仓库', "
+                                 "'张伟', '现金', 'admin', "
+                                 "'2025-01-01 10:00:00', 'B' || printf('%05d', i % 20 + 1), '个', 20, 1 + i % 3, 1, "
+                                 "'', '', '', '', (i / 5) % 10 = 0, '' from n"));
         run("commit");
         srv->connectClient();
         srv->signIn();
@@ -78,8 +91,14 @@ void saveSale(benchmark::State& state, int count)
         lines.post();
     }
     qm::docs::buildHeader(header, qm::docs::PacketLayout::SaleHeader,
-                          {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
-                           {"ygmc", "张伟"}, {"fkfs", "现金"}, {"yfje", 20.0 * count}, {"sfje", 20.0 * count}});
+                          {{"ghs_id", "K0002"},
+                           {"Ghs_Name", "广州新星网吧"},
+                           {"rq", "2026-12-16"},
+                           {"ckmc", "主仓库"},
+                           {"ygmc", "张伟"},
+                           {"fkfs", "现金"},
+                           {"yfje", 20.0 * count},
+                           {"sfje", 20.0 * count}});
     const auto l = qm::rpc::Variant::packet(lines.data());
     const auto h = qm::rpc::Variant::packet(header.data());
     qm::PublicState& s = qm::pub();
@@ -110,6 +129,6 @@ void BM_TemporaryListQuery(benchmark::State& state)
 }
 BENCHMARK(BM_TemporaryListQuery)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
-} // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

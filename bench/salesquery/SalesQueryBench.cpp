@@ -18,8 +18,12 @@ namespace {
 
 // Four years of a busy shop's sales; 2,000 customers, so a reversal settles one customer's
 // balance over about 100 documents, not the whole shop's.
-const qm::bench::ShopSize kShop{.firstDay = QDate(2023, 1, 1), .days = 1460, .goods = 5000, .customers = 2000,
-                                .salesLedgerRows = 1000000, .salesDocuments = 200000};
+const qm::bench::ShopSize kShop{.firstDay = QDate(2023, 1, 1),
+                                .days = 1460,
+                                .goods = 5000,
+                                .customers = 2000,
+                                .salesLedgerRows = 1000000,
+                                .salesDocuments = 200000};
 
 bool ready(benchmark::State& state) { return qm::bench::shopServer(state, kShop) != nullptr; }
 
@@ -58,19 +62,26 @@ void BM_ReverseSale20Lines(benchmark::State& state)
     }
     qm::DataSet head;
     buildHeader(head, PacketLayout::SaleHeader,
-                {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"}, {"ygmc", "张伟"},
-                 {"fkfs", "现金"}, {"yfje", 1000.0}, {"sfje", 1000.0}});
+                {{"ghs_id", "K0002"},
+                 {"Ghs_Name", "广州新星网吧"},
+                 {"rq", "2026-12-16"},
+                 {"ckmc", "主仓库"},
+                 {"ygmc", "张伟"},
+                 {"fkfs", "现金"},
+                 {"yfje", 1000.0},
+                 {"sfje", 1000.0}});
     for (auto _ : state) {
         state.PauseTiming();
         QString djid;
         if (s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, qm::rpc::Variant::packet(lines.data()),
-                                 qm::rpc::Variant::packet(head.data())) != 0) {
+                                 qm::rpc::Variant::packet(head.data()))
+            != 0) {
             state.SkipWithError(qPrintable(s.Result_Str));
             return;
         }
         qm::DataSet undo;
-        qm::documents::buildUndoPacket(undo, djid, 1, QStringLiteral("主仓库"), QStringLiteral("admin"), qm::Currency::fromInt(1000),
-                                       QStringLiteral("反结账"));
+        qm::documents::buildUndoPacket(undo, djid, 1, QStringLiteral("主仓库"), QStringLiteral("admin"),
+                                       qm::Currency::fromInt(1000), QStringLiteral("反结账"));
         state.ResumeTiming();
         if (s._Server->Update_Fjz_Ckd(s.Client_Database, s.Result_Str, qm::rpc::Variant::packet(undo.data())) != 0) {
             state.SkipWithError(qPrintable(s.Result_Str));
@@ -79,7 +90,7 @@ void BM_ReverseSale20Lines(benchmark::State& state)
     }
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(BM_FlowPageOneMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DocumentsPageOneMonth)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -28,12 +28,15 @@ sql::Database& ledger()
             std::abort();
         }
         d->execNative(QStringLiteral("insert into WareBasic (W_Name) values ('A'), ('B')"));
-        const sql::Result r = d->execNative(QStringLiteral(
-            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
-            "INSERT INTO StockChange (id, Zt, P_ID, Sl, W_Name, w_name_kcdb, Settlement, Chain_id, Date_Time) "
-            "SELECT 'D' || (x / 4), x % 9, 'P' || (x % 5000), 1, CASE WHEN x % 5 = 0 THEN 'A' ELSE 'W' || (x % 7) END, "
-            "'', CASE x % 3 WHEN 0 THEN '现金' WHEN 1 THEN '银行卡' ELSE '' END, '0' || (1 + x % 3), "
-            "'2026-01-01 10:00:00' FROM n").arg(kRows));
+        const sql::Result r = d->execNative(
+            QStringLiteral(
+                "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+                "INSERT INTO StockChange (id, Zt, P_ID, Sl, W_Name, w_name_kcdb, Settlement, Chain_id, Date_Time) "
+                "SELECT 'D' || (x / 4), x % 9, 'P' || (x % 5000), 1, CASE WHEN x % 5 = 0 THEN 'A' ELSE 'W' || (x % 7) "
+                "END, "
+                "'', CASE x % 3 WHEN 0 THEN '现金' WHEN 1 THEN '银行卡' ELSE '' END, '0' || (1 + x % 3), "
+                "'2026-01-01 10:00:00' FROM n")
+                .arg(kRows));
         if (!r.ok) {
             std::fprintf(stderr, "%s\n", qPrintable(r.error));
             std::abort();
@@ -80,13 +83,14 @@ void BM_BranchCountQuery(benchmark::State& state)
 {
     sql::Database& db = ledger();
     for (auto _ : state)
-        benchmark::DoNotOptimize(db.query(QStringLiteral("select count(Chain_id) from StockChange where Chain_id='09'")));
+        benchmark::DoNotOptimize(
+            db.query(QStringLiteral("select count(Chain_id) from StockChange where Chain_id='09'")));
 }
 BENCHMARK(BM_InUseWarehouse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InUseBranch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InUseAccount)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BranchCountQuery)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

@@ -20,20 +20,18 @@ void BM_MultiSend100(benchmark::State& state)
     const QByteArray endpoint = "127.0.0.1:" + QByteArray::number(server.port());
     qm::sms::SkInit(endpoint.constData(), "bench", "pw", 0, "", 0, "", "");
     QByteArray numbers;
-    for (int i = 0; i < 100; ++i)
-        numbers += "138" + QByteArray::number(10000000 + i) + "\r\n";
+    for (int i = 0; i < 100; ++i) numbers += "138" + QByteArray::number(10000000 + i) + "\r\n";
     char ok[4096], bad[4096];
     for (auto _ : state) {
         int okSize = sizeof ok, badSize = sizeof bad;
-        const int r = qm::sms::SkMultiSend(101, "", "", numbers.constData(), "store opening today", ok, bad,
-                                           okSize, badSize);
-        if (r != 0)
-            state.SkipWithError("send failed");
+        const int r = qm::sms::SkMultiSend(101, "", "", numbers.constData(), "store opening today", ok, bad, okSize,
+                                           badSize);
+        if (r != 0) state.SkipWithError("send failed");
     }
     qm::sms::SkLogout();
 }
 BENCHMARK(BM_MultiSend100)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

@@ -28,16 +28,17 @@ std::unique_ptr<Database> goodsDb()
 {
     QString error;
     auto db = Database::open(":memory:", &error);
-    db->exec("create table PartBasic (P_ID varchar(50), P_Name varchar(200), P_NameShort varchar(200), P_Type varchar(50),"
-             " P_Specifications varchar(50), P_Tm varchar(50), P_Brand varchar(100), P_Unit varchar(50), P_Tm1 varchar(50),"
-             " Kc_SP int, P_A_Unit varchar(50), Unit_Connec int, Unit_Connec_BZ varchar(50), P_Costing varchar(50),"
-             " P_StockUp int, P_StockDown int, P_Useful_Life int, P_Address varchar(200), P_BZ varchar(250), P_StopUse bit,"
-             " P_PurchasePrice1 money, P_PurchasePrice2 money, P_PurchasePrice3 money, P_TradePrice1 money,"
-             " P_TradePrice2 money, P_TradePrice3 money, P_RetailPrice money, P_MinimumPrice money, P_Member_Price money,"
-             " P_Pz varchar(500));"
-             "create table Stock (W_Name varchar(50), P_ID varchar(50), Part_SL float, Part_CB money);"
-             "create table Part_Class (id int identity(1,1) primary key, Father_Num varchar(8), Child_Num varchar(8),"
-             " NoteName varchar(100))");
+    db->exec(
+        "create table PartBasic (P_ID varchar(50), P_Name varchar(200), P_NameShort varchar(200), P_Type varchar(50),"
+        " P_Specifications varchar(50), P_Tm varchar(50), P_Brand varchar(100), P_Unit varchar(50), P_Tm1 varchar(50),"
+        " Kc_SP int, P_A_Unit varchar(50), Unit_Connec int, Unit_Connec_BZ varchar(50), P_Costing varchar(50),"
+        " P_StockUp int, P_StockDown int, P_Useful_Life int, P_Address varchar(200), P_BZ varchar(250), P_StopUse bit,"
+        " P_PurchasePrice1 money, P_PurchasePrice2 money, P_PurchasePrice3 money, P_TradePrice1 money,"
+        " P_TradePrice2 money, P_TradePrice3 money, P_RetailPrice money, P_MinimumPrice money, P_Member_Price money,"
+        " P_Pz varchar(500));"
+        "create table Stock (W_Name varchar(50), P_ID varchar(50), Part_SL float, Part_CB money);"
+        "create table Part_Class (id int identity(1,1) primary key, Father_Num varchar(8), Child_Num varchar(8),"
+        " NoteName varchar(100))");
     return db;
 }
 
@@ -67,7 +68,8 @@ void BM_RepeatedSmallQuery(benchmark::State& state)
 {
     auto db = goodsDb();
     db->exec("insert into Part_Class (Father_Num, Child_Num, NoteName) values ('', '00000001', '所有类型')");
-    for (auto _ : state) benchmark::DoNotOptimize(db->query("select id,Father_Num,Child_Num,NoteName from Part_Class "));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db->query("select id,Father_Num,Child_Num,NoteName from Part_Class "));
 }
 BENCHMARK(BM_RepeatedSmallQuery)->Unit(benchmark::kMicrosecond);
 
@@ -126,14 +128,21 @@ Database& wide()
         auto d = Database::open(":memory:", &error);
         QString create = "create table wide (id int primary key";
         for (int c = 1; c < 20; ++c)
-            create += QString(", c%1 %2").arg(c).arg(c % 4 == 0 ? "money" : c % 4 == 1 ? "varchar(30)" : c % 4 == 2 ? "int" : "float");
+            create += QString(", c%1 %2")
+                          .arg(c)
+                          .arg(c % 4 == 0       ? "money"
+                                   : c % 4 == 1 ? "varchar(30)"
+                                   : c % 4 == 2 ? "int"
+                                                : "float");
         d->exec(create + ")");
         Database::Transaction tx = d->transaction();
         for (int id = 0; id < 10000; ++id) {
             QString row = QString("insert into wide values (%1").arg(id);
             for (int c = 1; c < 20; ++c)
-                row += c % 4 == 0 ? QString(", %1.25").arg(id % 1000) : c % 4 == 1 ? QString(", '商品名称%1'").arg(id)
-                     : c % 4 == 2 ? QString(", %1").arg(id * c) : QString(", %1.5").arg(c);
+                row += c % 4 == 0 ? QString(", %1.25").arg(id % 1000)
+                    : c % 4 == 1  ? QString(", '商品名称%1'").arg(id)
+                    : c % 4 == 2  ? QString(", %1").arg(id * c)
+                                  : QString(", %1.5").arg(c);
             d->exec(row + ")");
         }
         tx.commit();
@@ -178,10 +187,17 @@ void BM_WideQueryRawSqlite(benchmark::State& state)
         while (sqlite3_step(st) == SQLITE_ROW)
             for (int c = 0; c < 20; ++c) {
                 switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
-                case SQLITE_FLOAT: sink += std::int64_t(sqlite3_column_double(st, c)); break;
-                case SQLITE_TEXT: sink += sqlite3_column_bytes(st, c) + *sqlite3_column_text(st, c); break;
-                default: break;
+                case SQLITE_INTEGER:
+                    sink += sqlite3_column_int64(st, c);
+                    break;
+                case SQLITE_FLOAT:
+                    sink += std::int64_t(sqlite3_column_double(st, c));
+                    break;
+                case SQLITE_TEXT:
+                    sink += sqlite3_column_bytes(st, c) + *sqlite3_column_text(st, c);
+                    break;
+                default:
+                    break;
                 }
             }
         sqlite3_reset(st);
@@ -191,6 +207,6 @@ void BM_WideQueryRawSqlite(benchmark::State& state)
 }
 BENCHMARK(BM_WideQueryRawSqlite)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

@@ -27,7 +27,8 @@ namespace {
 QString sub(QString text, std::initializer_list<QString> args)
 {
     int n = int(args.size());
-    for (auto a = std::rbegin(args); a != std::rend(args); ++a, --n) text.replace(QLatin1Char('$') + QString::number(n), *a);
+    for (auto a = std::rbegin(args); a != std::rend(args); ++a, --n)
+        text.replace(QLatin1Char('$') + QString::number(n), *a);
     return text;
 }
 
@@ -36,7 +37,8 @@ QString num(int n) { return QString::number(n); }
 // i from 1 to count.
 QString numbers(int count)
 {
-    return sub(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < $1) "), {num(count)});
+    return sub(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < $1) "),
+               {num(count)});
 }
 
 // `count` rows of the statement (over i from 1 to count, `n` the numbers), when count > 0.
@@ -61,7 +63,8 @@ QString code(const char* prefix, int width, const QString& index)
 // Row `index`'s goods, customer, supplier and member (SQL expressions over i), in turn.
 QString goodsOf(const ShopSize& s, const QString& index)
 {
-    return s.goods > 0 ? code("B", 5, sub(QStringLiteral("($1) % $2 + 1"), {index, num(s.goods)})) : QStringLiteral("'00001'");
+    return s.goods > 0 ? code("B", 5, sub(QStringLiteral("($1) % $2 + 1"), {index, num(s.goods)}))
+                       : QStringLiteral("'00001'");
 }
 
 QString customerOf(const ShopSize& s, const QString& index, const char* prefix = "KB")
@@ -133,29 +136,33 @@ void addStock(const ShopSize& s, QStringList& out)
         out << sub(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) select '主仓库', P_ID, $1, 10 "
                                   "from PartBasic where P_ID like 'B%'"),
                    {num(s.stockPerGoods)});
-        out << sub(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, Date_Time, U_Name, "
-                                  "T_SL, Unit_SL, KC_sl, KcBd) select 'QC0', 1, '期初建帐', P_ID, 10, $1, 1, 10, '', '主仓库', "
-                                  "'$2 08:00:00', 'admin', $1, $1, $1, 1 from PartBasic where P_ID like 'B%'"),
+        out << sub(QStringLiteral(
+                       "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, Date_Time, U_Name, "
+                       "T_SL, Unit_SL, KC_sl, KcBd) select 'QC0', 1, '期初建帐', P_ID, 10, $1, 1, 10, '', '主仓库', "
+                       "'$2 08:00:00', 'admin', $1, $1, $1, 1 from PartBasic where P_ID like 'B%'"),
                    {num(s.stockPerGoods), dayBefore(s)});
     }
     if (s.serialUnits <= 0) return;
     const QString sold = sub(QStringLiteral("(i % 2 = 1 and (i + 1) / 2 <= $1)"), {num(s.serialUnitsSold)});
     const QString goods = QStringLiteral("'B' || printf('%05d', i % 8 + 1)");
     out << numbers(s.serialUnits)
-               + sub(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, DW_ID, Date_Time, "
-                                    "U_Name, T_SL, Unit_SL, KC_sl, KcBd) select 'JHS' || (i / 100), 2, '采购入库', $1, 10, 1, "
-                                    "1, 10, 'SN' || i, '主仓库', 'G0001', '$2 09:00:00', 'admin', case when $3 then 0 else 1 "
-                                    "end, 1, 1, 1 from n"),
-                     {goods, dayBefore(s), sold});
+            + sub(QStringLiteral(
+                      "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, DW_ID, Date_Time, "
+                      "U_Name, T_SL, Unit_SL, KC_sl, KcBd) select 'JHS' || (i / 100), 2, '采购入库', $1, 10, 1, "
+                      "1, 10, 'SN' || i, '主仓库', 'G0001', '$2 09:00:00', 'admin', case when $3 then 0 else 1 "
+                      "end, 1, 1, 1 from n"),
+                  {goods, dayBefore(s), sold});
     if (s.serialUnitsSold > 0)
         out << numbers(s.serialUnits)
-                   + sub(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, DW_ID, "
-                                        "Date_Time, U_Name, T_SL, Unit_SL, KcBd) select 'CKS' || (i / 100), 4, '商品销售', $1, "
-                                        "20, 1, 1, 10, 'SN' || i, '主仓库', 'K0001', $2, 'admin', 1, 1, 1 from n where $3"),
-                         {goods, dayOf(s, QStringLiteral("i")), sold});
-    out << QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) select '主仓库', P_ID, 0, 10 from PartBasic p "
-                          "where P_ID between 'B00001' and 'B00008' and not exists (select 1 from Stock k where "
-                          "k.P_ID = p.P_ID and k.W_Name = '主仓库')");
+                + sub(QStringLiteral(
+                          "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, DW_ID, "
+                          "Date_Time, U_Name, T_SL, Unit_SL, KcBd) select 'CKS' || (i / 100), 4, '商品销售', $1, "
+                          "20, 1, 1, 10, 'SN' || i, '主仓库', 'K0001', $2, 'admin', 1, 1, 1 from n where $3"),
+                      {goods, dayOf(s, QStringLiteral("i")), sold});
+    out << QStringLiteral(
+        "insert into Stock (W_Name, P_ID, Part_SL, Part_CB) select '主仓库', P_ID, 0, 10 from PartBasic p "
+        "where P_ID between 'B00001' and 'B00008' and not exists (select 1 from Stock k where "
+        "k.P_ID = p.P_ID and k.W_Name = '主仓库')");
     out << QStringLiteral("update Stock set Part_SL = Part_SL + (select count(*) from StockChange c where c.Zt = 2 and "
                           "c.T_SL = 1 and c.id like 'JHS%' and c.P_ID = Stock.P_ID) where W_Name = '主仓库' and P_ID "
                           "between 'B00001' and 'B00008'");
@@ -174,19 +181,21 @@ void addDocuments(const ShopSize& s, QStringList& out)
             {goodsOf(s, i), customer(s, head), dayOf(s, head)});
     if (s.salesDocuments > 0) {
         out << numbers(s.salesDocuments)
-                   + sub(QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, YS_je, SS_je, YH_je, yfk_je, "
-                                        "ss, XS_CB, Personnel_Name, Settlement, bz, U_Name, Chain_ID, ck_jrrq, Dj_zt, sm) "
-                                        "select 'CKB' || i, $1, $2, '主仓库', "
-                                        "case when i % 10 = 0 then 0 when i % 5 = 0 then -50 else 100 + i % 40 end, "
-                                        "case when i % 10 = 0 then 80 when i % 5 = 0 then -50 else 100 - i % 30 end, 0, 0, 0, "
-                                        "case when i % 5 = 0 then 0 else 50 end, '张伟', '现金', '', 'admin', '01', "
-                                        "substr($1, 1, 10), case when i % 10 = 0 then 3 when i % 5 = 0 then 2 else 1 end, "
-                                        "case when i % 10 = 0 then '收款' when i % 5 = 0 then '销售退货' else '商品销售' end "
-                                        "from n"),
-                         {dayOf(s, i), customer(s, i)});
+                + sub(QStringLiteral(
+                          "insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, YS_je, SS_je, YH_je, yfk_je, "
+                          "ss, XS_CB, Personnel_Name, Settlement, bz, U_Name, Chain_ID, ck_jrrq, Dj_zt, sm) "
+                          "select 'CKB' || i, $1, $2, '主仓库', "
+                          "case when i % 10 = 0 then 0 when i % 5 = 0 then -50 else 100 + i % 40 end, "
+                          "case when i % 10 = 0 then 80 when i % 5 = 0 then -50 else 100 - i % 30 end, 0, 0, 0, "
+                          "case when i % 5 = 0 then 0 else 50 end, '张伟', '现金', '', 'admin', '01', "
+                          "substr($1, 1, 10), case when i % 10 = 0 then 3 when i % 5 = 0 then 2 else 1 end, "
+                          "case when i % 10 = 0 then '收款' when i % 5 = 0 then '销售退货' else '商品销售' end "
+                          "from n"),
+                      {dayOf(s, i), customer(s, i)});
         if (s.customers > 0)
-            out << QStringLiteral("update CustomerBasic set C_Money = (select sum(YS_je - SS_je - YH_je - yfk_je) from PJ_CK "
-                                  "where PJ_CK.C_id = CustomerBasic.C_ID) where C_ID like 'KB%'");
+            out << QStringLiteral(
+                "update CustomerBasic set C_Money = (select sum(YS_je - SS_je - YH_je - yfk_je) from PJ_CK "
+                "where PJ_CK.C_id = CustomerBasic.C_ID) where C_ID like 'KB%'");
     }
     addRows(out, s.purchaseLedgerRows,
             QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, T_P_Unit, Dj, Sl, dzl, Cb, ch, W_Name, "
@@ -207,17 +216,19 @@ void addDocuments(const ShopSize& s, QStringList& out)
         const QString best = s.goods > 0 ? code("B", 5, sub(QStringLiteral("i % $1 + 1"), {num(qMin(20, s.goods))}))
                                          : QStringLiteral("'00001'");
         out << numbers(s.openSales * 5)
-                   + sub(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, T_P_Unit, Dj, Sl, dzl, Cb, ch, W_Name, "
-                                        "DW_ID, DW_Name, Personnel_Name, Chain_id, Date_Time, U_Name, T_SL, Unit_SL, KcBd, "
-                                        "jrrq) select 'CKO' || ((i - 1) / 5 + 1), 4, '商品销售', $1, '个', 20, 1, 1, 10, '', "
-                                        "'主仓库', $2, '张伟', '01', $3, 'admin', 1, 1, 1, $3 from n"),
-                         {best, customer(s, sale), dayOf(s, sale)});
+                + sub(QStringLiteral(
+                          "insert into StockChange (id, Zt, Ztsm, P_ID, T_P_Unit, Dj, Sl, dzl, Cb, ch, W_Name, "
+                          "DW_ID, DW_Name, Personnel_Name, Chain_id, Date_Time, U_Name, T_SL, Unit_SL, KcBd, "
+                          "jrrq) select 'CKO' || ((i - 1) / 5 + 1), 4, '商品销售', $1, '个', 20, 1, 1, 10, '', "
+                          "'主仓库', $2, '张伟', '01', $3, 'admin', 1, 1, 1, $3 from n"),
+                      {best, customer(s, sale), dayOf(s, sale)});
         out << numbers(s.openSales)
-                   + sub(QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, YS_je, SS_je, YH_je, yfk_je, "
-                                        "ss, XS_CB, Personnel_Name, Settlement, bz, U_Name, Chain_ID, ck_jrrq, Dj_zt, sm) "
-                                        "select 'CKO' || i, $1, $2, '主仓库', 100, 100, 0, 0, 0, 50, '张伟', '现金', '', "
-                                        "'admin', '01', substr($1, 1, 10), 1, '商品销售' from n"),
-                         {dayOf(s, QStringLiteral("i - 1")), customer(s, QStringLiteral("i - 1"))});
+                + sub(QStringLiteral(
+                          "insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, YS_je, SS_je, YH_je, yfk_je, "
+                          "ss, XS_CB, Personnel_Name, Settlement, bz, U_Name, Chain_ID, ck_jrrq, Dj_zt, sm) "
+                          "select 'CKO' || i, $1, $2, '主仓库', 100, 100, 0, 0, 0, 50, '张伟', '现金', '', "
+                          "'admin', '01', substr($1, 1, 10), 1, '商品销售' from n"),
+                      {dayOf(s, QStringLiteral("i - 1")), customer(s, QStringLiteral("i - 1"))});
     }
 }
 
@@ -231,29 +242,30 @@ void addMemberMoney(const ShopSize& s, QStringList& out)
             {code("CZB", 8, i), memberOf(s, i), dayOf(s, i)});
     if (s.counterSales <= 0) return;
     out << numbers(s.counterSales)
-               + sub(QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, jf, xf_jf, U_Name, Chain_ID, "
-                                    "Dj_zt, W_Name, bz) select $1, $2, $3, '', 100, 100, i % 7, case when i % 5 = 0 then 3 "
-                                    "else 0 end, 'admin', '01', 1, '主仓库', 'POS销售' from n"),
-                     {code("LB", 8, i), dayOf(s, i), memberOf(s, i)});
+            + sub(QStringLiteral(
+                      "insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, jf, xf_jf, U_Name, Chain_ID, "
+                      "Dj_zt, W_Name, bz) select $1, $2, $3, '', 100, 100, i % 7, case when i % 5 = 0 then 3 "
+                      "else 0 end, 'admin', '01', 1, '主仓库', 'POS销售' from n"),
+                  {code("LB", 8, i), dayOf(s, i), memberOf(s, i)});
     if (s.counterSaleLines <= 0) return;
     const QString sale = sub(QStringLiteral("(i - 1) / $1 + 1"), {num(s.counterSaleLines)});
     out << numbers(s.counterSales * s.counterSaleLines)
-               + sub(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, T_P_Unit, Dj, Sl, dzl, Cb, W_Name, DW_ID, "
-                                    "DW_Name, Date_Time, U_Name, T_SL, Unit_SL, KcBd) select $1, 4, 'POS销售', $2, '个', $3, "
-                                    "1, 1, 60, '主仓库', $4, '会员', $5, 'admin', 1, 1, 1 from n"),
-                     {code("LB", 8, sale), goodsOf(s, i), QString::number(100.0 / s.counterSaleLines), memberOf(s, sale),
-                      dayOf(s, sale)});
+            + sub(QStringLiteral(
+                      "insert into StockChange (id, Zt, Ztsm, P_ID, T_P_Unit, Dj, Sl, dzl, Cb, W_Name, DW_ID, "
+                      "DW_Name, Date_Time, U_Name, T_SL, Unit_SL, KcBd) select $1, 4, 'POS销售', $2, '个', $3, "
+                      "1, 1, 60, '主仓库', $4, '会员', $5, 'admin', 1, 1, 1 from n"),
+                  {code("LB", 8, sale), goodsOf(s, i), QString::number(100.0 / s.counterSaleLines), memberOf(s, sale),
+                   dayOf(s, sale)});
 }
 
 // The shop of the benchmarks' smoke run (smallShop()): every count of rows through shopRows().
 ShopSize smallOf(const ShopSize& s)
 {
     ShopSize out = s;
-    for (int ShopSize::*count :
-         {&ShopSize::goods, &ShopSize::customers, &ShopSize::suppliers, &ShopSize::staff, &ShopSize::serialUnits,
-          &ShopSize::serialUnitsSold, &ShopSize::salesLedgerRows, &ShopSize::salesDocuments,
-          &ShopSize::purchaseLedgerRows, &ShopSize::purchaseDocuments, &ShopSize::openSales, &ShopSize::members,
-          &ShopSize::topUps, &ShopSize::counterSales})
+    for (int ShopSize::*count : {&ShopSize::goods, &ShopSize::customers, &ShopSize::suppliers, &ShopSize::staff,
+                                 &ShopSize::serialUnits, &ShopSize::serialUnitsSold, &ShopSize::salesLedgerRows,
+                                 &ShopSize::salesDocuments, &ShopSize::purchaseLedgerRows, &ShopSize::purchaseDocuments,
+                                 &ShopSize::openSales, &ShopSize::members, &ShopSize::topUps, &ShopSize::counterSales})
         out.*count = shopRows(s.*count);
     out.serialUnitsSold = std::min(out.serialUnitsSold, out.serialUnits);
     return out;
@@ -278,7 +290,7 @@ QString accountFile(const testing::TestServer& server)
     return server.dataFolder() + QLatin1Char('/') + server.account() + QStringLiteral(".db");
 }
 
-} // namespace
+}   // namespace
 
 ShopSize builtShop(const ShopSize& size) { return smallShop() ? smallOf(size) : size; }
 
@@ -441,4 +453,4 @@ int runBenchmarks(int argc, char** argv, bool widgets, void (*beforeStop)())
     return 0;
 }
 
-} // namespace qm::bench
+}   // namespace qm::bench

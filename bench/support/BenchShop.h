@@ -202,4 +202,4 @@ ShopServer* currentShopServer();
 // when given (a counter closing its local file).
 int runBenchmarks(int argc, char** argv, bool widgets = false, void (*beforeStop)() = nullptr);
 
-} // namespace qm::bench
+}   // namespace qm::bench

@@ -17,9 +17,6 @@ int shopRows(int count)
     return std::max(200, count / 100);
 }
 
-int shopRuns(int count)
-{
-    return smallShop() ? std::min(count, 5) : count;
-}
+int shopRuns(int count) { return smallShop() ? std::min(count, 5) : count; }
 
-} // namespace qm::bench
+}   // namespace qm::bench

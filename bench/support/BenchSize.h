@@ -14,4 +14,4 @@ int shopRows(int count);
 // A fixed number of runs of a benchmark: itself, or on the smoke run at most 5.
 int shopRuns(int count);
 
-} // namespace qm::bench
+}   // namespace qm::bench

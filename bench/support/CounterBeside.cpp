@@ -30,12 +30,17 @@ QStringList counterGoods()
     QStringList s;
     for (int i = 0; i < 10; ++i) {
         const QString id = QStringLiteral("BC%1").arg(i);
-        s << QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, P_StopUse, Kc_SP) "
-                            "values ('%1', '柜台商品%1', 'GT', '个', 20, 0, 0)").arg(id)
-          << QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 1000000, 8)").arg(id)
-          << QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, Date_Time, U_Name, T_SL, "
-                            "Unit_SL, KC_sl, KcBd) values ('QC%1', 1, '期初建帐', '%1', 8, 1000000, 1, 8, '主仓库', "
-                            "'2024-12-31 08:00:00', 'admin', 1000000, 1000000, 1000000, 1)").arg(id);
+        s << QStringLiteral(
+                 "insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, P_StopUse, Kc_SP) "
+                 "values ('%1', '柜台商品%1', 'GT', '个', 20, 0, 0)")
+                 .arg(id)
+          << QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 1000000, 8)")
+                 .arg(id)
+          << QStringLiteral(
+                 "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, Date_Time, U_Name, T_SL, "
+                 "Unit_SL, KC_sl, KcBd) values ('QC%1', 1, '期初建帐', '%1', 8, 1000000, 1, 8, '主仓库', "
+                 "'2024-12-31 08:00:00', 'admin', 1000000, 1000000, 1000000, 1)")
+                 .arg(id);
     }
     return s;
 }
@@ -69,7 +74,8 @@ bool counterSale(Workstation& counter)
     pos::fillHeadPacket(head, h);
     QString reply, number;
     return counter.proxy().Save_HyXs(counter.account(), reply, number, rpc::Variant::packet(ls.data()),
-                                     rpc::Variant::packet(head.data())) == 0;
+                                     rpc::Variant::packet(head.data()))
+        == 0;
 }
 
 namespace {
@@ -141,14 +147,15 @@ std::unique_ptr<Workstation> counterOf(benchmark::State& state, testing::TestSer
     return counter;
 }
 
-} // namespace
+}   // namespace
 
 void runCounterBeside(benchmark::State& state, const QString& counterId, const QString& statement)
 {
     testing::TestServer& server = currentShopServer()->server();
     std::unique_ptr<Workstation> counter = counterOf(state, server, counterId);
     if (!counter) return;
-    ReportLoop report(server, counterId + QStringLiteral("-report"), statement.isEmpty() ? QStringList{} : QStringList{statement});
+    ReportLoop report(server, counterId + QStringLiteral("-report"),
+                      statement.isEmpty() ? QStringList{} : QStringList{statement});
     std::vector<double> ms;
     for (auto _ : state)
         if (!timedSale(state, *counter, ms)) break;
@@ -178,9 +185,10 @@ QStringList selectsOf(const std::function<void()>& run)
 {
     QStringList texts;
     setSqlRoute({[&texts](const QString& text, DataSet&) -> std::optional<bool> {
-        texts << text;
-        return std::nullopt;
-    }, {}});
+                     texts << text;
+                     return std::nullopt;
+                 },
+                 {}});
     run();
     setSqlRoute({});
     return texts;
@@ -216,11 +224,20 @@ std::optional<qint64> stepAll(sqlite3* db, const QByteArray& sqlite, QString* er
             ++rows;
             for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
                 switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
-                case SQLITE_FLOAT: sink += qint64(sqlite3_column_double(st, c)); break;
-                case SQLITE_TEXT: sink += sqlite3_column_bytes(st, c) + *sqlite3_column_text(st, c); break;
-                case SQLITE_BLOB: sink += sqlite3_column_bytes(st, c); break;
-                default: break;
+                case SQLITE_INTEGER:
+                    sink += sqlite3_column_int64(st, c);
+                    break;
+                case SQLITE_FLOAT:
+                    sink += qint64(sqlite3_column_double(st, c));
+                    break;
+                case SQLITE_TEXT:
+                    sink += sqlite3_column_bytes(st, c) + *sqlite3_column_text(st, c);
+                    break;
+                case SQLITE_BLOB:
+                    sink += sqlite3_column_bytes(st, c);
+                    break;
+                default:
+                    break;
                 }
             }
         }
@@ -232,7 +249,7 @@ std::optional<qint64> stepAll(sqlite3* db, const QByteArray& sqlite, QString* er
     return rows;
 }
 
-} // namespace
+}   // namespace
 
 void runRaw(benchmark::State& state, testing::TestServer& server, const QStringList& texts)
 {
@@ -248,7 +265,8 @@ void runRaw(benchmark::State& state, testing::TestServer& server, const QStringL
     for (const QString& text : texts) {
         const QString sqlite = db->translate(text, &error);
         if (sqlite.isEmpty()) {
-            state.SkipWithError(qPrintable(QStringLiteral("no translation: ") + error + QStringLiteral(": ") + text.left(200)));
+            state.SkipWithError(
+                qPrintable(QStringLiteral("no translation: ") + error + QStringLiteral(": ") + text.left(200)));
             return;
         }
         statements.push_back(sqlite.toUtf8());
@@ -293,17 +311,25 @@ bool addReportTwins(const std::function<bool(benchmark::State&)>& ready, std::in
             return &**texts;
         };
         const std::string name = r.name;
-        benchmark::RegisterBenchmark((name + "Raw").c_str(), [ready, taken, serverOf](benchmark::State& state) {
-            if (!ready(state)) return;
-            if (const QStringList* t = taken(state)) runRaw(state, serverOf(), *t);
-        })->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark((name + "Beside").c_str(), [ready, taken, serverOf](benchmark::State& state) {
-            if (!ready(state)) return;
-            if (const QStringList* t = taken(state))
-                runBesideAgainstIdle(state, serverOf(), QStringLiteral("counter-beside"), *t);
-        })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(shopRuns(40));
+        benchmark::RegisterBenchmark((name + "Raw").c_str(),
+                                     [ready, taken, serverOf](benchmark::State& state) {
+                                         if (!ready(state)) return;
+                                         if (const QStringList* t = taken(state)) runRaw(state, serverOf(), *t);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((name + "Beside").c_str(),
+                                     [ready, taken, serverOf](benchmark::State& state) {
+                                         if (!ready(state)) return;
+                                         if (const QStringList* t = taken(state))
+                                             runBesideAgainstIdle(state, serverOf(), QStringLiteral("counter-beside"),
+                                                                  *t);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(shopRuns(40));
     }
     return true;
 }
 
-} // namespace qm::bench
+}   // namespace qm::bench

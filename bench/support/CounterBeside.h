@@ -65,10 +65,9 @@ struct ReportTwin {
 bool addReportTwins(const std::function<bool(benchmark::State&)>& ready, std::initializer_list<ReportTwin> reports,
                     const std::function<testing::TestServer*()>& server = {});
 // The query of a form made ready, for ReportTwin::open.
-template <class Form>
-std::function<void()> queryOf(std::shared_ptr<Form> form)
+template <class Form> std::function<void()> queryOf(std::shared_ptr<Form> form)
 {
     return [form] { form->query(); };
 }
 
-} // namespace qm::bench
+}   // namespace qm::bench

@@ -54,7 +54,8 @@ void BM_InitializationModeOneOver1MLedgerRows(benchmark::State& state)
             state.SkipWithError(qPrintable(error));
             return;
         }
-        posting::Operator op{QStringLiteral("admin"), QStringLiteral("01"), QStringLiteral("总店"), QStringLiteral("01")};
+        posting::Operator op{QStringLiteral("admin"), QStringLiteral("01"), QStringLiteral("总店"),
+                             QStringLiteral("01")};
         state.ResumeTiming();
         auto tx = db->transaction();
         if (!posting::initializeAccountSet(*db, op, 1, QString(), QString(), &error) || !tx.commit()) {
@@ -65,6 +66,6 @@ void BM_InitializationModeOneOver1MLedgerRows(benchmark::State& state)
 }
 BENCHMARK(BM_InitializationModeOneOver1MLedgerRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-} // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

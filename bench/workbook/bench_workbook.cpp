@@ -38,13 +38,12 @@ void BM_ReadXlsx(benchmark::State& state)
     for (auto _ : state) {
         const auto sheet = qm::workbook::readFirstSheet(path);
         benchmark::DoNotOptimize(sheet.rows.data());
-        if (sheet.rows.size() != size_t(rows))
-            state.SkipWithError("wrong row count");
+        if (sheet.rows.size() != size_t(rows)) state.SkipWithError("wrong row count");
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_ReadXlsx)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

@@ -23,4 +23,4 @@ inline constexpr std::string_view kGroupNumber = "djid";
 // An upload's line names its sale by that sale's row in the heads' packet, counted from 1.
 inline constexpr std::string_view kGroupSaleRow = "POS_Row";
 
-} // namespace qm::catalogue
+}   // namespace qm::catalogue

@@ -9,4 +9,4 @@ namespace qm::catalogue {
 
 inline constexpr int kSavedBeforeWithOtherContent = 2;
 
-} // namespace qm::catalogue
+}   // namespace qm::catalogue

@@ -50,8 +50,8 @@
     /* system settings, company data, maintenance */ \
     X(Update_Data, ALL, INT, QM_STD) \
     X(Update_Initialization, ALL, INT, QM_STD, (I, zt), (S, rq1), (S, rq2), (S, u_name)) \
-    X(Update_Company, ALL, INT, QM_STD, (S, C_Name), (S, C_Address), (S, C_PostalCode), (S, C_Fax), \
-      (S, C_Tel), (S, C_Net), (V, v0)) \
+    X(Update_Company, ALL, INT, QM_STD, (S, C_Name), (S, C_Address), (S, C_PostalCode), (S, C_Fax), (S, C_Tel), \
+      (S, C_Net), (V, v0)) \
     X(Get_SetUp, ALL, INT, QM_STD, (VI, xfjf), (VI, POSws), (VB, POSws_zt)) \
     X(Select_Ysxx, ALL, INT, QM_STD, (VS, ys)) \
     /* operators and rights */ \
@@ -284,9 +284,12 @@ struct Method {
     constexpr bool offeredTo(Program p) const
     {
         switch (offered) {
-        case Offered::All: return true;
-        case Offered::BackOfficeAndFrontDesk: return p != Program::PointOfSale;
-        case Offered::BackOfficeOnly: return p == Program::BackOffice;
+        case Offered::All:
+            return true;
+        case Offered::BackOfficeAndFrontDesk:
+            return p != Program::PointOfSale;
+        case Offered::BackOfficeOnly:
+            return p == Program::BackOffice;
         }
         return false;
     }
@@ -321,7 +324,8 @@ namespace detail {
 #define QM_CAT_K_VP WireType::Packet, true
 #define QM_CAT_K_V WireType::Variant, false
 #define QM_CAT_K_VV WireType::Variant, true
-#define QM_CAT_PARAM_(kind, pname) Param{#pname, QM_CAT_K_##kind}
+#define QM_CAT_PARAM_(kind, pname) \
+    Param { #pname, QM_CAT_K_##kind }
 #define QM_CAT_PARAM(p) QM_CAT_PARAM_ p
 #define QM_CAT_PARAMS(name, offered, result, ...) \
     inline constexpr Param name##_params[] = {QM_PP_FOR_EACH(QM_CAT_PARAM, __VA_ARGS__)};
@@ -345,7 +349,7 @@ QM_SERVER_METHODS(QM_CAT_PARAMS)
 #define QM_CAT_BOOKING_BOOK(name) std::string_view(#name),
 #define QM_CAT_BOOKING_STR(name)
 #define QM_CAT_BOOKING(name, offered, result, ...) QM_CAT_BOOKING_##result(name)
-} // namespace detail
+}   // namespace detail
 
 inline constexpr Method kMethods[] = {QM_SERVER_METHODS(QM_CAT_METHOD)};
 #undef QM_CAT_METHOD
@@ -368,4 +372,4 @@ constexpr const Method* find(std::string_view name)
 
 constexpr int indexOf(const Method& m) { return int(&m - kMethods); }
 
-} // namespace qm::catalogue
+}   // namespace qm::catalogue

@@ -19,9 +19,10 @@ Currency Get_khxsje(const QString& dw_id, const QString& p_id, int zt)
 {
     PublicState& s = pub();
     Currency price;
-    if (!callServerChecked([&] { return s._Server.pos()->Get_Zjsj(s.Client_Database, s.Result_Str, price, p_id, dw_id, zt); }))
+    if (!callServerChecked(
+            [&] { return s._Server.pos()->Get_Zjsj(s.Client_Database, s.Result_Str, price, p_id, dw_id, zt); }))
         return Currency();
     return price;
 }
 
-} // namespace qm
+}   // namespace qm

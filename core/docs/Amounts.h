@@ -15,4 +15,4 @@ QString UpperMoney(double amount);
 // at), asked of the server; 0 when there is none or when the call fails (its message shown).
 Currency Get_khxsje(const QString& dw_id, const QString& p_id, int zt);
 
-} // namespace qm
+}   // namespace qm

@@ -25,4 +25,4 @@ bool Read_IC(QString& number)
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

@@ -10,4 +10,4 @@ namespace qm {
 // read none. The edit-box form is in core/docs/ui/CardReadingEdit.h.
 bool Read_IC(QString& number);
 
-} // namespace qm
+}   // namespace qm

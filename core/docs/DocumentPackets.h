@@ -12,19 +12,19 @@
 namespace qm::docs {
 
 enum class PacketLayout {
-    DocumentHeader,      // base, 19 fields
-    SaleHeader,          // + HK_Date_Time, Kdmc, kdje, kddh
-    ReturnHeader,        // + TH_ID
-    TransferHeader,      // + ckmc1
-    ExchangeHeader,      // ckmc_t, ckmc_s after rq
-    BundleHeader,        // + Save_zt, p_id, T_P_Unit, sl, dj, ch, ys, dzl
+    DocumentHeader,   // base, 19 fields
+    SaleHeader,       // + HK_Date_Time, Kdmc, kdje, kddh
+    ReturnHeader,     // + TH_ID
+    TransferHeader,   // + ckmc1
+    ExchangeHeader,   // ckmc_t, ckmc_s after rq
+    BundleHeader,     // + Save_zt, p_id, T_P_Unit, sl, dj, ch, ys, dzl
     TempHeader,
     OrderHeader,
     Lines,
-    ExchangeLines,       // no P_Brand
-    SalesOrderLines,     // P_Name String(50)
-    PurchaseOrderLines,  // no p_gn, no Kc_SP
-    StockAlarmLines,     // P_Name String(50), no P_Brand
+    ExchangeLines,        // no P_Brand
+    SalesOrderLines,      // P_Name String(50)
+    PurchaseOrderLines,   // no p_gn, no Kc_SP
+    StockAlarmLines,      // P_Name String(50), no P_Brand
     LendLines,
     LendReturnLines,
     LendSaleLines,
@@ -32,8 +32,8 @@ enum class PacketLayout {
     StocktakeLines,
     OpenStocktakeHeader,
     StocktakeList,
-    DeskLines,           // the front desk's sheet lines: + Useful_Life (the part type)
-    DeskTempHeader,      // the temporary header + InvoiceNO (the sheet's telephone)
+    DeskLines,        // the front desk's sheet lines: + Useful_Life (the part type)
+    DeskTempHeader,   // the temporary header + InvoiceNO (the sheet's telephone)
 };
 
 const QList<FieldDef>& packetFields(PacketLayout layout);
@@ -61,8 +61,23 @@ void setLineAmount(DataSet& lines, bool discounted = true);
 Currency linesTotal(const DataSet& lines);
 
 enum class FormKind {
-    Sale, SalesReturn, Exchange, PurchaseReceipt, PurchaseReturn, SalesOrder, PurchaseOrder,
-    Loss, Overage, Transfer, Lending, LendReturn, LendToSale, Bundle, Split, Stocktake, StockAlarm,
+    Sale,
+    SalesReturn,
+    Exchange,
+    PurchaseReceipt,
+    PurchaseReturn,
+    SalesOrder,
+    PurchaseOrder,
+    Loss,
+    Overage,
+    Transfer,
+    Lending,
+    LendReturn,
+    LendToSale,
+    Bundle,
+    Split,
+    Stocktake,
+    StockAlarm,
 };
 
 // Whether the form's InsertData normalises serial lines (yzCDS_Ch) before sending.
@@ -76,4 +91,4 @@ void prepareLines(FormKind form, DataSet& lines);
 std::vector<rpc::Variant> packetsInWireOrder(FormKind form, const DataSet& header, const DataSet& lines,
                                              const DataSet* issuedLines = nullptr);
 
-} // namespace qm::docs
+}   // namespace qm::docs

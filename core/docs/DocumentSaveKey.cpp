@@ -9,8 +9,8 @@ namespace qm::docs {
 
 namespace {
 
-const QString kOutcomeUnknown =
-    QStringLiteral("无法确认该单据是否已经保存！请在连接恢复后再保存一次：已经保存的单据不会重复保存。");
+const QString kOutcomeUnknown = QStringLiteral(
+    "无法确认该单据是否已经保存！请在连接恢复后再保存一次：已经保存的单据不会重复保存。");
 
 SaveCall sendOnce(const std::function<int(QString* number)>& send, QString* number)
 {
@@ -20,7 +20,7 @@ SaveCall sendOnce(const std::function<int(QString* number)>& send, QString* numb
     });
 }
 
-} // namespace
+}   // namespace
 
 QString savedBeforeText(const QString& number) { return QStringLiteral("该单据已经保存，单号：") + number; }
 
@@ -76,4 +76,4 @@ void DocumentSaveKey::clear()
     m_outcomeUnknown = false;
 }
 
-} // namespace qm::docs
+}   // namespace qm::docs

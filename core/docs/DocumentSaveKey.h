@@ -62,4 +62,4 @@ private:
     bool m_outcomeUnknown = false;
 };
 
-} // namespace qm::docs
+}   // namespace qm::docs

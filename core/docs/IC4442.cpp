@@ -79,7 +79,7 @@ QString memberCode(const QByteArray& raw)
     return text.mid(from, to - from);
 }
 
-} // namespace
+}   // namespace
 
 bool Init_4442()
 {
@@ -134,4 +134,4 @@ bool Read_4442(QString& T_Str)
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

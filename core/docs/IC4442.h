@@ -19,4 +19,4 @@ bool Pass_4442();
 // and control characters trimmed) in T_Str, which a failure leaves as it was.
 bool Read_4442(QString& T_Str);
 
-} // namespace qm
+}   // namespace qm

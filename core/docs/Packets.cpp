@@ -48,15 +48,15 @@ void Create_CDS_Pltj(DataSet& cds)
 void createCustomerPacket(DataSet& cds, CustomerPacket kind)
 {
     static const RecordField defs[] = {
-        {"C_ID", FieldType::String, 50},           {"C_Name", FieldType::String, 200},
-        {"C_NameShort", FieldType::String, 200},   {"C_Type", FieldType::String, 100},
-        {"C_Linkman", FieldType::String, 50},      {"C_Tel", FieldType::String, 50},
-        {"C_Address", FieldType::String, 200},     {"C_ZT", FieldType::String, 50},
-        {"C_Stop", FieldType::Boolean, 0},         {"C_Money", FieldType::Currency, 0},
-        {"C_Birthday", FieldType::String, 50},     {"C_BZ", FieldType::String, 250},
-        {"CarNO", FieldType::String, 200},         {"Customer_Qcje", FieldType::Currency, 0},
-        {"xszk", FieldType::Currency, 0},          {"C_Personnel_Name", FieldType::String, 100},
-        {"mr", FieldType::Boolean, 0},             {"mrsj", FieldType::Integer, 0},
+        {"C_ID", FieldType::String, 50},         {"C_Name", FieldType::String, 200},
+        {"C_NameShort", FieldType::String, 200}, {"C_Type", FieldType::String, 100},
+        {"C_Linkman", FieldType::String, 50},    {"C_Tel", FieldType::String, 50},
+        {"C_Address", FieldType::String, 200},   {"C_ZT", FieldType::String, 50},
+        {"C_Stop", FieldType::Boolean, 0},       {"C_Money", FieldType::Currency, 0},
+        {"C_Birthday", FieldType::String, 50},   {"C_BZ", FieldType::String, 250},
+        {"CarNO", FieldType::String, 200},       {"Customer_Qcje", FieldType::Currency, 0},
+        {"xszk", FieldType::Currency, 0},        {"C_Personnel_Name", FieldType::String, 100},
+        {"mr", FieldType::Boolean, 0},           {"mrsj", FieldType::Integer, 0},
         {"U_Name", FieldType::String, 50},
     };
     cds.close();
@@ -69,19 +69,20 @@ void createCustomerPacket(DataSet& cds, CustomerPacket kind)
 
 void createEmployeePacket(DataSet& cds)
 {
-    recreatePacket(cds, {{"Personnel_id", FieldType::String, 50},
-                         {"Personnel_Name", FieldType::String, 50},
-                         {"Personnel_NameShort", FieldType::String, 50},
-                         {"Personnel_Section", FieldType::String, 50},
-                         {"Personnel_Stop", FieldType::Boolean, 0},
-                         {"Personnel_Repair", FieldType::Boolean, 0},
-                         {"Personnel_Group", FieldType::String, 50},
-                         {"Personnel_BZ", FieldType::String, 250},
-                         {"Personnel_Tc", FieldType::Integer, 0},
-                         {"Personnel_Tc_Je", FieldType::Currency, 0},
-                         {"Chain_Name", FieldType::String, 50}});
+    recreatePacket(cds,
+                   {{"Personnel_id", FieldType::String, 50},
+                    {"Personnel_Name", FieldType::String, 50},
+                    {"Personnel_NameShort", FieldType::String, 50},
+                    {"Personnel_Section", FieldType::String, 50},
+                    {"Personnel_Stop", FieldType::Boolean, 0},
+                    {"Personnel_Repair", FieldType::Boolean, 0},
+                    {"Personnel_Group", FieldType::String, 50},
+                    {"Personnel_BZ", FieldType::String, 250},
+                    {"Personnel_Tc", FieldType::Integer, 0},
+                    {"Personnel_Tc_Je", FieldType::Currency, 0},
+                    {"Chain_Name", FieldType::String, 50}});
 }
 
 double normalizeDiscount(double discount) { return discount <= 0 || discount > 1 ? 1.0 : discount; }
 
-} // namespace qm
+}   // namespace qm

@@ -35,4 +35,4 @@ void createEmployeePacket(DataSet& cds);
 // A sales discount outside (0, 1] means none.
 double normalizeDiscount(double discount);
 
-} // namespace qm
+}   // namespace qm

@@ -12,7 +12,8 @@ void yzCDS_Ch(DataSet& cds)
     ControlsDisabled quiet(cds);
     cds.first();
     while (!cds.eof()) {
-        if (!cds.value(QStringLiteral("ch")).toString().isEmpty() && cds.value(QStringLiteral("sl")).toDouble() != 1.0) {
+        if (!cds.value(QStringLiteral("ch")).toString().isEmpty()
+            && cds.value(QStringLiteral("sl")).toDouble() != 1.0) {
             cds.edit();
             cds.setValue(QStringLiteral("sl"), 1);
             docs::setLineAmount(cds);
@@ -54,11 +55,11 @@ void insertCH(DataSet& cds, const QString& ch, const QString& ys, const QString&
 SerialReceipts pd_CHjh(const QString& spid)
 {
     DataSet rows;
-    if (!Select_SQL(QStringLiteral("select ch from StockChange where p_id=") + sql::quote(spid) +
-                        QStringLiteral(" and zt=2 and ch<>''"),
+    if (!Select_SQL(QStringLiteral("select ch from StockChange where p_id=") + sql::quote(spid)
+                        + QStringLiteral(" and zt=2 and ch<>''"),
                     rows))
         return SerialReceipts::QueryFailed;
     return rows.isEmpty() ? SerialReceipts::None : SerialReceipts::Found;
 }
 
-} // namespace qm
+}   // namespace qm

@@ -25,4 +25,4 @@ void insertCH(DataSet& cds, const QString& ch, const QString& ys, const QString&
 enum class SerialReceipts { Found, None, QueryFailed };
 SerialReceipts pd_CHjh(const QString& spid);
 
-} // namespace qm
+}   // namespace qm

@@ -168,15 +168,14 @@ void spreadPeriod(DataSet& rows, const std::array<Column, N>& received, Summary&
     }
 }
 
-template <std::size_t N>
-QStringList namesOf(const std::array<Column, N>& columns)
+template <std::size_t N> QStringList namesOf(const std::array<Column, N>& columns)
 {
     QStringList names;
     for (const Column& c : columns) names << QLatin1String(c.name);
     return names;
 }
 
-} // namespace
+}   // namespace
 
 void Load_StockData(DataSet& source, DataSet& cds)
 {
@@ -221,8 +220,8 @@ bool Load_StockBD(DataSet& cds, const TStockBD& StockBD)
     }
     const QString s = StockBD.spmc;
     const QString f = s.isEmpty() ? QString()
-                                  : QStringLiteral(" and P_ID in (select p_id from PartBasic where ") +
-                                        goodsMatch(s, QStringLiteral("p_id")) + QLatin1Char(')');
+                                  : QStringLiteral(" and P_ID in (select p_id from PartBasic where ")
+            + goodsMatch(s, QStringLiteral("p_id")) + QLatin1Char(')');
     const QString w = StockBD.ckmc.isEmpty() ? QString() : QStringLiteral(" and W_Name=") + sql::quote(StockBD.ckmc);
     const QString rq1 = sql::quote(StockBD.rq1);
     const QString rq2 = sql::quote(StockBD.rq2);
@@ -245,31 +244,34 @@ bool Load_StockBD(DataSet& cds, const TStockBD& StockBD)
 
     // Everything booked after the period, rows dated after today too: today's stock holds them.
     DataSet after;
-    if (!Select_SQL(QStringLiteral(" select p_id, sum(case zt when 1 then abs(SL) when 2 then abs(SL) when 5 then abs(SL) "
-                                   "when 8 then abs(SL) when 10 then abs(SL) when 12 then abs(SL) when 13 then abs(SL) "
-                                   "when 16 then abs(SL) else 0 end) as rsl, sum(case zt when 3 then abs(SL) when 4 then SL "
-                                   "when 6 then abs(SL) when 7 then abs(SL) when 9 then abs(SL) when 11 then abs(SL) "
-                                   "when 14 then abs(SL) when 15 then abs(SL) else 0 end) as csl "
-                                   "from StockChange where left(Date_Time,10)>") +
-                        rq2 + w + f + QStringLiteral(" group by p_id"),
-                    after))
+    if (!Select_SQL(
+            QStringLiteral(" select p_id, sum(case zt when 1 then abs(SL) when 2 then abs(SL) when 5 then abs(SL) "
+                           "when 8 then abs(SL) when 10 then abs(SL) when 12 then abs(SL) when 13 then abs(SL) "
+                           "when 16 then abs(SL) else 0 end) as rsl, sum(case zt when 3 then abs(SL) when 4 then SL "
+                           "when 6 then abs(SL) when 7 then abs(SL) when 9 then abs(SL) when 11 then abs(SL) "
+                           "when 14 then abs(SL) when 15 then abs(SL) else 0 end) as csl "
+                           "from StockChange where left(Date_Time,10)>")
+                + rq2 + w + f + QStringLiteral(" group by p_id"),
+            after))
         return false;
 
     DataSet stock;
-    if (!Select_SQL(QStringLiteral(" select p_id,sum(Part_SL) as kcsl,case sum(Part_SL) when 0 then sum(Part_cb)/count(Part_cb) "
-                                   "else sum(Part_SL*Part_cb)/sum(Part_SL) end as kccb from Stock where p_id<>''") +
-                        w + f + QStringLiteral(" group by p_id"),
+    if (!Select_SQL(QStringLiteral(
+                        " select p_id,sum(Part_SL) as kcsl,case sum(Part_SL) when 0 then sum(Part_cb)/count(Part_cb) "
+                        "else sum(Part_SL*Part_cb)/sum(Part_SL) end as kccb from Stock where p_id<>''")
+                        + w + f + QStringLiteral(" group by p_id"),
                     stock))
         return false;
 
     // The period's rows read once, summed by goods and kind: a sum for each column over every
     // row cost the statement 30 tests a row and the period was read twice.
     DataSet period;
-    if (!Select_SQL(QStringLiteral(" select p_id, zt, sum(SL) as sl, sum(abs(SL)) as asl, sum(SL*dj) as je,"
-                                   " sum(abs(SL)*dj) as aje, sum(Line_je) as lje from StockChange where left(Date_Time,10)>=") +
-                        rq1 + QStringLiteral(" and left(Date_Time,10)<=") + rq2 + QStringLiteral(" and wx_zt<>1") + w + f +
-                        QStringLiteral(" group by p_id, zt"),
-                    period))
+    if (!Select_SQL(
+            QStringLiteral(" select p_id, zt, sum(SL) as sl, sum(abs(SL)) as asl, sum(SL*dj) as je,"
+                           " sum(abs(SL)*dj) as aje, sum(Line_je) as lje from StockChange where left(Date_Time,10)>=")
+                + rq1 + QStringLiteral(" and left(Date_Time,10)<=") + rq2 + QStringLiteral(" and wx_zt<>1") + w + f
+                + QStringLiteral(" group by p_id, zt"),
+            period))
         return false;
 
     const Summary afterBy = summarize(after, {QStringLiteral("rsl"), QStringLiteral("csl")});
@@ -292,9 +294,11 @@ bool Load_StockBD(DataSet& cds, const TStockBD& StockBD)
     for (int i : {spidAt, qmslAt, qmjeAt, qcslAt, qcjeAt, rkzslAt, rkzjeAt, ckzslAt, ckzjeAt})
         if (i < 0) throw DataSetError("The stock statement's layout lacks a field it fills");
     for (std::size_t i = 0; i < receivedAt.size(); ++i)
-        if (receivedAt[i] < 0 && !kReceived[i].optional) throw DataSetError("The stock statement's layout lacks a field it fills");
+        if (receivedAt[i] < 0 && !kReceived[i].optional)
+            throw DataSetError("The stock statement's layout lacks a field it fills");
     for (std::size_t i = 0; i < issuedAt.size(); ++i)
-        if (issuedAt[i] < 0 && !kIssued[i].optional) throw DataSetError("The stock statement's layout lacks a field it fills");
+        if (issuedAt[i] < 0 && !kIssued[i].optional)
+            throw DataSetError("The stock statement's layout lacks a field it fills");
 
     ControlsDisabled quiet(cds);
     for (cds.first(); !cds.eof(); cds.next()) {
@@ -340,4 +344,4 @@ bool Load_StockBD(DataSet& cds, const TStockBD& StockBD)
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

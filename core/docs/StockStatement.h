@@ -33,4 +33,4 @@ void Load_StockData(DataSet& source, DataSet& cds);
 // today. Goods not kept in stock (Kc_SP 1) show their movements with opening and closing 0.
 bool Load_StockBD(DataSet& cds, const TStockBD& StockBD);
 
-} // namespace qm
+}   // namespace qm

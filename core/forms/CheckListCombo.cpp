@@ -12,8 +12,7 @@ namespace checklist {
 
 QString join(const QStringList& checked)
 {
-    if (checked.isEmpty())
-        return {};
+    if (checked.isEmpty()) return {};
     QStringList parts;
     parts.reserve(checked.size());
     for (const QString& entry : checked) {
@@ -31,13 +30,10 @@ QString join(const QStringList& checked)
 QStringList split(const QString& text)
 {
     QString inner = text.trimmed();
-    if (inner.startsWith(QLatin1Char('[')))
-        inner.remove(0, 1);
-    if (inner.endsWith(QLatin1Char(']')))
-        inner.chop(1);
+    if (inner.startsWith(QLatin1Char('['))) inner.remove(0, 1);
+    if (inner.endsWith(QLatin1Char(']'))) inner.chop(1);
     QStringList out;
-    if (inner.isEmpty())
-        return out;
+    if (inner.isEmpty()) return out;
     QString entry;
     int i = 0;
     const int n = inner.size();
@@ -58,11 +54,9 @@ QStringList split(const QString& text)
                 entry += inner[i++];
             }
             // Anything between the closing quote and the next comma belongs to the entry.
-            while (i < n && inner[i] != QLatin1Char(','))
-                entry += inner[i++];
+            while (i < n && inner[i] != QLatin1Char(',')) entry += inner[i++];
         } else {
-            while (i < n && inner[i] != QLatin1Char(','))
-                entry += inner[i++];
+            while (i < n && inner[i] != QLatin1Char(',')) entry += inner[i++];
         }
         out << entry;
         ++i;   // past the comma (or the end)
@@ -70,7 +64,7 @@ QStringList split(const QString& text)
     return out;
 }
 
-} // namespace checklist
+}   // namespace checklist
 
 CheckListCombo::CheckListCombo(QWidget* parent) : QComboBox(parent), m_model(new QStandardItemModel(this))
 {
@@ -106,8 +100,7 @@ void CheckListCombo::setOptions(const QStringList& options)
 QStringList CheckListCombo::options() const
 {
     QStringList out;
-    for (int i = 0; i < m_model->rowCount(); ++i)
-        out << m_model->item(i)->text();
+    for (int i = 0; i < m_model->rowCount(); ++i) out << m_model->item(i)->text();
     return out;
 }
 
@@ -120,8 +113,7 @@ void CheckListCombo::setCheckedText(const QString& text)
             m_model->item(i)->setCheckState(wanted.contains(m_model->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
         const QStringList offered = options();
         for (const QString& entry : wanted) {
-            if (offered.contains(entry))
-                continue;
+            if (offered.contains(entry)) continue;
             auto* item = new QStandardItem(entry);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Checked);
@@ -138,8 +130,7 @@ QStringList CheckListCombo::checkedOptions() const
 {
     QStringList out;
     for (int i = 0; i < m_model->rowCount(); ++i)
-        if (m_model->item(i)->checkState() == Qt::Checked)
-            out << m_model->item(i)->text();
+        if (m_model->item(i)->checkState() == Qt::Checked) out << m_model->item(i)->text();
     return out;
 }
 
@@ -151,14 +142,12 @@ bool CheckListCombo::isChecked(int index) const
 
 void CheckListCombo::setChecked(int index, bool checked)
 {
-    if (QStandardItem* item = m_model->item(index))
-        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    if (QStandardItem* item = m_model->item(index)) item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
 void CheckListCombo::clearChecks()
 {
-    for (int i = 0; i < m_model->rowCount(); ++i)
-        setChecked(i, false);
+    for (int i = 0; i < m_model->rowCount(); ++i) setChecked(i, false);
 }
 
 bool CheckListCombo::eventFilter(QObject* watched, QEvent* event)
@@ -166,16 +155,14 @@ bool CheckListCombo::eventFilter(QObject* watched, QEvent* event)
     if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto* me = static_cast<QMouseEvent*>(event);
         const QModelIndex index = view()->indexAt(me->position().toPoint());
-        if (index.isValid())
-            setChecked(index.row(), !isChecked(index.row()));
+        if (index.isValid()) setChecked(index.row(), !isChecked(index.row()));
         return true;
     }
     if (watched == view() && event->type() == QEvent::KeyPress) {
         const auto* ke = static_cast<QKeyEvent*>(event);
         if (ke->key() == Qt::Key_Space) {
             const QModelIndex index = view()->currentIndex();
-            if (index.isValid())
-                setChecked(index.row(), !isChecked(index.row()));
+            if (index.isValid()) setChecked(index.row(), !isChecked(index.row()));
             return true;
         }
     }
@@ -185,8 +172,7 @@ bool CheckListCombo::eventFilter(QObject* watched, QEvent* event)
 void CheckListCombo::showText()
 {
     const QString text = checkedText();
-    if (lineEdit()->text() != text)
-        lineEdit()->setText(text);
+    if (lineEdit()->text() != text) lineEdit()->setText(text);
     lineEdit()->setCursorPosition(0);
     setToolTip(text);
 }
@@ -198,4 +184,4 @@ CheckListCombo* makeCheckListCombo(QWidget* parent, const QString& name)
     return combo;
 }
 
-} // namespace qm
+}   // namespace qm

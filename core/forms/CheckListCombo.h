@@ -16,7 +16,7 @@ QString join(const QStringList& checked);
 // The options a text names, in its order. Tolerates a text without the brackets and an
 // unclosed quote (read to the end); an empty text or "[]" names none.
 QStringList split(const QString& text);
-} // namespace checklist
+}   // namespace checklist
 
 class CheckListCombo : public QComboBox {
     Q_OBJECT
@@ -50,4 +50,4 @@ private:
 
 CheckListCombo* makeCheckListCombo(QWidget* parent, const QString& name);
 
-} // namespace qm
+}   // namespace qm

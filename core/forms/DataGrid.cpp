@@ -51,18 +51,13 @@ private:
 // the title sits below. A grid without such titles keeps the one-row header.
 class BandedHeader : public QHeaderView {
 public:
-    explicit BandedHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
-    {
-        setSectionsClickable(true);
-    }
+    explicit BandedHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) { setSectionsClickable(true); }
 
     QSize sizeHint() const override
     {
         QSize s = QHeaderView::sizeHint();
-        if (banded())
-            s.setHeight(s.height() * 2);
-        if (m_reserve > 0)
-            s.setHeight(std::max(s.height(), minimumHeight()) + m_reserve);
+        if (banded()) s.setHeight(s.height() * 2);
+        if (m_reserve > 0) s.setHeight(std::max(s.height(), minimumHeight()) + m_reserve);
         return s;
     }
 
@@ -70,8 +65,7 @@ public:
     // for it wherever it places the header, and the titles are painted above it.
     void setBottomReserve(int pixels)
     {
-        if (pixels == m_reserve)
-            return;
+        if (pixels == m_reserve) return;
         m_reserve = pixels;
         updateGeometry();
         viewport()->update();
@@ -99,10 +93,8 @@ protected:
         // run of sections however many of them are repainted.
         int first = visualIndex(logical);
         int last = first;
-        while (first > 0 && groupOf(logicalIndex(first - 1)) == group)
-            --first;
-        while (last + 1 < count() && groupOf(logicalIndex(last + 1)) == group)
-            ++last;
+        while (first > 0 && groupOf(logicalIndex(first - 1)) == group) --first;
+        while (last + 1 < count() && groupOf(logicalIndex(last + 1)) == group) ++last;
         const int left = sectionViewportPosition(logicalIndex(first));
         const int right = sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
         painter->save();
@@ -127,8 +119,7 @@ private:
     bool banded() const
     {
         for (int i = 0; i < count(); ++i)
-            if (!isSectionHidden(i) && titleOf(i).contains(QLatin1Char('|')))
-                return true;
+            if (!isSectionHidden(i) && titleOf(i).contains(QLatin1Char('|'))) return true;
         return false;
     }
     void paintCell(QPainter* painter, const QRect& rect, const QString& text, int logical) const
@@ -142,7 +133,7 @@ private:
         opt.position = QStyleOptionHeader::Middle;
         if (logical >= 0 && isSortIndicatorShown() && sortIndicatorSection() == logical)
             opt.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
-                                                                             : QStyleOptionHeader::SortUp;
+                                                                           : QStyleOptionHeader::SortUp;
         style()->drawControl(QStyle::CE_Header, &opt, painter, this);
     }
 };
@@ -163,10 +154,8 @@ bool isNumeric(FieldType t)
 
 QString shownText(const Value& v, const QString& format)
 {
-    if (v.isNull())
-        return {};
-    if (format.isEmpty())
-        return v.toString();
+    if (v.isNull()) return {};
+    if (format.isEmpty()) return v.toString();
     return formattedValue(v, format);
 }
 
@@ -180,8 +169,7 @@ QString quotedFilterLiteral(const QString& text)
 QString columnCondition(const QString& field, FieldType type, const QString& typed)
 {
     QString text = typed.trimmed();
-    if (text.isEmpty())
-        return {};
+    if (text.isEmpty()) return {};
     static const char* const ops[] = {"<>", "<=", ">=", "=", "<", ">"};
     QString op;
     for (const char* o : ops)
@@ -193,12 +181,10 @@ QString columnCondition(const QString& field, FieldType type, const QString& typ
     const QString name = QLatin1Char('[') + field + QLatin1Char(']');
     if (op.isEmpty()) {
         const bool textual = type == FieldType::String || type == FieldType::WideString || type == FieldType::Memo;
-        if (!textual)
-            return name + QLatin1Char('=') + quotedFilterLiteral(text);
+        if (!textual) return name + QLatin1Char('=') + quotedFilterLiteral(text);
         QString pattern;
         for (QChar c : text) {
-            if (c == u'%' || c == u'_' || c == u'\\')
-                pattern += u'\\';
+            if (c == u'%' || c == u'_' || c == u'\\') pattern += u'\\';
             pattern += c;
         }
         return name + QStringLiteral(" like ") + quotedFilterLiteral(QLatin1Char('%') + pattern + QLatin1Char('%'));
@@ -206,7 +192,7 @@ QString columnCondition(const QString& field, FieldType type, const QString& typ
     return name + op + quotedFilterLiteral(text);
 }
 
-} // namespace
+}   // namespace
 
 // The rows are read straight from the data set (valueAt, without moving its cursor); the
 // model only keeps the row count Qt was last told, so that rows coming and going reach the
@@ -253,8 +239,7 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || index.row() >= m_count)
-            return {};
+        if (!index.isValid() || index.row() >= m_count) return {};
         const int c = index.column();
         const GridColumn& col = m_columns[c];
         switch (role) {
@@ -263,12 +248,10 @@ public:
         case Qt::EditRole:
             return col.checkBox ? QVariant(value(index.row(), c).toBool()) : QVariant(value(index.row(), c).toString());
         case Qt::CheckStateRole:
-            if (!col.checkBox)
-                return {};
+            if (!col.checkBox) return {};
             return value(index.row(), c).toBool() ? Qt::Checked : Qt::Unchecked;
         case Qt::TextAlignmentRole:
-            if (m_numeric.value(c))
-                return int(Qt::AlignRight | Qt::AlignVCenter);
+            if (m_numeric.value(c)) return int(Qt::AlignRight | Qt::AlignVCenter);
             return {};
         case Qt::BackgroundRole: {
             const QColor colour = m_grid->rowColour(index.row());
@@ -286,13 +269,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
         Qt::ItemFlags f = QAbstractTableModel::flags(index);
-        if (index.isValid() && m_grid->rowDrag())
-            f |= Qt::ItemIsDragEnabled;
-        if (!index.isValid() || !m_grid->isEditable())
-            return f;
+        if (index.isValid() && m_grid->rowDrag()) f |= Qt::ItemIsDragEnabled;
+        if (!index.isValid() || !m_grid->isEditable()) return f;
         const GridColumn& col = m_columns[index.column()];
-        if (col.readOnly || m_fieldIndex.value(index.column(), -1) < 0)
-            return f;
+        if (col.readOnly || m_fieldIndex.value(index.column(), -1) < 0) return f;
         return col.checkBox ? f | Qt::ItemIsUserCheckable : f | Qt::ItemIsEditable;
     }
 
@@ -300,25 +280,19 @@ public:
     // value the field refuses is reported and leaves the record as it was.
     bool setData(const QModelIndex& index, const QVariant& v, int role) override
     {
-        if (!index.isValid() || !m_ds || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
-            return false;
+        if (!index.isValid() || !m_ds || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) return false;
         const int fi = m_fieldIndex[index.column()];
         Value nv;
-        if (role == Qt::CheckStateRole)
-            nv = Value(v.toInt() == Qt::Checked);
-        else if (role == Qt::EditRole)
-            nv = Value(v.toString());
-        else
-            return false;
+        if (role == Qt::CheckStateRole) nv = Value(v.toInt() == Qt::Checked);
+        else if (role == Qt::EditRole) nv = Value(v.toString());
+        else return false;
         try {
-            if (m_ds->recNo() != index.row() + 1)
-                m_ds->setRecNo(index.row() + 1);
+            if (m_ds->recNo() != index.row() + 1) m_ds->setRecNo(index.row() + 1);
             m_ds->edit();
             m_ds->field(fi).setValue(nv);
             m_ds->post();
         } catch (const DataSetError& e) {
-            if (m_ds->state() != DataSet::State::Browse)
-                m_ds->cancel();
+            if (m_ds->state() != DataSet::State::Browse) m_ds->cancel();
             ui::showMessage(QString::fromUtf8(e.what()));
             return false;
         }
@@ -327,10 +301,8 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (role != Qt::DisplayRole)
-            return QAbstractTableModel::headerData(section, orientation, role);
-        if (orientation == Qt::Horizontal)
-            return section < m_columns.size() ? m_columns[section].title : QVariant();
+        if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+        if (orientation == Qt::Horizontal) return section < m_columns.size() ? m_columns[section].title : QVariant();
         return section + 1;   // the record number
     }
 
@@ -338,20 +310,16 @@ public:
     // record joins the rows only when it is posted.
     Value value(int row, int column) const
     {
-        if (!m_ds || row < 0 || row >= m_count || column < 0 || column >= m_columns.size())
-            return {};
+        if (!m_ds || row < 0 || row >= m_count || column < 0 || column >= m_columns.size()) return {};
         const int fi = m_fieldIndex[column];
-        if (fi < 0)
-            return {};
-        if (m_ds->state() == DataSet::State::Edit && row == m_ds->recNo() - 1)
-            return m_ds->value(fi);
+        if (fi < 0) return {};
+        if (m_ds->state() == DataSet::State::Edit && row == m_ds->recNo() - 1) return m_ds->value(fi);
         return m_ds->valueAt(row, fi);
     }
 
     QString text(int row, int column) const
     {
-        if (column < 0 || column >= m_columns.size() || m_columns[column].checkBox)
-            return {};
+        if (column < 0 || column >= m_columns.size() || m_columns[column].checkBox) return {};
         return shownText(value(row, column), m_columns[column].displayFormat);
     }
 
@@ -365,8 +333,7 @@ private:
     {
         // A form's data-set members die before its child grids: a data set already gone has
         // no listener left to remove.
-        if (m_ds && m_listenerId >= 0 && !m_dsAlive.expired())
-            m_ds->removeListener(m_listenerId);
+        if (m_ds && m_listenerId >= 0 && !m_dsAlive.expired()) m_ds->removeListener(m_listenerId);
         m_listenerId = -1;
         m_ds = nullptr;
         m_dsAlive.reset();
@@ -377,18 +344,15 @@ private:
         m_columns.clear();
         m_fieldIndex.clear();
         m_numeric.clear();
-        if (!m_ds)
-            return;
+        if (!m_ds) return;
         const QList<FieldDef>& defs = m_ds->fieldDefs();
         if (m_requested.isEmpty()) {
-            for (const FieldDef& d : defs)
-                m_columns << GridColumn{d.name, d.name, 80};
+            for (const FieldDef& d : defs) m_columns << GridColumn{d.name, d.name, 80};
         } else {
             m_columns = m_requested;
         }
         for (GridColumn& c : m_columns) {
-            if (c.title.isEmpty())
-                c.title = c.fieldName;
+            if (c.title.isEmpty()) c.title = c.fieldName;
             const int fi = m_ds->fieldIndex(c.fieldName);   // -1: the column stays blank
             m_fieldIndex << fi;
             m_numeric << (fi >= 0 && isNumeric(defs[fi].type));
@@ -405,8 +369,7 @@ private:
 
     void changed()
     {
-        if (contentChanged)
-            contentChanged();
+        if (contentChanged) contentChanged();
     }
 
     void reset()
@@ -422,18 +385,15 @@ private:
         m_inserting = false;
         switch (change) {
         case DataSet::Change::Structure:
-            if (structureAboutToChange)
-                structureAboutToChange();
+            if (structureAboutToChange) structureAboutToChange();
             beginResetModel();
             resolveColumns();
             recount();
             endResetModel();
-            if (structureChanged)
-                structureChanged();
+            if (structureChanged) structureChanged();
             break;
         case DataSet::Change::Data:
-            if (!(wasInserting && insertPostedRow()))
-                reset();
+            if (!(wasInserting && insertPostedRow())) reset();
             break;
         case DataSet::Change::Index:
             reset();
@@ -442,12 +402,10 @@ private:
             recordChanged();
             break;
         case DataSet::Change::Scroll:
-            if (actualCount() != m_count)
-                reset();
+            if (actualCount() != m_count) reset();
             break;
         }
-        if (cursorMoved)
-            cursorMoved();
+        if (cursorMoved) cursorMoved();
     }
 
     // The current record changed: opened for insert or edit, a field set, an edit posted
@@ -507,13 +465,12 @@ protected:
         if (event->type() == QEvent::KeyPress && !qobject_cast<QTextEdit*>(object)
             && !qobject_cast<QPlainTextEdit*>(object)) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                return false;
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) return false;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 };
-} // namespace
+}   // namespace
 
 // The footer row: one cell under each shown column, aligned with the header's sections and
 // scrolled with them. Sums are exact for money (Currency adds exactly), counts are rows.
@@ -536,13 +493,10 @@ public:
     QString textOf(int column)
     {
         const QList<GridColumn>& cols = m_grid->m_model->columns();
-        if (column < 0 || column >= cols.size())
-            return {};
+        if (column < 0 || column >= cols.size()) return {};
         const GridColumn& c = cols[column];
-        if (c.footer == FooterKind::Text)
-            return c.footerText;
-        if (c.footer == FooterKind::Count)
-            return c.footerText + valueOf(column).toString();
+        if (c.footer == FooterKind::Text) return c.footerText;
+        if (c.footer == FooterKind::Count) return c.footerText + valueOf(column).toString();
         if (c.footer == FooterKind::Sum)
             return shownText(valueOf(column), c.displayFormat.isEmpty() ? QStringLiteral("0.00") : c.displayFormat);
         return {};
@@ -558,8 +512,7 @@ protected:
         for (const auto& [logical, cell] : cells()) {
             p.drawRect(cell.adjusted(0, 0, -1, -1));
             const QString t = textOf(logical);
-            if (t.isEmpty())
-                continue;
+            if (t.isEmpty()) continue;
             // A figure wider than its column widens it, once for each new figure; narrowed
             // again by hand, the column shows the figure cut with "…" and whole as its hint.
             const int need = fm.horizontalAdvance(t) + 2 * kTextMargin;
@@ -572,7 +525,7 @@ protected:
             }
             p.setPen(palette().color(QPalette::ButtonText));
             const bool right = m_grid->m_model->numeric(logical)
-                               && m_grid->m_model->columns()[logical].footer != FooterKind::Text;
+                && m_grid->m_model->columns()[logical].footer != FooterKind::Text;
             const QRect inner = cell.adjusted(kTextMargin, 0, -kTextMargin, 0);
             p.drawText(inner, int(Qt::AlignVCenter) | (right ? Qt::AlignRight : Qt::AlignLeft),
                        fm.elidedText(t, Qt::ElideRight, inner.width()));
@@ -582,13 +535,11 @@ protected:
 
     bool event(QEvent* e) override
     {
-        if (e->type() != QEvent::ToolTip)
-            return QWidget::event(e);
+        if (e->type() != QEvent::ToolTip) return QWidget::event(e);
         auto* he = static_cast<QHelpEvent*>(e);
         const QFontMetrics fm(font());
         for (const auto& [logical, cell] : cells()) {
-            if (!cell.contains(he->pos()))
-                continue;
+            if (!cell.contains(he->pos())) continue;
             const QString t = textOf(logical);
             if (!t.isEmpty() && fm.horizontalAdvance(t) + 2 * kTextMargin > cell.width()) {
                 QToolTip::showText(he->globalPos(), t, this, cell);
@@ -613,13 +564,10 @@ private:
         const int frozenWidth = m_grid->frozenWidth();
         for (int visual = 0; visual < h->count(); ++visual) {
             const int logical = h->logicalIndex(visual);
-            if (h->isSectionHidden(logical))
-                continue;
+            if (h->isSectionHidden(logical)) continue;
             int x = h->sectionViewportPosition(logical);
-            if (visual < m_grid->m_frozenCount)
-                x = h->sectionPosition(logical);   // frozen columns do not scroll
-            else if (x < frozenWidth)
-                continue;                          // scrolled under the frozen part
+            if (visual < m_grid->m_frozenCount) x = h->sectionPosition(logical);   // frozen columns do not scroll
+            else if (x < frozenWidth) continue;                                    // scrolled under the frozen part
             out.append({logical, QRect(offset + x, 0, h->sectionSize(logical), height())});
         }
         return out;
@@ -627,8 +575,7 @@ private:
 
     void recount()
     {
-        if (!m_dirty)
-            return;
+        if (!m_dirty) return;
         m_dirty = false;
         const Model* m = m_grid->m_model;
         const QList<GridColumn>& cols = m->columns();
@@ -649,8 +596,7 @@ private:
             bool anyReal = false, anyMoney = false;
             for (int r = 0; r < rows; ++r) {
                 const Value v = m->value(r, c);
-                if (const auto* i = v.getIf<qint64>())
-                    whole += *i;
+                if (const auto* i = v.getIf<qint64>()) whole += *i;
                 else if (const auto* cu = v.getIf<Currency>()) {
                     money += *cu;
                     anyMoney = true;
@@ -659,12 +605,9 @@ private:
                     anyReal = true;
                 }
             }
-            if (anyReal)
-                m_values << Value(real + money.toDouble() + double(whole));
-            else if (anyMoney)
-                m_values << Value(money + Currency::fromInt(whole));
-            else
-                m_values << Value(whole);
+            if (anyReal) m_values << Value(real + money.toDouble() + double(whole));
+            else if (anyMoney) m_values << Value(money + Currency::fromInt(whole));
+            else m_values << Value(whole);
         }
     }
 
@@ -709,11 +652,9 @@ public:
         for (int visual = 0; visual < h->count(); ++visual) {
             const int logical = h->logicalIndex(visual);
             QLineEdit* e = m_edits.value(logical);
-            if (!e)
-                continue;
+            if (!e) continue;
             int x = h->sectionViewportPosition(logical);
-            if (visual < m_grid->m_frozenCount)
-                x = h->sectionPosition(logical);
+            if (visual < m_grid->m_frozenCount) x = h->sectionPosition(logical);
             if (h->isSectionHidden(logical) || (visual >= m_grid->m_frozenCount && x < frozenWidth)) {
                 e->hide();
                 continue;
@@ -759,8 +700,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new Model(this
         m_markerColumn = -1;
         m_marker = SortMarker::None;
         applyColumnWidths();
-        if (!m_layoutBeforeReload.isEmpty())
-            applyLayoutText(m_layoutBeforeReload);
+        if (!m_layoutBeforeReload.isEmpty()) applyLayoutText(m_layoutBeforeReload);
         m_layoutBeforeReload.clear();
         showMarkers();
         if (m_filterRow) {
@@ -771,8 +711,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new Model(this
     m_model->contentChanged = [this] { m_footer->invalidate(); };
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleSectionClicked);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (m_frozen)
-            m_frozen->setColumnWidth(logical, size);
+        if (m_frozen) m_frozen->setColumnWidth(logical, size);
         placeFrozen();
         m_footer->update();
         placeFilterRow();
@@ -830,8 +769,7 @@ int DataGrid::columnOf(const QString& fieldName) const
 {
     const QList<GridColumn>& cols = m_model->columns();
     for (int c = 0; c < cols.size(); ++c)
-        if (cols[c].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
-            return c;
+        if (cols[c].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0) return c;
     return -1;
 }
 
@@ -849,7 +787,7 @@ void DataGrid::setEditable(bool editable)
 {
     m_editable = editable;
     setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                   | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                            | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
                              : QAbstractItemView::NoEditTriggers);
 }
 
@@ -857,26 +795,22 @@ void DataGrid::setRowSelect(bool rowSelect)
 {
     m_rowSelect = rowSelect;
     setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-    if (m_frozen)
-        m_frozen->setSelectionBehavior(selectionBehavior());
+    if (m_frozen) m_frozen->setSelectionBehavior(selectionBehavior());
 }
 
 void DataGrid::setMultiSelect(bool multi)
 {
     setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-    if (m_frozen)
-        m_frozen->setSelectionMode(selectionMode());
+    if (m_frozen) m_frozen->setSelectionMode(selectionMode());
 }
 
 QList<int> DataGrid::selectedRows() const
 {
     QList<int> rows;
     for (const QModelIndex& i : selectionModel()->selectedIndexes())
-        if (!rows.contains(i.row()))
-            rows << i.row();
+        if (!rows.contains(i.row())) rows << i.row();
     std::sort(rows.begin(), rows.end());
-    if (rows.isEmpty() && currentRow() >= 0)
-        rows << currentRow();
+    if (rows.isEmpty() && currentRow() >= 0) rows << currentRow();
     return rows;
 }
 
@@ -886,10 +820,7 @@ void DataGrid::setTitleButtons(bool on)
     horizontalHeader()->setSectionsClickable(on);
 }
 
-SortMarker DataGrid::sortMarker(int column) const
-{
-    return column == m_markerColumn ? m_marker : SortMarker::None;
-}
+SortMarker DataGrid::sortMarker(int column) const { return column == m_markerColumn ? m_marker : SortMarker::None; }
 
 void DataGrid::setSortMarker(int column, SortMarker marker)
 {
@@ -913,12 +844,10 @@ void DataGrid::clickTitle(int column) { titleSectionClicked(column); }
 
 void DataGrid::titleSectionClicked(int logical)
 {
-    if (!m_titleButtons || logical < 0 || logical >= m_model->columnCount())
-        return;
+    if (!m_titleButtons || logical < 0 || logical >= m_model->columnCount()) return;
     if (m_autoSortMarking)
         setSortMarker(logical, sortMarker(logical) == SortMarker::Down ? SortMarker::Up : SortMarker::Down);
-    else
-        showMarkers();   // the header's own click handling must not move the marker
+    else showMarkers();   // the header's own click handling must not move the marker
     emit titleClicked(logical);
 }
 
@@ -928,8 +857,7 @@ QString DataGrid::hintAt(int row, int column) const
 {
     if (m_rowHint) {
         const QString h = m_rowHint(row);
-        if (!h.isEmpty())
-            return h;
+        if (!h.isEmpty()) return h;
     }
     return m_cellHints ? m_model->text(row, column) : QString();
 }
@@ -948,8 +876,7 @@ Value DataGrid::footerValue(int column) const { return m_footer->valueOf(column)
 
 void DataGrid::setFilterRowVisible(bool on)
 {
-    if (on == m_filterRowVisible)
-        return;
+    if (on == m_filterRowVisible) return;
     m_filterRowVisible = on;
     static_cast<BandedHeader*>(horizontalHeader())->setBottomReserve(on ? fontMetrics().height() + 8 : 0);
     if (on) {
@@ -969,11 +896,9 @@ void DataGrid::setFilterRowVisible(bool on)
 void DataGrid::setColumnFilter(int column, const QString& text)
 {
     const QList<GridColumn>& cols = m_model->columns();
-    if (!m_filterRow || column < 0 || column >= cols.size())
-        return;
+    if (!m_filterRow || column < 0 || column >= cols.size()) return;
     m_columnFilters.insert(cols[column].fieldName.toLower(), text);
-    if (QLineEdit* e = m_filterRow->edit(column); e && e->text() != text)
-        e->setText(text);
+    if (QLineEdit* e = m_filterRow->edit(column); e && e->text() != text) e->setText(text);
     applyColumnFilters();
 }
 
@@ -982,18 +907,15 @@ QLineEdit* DataGrid::filterEditor(int column) const { return m_filterRow ? m_fil
 QString DataGrid::filterExpression() const
 {
     const DataSet* ds = m_model->dataSet();
-    if (!m_filterRow || !ds)
-        return {};
+    if (!m_filterRow || !ds) return {};
     QStringList parts;
     const QList<GridColumn>& cols = m_model->columns();
     for (int c = 0; c < cols.size(); ++c) {
         const int fi = m_model->fieldIndexOf(c);
-        if (fi < 0)
-            continue;
+        if (fi < 0) continue;
         const QString cond = columnCondition(ds->fieldDefs().at(fi).name, ds->fieldDefs().at(fi).type,
                                              m_columnFilters.value(cols[c].fieldName.toLower()));
-        if (!cond.isEmpty())
-            parts << cond;
+        if (!cond.isEmpty()) parts << cond;
     }
     return parts.join(QStringLiteral(" and "));
 }
@@ -1023,15 +945,11 @@ void DataGrid::applyColumnFilters()
     emit columnFiltersChanged();
 }
 
-int DataGrid::filterRowHeight() const
-{
-    return static_cast<const BandedHeader*>(horizontalHeader())->bottomReserve();
-}
+int DataGrid::filterRowHeight() const { return static_cast<const BandedHeader*>(horizontalHeader())->bottomReserve(); }
 
 void DataGrid::placeFilterRow()
 {
-    if (!m_filterRow)
-        return;
+    if (!m_filterRow) return;
     const QHeaderView* h = horizontalHeader();
     const int top = h->isHidden() ? frameWidth() : h->geometry().bottom() + 1 - filterRowHeight();
     m_filterRow->setGeometry(frameWidth(), top, width() - 2 * frameWidth(), filterRowHeight());
@@ -1041,28 +959,25 @@ void DataGrid::placeFilterRow()
 
 int DataGrid::footerHeight() const
 {
-    if (!m_footerVisible)
-        return 0;
+    if (!m_footerVisible) return 0;
     const QList<GridColumn>& cols = m_model->columns();
-    const bool any = std::any_of(cols.begin(), cols.end(), [](const GridColumn& c) { return c.footer != FooterKind::None; });
+    const bool any = std::any_of(cols.begin(), cols.end(),
+                                 [](const GridColumn& c) { return c.footer != FooterKind::None; });
     return any ? fontMetrics().height() + 8 : 0;
 }
 
 int DataGrid::shownWidth(int column) const
 {
     // A hidden section reports no width; it keeps the one it had for when it comes back.
-    if (!isColumnHidden(column))
-        return columnWidth(column);
+    if (!isColumnHidden(column)) return columnWidth(column);
     return m_hiddenWidths.value(column, m_model->columns().value(column).width);
 }
 
 void DataGrid::hideColumn(int column, bool hidden)
 {
-    if (hidden && !isColumnHidden(column))
-        m_hiddenWidths.insert(column, columnWidth(column));
+    if (hidden && !isColumnHidden(column)) m_hiddenWidths.insert(column, columnWidth(column));
     setColumnHidden(column, hidden);
-    if (!hidden && m_hiddenWidths.contains(column))
-        setColumnWidth(column, m_hiddenWidths.take(column));
+    if (!hidden && m_hiddenWidths.contains(column)) setColumnWidth(column, m_hiddenWidths.take(column));
 }
 
 void DataGrid::setColumnVisible(int column, bool visible)
@@ -1079,8 +994,7 @@ QList<int> DataGrid::visualOrder() const
 {
     QList<int> out;
     const QHeaderView* h = horizontalHeader();
-    for (int v = 0; v < h->count(); ++v)
-        out << h->logicalIndex(v);
+    for (int v = 0; v < h->count(); ++v) out << h->logicalIndex(v);
     return out;
 }
 
@@ -1088,8 +1002,7 @@ QList<int> DataGrid::visualColumns() const
 {
     QList<int> out;
     for (int logical : visualOrder())
-        if (!isColumnHidden(logical))
-            out << logical;
+        if (!isColumnHidden(logical)) out << logical;
     return out;
 }
 
@@ -1116,25 +1029,21 @@ void DataGrid::applyLayoutText(const QString& text)
         const int rowHeight = text.mid(bar + 1).toInt(&ok);
         if (ok && rowHeight >= 8 && rowHeight <= 200) {
             verticalHeader()->setDefaultSectionSize(rowHeight);
-            if (m_frozen)
-                m_frozen->verticalHeader()->setDefaultSectionSize(rowHeight);
+            if (m_frozen) m_frozen->verticalHeader()->setDefaultSectionSize(rowHeight);
         }
     }
     QHeaderView* h = horizontalHeader();
     int target = 0;
     for (const QString& entry : cols.split(';', Qt::SkipEmptyParts)) {
         const QStringList f = entry.split(',');
-        if (f.size() != 3)
-            continue;
+        if (f.size() != 3) continue;
         const int logical = columnOf(f[0]);
-        if (logical < 0)
-            continue;
+        if (logical < 0) continue;
         h->moveSection(h->visualIndex(logical), target++);
         bool ok = false;
         const int width = f[1].toInt(&ok);
         hideColumn(logical, false);
-        if (ok && width > 0 && width < 4000)
-            setColumnWidth(logical, width);
+        if (ok && width > 0 && width < 4000) setColumnWidth(logical, width);
         hideColumn(logical, f[2] == QLatin1String("0"));
     }
     syncFrozenColumns();
@@ -1150,8 +1059,7 @@ void DataGrid::saveLayout(IniFile& ini, const QString& section) const
 void DataGrid::restoreLayout(const IniFile& ini, const QString& section)
 {
     const QString text = ini.readString(section, objectName());
-    if (!text.isEmpty())
-        applyLayoutText(text);
+    if (!text.isEmpty()) applyLayoutText(text);
 }
 
 void DataGrid::applyColumnWidths()
@@ -1172,14 +1080,12 @@ void DataGrid::followCursor()
 {
     DataSet* ds = m_model->dataSet();
     const int row = ds && ds->active() ? ds->recNo() - 1 : -1;
-    if (row == currentRow())
-        return;
+    if (row == currentRow()) return;
     m_syncing = true;
     if (row >= 0 && row < m_model->rowCount()) {
         const int col = std::max(0, currentIndex().column());
         const QModelIndex target = m_model->index(row, col);
-        selectionModel()->setCurrentIndex(
-            target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(target);
     } else {
         selectionModel()->clear();
@@ -1191,8 +1097,7 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 {
     QTableView::currentChanged(current, previous);
     DataSet* ds = m_model->dataSet();
-    if (m_syncing || !ds || !ds->active() || !current.isValid() || current.row() + 1 == ds->recNo())
-        return;
+    if (m_syncing || !ds || !ds->active() || !current.isValid() || current.row() + 1 == ds->recNo()) return;
     try {
         ds->setRecNo(current.row() + 1);
     } catch (const DataSetError&) {
@@ -1206,14 +1111,12 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 
 int DataGrid::frozenWidth() const
 {
-    if (!m_frozen || m_frozenCount <= 0)
-        return 0;
+    if (!m_frozen || m_frozenCount <= 0) return 0;
     int w = 0;
     const QHeaderView* h = horizontalHeader();
     for (int v = 0; v < std::min(m_frozenCount, h->count()); ++v) {
         const int logical = h->logicalIndex(v);
-        if (!h->isSectionHidden(logical))
-            w += h->sectionSize(logical);
+        if (!h->isSectionHidden(logical)) w += h->sectionSize(logical);
     }
     return w;
 }
@@ -1265,8 +1168,7 @@ const QString GridRowsMimeData::kMimeType = QStringLiteral("application/x-qm-gri
 GridRowsMimeData::GridRowsMimeData(DataGrid* grid, const QList<int>& rows) : m_grid(grid), m_rows(rows)
 {
     QByteArray text;
-    for (int r : rows)
-        text += QByteArray::number(r) + ' ';
+    for (int r : rows) text += QByteArray::number(r) + ' ';
     setData(kMimeType, text.trimmed());
 }
 
@@ -1280,8 +1182,7 @@ void DataGrid::setRowDrag(bool on)
 {
     m_rowDrag = on;
     for (QTableView* v : {static_cast<QTableView*>(this), m_frozen}) {
-        if (!v)
-            continue;
+        if (!v) continue;
         v->setDragEnabled(on);
         v->setDragDropMode(on ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
     }
@@ -1291,8 +1192,7 @@ GridRowsMimeData* DataGrid::rowDragData() { return new GridRowsMimeData(this, se
 
 void DataGrid::startDrag(Qt::DropActions)
 {
-    if (!m_rowDrag)
-        return;
+    if (!m_rowDrag) return;
     auto* drag = new QDrag(this);
     drag->setMimeData(rowDragData());
     drag->exec(Qt::MoveAction);   // the target does the work; nothing moves here
@@ -1300,8 +1200,7 @@ void DataGrid::startDrag(Qt::DropActions)
 
 void DataGrid::syncFrozenColumns()
 {
-    if (!m_frozen)
-        return;
+    if (!m_frozen) return;
     const QHeaderView* h = horizontalHeader();
     for (int logical = 0; logical < m_model->columnCount(); ++logical) {
         const bool frozen = h->visualIndex(logical) < m_frozenCount && !h->isSectionHidden(logical);
@@ -1319,24 +1218,20 @@ void DataGrid::syncFrozenColumns()
 
 void DataGrid::placeFrozen()
 {
-    if (!m_frozen)
-        return;
+    if (!m_frozen) return;
     const int left = frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
     if (m_frozen->horizontalHeader()->height() != horizontalHeader()->height())
         m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
-    m_frozen->setGeometry(left, frameWidth(), frozenWidth(),
-                          viewport()->height() + horizontalHeader()->height());
+    m_frozen->setGeometry(left, frameWidth(), frozenWidth(), viewport()->height() + horizontalHeader()->height());
     m_frozen->raise();
-    if (m_filterRow)
-        m_filterRow->raise();
+    if (m_filterRow) m_filterRow->raise();
 }
 
 void DataGrid::placeFooter()
 {
     const int h = footerHeight();
     m_footer->setVisible(h > 0);
-    if (h == 0)
-        return;
+    if (h == 0) return;
     const QRect vp = viewport()->geometry();
     const int left = frameWidth();
     m_footer->setGeometry(left, vp.bottom() + 1, width() - 2 * frameWidth(), h);
@@ -1347,8 +1242,7 @@ void DataGrid::placeFooter()
 void DataGrid::updateGeometries()
 {
     QTableView::updateGeometries();
-    if (m_placing)
-        return;
+    if (m_placing) return;
     m_placing = true;
     // The table sets the header margins itself; the footer takes a strip below the rows.
     if (const QMargins m = viewportMargins(); m.bottom() != footerHeight())
@@ -1370,11 +1264,9 @@ void DataGrid::resizeEvent(QResizeEvent* event)
 // The cell editor open in the grid: the focused widget's ancestor that sits on the viewport.
 QWidget* DataGrid::openEditor() const
 {
-    if (state() != QAbstractItemView::EditingState)
-        return nullptr;
+    if (state() != QAbstractItemView::EditingState) return nullptr;
     QWidget* w = QApplication::focusWidget();
-    while (w && w->parentWidget() != viewport())
-        w = w->parentWidget();
+    while (w && w->parentWidget() != viewport()) w = w->parentWidget();
     return w;
 }
 
@@ -1390,10 +1282,8 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
         const QPersistentModelIndex at = currentIndex();
         QAbstractItemDelegate* delegate = itemDelegateForIndex(at);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
-        if (editor && delegate && at.isValid())
-            delegate->setModelData(editor, model(), at);
-        if (!self)
-            return;
+        if (editor && delegate && at.isValid()) delegate->setModelData(editor, model(), at);
+        if (!self) return;
         // A plain Enter only ended the edit; with Enter as Tab it goes on to the next cell.
         if (!m_enterAsTab && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
             event->accept();
@@ -1425,13 +1315,11 @@ bool DataGrid::viewportEvent(QEvent* event)
         auto* he = static_cast<QHelpEvent*>(event);
         const QModelIndex i = indexAt(he->pos());
         const QString hint = i.isValid() ? hintAt(i.row(), i.column()) : QString();
-        if (hint.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(he->globalPos(), hint, viewport());
+        if (hint.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(he->globalPos(), hint, viewport());
         return true;
     }
     return QTableView::viewportEvent(event);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -54,15 +54,15 @@ enum class SortMarker { None, Down, Up };
 
 struct GridColumn {
     QString fieldName{};
-    QString title{};        // empty: the field name; "group|title": two header rows, the group
-                            // spanning its neighbours of the same group
-    int width = 80;         // pixels
+    QString title{};   // empty: the field name; "group|title": two header rows, the group
+                       // spanning its neighbours of the same group
+    int width = 80;    // pixels
     bool visible = true;
-    QString displayFormat{};  // numbers: "0.00", "#,##0.00", "0.##"; empty: the value's own text
+    QString displayFormat{};   // numbers: "0.00", "#,##0.00", "0.##"; empty: the value's own text
     FooterKind footer = FooterKind::None;
-    QString footerText{};     // FooterKind::Text: the text shown; Count: the text before the number
-    bool checkBox = false;  // shown as a check box; toggled by a click in an editable grid
-    bool readOnly = false;  // never edited, even in an editable grid
+    QString footerText{};    // FooterKind::Text: the text shown; Count: the text before the number
+    bool checkBox = false;   // shown as a check box; toggled by a click in an editable grid
+    bool readOnly = false;   // never edited, even in an editable grid
 };
 
 class DataGrid : public QTableView {
@@ -153,7 +153,7 @@ public:
     void setFilterRowVisible(bool on);
     bool filterRowVisible() const { return m_filterRowVisible; }
     void setColumnFilter(int column, const QString& text);   // as if typed into the box
-    QLineEdit* filterEditor(int column) const;   // null when the row is off
+    QLineEdit* filterEditor(int column) const;               // null when the row is off
     // The data-set filter the boxes make ("" when all are empty).
     QString filterExpression() const;
 
@@ -231,4 +231,4 @@ private:
     QHash<int, int> m_hiddenWidths;   // logical column -> width it had when it was hidden
 };
 
-} // namespace qm
+}   // namespace qm

@@ -19,8 +19,7 @@ class FormBase : public QDialog {
 public:
     // formName becomes the objectName (F_Account, F_Login, ...): ini sections and tests find
     // the form by it. caption is the window title the operator sees.
-    explicit FormBase(const QString& formName, const QString& caption = {},
-                      QWidget* parent = nullptr);
+    explicit FormBase(const QString& formName, const QString& caption = {}, QWidget* parent = nullptr);
     ~FormBase() override;
 
     QString formName() const { return objectName(); }
@@ -85,4 +84,4 @@ private:
 QString controlState(const QWidget* control);
 bool setControlState(QWidget* control, const QString& value);
 
-} // namespace qm
+}   // namespace qm

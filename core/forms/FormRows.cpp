@@ -13,7 +13,8 @@ int addRows(QGridLayout* grid, QWidget* owner, const QList<Row>& rows, const Row
     for (const Row& cells : rows) {
         int column = 0;
         for (const Cell& c : cells) {
-            if (!c.caption.isEmpty()) grid->addWidget(new QLabel(c.caption, owner), row, column++, place.captionAlignment);
+            if (!c.caption.isEmpty())
+                grid->addWidget(new QLabel(c.caption, owner), row, column++, place.captionAlignment);
             if (c.control) grid->addWidget(c.control, row, column, 1, c.span);
             else if (c.layout) grid->addLayout(c.layout, row, column, 1, c.span);
             if (c.stretch) grid->setColumnStretch(column, c.stretch);
@@ -45,4 +46,4 @@ Row commands(QWidget* owner, const QList<Command>& list)
     return cells;
 }
 
-} // namespace qm::forms
+}   // namespace qm::forms

@@ -63,4 +63,4 @@ struct Command {
 // for a bar or a row.
 Row commands(QWidget* owner, const QList<Command>& list);
 
-} // namespace qm::forms
+}   // namespace qm::forms

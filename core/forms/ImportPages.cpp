@@ -30,8 +30,7 @@ QLineEdit* addFileRow(QWidget* page, QBoxLayout* layout, QAbstractButton* browse
     return edit;
 }
 
-QTableWidget* makeMapGrid(QWidget* parent, const QStringList& targets, const QStringList& headerLabels,
-                          int firstNumber)
+QTableWidget* makeMapGrid(QWidget* parent, const QStringList& targets, const QStringList& headerLabels, int firstNumber)
 {
     auto* grid = new QTableWidget(int(targets.size()), 2, parent);
     grid->setObjectName(QStringLiteral("StringGrid1"));
@@ -48,10 +47,7 @@ QTableWidget* makeMapGrid(QWidget* parent, const QStringList& targets, const QSt
     return grid;
 }
 
-QComboBox* mapCombo(const QTableWidget* grid, int row)
-{
-    return static_cast<QComboBox*>(grid->cellWidget(row, 1));
-}
+QComboBox* mapCombo(const QTableWidget* grid, int row) { return static_cast<QComboBox*>(grid->cellWidget(row, 1)); }
 
 LogPage makeLogPage(QPushButton* done)
 {
@@ -83,4 +79,4 @@ std::optional<workbook::Sheet> openWorkbook(const QString& path, QLineEdit* file
     return sheet;
 }
 
-} // namespace qm::importpages
+}   // namespace qm::importpages

@@ -38,4 +38,4 @@ LogPage makeLogPage(QPushButton* done);
 std::optional<workbook::Sheet> openWorkbook(const QString& path, QLineEdit* fileEdit, QPushButton* importButton,
                                             const QString& failure = QStringLiteral("打开EXCEL失败,错误信息:"));
 
-} // namespace qm::importpages
+}   // namespace qm::importpages

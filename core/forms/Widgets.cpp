@@ -29,8 +29,7 @@ public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
+        if (hint == SH_LineEdit_PasswordCharacter) return '*';
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
@@ -45,20 +44,18 @@ QStyle* starPasswordStyle()
     return style;
 }
 
-} // namespace
+}   // namespace
 
 NumericValidator::NumericValidator(int decimals, bool allowSign, QObject* parent)
     : QValidator(parent), m_decimals(decimals), m_allowSign(allowSign)
-{
-}
+{}
 
 QValidator::State NumericValidator::validate(QString& input, int&) const
 {
     int i = 0;
     const int n = int(input.size());
     if (i < n && (input[i] == u'-' || input[i] == u'+')) {
-        if (!m_allowSign)
-            return Invalid;
+        if (!m_allowSign) return Invalid;
         ++i;
     }
     int intDigits = 0;
@@ -68,20 +65,16 @@ QValidator::State NumericValidator::validate(QString& input, int&) const
     }
     int fracDigits = 0;
     if (i < n && input[i] == u'.') {
-        if (m_decimals == 0)
-            return Invalid;
+        if (m_decimals == 0) return Invalid;
         ++i;
         while (i < n && isAsciiDigit(input[i])) {
             ++i;
             ++fracDigits;
         }
     }
-    if (i != n)
-        return Invalid;
-    if (m_decimals > 0 && fracDigits > m_decimals)
-        return Invalid;
-    if (intDigits + fracDigits == 0)
-        return Intermediate;
+    if (i != n) return Invalid;
+    if (m_decimals > 0 && fracDigits > m_decimals) return Invalid;
+    if (intDigits + fracDigits == 0) return Intermediate;
     return Acceptable;
 }
 
@@ -103,8 +96,7 @@ Currency NumericEdit::money() const { return Currency::parse(text()).value_or(Cu
 
 void NumericEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (!m_emptyText.isEmpty() && !hasAcceptableInput())
-        setText(m_emptyText);
+    if (!m_emptyText.isEmpty() && !hasAcceptableInput()) setText(m_emptyText);
     QLineEdit::focusOutEvent(event);
 }
 
@@ -113,8 +105,7 @@ RadioGroup::RadioGroup(const QString& title, QWidget* parent)
 {
     m_group->setExclusive(true);
     connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (on)
-            emit itemIndexChanged(id);
+        if (on) emit itemIndexChanged(id);
     });
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(8, 4, 8, 4);
@@ -141,8 +132,7 @@ void RadioGroup::setItems(const QStringList& items, int columns)
 QStringList RadioGroup::items() const
 {
     QStringList out;
-    for (int i = 0; QRadioButton* b = button(i); ++i)
-        out << b->text();
+    for (int i = 0; QRadioButton* b = button(i); ++i) out << b->text();
     return out;
 }
 
@@ -163,15 +153,9 @@ void RadioGroup::setItemIndex(int index)
     }
 }
 
-QRadioButton* RadioGroup::button(int index) const
-{
-    return qobject_cast<QRadioButton*>(m_group->button(index));
-}
+QRadioButton* RadioGroup::button(int index) const { return qobject_cast<QRadioButton*>(m_group->button(index)); }
 
-StatusPanes::StatusPanes(QWidget* parent) : QStatusBar(parent)
-{
-    setSizeGripEnabled(false);
-}
+StatusPanes::StatusPanes(QWidget* parent) : QStatusBar(parent) { setSizeGripEnabled(false); }
 
 int StatusPanes::addPane(int width, const QString& text)
 {
@@ -196,8 +180,7 @@ int StatusPanes::paneCount() const { return int(m_panes.size()); }
 
 void StatusPanes::setPaneText(int index, const QString& text)
 {
-    if (QLabel* l = pane(index))
-        l->setText(text);
+    if (QLabel* l = pane(index)) l->setText(text);
 }
 
 QString StatusPanes::paneText(int index) const
@@ -206,10 +189,7 @@ QString StatusPanes::paneText(int index) const
     return l ? l->text() : QString();
 }
 
-QLabel* StatusPanes::pane(int index) const
-{
-    return index >= 0 && index < m_panes.size() ? m_panes[index] : nullptr;
-}
+QLabel* StatusPanes::pane(int index) const { return index >= 0 && index < m_panes.size() ? m_panes[index] : nullptr; }
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text)
 {
@@ -222,8 +202,7 @@ QLineEdit* makeEdit(QWidget* parent, const QString& name, const QString& inputMa
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    if (!inputMask.isEmpty())
-        e->setInputMask(inputMask);
+    if (!inputMask.isEmpty()) e->setInputMask(inputMask);
     e->setReadOnly(readOnly);
     return e;
 }
@@ -279,8 +258,8 @@ QRadioButton* makeRadioButton(QWidget* parent, const QString& name, const QStrin
     return r;
 }
 
-RadioGroup* makeRadioGroup(QWidget* parent, const QString& name, const QString& title,
-                           const QStringList& items, int columns)
+RadioGroup* makeRadioGroup(QWidget* parent, const QString& name, const QString& title, const QStringList& items,
+                           int columns)
 {
     auto* g = new RadioGroup(title, parent);
     g->setObjectName(name);
@@ -306,8 +285,8 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& tex
     return b;
 }
 
-QToolButton* makePictureButton(QWidget* parent, const QString& name, const QIcon& icon,
-                               const QString& hint, const QString& caption)
+QToolButton* makePictureButton(QWidget* parent, const QString& name, const QIcon& icon, const QString& hint,
+                               const QString& caption)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
@@ -330,4 +309,4 @@ QTabWidget* makePageControl(QWidget* parent, const QString& name)
     return t;
 }
 
-} // namespace qm
+}   // namespace qm

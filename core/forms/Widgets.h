@@ -101,32 +101,28 @@ enum class ComboStyle { DropDownList, DropDown };   // pick from the list only /
 
 // A label the form fills, found by its name.
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {});
-QLineEdit* makeEdit(QWidget* parent, const QString& name, const QString& inputMask = {},
-                    bool readOnly = false);
+QLineEdit* makeEdit(QWidget* parent, const QString& name, const QString& inputMask = {}, bool readOnly = false);
 // Each typed character shows as "*".
 QLineEdit* makePasswordEdit(QWidget* parent, const QString& name);
-NumericEdit* makeNumericEdit(QWidget* parent, const QString& name, int decimals = 2,
-                             bool allowSign = true);
+NumericEdit* makeNumericEdit(QWidget* parent, const QString& name, int decimals = 2, bool allowSign = true);
 // The amount box of the partner editors: digits, one sign typed at the start, one decimal
 // point, at most two decimals; "0.00" when left empty. Starts at "0".
 NumericEdit* makeAmountEdit(QWidget* parent, const QString& name);
 // An editable combo never adds what was typed to its list, and completes case-sensitively:
 // operator and partner names are matched exactly.
-QComboBox* makeComboBox(QWidget* parent, const QString& name,
-                        ComboStyle style = ComboStyle::DropDownList);
-QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QString& text,
-                        bool checked = false);
+QComboBox* makeComboBox(QWidget* parent, const QString& name, ComboStyle style = ComboStyle::DropDownList);
+QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QString& text, bool checked = false);
 QRadioButton* makeRadioButton(QWidget* parent, const QString& name, const QString& text);
-RadioGroup* makeRadioGroup(QWidget* parent, const QString& name, const QString& title,
-                           const QStringList& items, int columns = 1);
+RadioGroup* makeRadioGroup(QWidget* parent, const QString& name, const QString& title, const QStringList& items,
+                           int columns = 1);
 // Shows and takes dates as "yyyy-mm-dd", with a calendar drop-down; starts on today.
 QDateEdit* makeDateEdit(QWidget* parent, const QString& name, const QDate& date = QDate::currentDate());
 // A push button that leaves Enter to the form (never the default button); the hint, when
 // given, as its tooltip.
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QString& hint = {});
 // A picture button: icon, optional caption under it, the hint as tooltip.
-QToolButton* makePictureButton(QWidget* parent, const QString& name, const QIcon& icon,
-                               const QString& hint, const QString& caption = {});
+QToolButton* makePictureButton(QWidget* parent, const QString& name, const QIcon& icon, const QString& hint,
+                               const QString& caption = {});
 QTabWidget* makePageControl(QWidget* parent, const QString& name);
 
-} // namespace qm
+}   // namespace qm

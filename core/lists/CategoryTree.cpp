@@ -28,8 +28,7 @@ void buildUnder(const QString& code, const QHash<QString, QList<int>>& byParent,
                 bool withRate, QSet<QString>& onPath, std::vector<Node>& out)
 {
     const auto it = byParent.constFind(code);
-    if (it == byParent.constEnd())
-        return;
+    if (it == byParent.constEnd()) return;
     onPath.insert(code);
     for (int r : *it) {
         const Row& row = rows[size_t(r)];
@@ -43,8 +42,7 @@ void buildUnder(const QString& code, const QHash<QString, QList<int>>& byParent,
         } else {
             n.data.Caption = row.name;
         }
-        if (!onPath.contains(row.child))
-            buildUnder(row.child, byParent, rows, withRate, onPath, n.children);
+        if (!onPath.contains(row.child)) buildUnder(row.child, byParent, rows, withRate, onPath, n.children);
         out.push_back(std::move(n));
     }
     onPath.remove(code);
@@ -54,21 +52,18 @@ void buildUnder(const QString& code, const QHash<QString, QList<int>>& byParent,
 std::optional<qint64> scalar(const QString& sql)
 {
     DataSet ds;
-    if (!Select_SQL(sql, ds))
-        return std::nullopt;
-    if (!ds.active() || ds.isEmpty() || ds.fieldCount() == 0)
-        return 0;
+    if (!Select_SQL(sql, ds)) return std::nullopt;
+    if (!ds.active() || ds.isEmpty() || ds.fieldCount() == 0) return 0;
     ds.first();
     return ds.value(0).toInt();
 }
 
-} // namespace
+}   // namespace
 
 bool isCategoryTable(const QString& table)
 {
     for (const char* t : {"Part_Class", "Customer_Type", "Provide_Type"})
-        if (table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
-            return true;
+        if (table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
@@ -77,8 +72,7 @@ QString codeOf(qint64 number) { return QStringLiteral("%1").arg(number, 8, 10, Q
 std::vector<Node> build(const DataSet& source, const QString& parentCode, bool withRate)
 {
     std::vector<Node> out;
-    if (!source.active())
-        return out;
+    if (!source.active()) return out;
     // One private copy in natural order: the source's cursor, index and filter stay as they are.
     DataSet copy;
     copy.setData(source.data());
@@ -87,8 +81,7 @@ std::vector<Node> build(const DataSet& source, const QString& parentCode, bool w
     const int fChild = copy.fieldIndex(QStringLiteral("Child_Num"));
     const int fName = copy.fieldIndex(QStringLiteral("NoteName"));
     const int fJf = copy.fieldIndex(QStringLiteral("jf"));
-    if (fFather < 0 || fChild < 0)
-        return out;
+    if (fFather < 0 || fChild < 0) return out;
     std::vector<Row> rows;
     QHash<QString, QList<int>> byParent;
     for (copy.first(); !copy.eof(); copy.next()) {
@@ -105,45 +98,37 @@ std::vector<Node> build(const DataSet& source, const QString& parentCode, bool w
 
 std::optional<Added> addRow(const QString& table, const QString& parentCode)
 {
-    if (!isCategoryTable(table))
-        return std::nullopt;
-    const std::optional<qint64> counter =
-        scalar(QStringLiteral("select ident_current(%1)").arg(sql::quote(table)));
-    if (!counter)
-        return std::nullopt;
+    if (!isCategoryTable(table)) return std::nullopt;
+    const std::optional<qint64> counter = scalar(QStringLiteral("select ident_current(%1)").arg(sql::quote(table)));
+    if (!counter) return std::nullopt;
     qint64 next = *counter + 1;
     PublicState& s = pub();
     for (int attempt = 0; attempt < kAddAttempts; ++attempt) {
         const QString code = codeOf(next);
         // One statement, run by the server inside its transaction: the count sees every row
         // stored before it, and a taken code divides by zero, which refuses the insert.
-        const QString insert =
-            QStringLiteral("insert into %1(Father_Num,Child_Num,NoteName,Folder,FileType)"
-                           " select %2,%3,%4,0,0/(1-count(*)) from %1 where Child_Num=%3")
-                .arg(table, sql::quote(parentCode), sql::quote(code), sql::quote(kNewCaption));
-        const std::optional<int> result =
-            callServer([&] { return s._Server.pos()->Exe_SQL(s.Client_Database, s.Result_Str, insert); });
-        if (!result)
-            return std::nullopt;   // the local error has been shown
+        const QString insert = QStringLiteral("insert into %1(Father_Num,Child_Num,NoteName,Folder,FileType)"
+                                              " select %2,%3,%4,0,0/(1-count(*)) from %1 where Child_Num=%3")
+                                   .arg(table, sql::quote(parentCode), sql::quote(code), sql::quote(kNewCaption));
+        const std::optional<int> result = callServer(
+            [&] { return s._Server.pos()->Exe_SQL(s.Client_Database, s.Result_Str, insert); });
+        if (!result) return std::nullopt;   // the local error has been shown
         const QString refusal = s.Result_Str;
         const QString whereCode = QStringLiteral(" from %1 where Child_Num=%2").arg(table, sql::quote(code));
         if (*result == 0) {
             const std::optional<qint64> id = scalar(QStringLiteral("select id") + whereCode);
-            if (!id)
-                return std::nullopt;
+            if (!id) return std::nullopt;
             return Added{int(*id), code};
         }
         const std::optional<qint64> taken = scalar(QStringLiteral("select count(*)") + whereCode);
-        if (!taken)
-            return std::nullopt;
+        if (!taken) return std::nullopt;
         if (*taken == 0) {
             ui::showMessage(QStringLiteral("服务器返回提示！") + refusal);
             return std::nullopt;
         }
         // Someone else stored this code meanwhile: take the counter as it stands now.
         const std::optional<qint64> now = scalar(QStringLiteral("select ident_current(%1)").arg(sql::quote(table)));
-        if (!now)
-            return std::nullopt;
+        if (!now) return std::nullopt;
         next = std::max(next + 1, *now + 1);
     }
     ui::showMessage(QStringLiteral("服务器返回提示！") + QStringLiteral("新类型的编号已被占用，请重试。"));
@@ -152,16 +137,15 @@ std::optional<Added> addRow(const QString& table, const QString& parentCode)
 
 bool renameRow(const QString& table, int id, const QString& name)
 {
-    if (!isCategoryTable(table))
-        return false;
-    return Exec_SQL(QStringLiteral("update %1 set NoteName=%2 where id=%3").arg(table, sql::quote(name), QString::number(id)));
+    if (!isCategoryTable(table)) return false;
+    return Exec_SQL(
+        QStringLiteral("update %1 set NoteName=%2 where id=%3").arg(table, sql::quote(name), QString::number(id)));
 }
 
 bool deleteRow(const QString& table, int id)
 {
-    if (!isCategoryTable(table))
-        return false;
+    if (!isCategoryTable(table)) return false;
     return Exec_SQL(QStringLiteral("Delete from %1 where ID=%2").arg(table, QString::number(id)));
 }
 
-} // namespace qm::category
+}   // namespace qm::category

@@ -14,15 +14,15 @@ class DataSet;
 
 // The record every tree node carries.
 struct TTree_NodeDate {
-    int Auto_ID = 0;          // the row's ID
-    QString Num;              // Child_Num, trimmed: the code other tables store
+    int Auto_ID = 0;   // the row's ID
+    QString Num;       // Child_Num, trimmed: the code other tables store
     QString Caption;
-    bool Folder_Type = false; // true for a node made by adding
+    bool Folder_Type = false;   // true for a node made by adding
     int File_Type = 0;
     bool Pass_Type = false;
     QString PassText;
-    Currency jf;              // points rate (points tree only)
-    QString splx;             // the caption without the rate (points tree only)
+    Currency jf;    // points rate (points tree only)
+    QString splx;   // the caption without the rate (points tree only)
 };
 
 namespace category {
@@ -61,8 +61,8 @@ bool renameRow(const QString& table, int id, const QString& name);
 // Result of the statement; failures have been shown by the gateway.
 bool deleteRow(const QString& table, int id);
 
-} // namespace category
+}   // namespace category
 
-} // namespace qm
+}   // namespace qm
 
 Q_DECLARE_METATYPE(qm::TTree_NodeDate)

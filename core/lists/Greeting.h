@@ -6,7 +6,7 @@
 namespace qm::greeting {
 
 struct Holiday {
-    bool lunar;          // month-day of the Chinese lunar calendar
+    bool lunar;             // month-day of the Chinese lunar calendar
     const char* monthDay;   // "mm-dd"
     const char* name;       // what the picture says
 };
@@ -19,4 +19,4 @@ constexpr int kCount = 12;
 // that falls on the mid-autumn festival greets the festival); 0 on any other day.
 int greetingNumber(const QDate& day);
 
-} // namespace qm::greeting
+}   // namespace qm::greeting

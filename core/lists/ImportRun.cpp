@@ -50,7 +50,8 @@ const QStringList& ImportLog::finish()
 {
     if (!m_finished) {
         m_finished = true;
-        m_lines << QStringLiteral("导入") + m_noun + QStringLiteral("完成；导入成功%1个，导入失败%2个").arg(m_succeeded).arg(m_failed);
+        m_lines << QStringLiteral("导入") + m_noun
+                + QStringLiteral("完成；导入成功%1个，导入失败%2个").arg(m_succeeded).arg(m_failed);
     }
     return m_lines;
 }
@@ -69,7 +70,8 @@ QStringList groupOutcomes(std::optional<int> result, const QString& replyText, c
     } catch (const PacketError& e) {
         return everyRow(QString::fromUtf8(e.what()));
     }
-    const QString reason = QString::fromLatin1(catalogue::kGroupReason.data(), qsizetype(catalogue::kGroupReason.size()));
+    const QString reason = QString::fromLatin1(catalogue::kGroupReason.data(),
+                                               qsizetype(catalogue::kGroupReason.size()));
     qsizetype column = -1;
     for (qsizetype i = 0; i < answer.fields.size(); ++i)
         if (answer.fields[i].name.compare(reason, Qt::CaseInsensitive) == 0) column = i;
@@ -83,7 +85,9 @@ QStringList groupOutcomes(std::optional<int> result, const QString& replyText, c
     return out;
 }
 
-GroupedRows::GroupedRows(ImportLog& log, int perGroup, Send send) : m_log(log), m_perGroup(perGroup), m_send(std::move(send)) {}
+GroupedRows::GroupedRows(ImportLog& log, int perGroup, Send send)
+    : m_log(log), m_perGroup(perGroup), m_send(std::move(send))
+{}
 
 void GroupedRows::notSent(const QString& name, const QString& failure)
 {
@@ -117,4 +121,4 @@ void GroupedRows::flush()
     m_inGroup = 0;
 }
 
-} // namespace qm::lists
+}   // namespace qm::lists

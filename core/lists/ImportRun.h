@@ -85,4 +85,4 @@ private:
     int m_inGroup = 0;
 };
 
-} // namespace qm::lists
+}   // namespace qm::lists

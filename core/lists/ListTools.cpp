@@ -13,19 +13,16 @@ namespace qm {
 
 QString Get_Selectck(const QStringList& items)
 {
-    if (items.size() <= 1)
-        return QStringLiteral("'无'");
+    if (items.size() <= 1) return QStringLiteral("'无'");
     QStringList quoted;
-    for (qsizetype i = 1; i < items.size(); ++i)
-        quoted << sql::quote(items[i]);
+    for (qsizetype i = 1; i < items.size(); ++i) quoted << sql::quote(items[i]);
     return quoted.join(',');
 }
 
 int Get_Tree_MaxID(const QString& sql)
 {
     DataSet ds;
-    if (!Select_SQL(sql, ds) || !ds.active() || ds.isEmpty() || ds.fieldCount() == 0)
-        return 0;
+    if (!Select_SQL(sql, ds) || !ds.active() || ds.isEmpty() || ds.fieldCount() == 0) return 0;
     ds.first();
     const Value v = ds.value(0);
     return v.isNull() ? 0 : int(v.toInt());
@@ -34,48 +31,40 @@ int Get_Tree_MaxID(const QString& sql)
 bool FindCDSField(const DataSet& ds, const QString& fieldName)
 {
     for (const FieldDef& d : ds.fieldDefs())
-        if (d.name.compare(fieldName, Qt::CaseInsensitive) == 0)
-            return true;
+        if (d.name.compare(fieldName, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
 int GetCDSField_Integer(const DataSet& ds, const QString& fieldName)
 {
-    if (!FindCDSField(ds, fieldName))
-        return 0;
+    if (!FindCDSField(ds, fieldName)) return 0;
     return int(ds.value(fieldName).toInt());
 }
 
 void CDS_Copy(const DataSet& source, DataSet& target)
 {
-    if (target.active())
-        target.close();
+    if (target.active()) target.close();
     target.clearFieldDefs();
-    for (const FieldDef& d : source.fieldDefs())
-        target.addFieldDef(d.name, d.type, d.size);
+    for (const FieldDef& d : source.fieldDefs()) target.addFieldDef(d.name, d.type, d.size);
     target.createDataSet();
     target.append();
-    for (int i = 0; i < source.fieldCount(); ++i)
-        target.field(i).setValue(source.value(i));
+    for (int i = 0; i < source.fieldCount(); ++i) target.field(i).setValue(source.value(i));
     target.post();
 }
 
 QDateTime ChangeDateTime(const QString& text)
 {
-    static const QRegularExpression shape(QStringLiteral(
-        R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+    static const QRegularExpression shape(
+        QStringLiteral(R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
     const QRegularExpressionMatch m = shape.match(text);
     const auto fail = [&] {
         return ConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text).toStdString());
     };
-    if (!m.hasMatch())
-        throw fail();
+    if (!m.hasMatch()) throw fail();
     const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     QTime t(0, 0);
-    if (m.capturedLength(4) > 0)
-        t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!d.isValid() || !t.isValid())
-        throw fail();
+    if (m.capturedLength(4) > 0) t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!d.isValid() || !t.isValid()) throw fail();
     return fmt::wallClock(d, t);
 }
 
@@ -84,15 +73,24 @@ std::optional<DateRange> selectDatePreset(int zt, const QDate& today)
     const QDate monday = today.addDays(1 - today.dayOfWeek());   // Qt: Monday is 1
     const QDate firstOfMonth(today.year(), today.month(), 1);
     switch (zt) {
-    case 0: return DateRange{today, today};
-    case 1: return DateRange{today.addDays(-1), today.addDays(-1)};
-    case 2: return DateRange{today.addDays(-2), today.addDays(-2)};
-    case 3: return DateRange{monday, today};
-    case 4: return DateRange{monday.addDays(-7), monday.addDays(-1)};
-    case 5: return DateRange{firstOfMonth, today};
-    case 6: return DateRange{firstOfMonth.addMonths(-1), firstOfMonth.addDays(-1)};
-    case 7: return DateRange{QDate(2000, 1, 1), today};
-    default: return std::nullopt;
+    case 0:
+        return DateRange{today, today};
+    case 1:
+        return DateRange{today.addDays(-1), today.addDays(-1)};
+    case 2:
+        return DateRange{today.addDays(-2), today.addDays(-2)};
+    case 3:
+        return DateRange{monday, today};
+    case 4:
+        return DateRange{monday.addDays(-7), monday.addDays(-1)};
+    case 5:
+        return DateRange{firstOfMonth, today};
+    case 6:
+        return DateRange{firstOfMonth.addMonths(-1), firstOfMonth.addDays(-1)};
+    case 7:
+        return DateRange{QDate(2000, 1, 1), today};
+    default:
+        return std::nullopt;
     }
 }
 
@@ -102,16 +100,12 @@ std::optional<QStringList> queryColumn(const QString& sql, const QString& fieldN
 {
     ui::BusyCursor busy;
     DataSet ds;
-    if (!Select_SQL(sql, ds))
-        return std::nullopt;
+    if (!Select_SQL(sql, ds)) return std::nullopt;
     QStringList out;
-    if (!ds.active())
-        return out;
+    if (!ds.active()) return out;
     const int fi = ds.fieldIndex(fieldName);
-    if (fi < 0)
-        return out;
-    for (ds.first(); !ds.eof(); ds.next())
-        out << ds.value(fi).toString();
+    if (fi < 0) return out;
+    for (ds.first(); !ds.eof(); ds.next()) out << ds.value(fi).toString();
     return out;
 }
 
@@ -119,8 +113,7 @@ std::optional<QStringList> couriers()
 {
     auto names = queryColumn(QStringLiteral("select Kdxx_Mc from Kdxx where Chain_ID=") + sql::quote(pub().Chain_ID),
                              QStringLiteral("Kdxx_Mc"));
-    if (names)
-        names->prepend(QStringLiteral("不用快递"));
+    if (names) names->prepend(QStringLiteral("不用快递"));
     return names;
 }
 
@@ -141,8 +134,7 @@ std::optional<Chains> chains()
     if (!Select_SQL(QStringLiteral("select Chain_ID,Chain_Name from Chain where Chain_Stop=0"), ds))
         return std::nullopt;
     Chains out;
-    if (!ds.active())
-        return out;
+    if (!ds.active()) return out;
     for (ds.first(); !ds.eof(); ds.next()) {
         out.names << ds.value(QStringLiteral("Chain_Name")).toString();
         out.ids << ds.value(QStringLiteral("Chain_ID")).toString();
@@ -154,11 +146,9 @@ std::optional<Settlements> settlements()
 {
     ui::BusyCursor busy;
     DataSet ds;
-    if (!Select_SQL(QStringLiteral("select Settlement,jhqk,xsqk from Settlement"), ds))
-        return std::nullopt;
+    if (!Select_SQL(QStringLiteral("select Settlement,jhqk,xsqk from Settlement"), ds)) return std::nullopt;
     Settlements out;
-    if (!ds.active())
-        return out;
+    if (!ds.active()) return out;
     for (ds.first(); !ds.eof(); ds.next()) {
         out.names << ds.value(QStringLiteral("Settlement")).toString();
         out.purchaseOnCredit << ds.value(QStringLiteral("jhqk")).toBool();
@@ -171,15 +161,12 @@ QStringList operators(const DataSet& CDS_Czy)
 {
     // Read from a copy: the operator list's cursor marks the operator signed in.
     QStringList out;
-    if (!CDS_Czy.active())
-        return out;
+    if (!CDS_Czy.active()) return out;
     DataSet copy;
     copy.setData(CDS_Czy.data());
     const int fi = copy.fieldIndex(QStringLiteral("U_Name"));
-    if (fi < 0)
-        return out;
-    for (copy.first(); !copy.eof(); copy.next())
-        out << copy.value(fi).toString();
+    if (fi < 0) return out;
+    for (copy.first(); !copy.eof(); copy.next()) out << copy.value(fi).toString();
     return out;
 }
 
@@ -197,8 +184,7 @@ std::optional<QStringList> memberTypes()
 std::optional<QStringList> staff(int zt)
 {
     QString sql = QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_Stop=0");
-    if (pub().Setup_ygxx && zt == 0)
-        sql += QStringLiteral(" and Chain_Name=") + sql::quote(pub().Chain_Name);
+    if (pub().Setup_ygxx && zt == 0) sql += QStringLiteral(" and Chain_Name=") + sql::quote(pub().Chain_Name);
     return queryColumn(sql, QStringLiteral("Personnel_Name"));
 }
 
@@ -223,13 +209,11 @@ std::optional<QStringList> units()
     }
     QStringList out;
     const int fi = ds.fieldIndex(QStringLiteral("P_Unit"));
-    if (fi < 0)
-        return out;
-    for (ds.first(); !ds.eof(); ds.next())
-        out << ds.value(fi).toString();
+    if (fi < 0) return out;
+    for (ds.first(); !ds.eof(); ds.next()) out << ds.value(fi).toString();
     return out;
 }
 
-} // namespace lists
+}   // namespace lists
 
-} // namespace qm
+}   // namespace qm

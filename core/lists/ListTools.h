@@ -72,7 +72,7 @@ struct Settlements {
 };
 std::optional<Settlements> settlements();
 
-QStringList operators(const DataSet& CDS_Czy);   // every U_Name, from the first row
+QStringList operators(const DataSet& CDS_Czy);           // every U_Name, from the first row
 std::optional<QStringList> expenseIncomeKinds(int zt);   // zt 0 expenses, 1 income
 std::optional<QStringList> memberTypes();
 // zt 0 honours the "staff of the operator's branch only" parameter; other zt list everyone.
@@ -80,6 +80,6 @@ std::optional<QStringList> staff(int zt);
 std::optional<QStringList> warehouses();
 std::optional<QStringList> units();   // through the server method Get_dwxx
 
-} // namespace lists
+}   // namespace lists
 
-} // namespace qm
+}   // namespace qm

@@ -15,4 +15,4 @@ TDM& DM()
     return dm;
 }
 
-} // namespace qm
+}   // namespace qm

@@ -23,4 +23,4 @@ public:
 // The program's one data module (DM).
 TDM& DM();
 
-} // namespace qm
+}   // namespace qm

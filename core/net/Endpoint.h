@@ -9,4 +9,4 @@ namespace qm {
 using EndpointReader = std::function<bool(QString& server_name, QString& server_port)>;
 void setEndpointReader(EndpointReader reader);
 
-} // namespace qm
+}   // namespace qm

@@ -7,4 +7,4 @@ namespace qm {
 
 bool Exec_SQL(const QString& SQL_Str, QString* told);
 
-} // namespace qm
+}   // namespace qm

@@ -5,8 +5,7 @@ namespace qm {
 
 ServerMethodsCore::ServerMethodsCore(rpc::Connection* connection)
     : ServerMethodsCore(connection, catalogue::Program::BackOffice)
-{
-}
+{}
 
 ServerMethodsCore::ServerMethodsCore(rpc::Connection* connection, catalogue::Program program)
     : m_connection(connection), m_program(program)
@@ -31,8 +30,9 @@ rpc::Command& ServerMethodsCore::command(catalogue::MethodId id)
     if (!slot) {
         slot = m_connection->createCommand();
         slot->setCommandType(rpc::kServerMethodCommandType);
-        slot->setText(QStringLiteral("TServerMethods1.") +
-                      QString::fromLatin1(catalogue::method(id).name.data(), qsizetype(catalogue::method(id).name.size())));
+        slot->setText(
+            QStringLiteral("TServerMethods1.")
+            + QString::fromLatin1(catalogue::method(id).name.data(), qsizetype(catalogue::method(id).name.size())));
     }
     // A command whose preparation failed is prepared again on the next call.
     if (!slot->prepared()) slot->prepare();
@@ -42,11 +42,14 @@ rpc::Command& ServerMethodsCore::command(catalogue::MethodId id)
 std::unique_ptr<PosServerMethodsClient> makeServerMethodsClient(catalogue::Program program, rpc::Connection* connection)
 {
     switch (program) {
-    case catalogue::Program::BackOffice: return std::make_unique<TServerMethods1Client>(connection);
-    case catalogue::Program::FrontDesk: return std::make_unique<DeskServerMethodsClient>(connection);
-    case catalogue::Program::PointOfSale: return std::make_unique<PosServerMethodsClient>(connection);
+    case catalogue::Program::BackOffice:
+        return std::make_unique<TServerMethods1Client>(connection);
+    case catalogue::Program::FrontDesk:
+        return std::make_unique<DeskServerMethodsClient>(connection);
+    case catalogue::Program::PointOfSale:
+        return std::make_unique<PosServerMethodsClient>(connection);
     }
     return std::make_unique<TServerMethods1Client>(connection);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -22,8 +22,12 @@ namespace qm {
 using OleVariant = rpc::Variant;
 
 namespace net::detail {
-template <class T> struct In { const T& v; };
-template <class T> struct Out { T& v; };
+template <class T> struct In {
+    const T& v;
+};
+template <class T> struct Out {
+    T& v;
+};
 template <class T> In<T> in(const T& v) { return {v}; }
 template <class T> Out<T> out(T& v) { return {v}; }
 
@@ -48,7 +52,7 @@ template <class T> void set(rpc::Parameter& p, const In<T>& a) { put(p, a.v); }
 template <class T> void set(rpc::Parameter& p, const Out<T>& a) { put(p, static_cast<const T&>(a.v)); }
 template <class T> void readBack(const rpc::Parameter&, const In<T>&) {}
 template <class T> void readBack(const rpc::Parameter& p, const Out<T>& a) { take(p, a.v); }
-} // namespace net::detail
+}   // namespace net::detail
 
 class ServerMethodsCore {
 public:
@@ -69,8 +73,7 @@ public:
 protected:
     ServerMethodsCore(rpc::Connection* connection, catalogue::Program program);
 
-    template <class R, class... A>
-    R call(catalogue::MethodId id, const A&... args)
+    template <class R, class... A> R call(catalogue::MethodId id, const A&... args)
     {
         rpc::Command& c = command(id);
         int ordinal = 0;
@@ -127,8 +130,7 @@ private:
 #define QM_PX_METHOD(name, result, ...) \
     QM_PX_RES_##result name(QM_PP_FOR_EACH(QM_PX_DECL, __VA_ARGS__)) \
     { \
-        return call<QM_PX_RES_##result>(::qm::catalogue::MethodId::name, \
-                                        QM_PP_FOR_EACH(QM_PX_ARG, __VA_ARGS__)); \
+        return call<QM_PX_RES_##result>(::qm::catalogue::MethodId::name, QM_PP_FOR_EACH(QM_PX_ARG, __VA_ARGS__)); \
     }
 #define QM_PX_SKIP(...)
 #define QM_PX_POS_ALL QM_PX_METHOD
@@ -148,31 +150,36 @@ private:
 class PosServerMethodsClient : public ServerMethodsCore {
 public:
     explicit PosServerMethodsClient(rpc::Connection* connection)
-        : ServerMethodsCore(connection, catalogue::Program::PointOfSale) {}
+        : ServerMethodsCore(connection, catalogue::Program::PointOfSale)
+    {}
     QM_SERVER_METHODS(QM_PX_IN_POS)
 
 protected:
     PosServerMethodsClient(rpc::Connection* connection, catalogue::Program program)
-        : ServerMethodsCore(connection, program) {}
+        : ServerMethodsCore(connection, program)
+    {}
 };
 
 // The front desk's proxy.
 class DeskServerMethodsClient : public PosServerMethodsClient {
 public:
     explicit DeskServerMethodsClient(rpc::Connection* connection)
-        : PosServerMethodsClient(connection, catalogue::Program::FrontDesk) {}
+        : PosServerMethodsClient(connection, catalogue::Program::FrontDesk)
+    {}
     QM_SERVER_METHODS(QM_PX_IN_DESK)
 
 protected:
     DeskServerMethodsClient(rpc::Connection* connection, catalogue::Program program)
-        : PosServerMethodsClient(connection, program) {}
+        : PosServerMethodsClient(connection, program)
+    {}
 };
 
 // The back office's proxy: the whole method set.
 class TServerMethods1Client final : public DeskServerMethodsClient {
 public:
     explicit TServerMethods1Client(rpc::Connection* connection)
-        : DeskServerMethodsClient(connection, catalogue::Program::BackOffice) {}
+        : DeskServerMethodsClient(connection, catalogue::Program::BackOffice)
+    {}
     QM_SERVER_METHODS(QM_PX_IN_BACK)
 };
 
@@ -180,4 +187,4 @@ public:
 std::unique_ptr<PosServerMethodsClient> makeServerMethodsClient(catalogue::Program program,
                                                                 rpc::Connection* connection);
 
-} // namespace qm
+}   // namespace qm

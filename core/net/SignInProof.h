@@ -24,4 +24,4 @@ bool signInRemembered();
 // callServer, whose check of the connection signs in first.
 int signInRememberedAgain(QString* reply);
 
-} // namespace qm
+}   // namespace qm

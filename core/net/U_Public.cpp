@@ -133,7 +133,7 @@ void connectionIsNew()
     h.refusalText.clear();
 }
 
-} // namespace
+}   // namespace
 
 void rememberSignIn(const SignInProof& proof)
 {
@@ -168,9 +168,13 @@ int signInRememberedAgain(QString* reply)
     }
     signInOnConnection();
     switch (h.state) {
-    case HeldSignIn::OnConnection::SignedIn: return 0;
-    case HeldSignIn::OnConnection::Refused: *reply = h.refusalText; return h.refusal;
-    case HeldSignIn::OnConnection::Pending: break;
+    case HeldSignIn::OnConnection::SignedIn:
+        return 0;
+    case HeldSignIn::OnConnection::Refused:
+        *reply = h.refusalText;
+        return h.refusal;
+    case HeldSignIn::OnConnection::Pending:
+        break;
     }
     *reply = signInAccount(h).isEmpty() ? QStringLiteral("没有选择账套！") : kConnectFailed;
     return 1;
@@ -196,10 +200,7 @@ DeskServerMethodsClient* ServerProxy::desk() const
     return static_cast<DeskServerMethodsClient*>(p);
 }
 
-PosServerMethodsClient* ServerProxy::pos() const
-{
-    return checked(m_proxy.get());
-}
+PosServerMethodsClient* ServerProxy::pos() const { return checked(m_proxy.get()); }
 
 PublicState& pub()
 {
@@ -232,10 +233,7 @@ void endProcess()
     std::_Exit(0);
 }
 
-QString connectionPassword()
-{
-    return deploySetting(QStringLiteral("Connection"), QStringLiteral("Password"));
-}
+QString connectionPassword() { return deploySetting(QStringLiteral("Connection"), QStringLiteral("Password")); }
 
 bool passSingleInstanceGuard(const SingleInstance& guard)
 {
@@ -246,7 +244,7 @@ bool passSingleInstanceGuard(const SingleInstance& guard)
 
 void GetGUID()
 {
-    QString g = newGuid();          // "{XXXXXXXX-XXXX-...}"
+    QString g = newGuid();   // "{XXXXXXXX-XXXX-...}"
     g.remove(QLatin1Char('-'));
     g = g.mid(1, g.size() - 2);
     pub().sGUID = QStringLiteral("quilmar-") + g;
@@ -327,8 +325,7 @@ bool Test_Net()
         // The first call on a new connection: the operator signs in on it before.
         signInOnConnection();
         return true;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     try {
         DM().Con1.close();
         DM().Con1.open();
@@ -343,10 +340,7 @@ bool Test_Net()
     return true;
 }
 
-bool FindProcess(const QString& AFileName)
-{
-    return findProcess(AFileName);
-}
+bool FindProcess(const QString& AFileName) { return findProcess(AFileName); }
 
 void Open_Server()
 {
@@ -365,7 +359,7 @@ void Open_Server()
 namespace {
 thread_local ServerAction* t_action = nullptr;
 thread_local bool* t_actionFailed = nullptr;
-} // namespace
+}   // namespace
 
 ServerAction::ServerAction() : m_outer(t_action), m_failed(t_actionFailed ? t_actionFailed : &m_own)
 {
@@ -417,7 +411,7 @@ CallOutcome runLocked(const std::function<int()>& call, bool refusalIsMessage, b
     }
 }
 
-} // namespace
+}   // namespace
 
 std::optional<int> callServer(const std::function<int()>& call)
 {
@@ -465,7 +459,7 @@ bool callServerTold(const std::function<int()>& call, QString* message)
 
 namespace {
 SqlRoute g_route;
-} // namespace
+}   // namespace
 
 void setSqlRoute(SqlRoute route) { g_route = std::move(route); }
 
@@ -476,7 +470,8 @@ bool Select_SQL(const QString& SQL_Str, DataSet& CDS_Select)
         if (const std::optional<bool> routed = g_route.select(SQL_Str, CDS_Select)) return *routed;
     PublicState& s = pub();
     OleVariant packet;
-    if (!callServerChecked([&] { return s._Server.pos()->GetSearchData(s.Client_Database, s.Result_Str, SQL_Str, packet); }))
+    if (!callServerChecked(
+            [&] { return s._Server.pos()->GetSearchData(s.Client_Database, s.Result_Str, SQL_Str, packet); }))
         return false;
     try {
         CDS_Select.setIndexName(QString());
@@ -508,7 +503,8 @@ bool Exec_SQL(const QString& SQL_Str, QString* told)
 void InsertLog(const QString& Content)
 {
     PublicState& s = pub();
-    callServerChecked([&] { return s._Server.pos()->InsertLog_Sys(s.Client_Database, s.Result_Str, Content, s.U_Name); });
+    callServerChecked(
+        [&] { return s._Server.pos()->InsertLog_Sys(s.Client_Database, s.Result_Str, Content, s.U_Name); });
 }
 
 int PosEx(const QString& substring, const QString& s, int times)
@@ -525,4 +521,4 @@ int PosEx(const QString& substring, const QString& s, int times)
     return sum;
 }
 
-} // namespace qm
+}   // namespace qm

@@ -36,31 +36,31 @@ private:
 };
 
 struct PublicState {
-    QString Client_Database;       // database name of the chosen account set
-    QString Result_Str;            // reply text of the last server call (in and out)
-    int iRet = 0;                  // result of the last server call; 0 = done
-    QString sGUID;                 // per-run client id, "quilmar-" + 32 hex digits
+    QString Client_Database;   // database name of the chosen account set
+    QString Result_Str;        // reply text of the last server call (in and out)
+    int iRet = 0;              // result of the last server call; 0 = done
+    QString sGUID;             // per-run client id, "quilmar-" + 32 hex digits
     ServerProxy _Server;
-    QString U_Name;                // signed-in operator
+    QString U_Name;   // signed-in operator
     QString Uses_ID;
     QString Ht_Myyg;
     QString Chain_ID;
     QString Chain_Name;
-    QStringList Ware_Name;         // warehouses the operator may use
-    QString Dl_Date;               // sign-in time "yyyy-mm-dd hh:mm:ss"
-    std::array<QString, 10> Qx;    // rights strings, elements 1 to 8
+    QStringList Ware_Name;        // warehouses the operator may use
+    QString Dl_Date;              // sign-in time "yyyy-mm-dd hh:mm:ss"
+    std::array<QString, 10> Qx;   // rights strings, elements 1 to 8
 
     // System parameters: the one row of Sys_Setup, read by Set_Setup
-    int Tm_lx = 0;                 // label content: 0 barcode, 1 product code, 2 barcode else code
-    int SPidws = 0;                // digits of automatic goods codes: 5 when SPid, else 0
-    int Setup_Xyed = 0;            // debt over the credit limit: 0 warn and save, 1 refuse the save
-    Currency PurchasePrice_TS;     // warn when a purchase price differs by this much; 0 = never
-    bool Fkc = false;              // goods may be issued at zero stock
+    int Tm_lx = 0;               // label content: 0 barcode, 1 product code, 2 barcode else code
+    int SPidws = 0;              // digits of automatic goods codes: 5 when SPid, else 0
+    int Setup_Xyed = 0;          // debt over the credit limit: 0 warn and save, 1 refuse the save
+    Currency PurchasePrice_TS;   // warn when a purchase price differs by this much; 0 = never
+    bool Fkc = false;            // goods may be issued at zero stock
     bool CK_TS = false;
     bool SMS_TX = false;
     bool MemberID = false;
     bool P_MinimumPrice_TS = false;
-    bool Setup_ygxx = false;       // staff lists show the operator's branch only
+    bool Setup_ygxx = false;   // staff lists show the operator's branch only
     bool Setup_Mrkh = false;
     bool Setup_Kcdb_Cbj = false;   // transfers show cost price (else retail price)
     // Company data: the one row of Company, read by Set_Company
@@ -74,12 +74,12 @@ struct PublicState {
     std::shared_ptr<const QImage> C_Jpg;
 
     // SMS settings of the account set and this workstation
-    QString SMS_Name;              // gateway account; empty: none configured
-    QString SMS_Pass;              // gateway password: never logged or shown
-    int SMS_Net = 0;               // 0 "网通用户", 1 "电信用户"
-    QString Net_Str;               // gateway endpoint list "host:port;host:port"
-    QString Yybb_Tel;              // owner's mobile for the business report
-    bool hysr_SMS = false;         // switch and template per kind of message
+    QString SMS_Name;        // gateway account; empty: none configured
+    QString SMS_Pass;        // gateway password: never logged or shown
+    int SMS_Net = 0;         // 0 "网通用户", 1 "电信用户"
+    QString Net_Str;         // gateway endpoint list "host:port;host:port"
+    QString Yybb_Tel;        // owner's mobile for the business report
+    bool hysr_SMS = false;   // switch and template per kind of message
     QString hysr_nr;
     bool hyjf_SMS = false;
     QString hyjf_nr;
@@ -165,7 +165,7 @@ struct SaveCall {
     // No answer because the link broke inside the call (rpc::LinkError: closed, timed out,
     // unreadable): the server may have booked it. A reconnect that failed never sent it.
     bool answerLost = false;
-    QString localError;          // no answer: the local error's text (empty when told already)
+    QString localError;   // no answer: the local error's text (empty when told already)
 };
 SaveCall callServerForSave(const std::function<int()>& call);
 // A local error as the call pattern shows one: "本地提示：" + CR + the text.
@@ -193,4 +193,4 @@ private:
     bool* m_failed;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -59,8 +59,8 @@ SaveButtons makeSaveButtons(QWidget* parent)
     return b;
 }
 
-QLabel* addField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* box,
-                 const QString& labelName, int span)
+QLabel* addField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* box, const QString& labelName,
+                 int span)
 {
     auto* label = new QLabel(caption, grid->parentWidget());
     label->setObjectName(labelName);
@@ -124,16 +124,10 @@ bool withinLimits(NumericEdit* price, const QString& priceMessage, NumericEdit* 
     return true;
 }
 
-void setFigure(NumericEdit* edit, double value, int decimals)
-{
-    edit->setText(fmt::fixed(value, decimals));
-}
+void setFigure(NumericEdit* edit, double value, int decimals) { edit->setText(fmt::fixed(value, decimals)); }
 
 void setMoney(NumericEdit* edit, Currency value) { edit->setText(value.toFixed(2)); }
 
-Currency moneyOf(const NumericEdit* edit)
-{
-    return Currency::parse(edit->text()).value_or(Currency());
-}
+Currency moneyOf(const NumericEdit* edit) { return Currency::parse(edit->text()).value_or(Currency()); }
 
-} // namespace qm::pickers
+}   // namespace qm::pickers

@@ -31,8 +31,8 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
-    QPushButton* BitBtn1 = nullptr;    // 保存(F5)
-    QPushButton* BitBtn2 = nullptr;    // 退出(Esc)
+    QPushButton* BitBtn1 = nullptr;   // 保存(F5)
+    QPushButton* BitBtn2 = nullptr;   // 退出(Esc)
 
 protected:
     using FormBase::FormBase;
@@ -50,7 +50,8 @@ struct GoodsInfoBox {
 };
 // Value labels named as the dialogs name them (TF_XG_SL: Label2, Label4, Label6).
 GoodsInfoBox makeGoodsInfoBox(QWidget* parent, const QString& detailLabel,
-                              const QStringList& valueNames = {QStringLiteral("Label_spbh"), QStringLiteral("Label_spmc"),
+                              const QStringList& valueNames = {QStringLiteral("Label_spbh"),
+                                                               QStringLiteral("Label_spmc"),
                                                                QStringLiteral("Label_zypz")});
 
 // The "主要配置：" goods box at the top of a quantity dialog, added to its layout; the value labels
@@ -67,8 +68,8 @@ SaveButtons makeSaveButtons(QWidget* parent);
 
 // A caption label and the box at (row, column pair) of a grid layout, the box over span
 // columns; the label returned. The layout must already belong to its widget.
-QLabel* addField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* box,
-                 const QString& labelName, int span = 1);
+QLabel* addField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* box, const QString& labelName,
+                 int span = 1);
 
 // The button "选择其它价格" with its menu; an item puts its price into the price box.
 QToolButton* makeOtherPricesButton(QWidget* parent, const QString& name);
@@ -87,5 +88,5 @@ void setFigure(NumericEdit* edit, double value, int decimals);
 void setMoney(NumericEdit* edit, Currency value);
 Currency moneyOf(const NumericEdit* edit);
 
-} // namespace pickers
-} // namespace qm
+}   // namespace pickers
+}   // namespace qm

@@ -39,15 +39,24 @@ PartnerFields fieldsOf(PartnerKind kind)
 QList<GridColumn> customerColumns()
 {
     return {
-        {.fieldName = QStringLiteral("C_ID"), .title = QStringLiteral("客户编号"), .width = 90,
-         .footer = FooterKind::Text, .footerText = QStringLiteral("记录数：")},
-        {.fieldName = QStringLiteral("C_Name"), .title = QStringLiteral("客户名称"), .width = 180, .footer = FooterKind::Count},
+        {.fieldName = QStringLiteral("C_ID"),
+         .title = QStringLiteral("客户编号"),
+         .width = 90,
+         .footer = FooterKind::Text,
+         .footerText = QStringLiteral("记录数：")},
+        {.fieldName = QStringLiteral("C_Name"),
+         .title = QStringLiteral("客户名称"),
+         .width = 180,
+         .footer = FooterKind::Count},
         {.fieldName = QStringLiteral("NoteName"), .title = QStringLiteral("客户类型"), .width = 90},
         {.fieldName = QStringLiteral("C_Linkman"), .title = QStringLiteral("联系人"), .width = 80},
         {.fieldName = QStringLiteral("C_Tel"), .title = QStringLiteral("联系电话"), .width = 110},
         {.fieldName = QStringLiteral("C_Personnel_Name"), .title = QStringLiteral("业务员"), .width = 70},
         {.fieldName = QStringLiteral("C_Address"), .title = QStringLiteral("联系地址"), .width = 180},
-        {.fieldName = QStringLiteral("C_Xyed"), .title = QStringLiteral("信用额度"), .width = 80, .displayFormat = QStringLiteral("0.00")},
+        {.fieldName = QStringLiteral("C_Xyed"),
+         .title = QStringLiteral("信用额度"),
+         .width = 80,
+         .displayFormat = QStringLiteral("0.00")},
         {.fieldName = QStringLiteral("mrsjbz"), .title = QStringLiteral("默认售价"), .width = 80},
         {.fieldName = QStringLiteral("C_BZ"), .title = QStringLiteral("备注"), .width = 150},
     };
@@ -56,9 +65,15 @@ QList<GridColumn> customerColumns()
 QList<GridColumn> supplierColumns()
 {
     return {
-        {.fieldName = QStringLiteral("Provide_id"), .title = QStringLiteral("供货商编号"), .width = 90,
-         .footer = FooterKind::Text, .footerText = QStringLiteral("记录数：")},
-        {.fieldName = QStringLiteral("Provide_Name"), .title = QStringLiteral("供货商名称"), .width = 200, .footer = FooterKind::Count},
+        {.fieldName = QStringLiteral("Provide_id"),
+         .title = QStringLiteral("供货商编号"),
+         .width = 90,
+         .footer = FooterKind::Text,
+         .footerText = QStringLiteral("记录数：")},
+        {.fieldName = QStringLiteral("Provide_Name"),
+         .title = QStringLiteral("供货商名称"),
+         .width = 200,
+         .footer = FooterKind::Count},
         {.fieldName = QStringLiteral("NoteName"), .title = QStringLiteral("供货商类型"), .width = 100},
         {.fieldName = QStringLiteral("Provide_Linkman"), .title = QStringLiteral("联系人"), .width = 80},
         {.fieldName = QStringLiteral("Provide_Tel"), .title = QStringLiteral("联系电话"), .width = 110},
@@ -67,18 +82,16 @@ QList<GridColumn> supplierColumns()
     };
 }
 
-} // namespace
+}   // namespace
 
 PartnerPicker::PartnerPicker(PartnerKind kind, const QString& formName, const QString& caption, QWidget* parent)
     : FormBase(formName, caption, parent), m_kind(kind)
-{
-}
+{}
 
 // The grid goes before the data set it reads.
 PartnerPicker::~PartnerPicker()
 {
-    if (DBGridEh1)
-        DBGridEh1->setDataSet(nullptr);
+    if (DBGridEh1) DBGridEh1->setDataSet(nullptr);
 }
 
 void PartnerPicker::build(const QString& searchLabel, const QString& searchHint, const QString& status)
@@ -88,22 +101,21 @@ void PartnerPicker::build(const QString& searchLabel, const QString& searchHint,
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(4, 2, 4, 2);
     SpeedButton6 = pickers::barButton(top, QStringLiteral("SpeedButton6"), QStyle::SP_FileDialogContentsView,
-                             QStringLiteral("查询"), QStringLiteral("快捷键是：F3"));
+                                      QStringLiteral("查询"), QStringLiteral("快捷键是：F3"));
     SpeedButton1 = pickers::barButton(top, QStringLiteral("SpeedButton1"), QStyle::SP_DialogApplyButton,
-                             QStringLiteral("选中"), QStringLiteral("快捷键是：F4"));
+                                      QStringLiteral("选中"), QStringLiteral("快捷键是：F4"));
     SpeedButton2 = pickers::barButton(top, QStringLiteral("SpeedButton2"), QStyle::SP_FileDialogNewFolder,
-                             QStringLiteral("新增"), QStringLiteral("快捷键是：F5"));
+                                      QStringLiteral("新增"), QStringLiteral("快捷键是：F5"));
     SpeedButton4 = pickers::barButton(top, QStringLiteral("SpeedButton4"), QStyle::SP_FileDialogDetailedView,
-                             QStringLiteral("修改"), QStringLiteral("快捷键是：F6"));
+                                      QStringLiteral("修改"), QStringLiteral("快捷键是：F6"));
     SpeedButton3 = pickers::barButton(top, QStringLiteral("SpeedButton3"), QStyle::SP_DialogCloseButton,
-                             QStringLiteral("退出"), QStringLiteral("快捷键是：Esc"));
+                                      QStringLiteral("退出"), QStringLiteral("快捷键是：Esc"));
     Label1 = new QLabel(searchLabel, top);
     Label1->setObjectName(QStringLiteral("Label1"));
     AdvEdit1 = makeEdit(top, QStringLiteral("AdvEdit1"));
     AdvEdit1->setToolTip(searchHint);
     AdvEdit1->setMinimumWidth(200);
-    for (QToolButton* b : {SpeedButton6, SpeedButton1, SpeedButton2, SpeedButton4, SpeedButton3})
-        bar->addWidget(b);
+    for (QToolButton* b : {SpeedButton6, SpeedButton1, SpeedButton2, SpeedButton4, SpeedButton3}) bar->addWidget(b);
     bar->addSpacing(12);
     bar->addWidget(Label1);
     bar->addWidget(AdvEdit1);
@@ -135,14 +147,10 @@ void PartnerPicker::build(const QString& searchLabel, const QString& searchHint,
     SetDBGrid(DBGridEh1);
 
     // A copy of the main window's tree; a program without one reads the types here.
-    if (const QTreeWidget* source = typeTree(m_kind))
-        CopyTree(source, RzTreeView1);
-    else if (m_kind == PartnerKind::Customer)
-        LoadTree_Khlx(RzTreeView1);
-    else
-        LoadTree_Ghslx(RzTreeView1);
-    if (RzTreeView1->topLevelItemCount() > 0)
-        RzTreeView1->topLevelItem(0)->setExpanded(true);
+    if (const QTreeWidget* source = typeTree(m_kind)) CopyTree(source, RzTreeView1);
+    else if (m_kind == PartnerKind::Customer) LoadTree_Khlx(RzTreeView1);
+    else LoadTree_Ghslx(RzTreeView1);
+    if (RzTreeView1->topLevelItemCount() > 0) RzTreeView1->topLevelItem(0)->setExpanded(true);
 
     connect(SpeedButton6, &QToolButton::clicked, this, &PartnerPicker::SpeedButton6Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &PartnerPicker::choose);
@@ -161,14 +169,12 @@ void PartnerPicker::SpeedButton6Click()
     ui::BusyCursor busy;
     SQL_Str = statement();
     Select_SQL(SQL_Str, m_data);
-    if (m_kind == PartnerKind::Supplier)
-        AdvEdit1->setFocus();
+    if (m_kind == PartnerKind::Supplier) AdvEdit1->setFocus();
 }
 
 void PartnerPicker::choose()
 {
-    if (m_data.active() && !m_data.isEmpty())
-        accept();
+    if (m_data.active() && !m_data.isEmpty()) accept();
 }
 
 void PartnerPicker::searchEnter()
@@ -179,8 +185,7 @@ void PartnerPicker::searchEnter()
 
 void PartnerPicker::chooseType(QTreeWidgetItem* node)
 {
-    if (!node)
-        return;
+    if (!node) return;
     SelectID = pickers::categoryFilter(node);
     SpeedButton6Click();
 }
@@ -189,8 +194,7 @@ void PartnerPicker::add() { openEditor(false); }
 
 void PartnerPicker::change()
 {
-    if (m_data.active() && !m_data.isEmpty())
-        openEditor(true);
+    if (m_data.active() && !m_data.isEmpty()) openEditor(true);
 }
 
 void PartnerPicker::openEditor(bool changeMode)
@@ -209,13 +213,12 @@ void PartnerPicker::openEditor(bool changeMode)
         edit.row = &m_data;
         // Once money has moved the opening debt is history: it stays as it is.
         const PartnerFields fields = fieldsOf(m_kind);
-        edit.openingDebtEditable =
-            m_data.value(fields.balance).toCurrency() == m_data.value(fields.openingDebt).toCurrency();
+        edit.openingDebtEditable = m_data.value(fields.balance).toCurrency()
+            == m_data.value(fields.openingDebt).toCurrency();
         edit.defaultPartner = m_data.value(QStringLiteral("mr")).toBool();
     }
     const std::optional<QString> code = editor(edit);
-    if (!code)
-        return;
+    if (!code) return;
     SpeedButton6Click();
     m_data.locate(fieldsOf(m_kind).code, code->trimmed());
 }
@@ -228,15 +231,15 @@ bool PartnerPicker::onF5()
 
 bool PartnerPicker::onEnter(QWidget* focused)
 {
-    if (pickers::enterInPicker(focused, AdvEdit1, {DBGridEh1}, [this] { searchEnter(); }, [this] { choose(); }))
+    if (pickers::enterInPicker(
+            focused, AdvEdit1, {DBGridEh1}, [this] { searchEnter(); }, [this] { choose(); }))
         return true;
     return FormBase::onEnter(focused);
 }
 
 void PartnerPicker::keyPressEvent(QKeyEvent* event)
 {
-    if (pickers::searchKeys(event->key(), AdvEdit1, [this] { SpeedButton6Click(); }))
-        return;
+    if (pickers::searchKeys(event->key(), AdvEdit1, [this] { SpeedButton6Click(); })) return;
     switch (event->key()) {
     case Qt::Key_F4:
         choose();
@@ -259,8 +262,7 @@ bool PartnerPicker::eventFilter(QObject* watched, QEvent* event)
             choose();
             return true;
         }
-        if (pickers::moveByArrows(key, m_data))
-            return true;
+        if (pickers::moveByArrows(key, m_data)) return true;
     }
     return FormBase::eventFilter(watched, event);
 }
@@ -291,4 +293,4 @@ TF_SelectGhs::TF_SelectGhs(QWidget* parent)
 
 QString TF_SelectGhs::statement() const { return pickers::supplierSql(AdvEdit1->text(), SelectID); }
 
-} // namespace qm
+}   // namespace qm

@@ -46,8 +46,8 @@ public:
     QToolButton* SpeedButton3 = nullptr;   // 退出
     QToolButton* SpeedButton4 = nullptr;   // 修改
     QLabel* Label1 = nullptr;
-    QLineEdit* AdvEdit1 = nullptr;         // search box
-    QTreeWidget* RzTreeView1 = nullptr;    // type tree
+    QLineEdit* AdvEdit1 = nullptr;        // search box
+    QTreeWidget* RzTreeView1 = nullptr;   // type tree
     DataGrid* DBGridEh1 = nullptr;
     StatusPanes* StatusBar1 = nullptr;
 
@@ -92,4 +92,4 @@ protected:
     QString statement() const override;
 };
 
-} // namespace qm
+}   // namespace qm

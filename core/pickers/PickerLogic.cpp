@@ -23,8 +23,7 @@ const QString kShown = QStringLiteral("qsel");
 std::optional<std::vector<PriceRow>> priceRows(const QString& sql, const QStringList& titles)
 {
     DataSet ds;
-    if (!Select_SQL(sql, ds))
-        return std::nullopt;
+    if (!Select_SQL(sql, ds)) return std::nullopt;
     std::vector<PriceRow> rows;
     for (int i = 0; i < titles.size(); ++i)
         rows.push_back({titles[i], ds.isEmpty() ? Currency() : ds.value(i).toCurrency()});
@@ -37,8 +36,7 @@ public:
     explicit KeepRow(DataSet& ds) : m_ds(ds), m_recNo(ds.recNo()) {}
     ~KeepRow()
     {
-        if (m_recNo > 0 && m_recNo <= m_ds.recordCount())
-            m_ds.setRecNo(m_recNo);
+        if (m_recNo > 0 && m_recNo <= m_ds.recordCount()) m_ds.setRecNo(m_recNo);
     }
     KeepRow(const KeepRow&) = delete;
     KeepRow& operator=(const KeepRow&) = delete;
@@ -50,7 +48,7 @@ private:
 
 bool hasQuickSelect(const DataSet& list) { return list.filtered() && !list.filter().isEmpty(); }
 
-} // namespace
+}   // namespace
 
 // " and (a like '%t%' or b like '%t%' ...)" for a non-empty trimmed text, t as the operator
 // typed it (trimmed only where the list trims it).
@@ -58,8 +56,7 @@ QString searchClause(const QString& text, const QStringList& columns)
 {
     const QString like = sql::quote(QLatin1Char('%') + text + QLatin1Char('%'));
     QStringList terms;
-    for (const QString& c : columns)
-        terms << c + QStringLiteral(" like ") + like;
+    for (const QString& c : columns) terms << c + QStringLiteral(" like ") + like;
     return QStringLiteral(" and (") + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
@@ -67,8 +64,7 @@ QString searchClause(const QString& text, const QStringList& columns)
 QString typeClause(const QString& column, const QString& selectID)
 {
     QString codes = selectID;
-    if (codes.startsWith(QLatin1Char(',')))
-        codes.remove(0, 1);
+    if (codes.startsWith(QLatin1Char(','))) codes.remove(0, 1);
     return QStringLiteral(" and ") + column + QStringLiteral(" in(") + codes + QLatin1Char(')');
 }
 
@@ -80,18 +76,17 @@ QString customerBaseSql()
                "when 1 then '批发价格1' when 2 then '批发价格2' when 3 then '批发价格3' when 4 then '最近售价' end as "
                "mrsjbz from CustomerBasic left join Customer_Type on CustomerBasic.C_Type=Customer_Type.Child_Num "
                "where c_id<>''")
-           + QStringLiteral(" and C_Stop=0");
+        + QStringLiteral(" and C_Stop=0");
 }
 
-QString customerSql(const QString& search, const QString& selectID, bool salesmanOnly,
-                    const QString& defaultEmployee)
+QString customerSql(const QString& search, const QString& selectID, bool salesmanOnly, const QString& defaultEmployee)
 {
     QString sql = customerBaseSql();
     if (!search.trimmed().isEmpty())
-        sql += searchClause(search, {QStringLiteral("C_ID"), QStringLiteral("C_Name"),
-                                     QStringLiteral("C_NameShort"), QStringLiteral("C_Tel")});
-    if (!selectID.isEmpty())
-        sql += typeClause(QStringLiteral("C_Type"), selectID);
+        sql += searchClause(
+            search,
+            {QStringLiteral("C_ID"), QStringLiteral("C_Name"), QStringLiteral("C_NameShort"), QStringLiteral("C_Tel")});
+    if (!selectID.isEmpty()) sql += typeClause(QStringLiteral("C_Type"), selectID);
     if (salesmanOnly && !defaultEmployee.isEmpty())
         sql += QStringLiteral(" and C_Personnel_Name=") + sql::quote(defaultEmployee);
     return sql;
@@ -105,39 +100,40 @@ QString supplierSql(const QString& search, const QString& selectID)
         "Provide_Type on ProvideBasic.p_Type=Provide_Type.Child_Num where Provide_Stop=0");
     const QString t = search.trimmed();
     if (!t.isEmpty())
-        sql += searchClause(t, {QStringLiteral("Provide_id"), QStringLiteral("Provide_Name"),
-                                QStringLiteral("Provide_NameShort"), QStringLiteral("Provide_Tel")});
-    if (!selectID.isEmpty())
-        sql += typeClause(QStringLiteral("P_Type"), selectID);
+        sql += searchClause(t,
+                            {QStringLiteral("Provide_id"), QStringLiteral("Provide_Name"),
+                             QStringLiteral("Provide_NameShort"), QStringLiteral("Provide_Tel")});
+    if (!selectID.isEmpty()) sql += typeClause(QStringLiteral("P_Type"), selectID);
     return sql;
 }
 
 QString memberSql(const QString& type, const QString& search)
 {
     QString sql = QStringLiteral("select * from Member where M_State=0");
-    if (!type.isEmpty() && type != kAllMemberTypes)
-        sql += QStringLiteral(" and M_Type=") + sql::quote(type);
+    if (!type.isEmpty() && type != kAllMemberTypes) sql += QStringLiteral(" and M_Type=") + sql::quote(type);
     if (!search.isEmpty())
-        sql += searchClause(search, {QStringLiteral("M_ID"), QStringLiteral("M_Name"),
-                                     QStringLiteral("M_NameShort"), QStringLiteral("M_Tel")});
+        sql += searchClause(
+            search,
+            {QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"), QStringLiteral("M_Tel")});
     return sql;
 }
 
 std::optional<std::vector<PriceRow>> purchasePrices(const QString& goodsCode)
 {
     return priceRows(QStringLiteral("select P_PurchasePrice1,P_PurchasePrice2,P_PurchasePrice3,Lately_PurchasePrice "
-                                    "from PartBasic where P_ID=") + sql::quote(goodsCode),
+                                    "from PartBasic where P_ID=")
+                         + sql::quote(goodsCode),
                      kPurchasePriceTitles);
 }
 
 std::optional<std::vector<PriceRow>> salesPrices(const QString& goodsCode, const QString& customerId)
 {
-    std::optional<std::vector<PriceRow>> rows =
-        priceRows(QStringLiteral("select P_TradePrice1,P_TradePrice2,P_TradePrice3,P_RetailPrice from PartBasic "
-                                 "where P_ID=") + sql::quote(goodsCode),
-                  kSalesPriceTitles.mid(0, 4));
-    if (rows)
-        rows->push_back({kSalesPriceTitles.at(4), Get_khxsje(customerId, goodsCode, 1)});
+    std::optional<std::vector<PriceRow>> rows = priceRows(
+        QStringLiteral("select P_TradePrice1,P_TradePrice2,P_TradePrice3,P_RetailPrice from PartBasic "
+                       "where P_ID=")
+            + sql::quote(goodsCode),
+        kSalesPriceTitles.mid(0, 4));
+    if (rows) rows->push_back({kSalesPriceTitles.at(4), Get_khxsje(customerId, goodsCode, 1)});
     return rows;
 }
 
@@ -149,16 +145,14 @@ QStringList listItems(const QString& stored)
 {
     QStringList items;
     for (const QString& line : stored.trimmed().split(QLatin1Char('\n')))
-        if (const QString item = line.trimmed(); !item.isEmpty())
-            items << item;
+        if (const QString item = line.trimmed(); !item.isEmpty()) items << item;
     return items;
 }
 
 std::optional<SetupLists> readSetupLists()
 {
     DataSet ds;
-    if (!Select_SQL(QStringLiteral("select p_ys,p_pz from Sys_Setup"), ds))
-        return std::nullopt;
+    if (!Select_SQL(QStringLiteral("select p_ys,p_pz from Sys_Setup"), ds)) return std::nullopt;
     return SetupLists{listItems(ds.value(QStringLiteral("p_ys")).toString()),
                       listItems(ds.value(QStringLiteral("p_pz")).toString())};
 }
@@ -189,11 +183,9 @@ void createSerialList(DataSet& list, bool tickList)
 SerialAdded addSerial(DataSet& list, const QString& ch, Currency dj, const QString& ys, const QString& pz)
 {
     const QString serial = ch.trimmed();
-    if (serial.isEmpty())
-        return SerialAdded::Empty;
+    if (serial.isEmpty()) return SerialAdded::Empty;
     // Letter case aside, as the document's own repeat check compares them.
-    if (list.locate(kCh, serial, true))
-        return SerialAdded::Duplicate;
+    if (list.locate(kCh, serial, true)) return SerialAdded::Duplicate;
     list.first();
     list.insert();
     list.setValue(kCh, serial);
@@ -209,21 +201,18 @@ int addSerials(DataSet& list, const QString& text, Currency dj, const QString& y
     int added = 0;
     ControlsDisabled quiet(list);
     for (const QString& line : textLines(text))
-        if (addSerial(list, line, dj, ys, pz) == SerialAdded::Added)
-            ++added;
+        if (addSerial(list, line, dj, ys, pz) == SerialAdded::Added) ++added;
     list.first();
     return added;
 }
 
 QStringList textLines(const QString& text)
 {
-    if (text.isEmpty())
-        return {};
+    if (text.isEmpty()) return {};
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = t.split(QLatin1Char('\n'));
-    if (lines.last().isEmpty())
-        lines.removeLast();
+    if (lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
 
@@ -232,13 +221,11 @@ QString serialCountText(int count) { return QStringLiteral("共%1个序列号").
 std::vector<SerialRow> serialRows(DataSet& list, bool tickedOnly)
 {
     std::vector<SerialRow> rows;
-    if (!list.active())
-        return rows;
+    if (!list.active()) return rows;
     const int ch = list.fieldIndex(kCh), dj = list.fieldIndex(kDj), ys = list.fieldIndex(kYs),
               pz = list.fieldIndex(kPz), xz = list.fieldIndex(kXz);
     for (int r = 0; r < list.recordCount(); ++r) {
-        if (tickedOnly && xz >= 0 && !list.valueAt(r, xz).toBool())
-            continue;
+        if (tickedOnly && xz >= 0 && !list.valueAt(r, xz).toBool()) continue;
         rows.push_back({list.valueAt(r, ch).toString(), list.valueAt(r, dj).toCurrency(),
                         list.valueAt(r, ys).toString(), lineConfiguration(list.valueAt(r, pz).toString())});
     }
@@ -250,11 +237,9 @@ int tickedCount(DataSet& list) { return int(tickedSerials(list).size()); }
 QStringList tickedSerials(DataSet& list)
 {
     QStringList out;
-    if (!list.active())
-        return out;
+    if (!list.active()) return out;
     const int xz = list.fieldIndex(kXz), ch = list.fieldIndex(kCh);
-    if (xz < 0)
-        return out;
+    if (xz < 0) return out;
     const bool filtered = list.filtered();
     std::optional<KeepRow> keep;
     if (filtered) {
@@ -262,23 +247,19 @@ QStringList tickedSerials(DataSet& list)
         list.setFiltered(false);
     }
     for (int r = 0; r < list.recordCount(); ++r)
-        if (list.valueAt(r, xz).toBool())
-            out << list.valueAt(r, ch).toString();
-    if (filtered)
-        list.setFiltered(true);
+        if (list.valueAt(r, xz).toBool()) out << list.valueAt(r, ch).toString();
+    if (filtered) list.setFiltered(true);
     return out;
 }
 
 void setAllPrices(DataSet& list, Currency price)
 {
-    if (!list.active() || list.isEmpty())
-        return;
+    if (!list.active() || list.isEmpty()) return;
     const Currency dj = price.rounded(4);
     KeepRow keep(list);
     ControlsDisabled quiet(list);
     for (list.first(); !list.eof(); list.next()) {
-        if (list.value(kDj).toCurrency() == dj)
-            continue;
+        if (list.value(kDj).toCurrency() == dj) continue;
         list.edit();
         list.setValue(kDj, dj);
         list.post();
@@ -287,13 +268,11 @@ void setAllPrices(DataSet& list, Currency price)
 
 void tickAll(DataSet& list, bool ticked)
 {
-    if (!list.active() || list.isEmpty())
-        return;
+    if (!list.active() || list.isEmpty()) return;
     KeepRow keep(list);
     ControlsDisabled quiet(list);
     for (list.first(); !list.eof(); list.next()) {
-        if (list.value(kXz).toBool() == ticked)
-            continue;
+        if (list.value(kXz).toBool() == ticked) continue;
         list.edit();
         list.setValue(kXz, ticked);
         list.post();
@@ -312,8 +291,7 @@ int quickSelect(DataSet& list, const QString& text)
         list.setFiltered(false);
         for (list.first(); !list.eof(); list.next()) {
             const bool shown = list.value(kCh).toString().contains(t);
-            if (list.value(kShown).toBool() == shown)
-                continue;
+            if (list.value(kShown).toBool() == shown) continue;
             list.edit();
             list.setValue(kShown, shown);
             list.post();
@@ -331,8 +309,7 @@ int quickSelect(DataSet& list, const QString& text)
 
 void clearQuickSelect(DataSet& list)
 {
-    if (!list.active() || !hasQuickSelect(list))
-        return;
+    if (!list.active() || !hasQuickSelect(list)) return;
     list.setFiltered(false);
     list.setFilter(QString());
 }
@@ -342,13 +319,11 @@ std::optional<int> tickScanned(DataSet& list, const QStringList& lines)
     clearQuickSelect(list);
     const int ch = list.fieldIndex(kCh);
     QHash<QString, int> rowOf;
-    for (int r = 0; r < list.recordCount(); ++r)
-        rowOf.insert(list.valueAt(r, ch).toString(), r);
+    for (int r = 0; r < list.recordCount(); ++r) rowOf.insert(list.valueAt(r, ch).toString(), r);
     ControlsDisabled quiet(list);
     for (int i = 0; i < lines.size(); ++i) {
         const auto at = rowOf.constFind(lines[i].trimmed());
-        if (lines[i].trimmed().isEmpty() || at == rowOf.constEnd())
-            return i;
+        if (lines[i].trimmed().isEmpty() || at == rowOf.constEnd()) return i;
         list.setRecNo(*at + 1);
         if (!list.value(kXz).toBool()) {
             list.edit();
@@ -394,4 +369,4 @@ void applyLineEdit(DataSet& lines, const LineEditResult& result, LineKind kind)
     lines.post();
 }
 
-} // namespace qm::pickers
+}   // namespace qm::pickers

@@ -29,8 +29,7 @@ QString customerBaseSql();
 // selectID: ",'code','code'..." of the chosen customer type and the types below it, empty for
 // all types. With salesmanOnly (Setup_Mrkh) and a default employee the operator sees only
 // that salesman's customers.
-QString customerSql(const QString& search, const QString& selectID, bool salesmanOnly,
-                    const QString& defaultEmployee);
+QString customerSql(const QString& search, const QString& selectID, bool salesmanOnly, const QString& defaultEmployee);
 QString supplierSql(const QString& search, const QString& selectID);
 // Active members; type empty (or "所有类型") for every type.
 QString memberSql(const QString& type, const QString& search);
@@ -137,10 +136,10 @@ struct LineEditResult {
 // takes and the line has (ch, ys, pz only where the line has them), then zje.
 void applyLineEdit(DataSet& lines, const LineEditResult& result, LineKind kind);
 
-} // namespace pickers
+}   // namespace pickers
 
 using pickers::applyLineEdit;
 using pickers::LineEditResult;
 using pickers::LineKind;
 
-} // namespace qm
+}   // namespace qm

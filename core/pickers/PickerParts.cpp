@@ -22,8 +22,7 @@ QToolButton* barButton(QWidget* parent, const QString& name, QStyle::StandardPix
 QString categoryFilter(const QTreeWidgetItem* node)
 {
     const TTree_NodeDate data = nodeDate(node);
-    if (data.Num == category::kRootCode)
-        return {};
+    if (data.Num == category::kRootCode) return {};
     return GetString(node) + QLatin1Char(',') + sql::quote(data.Num);
 }
 
@@ -70,13 +69,10 @@ bool searchKeys(int key, QLineEdit* searchBox, const std::function<void()>& quer
 
 bool moveByArrows(const QKeyEvent* key, DataSet& list)
 {
-    if ((key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) || !list.active() || list.isEmpty())
-        return false;
-    if (key->key() == Qt::Key_Up)
-        list.prior();
-    else
-        list.next();
+    if ((key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) || !list.active() || list.isEmpty()) return false;
+    if (key->key() == Qt::Key_Up) list.prior();
+    else list.next();
     return true;
 }
 
-} // namespace qm::pickers
+}   // namespace qm::pickers

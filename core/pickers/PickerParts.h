@@ -37,5 +37,5 @@ bool searchKeys(int key, QLineEdit* searchBox, const std::function<void()>& quer
 // Up or Down pressed in the search box moves the list's cursor one row; true when it did.
 bool moveByArrows(const QKeyEvent* key, DataSet& list);
 
-} // namespace pickers
-} // namespace qm
+}   // namespace pickers
+}   // namespace qm

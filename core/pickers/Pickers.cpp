@@ -35,16 +35,14 @@ PickedRow::PickedRow(const DataSet& ds)
 Value PickedRow::value(const QString& field) const
 {
     for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
-            return m_values[i];
+        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0) return m_values[i];
     return {};
 }
 
 bool PickedRow::hasField(const QString& field) const
 {
     for (const QString& f : m_fields)
-        if (f.compare(field, Qt::CaseInsensitive) == 0)
-            return true;
+        if (f.compare(field, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
@@ -66,7 +64,7 @@ std::array<TypeTreeSource, 2>& treeSources()
 
 std::size_t slot(PartnerKind kind) { return kind == PartnerKind::Customer ? 0 : 1; }
 
-} // namespace
+}   // namespace
 
 void setPartnerEditor(PartnerKind kind, PartnerEditor editor) { editors()[slot(kind)] = std::move(editor); }
 
@@ -94,12 +92,11 @@ std::optional<PickedRow> pickPartner(PartnerPicker& picker, DataSet& rows, const
 {
     picker.AdvEdit1->setText(search);
     picker.SpeedButton6Click();
-    if (picker.exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (picker.exec() != QDialog::Accepted) return std::nullopt;
     return PickedRow(rows);
 }
 
-} // namespace
+}   // namespace
 
 std::optional<PickedRow> pickCustomer(QWidget* parent, const QString& search)
 {
@@ -116,8 +113,7 @@ std::optional<PickedRow> pickSupplier(QWidget* parent, const QString& search)
 std::optional<PickedRow> pickMember(QWidget* parent)
 {
     TF_SelectMember picker(parent);
-    if (picker.exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (picker.exec() != QDialog::Accepted) return std::nullopt;
     return PickedRow(picker.CDS_Hyxx);
 }
 
@@ -125,8 +121,7 @@ std::optional<int> pickPrice(QWidget* parent, const std::vector<PriceRow>& rows)
 {
     TF_SelectPrice chooser(parent);
     chooser.setPrices(rows);
-    if (chooser.exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (chooser.exec() != QDialog::Accepted) return std::nullopt;
     return chooser.selectedRow();
 }
 
@@ -140,8 +135,7 @@ std::optional<IncomingLineResult> enterIncomingLine(QWidget* parent, const Incom
     dialog.setConfigurationPreset(input.configurationPreset);
     setMoney(dialog.AdvEdit1, input.price);
     setFigure(dialog.AdvEdit2, input.quantity, 3);
-    if (!input.priceLabel.isEmpty())
-        dialog.Label_jj->setText(input.priceLabel);
+    if (!input.priceLabel.isEmpty()) dialog.Label_jj->setText(input.priceLabel);
     if (!input.serialPriceTitle.isEmpty()) {
         QList<GridColumn> columns = dialog.DBGridEh1->columns();
         columns[1].title = input.serialPriceTitle;
@@ -153,12 +147,10 @@ std::optional<IncomingLineResult> enterIncomingLine(QWidget* parent, const Incom
     dialog.AdvEdit5->setEnabled(input.priceEnabled);
     dialog.CheckBox1->setChecked(input.serialSwitch);
     dialog.CheckBox1->setVisible(input.serialSwitchVisible);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     IncomingLineResult r;
     r.serial = dialog.CheckBox1->isChecked();
-    if (r.serial)
-        r.serials = serialRows(dialog.ClientDataSet1, false);
+    if (r.serial) r.serials = serialRows(dialog.ClientDataSet1, false);
     r.price = moneyOf(dialog.AdvEdit1);
     r.quantity = dialog.AdvEdit2->value();
     r.remark = dialog.AdvEdit4->text();
@@ -171,11 +163,9 @@ std::optional<OutgoingLineResult> enterOutgoingLine(QWidget* parent, const Outgo
     dialog.Label_spbh->setText(input.goodsCode);
     dialog.Label_spmc->setText(input.goodsName);
     dialog.Label_zypz->setText(input.configuration);
-    if (!input.hint.isEmpty())
-        dialog.Label_ts->setText(input.hint);
+    if (!input.hint.isEmpty()) dialog.Label_ts->setText(input.hint);
     if (!input.priceLabel.isEmpty())
-        if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("Label_dj")))
-            label->setText(input.priceLabel);
+        if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("Label_dj"))) label->setText(input.priceLabel);
     setMoney(dialog.AdvEdit1, input.price);
     setFigure(dialog.AdvEdit2, input.discount, 3);
     dialog.AdvEdit1->setEnabled(input.priceEnabled);
@@ -187,17 +177,14 @@ std::optional<OutgoingLineResult> enterOutgoingLine(QWidget* parent, const Outgo
     {
         // One refresh of the list and the count for all the rows, not one per row.
         ControlsDisabled quiet(dialog.ClientDataSet1);
-        for (const SerialRow& row : input.serials)
-            insertCH(dialog.ClientDataSet1, row.ch, row.ys, row.pz, row.dj);
+        for (const SerialRow& row : input.serials) insertCH(dialog.ClientDataSet1, row.ch, row.ys, row.pz, row.dj);
     }
     dialog.ClientDataSet1.first();
     dialog.setSerialBoxVisible(!input.serials.empty());
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     OutgoingLineResult r;
     r.serialShown = dialog.serialBoxVisible();
-    if (r.serialShown)
-        r.ticked = serialRows(dialog.ClientDataSet1, true);
+    if (r.serialShown) r.ticked = serialRows(dialog.ClientDataSet1, true);
     r.price = moneyOf(dialog.AdvEdit1);
     r.discount = dialog.AdvEdit2->value();
     r.quantity = dialog.AdvEdit3->value();
@@ -242,9 +229,8 @@ std::optional<LineEditResult> editLine(QWidget* parent, const LineEditInput& inp
     for (QWidget* w : {static_cast<QWidget*>(dialog.AdvEdit6), static_cast<QWidget*>(dialog.AdvComboBox1),
                        static_cast<QWidget*>(dialog.CheckListEdit1)})
         w->setEnabled(input.serialEnabled);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.editResult();
 }
 
-} // namespace qm
+}   // namespace qm

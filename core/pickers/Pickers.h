@@ -22,7 +22,7 @@ class DataSet;
 class PickedRow {
 public:
     PickedRow() = default;
-    explicit PickedRow(const DataSet& ds);   // the current record
+    explicit PickedRow(const DataSet& ds);     // the current record
     Value value(const QString& field) const;   // null when the row has no such field
     QString text(const QString& field) const { return value(field).toString(); }
     bool hasField(const QString& field) const;
@@ -39,13 +39,13 @@ enum class PartnerKind { Customer, Supplier };
 // It hides "保存后继续添加" in both modes.
 struct PartnerEdit {
     PartnerKind kind = PartnerKind::Customer;
-    bool change = false;                    // false: add a partner
+    bool change = false;   // false: add a partner
     QWidget* parent = nullptr;
-    const QTreeWidget* typeTree = nullptr;  // the picker's copy of the type tree
+    const QTreeWidget* typeTree = nullptr;   // the picker's copy of the type tree
     // Change only: the picker's data set on the row to change, and what the editor keeps.
     const DataSet* row = nullptr;
-    bool openingDebtEditable = true;        // the balance still equals the opening debt
-    bool defaultPartner = false;            // "默认客户" / "默认供货商" (mr) as the row has it
+    bool openingDebtEditable = true;   // the balance still equals the opening debt
+    bool defaultPartner = false;       // "默认客户" / "默认供货商" (mr) as the row has it
 };
 // Shows the editor modally; the saved partner's trimmed code after OK, nullopt after cancel.
 using PartnerEditor = std::function<std::optional<QString>(const PartnerEdit&)>;
@@ -72,23 +72,23 @@ std::optional<int> pickPrice(QWidget* parent, const std::vector<pickers::PriceRo
 
 // ---- the line quantity dialogs of the goods pickers
 struct IncomingLineInput {
-    int tag = 0;                  // picker mode; 2 = purchase order: no colour or configuration lists
+    int tag = 0;   // picker mode; 2 = purchase order: no colour or configuration lists
     QString goodsCode;
     QString goodsName;
-    QString configuration;        // the goods' basic configuration ("主要配置：")
-    QString configurationPreset;  // ticked in the serial box's configuration list
+    QString configuration;         // the goods' basic configuration ("主要配置：")
+    QString configurationPreset;   // ticked in the serial box's configuration list
     Currency price;
     double quantity = 1;
-    QString priceLabel;           // empty: "进价："
-    QString serialPriceTitle;     // empty: "进价"
+    QString priceLabel;                           // empty: "进价："
+    QString serialPriceTitle;                     // empty: "进价"
     std::vector<pickers::PriceRow> otherPrices;   // the menu of other prices
     bool priceEnabled = true;
-    bool serialSwitch = false;    // "该商品有序列号" ticked
+    bool serialSwitch = false;   // "该商品有序列号" ticked
     bool serialSwitchVisible = true;
 };
 struct IncomingLineResult {
-    bool serial = false;                        // the serial switch
-    std::vector<pickers::SerialRow> serials;    // newest first, as listed
+    bool serial = false;                       // the serial switch
+    std::vector<pickers::SerialRow> serials;   // newest first, as listed
     Currency price;
     double quantity = 0;
     QString remark;
@@ -101,8 +101,8 @@ struct OutgoingLineInput {
     QString configuration;
     Currency price;
     double discount = 1;
-    QString hint;                 // empty: "在下面表格中选择要退货的序列号"
-    QString priceLabel;           // empty: "单价："
+    QString hint;         // empty: "在下面表格中选择要退货的序列号"
+    QString priceLabel;   // empty: "单价："
     bool priceEnabled = true;
     bool discountEnabled = true;
     bool otherPricesVisible = true;
@@ -114,7 +114,7 @@ struct OutgoingLineInput {
 };
 struct OutgoingLineResult {
     bool serialShown = false;
-    std::vector<pickers::SerialRow> ticked;     // every ticked row, whatever a quick selection showed
+    std::vector<pickers::SerialRow> ticked;   // every ticked row, whatever a quick selection showed
     Currency price;
     double discount = 1;
     double quantity = 0;
@@ -124,10 +124,10 @@ std::optional<OutgoingLineResult> enterOutgoingLine(QWidget* parent, const Outgo
 
 // ---- the line edit dialog of the document forms
 struct LineEditInput {
-    int tag = 0;                  // 2 for the purchase order form
+    int tag = 0;   // 2 for the purchase order form
     QString goodsCode;
     QString goodsName;
-    QString function;             // the line's p_gn
+    QString function;   // the line's p_gn
     Currency price;
     double discount = 1;
     double quantity = 1;
@@ -143,4 +143,4 @@ struct LineEditInput {
 };
 std::optional<LineEditResult> editLine(QWidget* parent, const LineEditInput& input);
 
-} // namespace qm
+}   // namespace qm

@@ -23,14 +23,26 @@ QList<GridColumn> memberColumns()
 {
     const QString money = QStringLiteral("0.00");
     return {
-        {.fieldName = QStringLiteral("M_ID"), .title = QStringLiteral("会员编号"), .width = 90,
-         .footer = FooterKind::Text, .footerText = QStringLiteral("记录数：")},
-        {.fieldName = QStringLiteral("M_Name"), .title = QStringLiteral("会员姓名"), .width = 90, .footer = FooterKind::Count},
+        {.fieldName = QStringLiteral("M_ID"),
+         .title = QStringLiteral("会员编号"),
+         .width = 90,
+         .footer = FooterKind::Text,
+         .footerText = QStringLiteral("记录数：")},
+        {.fieldName = QStringLiteral("M_Name"),
+         .title = QStringLiteral("会员姓名"),
+         .width = 90,
+         .footer = FooterKind::Count},
         {.fieldName = QStringLiteral("M_Type"), .title = QStringLiteral("会员类型"), .width = 80},
         {.fieldName = QStringLiteral("M_Integral"), .title = QStringLiteral("会员积分"), .width = 80},
-        {.fieldName = QStringLiteral("M_Money"), .title = QStringLiteral("卡内金额"), .width = 80, .displayFormat = money,
+        {.fieldName = QStringLiteral("M_Money"),
+         .title = QStringLiteral("卡内金额"),
+         .width = 80,
+         .displayFormat = money,
          .footer = FooterKind::Sum},
-        {.fieldName = QStringLiteral("M_Consume"), .title = QStringLiteral("累计消费"), .width = 90, .displayFormat = money,
+        {.fieldName = QStringLiteral("M_Consume"),
+         .title = QStringLiteral("累计消费"),
+         .width = 90,
+         .displayFormat = money,
          .footer = FooterKind::Sum},
         {.fieldName = QStringLiteral("M_State"), .title = QStringLiteral("会员状态"), .visible = false},
         {.fieldName = QStringLiteral("Add_RQ"), .title = QStringLiteral("加入日期"), .width = 90},
@@ -44,7 +56,7 @@ QList<GridColumn> memberColumns()
     };
 }
 
-} // namespace
+}   // namespace
 
 TF_SelectMember::TF_SelectMember(QWidget* parent)
     : FormBase(QStringLiteral("F_SelectMember"), QStringLiteral("选择会员"), parent)
@@ -121,14 +133,12 @@ void TF_SelectMember::SpeedButton6Click()
 
 void TF_SelectMember::choose()
 {
-    if (CDS_Hyxx.active() && !CDS_Hyxx.isEmpty())
-        accept();
+    if (CDS_Hyxx.active() && !CDS_Hyxx.isEmpty()) accept();
 }
 
 void TF_SelectMember::readCard()
 {
-    if (Read_IC(AdvEdit1))
-        SpeedButton6Click();
+    if (Read_IC(AdvEdit1)) SpeedButton6Click();
 }
 
 bool TF_SelectMember::onEnter(QWidget* focused)
@@ -153,4 +163,4 @@ void TF_SelectMember::keyPressEvent(QKeyEvent* event)
     FormBase::keyPressEvent(event);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -27,12 +27,12 @@ public:
     void readCard();
 
     QLabel* Label1 = nullptr;
-    QLineEdit* AdvEdit1 = nullptr;        // 会员编号或姓名：
-    QToolButton* SpeedButton6 = nullptr;  // 查询
+    QLineEdit* AdvEdit1 = nullptr;         // 会员编号或姓名：
+    QToolButton* SpeedButton6 = nullptr;   // 查询
     QLabel* Label2 = nullptr;
-    QComboBox* AdvComboBox1 = nullptr;    // 会员类型：
-    QToolButton* SpeedButton1 = nullptr;  // 选中
-    QToolButton* SpeedButton3 = nullptr;  // 退出
+    QComboBox* AdvComboBox1 = nullptr;     // 会员类型：
+    QToolButton* SpeedButton1 = nullptr;   // 选中
+    QToolButton* SpeedButton3 = nullptr;   // 退出
     DataGrid* DBGridEh1 = nullptr;
 
 protected:
@@ -40,4 +40,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-} // namespace qm
+}   // namespace qm

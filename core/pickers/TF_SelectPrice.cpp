@@ -50,8 +50,7 @@ void TF_SelectPrice::setCell(int column, int row, const QString& text)
         item->setBackground(palette().button());
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     }
-    if (column == 1 && row > 0)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (column == 1 && row > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     AdvStringGrid1->setItem(row, column, item);
 }
 
@@ -75,4 +74,4 @@ void TF_SelectPrice::selectRow(int row)
     AdvStringGrid1->selectRow(row);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -29,4 +29,4 @@ public:
     QPushButton* Button2 = nullptr;   // 取消
 };
 
-} // namespace qm
+}   // namespace qm

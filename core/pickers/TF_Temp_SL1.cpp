@@ -33,7 +33,7 @@ namespace {
 
 const QString kNoSerials = QStringLiteral("请输入要保存的序列号！");
 
-} // namespace
+}   // namespace
 
 TF_Temp_SL1::TF_Temp_SL1(QWidget* parent) : LineDialog(QStringLiteral("F_Temp_SL1"), QStringLiteral("输入数量"), parent)
 {
@@ -51,7 +51,8 @@ TF_Temp_SL1::TF_Temp_SL1(QWidget* parent) : LineDialog(QStringLiteral("F_Temp_SL
     AdvEdit3 = makeAmountBox(m_top, QStringLiteral("AdvEdit3"));
     AdvEdit4 = makeEdit(m_top, QStringLiteral("AdvEdit4"));
     SpeedButton1 = makeOtherPricesButton(m_top, QStringLiteral("SpeedButton1"));
-    Label_jj = addField(fields, 0, 0, QStringLiteral("进价："), boxWithButton(m_top, AdvEdit1, SpeedButton1), QStringLiteral("Label_jj"));
+    Label_jj = addField(fields, 0, 0, QStringLiteral("进价："), boxWithButton(m_top, AdvEdit1, SpeedButton1),
+                        QStringLiteral("Label_jj"));
     addField(fields, 0, 2, QStringLiteral("数量："), AdvEdit2, QStringLiteral("Label_sl"));
     addField(fields, 1, 0, QStringLiteral("总金额："), AdvEdit3, QStringLiteral("Label_zje"));
     addField(fields, 1, 2, QStringLiteral("备注："), AdvEdit4, QStringLiteral("Label_bz"));
@@ -125,10 +126,16 @@ TF_Temp_SL1::TF_Temp_SL1(QWidget* parent) : LineDialog(QStringLiteral("F_Temp_SL
     DBGridEh1 = new DataGrid(GroupBox2);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setDataSet(&ClientDataSet1,
-                          {{.fieldName = QStringLiteral("ch"), .title = QStringLiteral("序列号"), .width = 150,
-                            .footer = FooterKind::Text, .footerText = QStringLiteral("记录数：")},
-                           {.fieldName = QStringLiteral("dj"), .title = QStringLiteral("进价"), .width = 80,
-                            .displayFormat = QStringLiteral("0.00"), .footer = FooterKind::Count},
+                          {{.fieldName = QStringLiteral("ch"),
+                            .title = QStringLiteral("序列号"),
+                            .width = 150,
+                            .footer = FooterKind::Text,
+                            .footerText = QStringLiteral("记录数：")},
+                           {.fieldName = QStringLiteral("dj"),
+                            .title = QStringLiteral("进价"),
+                            .width = 80,
+                            .displayFormat = QStringLiteral("0.00"),
+                            .footer = FooterKind::Count},
                            {.fieldName = QStringLiteral("ys"), .title = QStringLiteral("颜色"), .width = 60},
                            {.fieldName = QStringLiteral("pz"), .title = QStringLiteral("配置"), .width = 160}});
     DBGridEh1->setTag(0);
@@ -225,8 +232,7 @@ void TF_Temp_SL1::serialSwitched()
     layout()->activate();
     const int margin = layout()->contentsMargins().top();
     int bottom = margin + m_top->sizeHint().height();
-    if (on)
-        bottom += layout()->spacing() + GroupBox2->sizeHint().height();
+    if (on) bottom += layout()->spacing() + GroupBox2->sizeHint().height();
     const int height = bottom + 50;
     resize(std::max(width(), minimumSizeHint().width()), height);
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
@@ -275,8 +281,7 @@ void TF_Temp_SL1::saveBatch()
 
 void TF_Temp_SL1::deleteRow()
 {
-    if (ClientDataSet1.isEmpty())
-        return;
+    if (ClientDataSet1.isEmpty()) return;
     ClientDataSet1.deleteRecord();
     countRows();
 }
@@ -289,8 +294,7 @@ void TF_Temp_SL1::deleteAll()
 
 void TF_Temp_SL1::save()
 {
-    if (!withinLimits(AdvEdit1, kPriceTooLarge, AdvEdit2))
-        return;
+    if (!withinLimits(AdvEdit1, kPriceTooLarge, AdvEdit2)) return;
     if (CheckBox1->isChecked() && ClientDataSet1.isEmpty()) {
         ui::info(kNoSerials);
         return;
@@ -312,10 +316,8 @@ bool TF_Temp_SL1::onEnter(QWidget* focused)
     } else if (focused == AdvEdit2 || focused == AdvEdit4) {
         save();
     } else if (focused == AdvEdit6) {
-        if (CheckBox2->isChecked())
-            addSerial();
-        else
-            AdvEdit5->setFocus();
+        if (CheckBox2->isChecked()) addSerial();
+        else AdvEdit5->setFocus();
     } else if (focused == AdvEdit5) {
         AdvComboBox1->setFocus();
     } else if (focused == AdvComboBox1 || (focused && AdvComboBox1->isAncestorOf(focused))) {
@@ -331,8 +333,7 @@ bool TF_Temp_SL1::onEnter(QWidget* focused)
 
 void TF_Temp_SL1::loadLists()
 {
-    if (m_tag == 2)
-        return;
+    if (m_tag == 2) return;
     if (const std::optional<SetupLists> lists = readSetupLists()) {
         CheckListEdit1->setOptions(lists->configurations);
         AdvComboBox1->clear();
@@ -353,4 +354,4 @@ void TF_Temp_SL1::showEvent(QShowEvent* event)
     FormBase::showEvent(event);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -35,40 +35,40 @@ public:
     DataSet ClientDataSet1;
 
     // Actions as the buttons and keys run them.
-    void addSerial();        // single entry
-    void saveBatch();        // "保存序列号"
-    void deleteRow();        // "删除"
-    void deleteAll();        // "删除所有"
-    void save();             // "保存(F5)"
+    void addSerial();   // single entry
+    void saveBatch();   // "保存序列号"
+    void deleteRow();   // "删除"
+    void deleteAll();   // "删除所有"
+    void save();        // "保存(F5)"
 
-    QLabel* Label_spbh = nullptr;      // goods code
-    QLabel* Label_spmc = nullptr;      // goods name
-    QLabel* Label_zypz = nullptr;      // basic configuration
-    QLabel* Label_jj = nullptr;        // "进价：" (the picker may relabel it)
-    NumericEdit* AdvEdit1 = nullptr;   // price
-    NumericEdit* AdvEdit2 = nullptr;   // quantity
-    NumericEdit* AdvEdit3 = nullptr;   // amount
-    QLineEdit* AdvEdit4 = nullptr;     // remark
-    QToolButton* SpeedButton1 = nullptr;   // other prices
-    QCheckBox* CheckBox1 = nullptr;    // 该商品有序列号
-    QGroupBox* GroupBox2 = nullptr;    // 序列号录入
-    QRadioButton* RadioButton1 = nullptr;  // 单个
-    QRadioButton* RadioButton2 = nullptr;  // 批量
-    NumericEdit* AdvEdit5 = nullptr;   // serial price
-    QComboBox* AdvComboBox1 = nullptr; // colour
+    QLabel* Label_spbh = nullptr;               // goods code
+    QLabel* Label_spmc = nullptr;               // goods name
+    QLabel* Label_zypz = nullptr;               // basic configuration
+    QLabel* Label_jj = nullptr;                 // "进价：" (the picker may relabel it)
+    NumericEdit* AdvEdit1 = nullptr;            // price
+    NumericEdit* AdvEdit2 = nullptr;            // quantity
+    NumericEdit* AdvEdit3 = nullptr;            // amount
+    QLineEdit* AdvEdit4 = nullptr;              // remark
+    QToolButton* SpeedButton1 = nullptr;        // other prices
+    QCheckBox* CheckBox1 = nullptr;             // 该商品有序列号
+    QGroupBox* GroupBox2 = nullptr;             // 序列号录入
+    QRadioButton* RadioButton1 = nullptr;       // 单个
+    QRadioButton* RadioButton2 = nullptr;       // 批量
+    NumericEdit* AdvEdit5 = nullptr;            // serial price
+    QComboBox* AdvComboBox1 = nullptr;          // colour
     CheckListCombo* CheckListEdit1 = nullptr;   // configuration
-    QStackedWidget* Pages = nullptr;   // single / batch entry
-    QLineEdit* AdvEdit6 = nullptr;     // serial number
-    QToolButton* SpeedButton2 = nullptr;   // 添加序列号
-    QCheckBox* CheckBox2 = nullptr;    // 锁定下列内容
-    QPushButton* Button3 = nullptr;    // 编辑序列号
-    QPushButton* Button4 = nullptr;    // 保存序列号
-    QLabel* Label_pl = nullptr;        // count beside the batch buttons
-    QWidget* Panel_pl = nullptr;       // the text area panel
-    QLabel* Label_count = nullptr;     // 共N个序列号
+    QStackedWidget* Pages = nullptr;            // single / batch entry
+    QLineEdit* AdvEdit6 = nullptr;              // serial number
+    QToolButton* SpeedButton2 = nullptr;        // 添加序列号
+    QCheckBox* CheckBox2 = nullptr;             // 锁定下列内容
+    QPushButton* Button3 = nullptr;             // 编辑序列号
+    QPushButton* Button4 = nullptr;             // 保存序列号
+    QLabel* Label_pl = nullptr;                 // count beside the batch buttons
+    QWidget* Panel_pl = nullptr;                // the text area panel
+    QLabel* Label_count = nullptr;              // 共N个序列号
     QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* Button5 = nullptr;    // 保存 (panel)
-    QPushButton* Button6 = nullptr;    // 退出 (panel)
+    QPushButton* Button5 = nullptr;   // 保存 (panel)
+    QPushButton* Button6 = nullptr;   // 退出 (panel)
     DataGrid* DBGridEh1 = nullptr;
 
 protected:
@@ -87,4 +87,4 @@ private:
     QWidget* m_top = nullptr;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -46,7 +46,8 @@ TF_Temp_SL2::TF_Temp_SL2(QWidget* parent) : LineDialog(QStringLiteral("F_Temp_SL
     AdvEdit4 = makeAmountBox(m_top, QStringLiteral("AdvEdit4"));
     AdvEdit5 = makeEdit(m_top, QStringLiteral("AdvEdit5"));
     SpeedButton1 = makeOtherPricesButton(m_top, QStringLiteral("SpeedButton1"));
-    addField(fields, 0, 0, QStringLiteral("单价："), boxWithButton(m_top, AdvEdit1, SpeedButton1), QStringLiteral("Label_dj"));
+    addField(fields, 0, 0, QStringLiteral("单价："), boxWithButton(m_top, AdvEdit1, SpeedButton1),
+             QStringLiteral("Label_dj"));
     addField(fields, 0, 2, QStringLiteral("折扣率："), AdvEdit2, QStringLiteral("Label_dzl"));
     addField(fields, 1, 0, QStringLiteral("数量："), AdvEdit3, QStringLiteral("Label_sl"));
     addField(fields, 1, 2, QStringLiteral("总金额："), AdvEdit4, QStringLiteral("Label_zje"));
@@ -70,14 +71,22 @@ TF_Temp_SL2::TF_Temp_SL2(QWidget* parent) : LineDialog(QStringLiteral("F_Temp_SL
     DBGridEh1 = new DataGrid(quick);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setTag(1);
-    DBGridEh1->setDataSet(&ClientDataSet1,
-                          {{.fieldName = QStringLiteral("xz"), .title = QStringLiteral("选择"), .width = 40, .checkBox = true},
-                           {.fieldName = QStringLiteral("ch"), .title = QStringLiteral("序列号"), .width = 150,
-                            .footer = FooterKind::Text, .footerText = QStringLiteral("记录数："), .readOnly = true},
-                           {.fieldName = QStringLiteral("dj"), .title = QStringLiteral("单价"), .width = 80,
-                            .displayFormat = QStringLiteral("0.00"), .footer = FooterKind::Count},
-                           {.fieldName = QStringLiteral("ys"), .title = QStringLiteral("颜色"), .width = 60, .readOnly = true},
-                           {.fieldName = QStringLiteral("pz"), .title = QStringLiteral("配置"), .width = 160, .readOnly = true}});
+    DBGridEh1->setDataSet(
+        &ClientDataSet1,
+        {{.fieldName = QStringLiteral("xz"), .title = QStringLiteral("选择"), .width = 40, .checkBox = true},
+         {.fieldName = QStringLiteral("ch"),
+          .title = QStringLiteral("序列号"),
+          .width = 150,
+          .footer = FooterKind::Text,
+          .footerText = QStringLiteral("记录数："),
+          .readOnly = true},
+         {.fieldName = QStringLiteral("dj"),
+          .title = QStringLiteral("单价"),
+          .width = 80,
+          .displayFormat = QStringLiteral("0.00"),
+          .footer = FooterKind::Count},
+         {.fieldName = QStringLiteral("ys"), .title = QStringLiteral("颜色"), .width = 60, .readOnly = true},
+         {.fieldName = QStringLiteral("pz"), .title = QStringLiteral("配置"), .width = 160, .readOnly = true}});
     SetDBGrid(DBGridEh1);
     DBGridEh1->setMinimumHeight(200);
     quickLayout->addWidget(DBGridEh1, 1);
@@ -122,8 +131,7 @@ TF_Temp_SL2::TF_Temp_SL2(QWidget* parent) : LineDialog(QStringLiteral("F_Temp_SL
     connect(BitBtn1, &QPushButton::clicked, this, &TF_Temp_SL2::save);
     connect(BitBtn2, &QPushButton::clicked, this, &TF_Temp_SL2::reject);
     m_listener = ClientDataSet1.addListener([this](DataSet::Change c) {
-        if (c == DataSet::Change::Record && !m_bulk)
-            tickChanged();
+        if (c == DataSet::Change::Record && !m_bulk) tickChanged();
     });
 }
 
@@ -152,7 +160,8 @@ void TF_Temp_SL2::setSerialPriceVisible(bool visible)
 
 void TF_Temp_SL2::amountChanged()
 {
-    setMoney(AdvEdit4, pricing::lineAmount(moneyOf(AdvEdit1), AdvEdit3->value(), AdvEdit2->value()).value_or(Currency()));
+    setMoney(AdvEdit4,
+             pricing::lineAmount(moneyOf(AdvEdit1), AdvEdit3->value(), AdvEdit2->value()).value_or(Currency()));
 }
 
 void TF_Temp_SL2::setQuantity(int n)
@@ -163,16 +172,12 @@ void TF_Temp_SL2::setQuantity(int n)
 
 void TF_Temp_SL2::tickChanged()
 {
-    if (!ClientDataSet1.active() || ClientDataSet1.isEmpty())
-        return;
+    if (!ClientDataSet1.active() || ClientDataSet1.isEmpty()) return;
     const QString ch = ClientDataSet1.value(QStringLiteral("ch")).toString();
     const bool ticked = ClientDataSet1.value(QStringLiteral("xz")).toBool();
-    if (ticked == m_ticked.contains(ch))
-        return;
-    if (ticked)
-        m_ticked.insert(ch);
-    else
-        m_ticked.remove(ch);
+    if (ticked == m_ticked.contains(ch)) return;
+    if (ticked) m_ticked.insert(ch);
+    else m_ticked.remove(ch);
     setQuantity(int(m_ticked.size()));
 }
 
@@ -180,8 +185,7 @@ void TF_Temp_SL2::recount()
 {
     const QStringList ticked = tickedSerials(ClientDataSet1);
     m_ticked = QSet<QString>(ticked.begin(), ticked.end());
-    if (serialBoxVisible())
-        setQuantity(int(m_ticked.size()));
+    if (serialBoxVisible()) setQuantity(int(m_ticked.size()));
 }
 
 void TF_Temp_SL2::quickSelect()
@@ -204,8 +208,7 @@ void TF_Temp_SL2::selectAll(bool ticked)
 
 void TF_Temp_SL2::spreadPrice()
 {
-    if (!serialBoxVisible())
-        return;
+    if (!serialBoxVisible()) return;
     m_bulk = true;
     setAllPrices(ClientDataSet1, moneyOf(AdvEdit1));
     m_bulk = false;
@@ -213,8 +216,7 @@ void TF_Temp_SL2::spreadPrice()
 
 void TF_Temp_SL2::save()
 {
-    if (!withinLimits(AdvEdit1, kUnitPriceTooLarge, AdvEdit3))
-        return;
+    if (!withinLimits(AdvEdit1, kUnitPriceTooLarge, AdvEdit3)) return;
     // Ticked rows outside a quick selection are chosen too: the list is read whole.
     clearQuickSelect(ClientDataSet1);
     if (!Memo1->toPlainText().trimmed().isEmpty()) {
@@ -261,9 +263,8 @@ bool TF_Temp_SL2::onEnter(QWidget* focused)
 
 bool TF_Temp_SL2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == AdvEdit1 && event->type() == QEvent::FocusOut)
-        spreadPrice();
+    if (watched == AdvEdit1 && event->type() == QEvent::FocusOut) spreadPrice();
     return FormBase::eventFilter(watched, event);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -40,21 +40,21 @@ public:
     void spreadPrice();            // leaving the price box
     void save();                   // "保存(F5)"
 
-    QLabel* Label_ts = nullptr;        // the blue hint
+    QLabel* Label_ts = nullptr;   // the blue hint
     QLabel* Label_spbh = nullptr;
     QLabel* Label_spmc = nullptr;
     QLabel* Label_zypz = nullptr;
-    NumericEdit* AdvEdit1 = nullptr;   // price
-    NumericEdit* AdvEdit2 = nullptr;   // discount
-    NumericEdit* AdvEdit3 = nullptr;   // quantity
-    NumericEdit* AdvEdit4 = nullptr;   // amount
-    QLineEdit* AdvEdit5 = nullptr;     // remark
+    NumericEdit* AdvEdit1 = nullptr;       // price
+    NumericEdit* AdvEdit2 = nullptr;       // discount
+    NumericEdit* AdvEdit3 = nullptr;       // quantity
+    NumericEdit* AdvEdit4 = nullptr;       // amount
+    QLineEdit* AdvEdit5 = nullptr;         // remark
     QToolButton* SpeedButton1 = nullptr;   // other prices
-    QGroupBox* GroupBox2 = nullptr;    // the serial box
+    QGroupBox* GroupBox2 = nullptr;        // the serial box
     QTabWidget* PageControl1 = nullptr;
-    QLineEdit* AdvEdit6 = nullptr;     // 快速选择序列号：
+    QLineEdit* AdvEdit6 = nullptr;   // 快速选择序列号：
     DataGrid* DBGridEh1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;    // 全选
+    QCheckBox* CheckBox1 = nullptr;   // 全选
     QLabel* Label_count = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
 
@@ -75,4 +75,4 @@ private:
     QWidget* m_top = nullptr;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -23,7 +23,8 @@ using namespace pickers;
 TF_XG_SL::TF_XG_SL(QWidget* parent) : LineDialog(QStringLiteral("F_XG_SL"), QStringLiteral("修改商品"), parent)
 {
     const GoodsInfoBox info = makeGoodsInfoBox(
-        this, QStringLiteral("主要功能："), {QStringLiteral("Label2"), QStringLiteral("Label4"), QStringLiteral("Label6")});
+        this, QStringLiteral("主要功能："),
+        {QStringLiteral("Label2"), QStringLiteral("Label4"), QStringLiteral("Label6")});
     Label2 = info.code;
     Label4 = info.name;
     Label6 = info.detail;
@@ -74,7 +75,8 @@ TF_XG_SL::TF_XG_SL(QWidget* parent) : LineDialog(QStringLiteral("F_XG_SL"), QStr
     Memo1 = new QPlainTextEdit(Panel2);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     auto* side = new QVBoxLayout;
-    auto* hint = new QLabel(QStringLiteral("请在左边框中\r\n编辑，每个配\r\n置写成一行。").replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+    auto* hint = new QLabel(QStringLiteral("请在左边框中\r\n编辑，每个配\r\n置写成一行。")
+                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                             Panel2);
     hint->setObjectName(QStringLiteral("Label15"));
     Button1 = new QPushButton(QStringLiteral("保存"), Panel2);
@@ -150,8 +152,7 @@ void TF_XG_SL::showEvent(QShowEvent* event)
 
 void TF_XG_SL::save()
 {
-    if (withinLimits(AdvEdit2, kPriceTooLarge, AdvEdit3))
-        accept();
+    if (withinLimits(AdvEdit2, kPriceTooLarge, AdvEdit3)) accept();
 }
 
 void TF_XG_SL::editList()
@@ -184,23 +185,15 @@ bool TF_XG_SL::onEnter(QWidget* focused)
             }
     };
     const auto inside = [focused](QWidget* w) { return focused && (focused == w || w->isAncestorOf(focused)); };
-    if (focused == AdvEdit2)
-        go({AdvEdit1, AdvEdit3, AdvEdit5});
-    else if (focused == AdvEdit1)
-        go({AdvEdit3, AdvEdit5});
-    else if (focused == AdvEdit3)
-        go({AdvEdit5});
-    else if (focused == AdvEdit6)
-        go({AdvComboBox1, CheckListEdit1, AdvEdit5});
-    else if (inside(AdvComboBox1))
-        go({CheckListEdit1, AdvEdit5});
-    else if (inside(CheckListEdit1))
-        go({AdvEdit5});
-    else if (focused == AdvEdit5)
-        save();
-    else
-        return FormBase::onEnter(focused);
+    if (focused == AdvEdit2) go({AdvEdit1, AdvEdit3, AdvEdit5});
+    else if (focused == AdvEdit1) go({AdvEdit3, AdvEdit5});
+    else if (focused == AdvEdit3) go({AdvEdit5});
+    else if (focused == AdvEdit6) go({AdvComboBox1, CheckListEdit1, AdvEdit5});
+    else if (inside(AdvComboBox1)) go({CheckListEdit1, AdvEdit5});
+    else if (inside(CheckListEdit1)) go({AdvEdit5});
+    else if (focused == AdvEdit5) save();
+    else return FormBase::onEnter(focused);
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

@@ -24,29 +24,29 @@ class TF_XG_SL : public LineDialog {
 public:
     explicit TF_XG_SL(QWidget* parent = nullptr);
 
-    void save();                 // 保存(F5)
-    void editList();             // 编辑内容
-    void storeList();            // the editor's 保存
+    void save();        // 保存(F5)
+    void editList();    // 编辑内容
+    void storeList();   // the editor's 保存
     QStringList configurationChoices() const;
     // The boxes as the calling form reads them back.
     LineEditResult editResult() const;
 
-    QLabel* Label2 = nullptr;          // goods code
-    QLabel* Label4 = nullptr;          // goods name
-    QLabel* Label6 = nullptr;          // function text
-    NumericEdit* AdvEdit2 = nullptr;   // price
-    NumericEdit* AdvEdit1 = nullptr;   // discount
-    NumericEdit* AdvEdit3 = nullptr;   // quantity
-    NumericEdit* AdvEdit4 = nullptr;   // amount
-    QLineEdit* AdvEdit5 = nullptr;     // remark
-    QLineEdit* AdvEdit6 = nullptr;     // serial number
-    QComboBox* AdvComboBox1 = nullptr; // colour
+    QLabel* Label2 = nullptr;                   // goods code
+    QLabel* Label4 = nullptr;                   // goods name
+    QLabel* Label6 = nullptr;                   // function text
+    NumericEdit* AdvEdit2 = nullptr;            // price
+    NumericEdit* AdvEdit1 = nullptr;            // discount
+    NumericEdit* AdvEdit3 = nullptr;            // quantity
+    NumericEdit* AdvEdit4 = nullptr;            // amount
+    QLineEdit* AdvEdit5 = nullptr;              // remark
+    QLineEdit* AdvEdit6 = nullptr;              // serial number
+    QComboBox* AdvComboBox1 = nullptr;          // colour
     CheckListCombo* CheckListEdit1 = nullptr;   // configuration
-    QToolButton* SpeedButton1 = nullptr;   // 编辑内容
-    QWidget* Panel2 = nullptr;         // 编辑基本配置
+    QToolButton* SpeedButton1 = nullptr;        // 编辑内容
+    QWidget* Panel2 = nullptr;                  // 编辑基本配置
     QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* Button1 = nullptr;    // 保存 (list editor)
-    QPushButton* Button2 = nullptr;    // 退出 (list editor)
+    QPushButton* Button1 = nullptr;   // 保存 (list editor)
+    QPushButton* Button2 = nullptr;   // 退出 (list editor)
 
 protected:
     bool onF5() override;
@@ -57,4 +57,4 @@ private:
     void amountChanged();
 };
 
-} // namespace qm
+}   // namespace qm

@@ -9,8 +9,8 @@ QString posSaleRemark(const PaymentParts& p)
     const struct {
         const char* label;
         qm::Currency amount;
-    } parts[] = {{"现金:", p.xj}, {"储值卡:", p.czk}, {"信用卡:", p.xyk}, {"代金券:", p.djq},
-                 {"支付宝:", p.zfb}, {"微信:", p.wx},  {"其它1:", p.qt1},  {"其它2:", p.qt2}};
+    } parts[] = {{"现金:", p.xj},    {"储值卡:", p.czk}, {"信用卡:", p.xyk}, {"代金券:", p.djq},
+                 {"支付宝:", p.zfb}, {"微信:", p.wx},    {"其它1:", p.qt1},  {"其它2:", p.qt2}};
     QString text = kCounterSaleText + QStringLiteral(":[");
     for (const auto& part : parts)
         if (part.amount != qm::Currency())
@@ -47,4 +47,4 @@ QString stockShortText(const QString& goodsId, const QString& name, const QStrin
         .arg(goodsId, name, warehouse, figure(stock), figure(quantity));
 }
 
-} // namespace qm::pricing
+}   // namespace qm::pricing

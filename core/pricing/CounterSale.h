@@ -53,4 +53,4 @@ inline const QString kSaleSavedBefore = QStringLiteral("该销售单已经保存
 QString stockShortText(const QString& goodsId, const QString& name, const QString& warehouse, double stock,
                        double quantity);
 
-} // namespace qm::pricing
+}   // namespace qm::pricing

@@ -6,16 +6,19 @@ namespace {
 
 QString reached(qm::Currency limit) { return QStringLiteral("欠款金额已经达到该客户的信用额度[") + limit.toString(); }
 
-} // namespace
+}   // namespace
 
 CreditLimitStep creditLimitStep(int setupXyed, qm::Currency limit, qm::Currency balance, qm::Currency owing)
 {
     const qm::Currency none;
     if (limit == none || balance < none || balance + owing < limit) return CreditLimitStep::Pass;
     switch (setupXyed) {
-    case int(CreditLimitMode::Ask): return CreditLimitStep::Ask;
-    case int(CreditLimitMode::Refuse): return CreditLimitStep::Refuse;
-    default: return CreditLimitStep::Pass;
+    case int(CreditLimitMode::Ask):
+        return CreditLimitStep::Ask;
+    case int(CreditLimitMode::Refuse):
+        return CreditLimitStep::Refuse;
+    default:
+        return CreditLimitStep::Pass;
     }
 }
 
@@ -23,4 +26,4 @@ QString creditLimitQuestion(qm::Currency limit) { return reached(limit) + QStrin
 
 QString creditLimitRefusal(qm::Currency limit) { return reached(limit) + QStringLiteral("]元，该单据不能保存。"); }
 
-} // namespace qm::pricing
+}   // namespace qm::pricing

@@ -26,4 +26,4 @@ CreditLimitStep creditLimitStep(int setupXyed, qm::Currency limit, qm::Currency 
 QString creditLimitQuestion(qm::Currency limit);
 QString creditLimitRefusal(qm::Currency limit);
 
-} // namespace qm::pricing
+}   // namespace qm::pricing

@@ -2,10 +2,7 @@
 
 namespace qm::pricing {
 
-bool rangeHolds(const MemberTypeRange& type, qm::Currency consumed)
-{
-    return type.sx < consumed && consumed < type.xx;
-}
+bool rangeHolds(const MemberTypeRange& type, qm::Currency consumed) { return type.sx < consumed && consumed < type.xx; }
 
 const MemberTypeRange* upgradeType(std::span<const MemberTypeRange> types, qm::Currency consumed)
 {
@@ -15,4 +12,4 @@ const MemberTypeRange* upgradeType(std::span<const MemberTypeRange> types, qm::C
     return found;
 }
 
-} // namespace qm::pricing
+}   // namespace qm::pricing

@@ -9,10 +9,10 @@
 namespace qm::pricing {
 
 struct MemberTypeRange {
-    qint64 id = 0;           // Member_Type.id
-    QString name;            // M_T_Name
-    qm::Currency sx;         // range start
-    qm::Currency xx;         // range end
+    qint64 id = 0;     // Member_Type.id
+    QString name;      // M_T_Name
+    qm::Currency sx;   // range start
+    qm::Currency xx;   // range end
 };
 
 bool rangeHolds(const MemberTypeRange& type, qm::Currency consumed);
@@ -21,4 +21,4 @@ bool rangeHolds(const MemberTypeRange& type, qm::Currency consumed);
 // with the lowest id; nullptr when none does, and the member keeps its type.
 const MemberTypeRange* upgradeType(std::span<const MemberTypeRange> types, qm::Currency consumed);
 
-} // namespace qm::pricing
+}   // namespace qm::pricing

@@ -19,7 +19,7 @@ bool weekdayOn(const QString& days, const QDate& day)
     return position < days.size() && days.at(position) == QLatin1Char('1');
 }
 
-} // namespace
+}   // namespace
 
 PointsTotals pointsTotals(const std::vector<PointsLine>& lines)
 {
@@ -58,7 +58,7 @@ qint64 salePoints(const PointsPlan& plan, const std::vector<PointsLine>& lines, 
 {
     const PointsTotals t = pointsTotals(lines);
     const qm::Currency base = collected - t.fixedAmount - (plan.jf_tjsp ? t.specialAmount : qm::Currency())
-                              + t.specialFixedAmount;
+        + t.specialFixedAmount;
     qint64 points = 0;
     switch (plan.jf_zt) {
     case 0:
@@ -77,10 +77,11 @@ qint64 salePoints(const PointsPlan& plan, const std::vector<PointsLine>& lines, 
     default:
         break;
     }
-    const bool multiple = multiplePointsDay(plan, today) || (plan.jf_Double_sr && birthdayToday(member, today, lunarToday));
+    const bool multiple = multiplePointsDay(plan, today)
+        || (plan.jf_Double_sr && birthdayToday(member, today, lunarToday));
     points += qint64(std::trunc(t.fixedPoints));
     if (multiple && plan.jf_Double_sl != 0) points *= plan.jf_Double_sl;
     return points;
 }
 
-} // namespace qm::pricing
+}   // namespace qm::pricing

@@ -47,10 +47,8 @@ Price promotionPrice(const std::optional<PriceRule>& rule, std::optional<double>
         return p;
     }
     p.price = goods.member;
-    if (!rule)
-        p.factor = buyer.hyzk;
-    else
-        p.factor = rule->zsz_zt != 0 ? rule->dzl * buyer.hyzk : std::min(rule->dzl, buyer.hyzk);
+    if (!rule) p.factor = buyer.hyzk;
+    else p.factor = rule->zsz_zt != 0 ? rule->dzl * buyer.hyzk : std::min(rule->dzl, buyer.hyzk);
     return p;
 }
 
@@ -105,7 +103,7 @@ double decimalProduct(double quantity, double discount)
     return ok ? product : quantity * discount;
 }
 
-} // namespace
+}   // namespace
 
 std::optional<qm::Currency> lineAmount(qm::Currency price, double quantity, double discount)
 {
@@ -124,4 +122,4 @@ QString cxfsText(double buyQuantity, const std::vector<double>& giftQuantities)
     return QStringLiteral("买") + qm::fmt::general(buyQuantity) + QStringLiteral("送") + qm::fmt::general(sum);
 }
 
-} // namespace qm::pricing
+}   // namespace qm::pricing

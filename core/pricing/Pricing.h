@@ -17,31 +17,31 @@ enum PeriodKind { AlwaysOn = 0, DateRange = 1, Weekdays = 2 };
 
 // One Part_Money row of a goods.
 struct PriceRule {
-    double dzl = 1.0;            // retail discount factor; 1 = none
-    bool sptj = false;           // special price on
-    qm::Currency tjje;           // special price for non-members
-    qm::Currency hytjje;         // special price for members
+    double dzl = 1.0;      // retail discount factor; 1 = none
+    bool sptj = false;     // special price on
+    qm::Currency tjje;     // special price for non-members
+    qm::Currency hytjje;   // special price for members
     int rq_zt = AlwaysOn;
-    QString rq1, rq2;            // "yyyy-mm-dd", both days included
-    QString rq3;                 // seven characters, Sunday first, '1' = on
-    int zsz_zt = 0;              // member scheme: 0 lowest factor, otherwise factor times factor
+    QString rq1, rq2;   // "yyyy-mm-dd", both days included
+    QString rq3;        // seven characters, Sunday first, '1' = on
+    int zsz_zt = 0;     // member scheme: 0 lowest factor, otherwise factor times factor
 };
 
 struct GoodsPrices {
-    qm::Currency retail;         // P_RetailPrice
-    qm::Currency member;         // P_Member_Price
+    qm::Currency retail;   // P_RetailPrice
+    qm::Currency member;   // P_Member_Price
 };
 
 struct Buyer {
-    bool member = false;         // a member is attached to the sale
-    double hyzk = 1.0;           // the member's own discount factor (its type's)
-    QString hylx;                // member type name, to find its Member_dzl row
+    bool member = false;   // a member is attached to the sale
+    double hyzk = 1.0;     // the member's own discount factor (its type's)
+    QString hylx;          // member type name, to find its Member_dzl row
 };
 
 struct Price {
-    qm::Currency price;          // unit price before the factor
+    qm::Currency price;   // unit price before the factor
     double factor = 1.0;
-    bool special = false;        // a special price applies
+    bool special = false;   // a special price applies
 
     friend bool operator==(const Price&, const Price&) = default;
 };
@@ -68,16 +68,16 @@ std::optional<qm::Currency> lineAmount(qm::Currency price, double quantity, doub
 // ---- buy-N-get-gift plans
 
 struct Gift {
-    QString goodsId;             // cxfamx.p_id
-    double zssl = 0;             // gift quantity per whole multiple
+    QString goodsId;   // cxfamx.p_id
+    double zssl = 0;   // gift quantity per whole multiple
 };
 
 struct GiftPlan {
     qint64 id = 0;
-    QString goodsId;             // cxfa.p_id, the goods bought
-    double xssl = 0;             // quantity to buy for one set of gifts
-    int zt = 1;                  // 0 = disabled
-    QString ksrq, jzrq;          // "yyyy-mm-dd"; ksrq empty = no validity period
+    QString goodsId;      // cxfa.p_id, the goods bought
+    double xssl = 0;      // quantity to buy for one set of gifts
+    int zt = 1;           // 0 = disabled
+    QString ksrq, jzrq;   // "yyyy-mm-dd"; ksrq empty = no validity period
     std::vector<Gift> gifts;
 };
 
@@ -105,4 +105,4 @@ std::vector<GiftLine> giftLines(const std::vector<GiftPlan>& plans, const QStrin
 // both in their shortest decimal form ("买2送1.5").
 QString cxfsText(double buyQuantity, const std::vector<double>& giftQuantities);
 
-} // namespace qm::pricing
+}   // namespace qm::pricing

@@ -11,7 +11,7 @@ bool run(const sql::Result& r, QString* error)
     return r.ok;
 }
 
-} // namespace
+}   // namespace
 
 QString lineAmountSql(const QString& price, const QString& quantity, const QString& discount)
 {
@@ -49,4 +49,4 @@ bool keepLineAmounts(sql::Database& db, const QString& table, QString* error)
     return true;
 }
 
-} // namespace qm::pricing
+}   // namespace qm::pricing

@@ -30,4 +30,4 @@ QString lineAmountSql(const QString& price, const QString& quantity, const QStri
 // lineAmount; the triggers (named qm_…) write what a client text cannot.
 bool keepLineAmounts(sql::Database& db, const QString& table, QString* error);
 
-} // namespace qm::pricing
+}   // namespace qm::pricing

@@ -27,7 +27,8 @@ std::optional<PriceRule> storedRule(sql::Database& db, const QString& goodsId, Q
 std::optional<double> memberTypeFactor(sql::Database& db, const QString& goodsId, const QString& type, QString* error)
 {
     const sql::Result r = db.queryNative(
-        QStringLiteral("select dzl from Member_dzl where p_id = ?1 and hylx = ?2 order by id limit 1"), {goodsId, type});
+        QStringLiteral("select dzl from Member_dzl where p_id = ?1 and hylx = ?2 order by id limit 1"),
+        {goodsId, type});
     if (!r.ok) *error = r.error;
     if (!r.ok || r.packet.rows.empty()) return std::nullopt;
     return r.packet.rows[0][0].isNull() ? 1.0 : r.packet.rows[0][0].toDouble();
@@ -35,9 +36,9 @@ std::optional<double> memberTypeFactor(sql::Database& db, const QString& goodsId
 
 std::optional<PointsPlan> storedPointsPlan(sql::Database& db, int* pointsPerYuan, QString* error)
 {
-    const sql::Result r = db.queryNative(
-        QStringLiteral("select jfxf, jf_zt, jf_je, jf_jf, jf_tjsp, jf_Double_zt, rq1, rq2, rq3, jf_Double_sr, jf_Double_sl "
-                       "from Member_JF order by id limit 1"));
+    const sql::Result r = db.queryNative(QStringLiteral(
+        "select jfxf, jf_zt, jf_je, jf_jf, jf_tjsp, jf_Double_zt, rq1, rq2, rq3, jf_Double_sr, jf_Double_sl "
+        "from Member_JF order by id limit 1"));
     if (!r.ok) {
         *error = r.error;
         return std::nullopt;
@@ -99,4 +100,4 @@ bool storedMemberTypes(sql::Database& db, std::vector<MemberTypeRange>* types, Q
     return true;
 }
 
-} // namespace qm::pricing
+}   // namespace qm::pricing

@@ -17,8 +17,7 @@ namespace qm::pricing {
 // The goods' Part_Money row; none when it has none or the read failed (*error then set).
 std::optional<PriceRule> storedRule(sql::Database& db, const QString& goodsId, QString* error);
 // The factor of the goods' Member_dzl row for the member type (the lowest id of several).
-std::optional<double> memberTypeFactor(sql::Database& db, const QString& goodsId, const QString& type,
-                                       QString* error);
+std::optional<double> memberTypeFactor(sql::Database& db, const QString& goodsId, const QString& type, QString* error);
 
 // What a member sale earns and spends, read the same way by the counter's offline save and the
 // server's booking of a counter sale.
@@ -31,4 +30,4 @@ std::optional<double> storedCategoryRate(sql::Database& db, const QString& goods
 // Every Member_Type row with its upgrade range.
 bool storedMemberTypes(sql::Database& db, std::vector<MemberTypeRange>* types, QString* error);
 
-} // namespace qm::pricing
+}   // namespace qm::pricing

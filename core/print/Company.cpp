@@ -19,4 +19,4 @@ CompanyData currentCompany()
     return c;
 }
 
-} // namespace qm::print
+}   // namespace qm::print

@@ -28,26 +28,19 @@ struct KindInfo {
 };
 
 constexpr KindInfo kKinds[] = {
-    {DocumentKind::Xsck, "xsd", "销售单"},
-    {DocumentKind::Xsth, "xsthd", "销售退货单"},
-    {DocumentKind::Xshh, "xshhd", "销售换货单"},
-    {DocumentKind::Khjh, "khjh", "客户借货单"},
-    {DocumentKind::Xsdd, "xsdd", "销售订单"},
-    {DocumentKind::Cgjh, "rkd", "采购入库单"},
-    {DocumentKind::Cgth, "thd", "采购退货单"},
-    {DocumentKind::Cgdd, "cgdd", "采购订单"},
-    {DocumentKind::Kcbs, "bsd", "库存报损单"},
-    {DocumentKind::Kcby, "byd", "库存报溢单"},
-    {DocumentKind::Kcdb, "dbd", "库存调拨单"},
-    {DocumentKind::Khskd, "skd", "收款单"},
+    {DocumentKind::Xsck, "xsd", "销售单"},       {DocumentKind::Xsth, "xsthd", "销售退货单"},
+    {DocumentKind::Xshh, "xshhd", "销售换货单"}, {DocumentKind::Khjh, "khjh", "客户借货单"},
+    {DocumentKind::Xsdd, "xsdd", "销售订单"},    {DocumentKind::Cgjh, "rkd", "采购入库单"},
+    {DocumentKind::Cgth, "thd", "采购退货单"},   {DocumentKind::Cgdd, "cgdd", "采购订单"},
+    {DocumentKind::Kcbs, "bsd", "库存报损单"},   {DocumentKind::Kcby, "byd", "库存报溢单"},
+    {DocumentKind::Kcdb, "dbd", "库存调拨单"},   {DocumentKind::Khskd, "skd", "收款单"},
     {DocumentKind::Ghsfkd, "fkd", "付款单"},
 };
 
 const KindInfo& info(DocumentKind kind)
 {
     for (const KindInfo& k : kKinds)
-        if (k.kind == kind)
-            return k;
+        if (k.kind == kind) return k;
     return kKinds[0];
 }
 
@@ -56,15 +49,9 @@ QString u8(const char* text) { return QString::fromUtf8(text); }
 Currency absolute(Currency c) { return c < Currency() ? -c : c; }
 
 // Head and line columns are read by name; a column the query did not give reads empty.
-QString text(const DataSet& ds, const char* field)
-{
-    return ds.valueIfAny(QString::fromLatin1(field)).toString();
-}
+QString text(const DataSet& ds, const char* field) { return ds.valueIfAny(QString::fromLatin1(field)).toString(); }
 
-Currency money(const DataSet& ds, const char* field)
-{
-    return ds.valueIfAny(QString::fromLatin1(field)).toCurrency();
-}
+Currency money(const DataSet& ds, const char* field) { return ds.valueIfAny(QString::fromLatin1(field)).toCurrency(); }
 
 SelectFunction& selectSlot()
 {
@@ -86,8 +73,7 @@ DocumentPreview& previewSlot()
 
 bool runSelect(const QString& sql, DataSet& ds)
 {
-    if (const SelectFunction& f = selectSlot())
-        return f(sql, ds);
+    if (const SelectFunction& f = selectSlot()) return f(sql, ds);
     return Select_SQL(sql, ds);
 }
 
@@ -112,8 +98,7 @@ void tellNotFound(const QString& djid)
 // found nothing (told here): either way nothing is printed.
 bool readStored(const QString& sql, DataSet& ds, const QString& djid)
 {
-    if (!runSelect(sql, ds))
-        return false;
+    if (!runSelect(sql, ds)) return false;
     if (!ds.active() || ds.isEmpty()) {
         tellNotFound(djid);
         return false;
@@ -129,11 +114,9 @@ void reprintHeadAndLines(const QString& djid, const QString& headSql, MakeRecord
                          bool showPrint)
 {
     DataSet ds;
-    if (!readStored(headSql, ds, djid))
-        return;
+    if (!readStored(headSql, ds, djid)) return;
     const auto record = makeRecord(ds);
-    if (!runSelect(Get_SQL(djid), ds))
-        return;
+    if (!runSelect(Get_SQL(djid), ds)) return;
     print(record, ds, showPrint);
 }
 
@@ -157,52 +140,37 @@ public:
 
 void output(bool showPrint)
 {
-    if (const DocumentOutput& f = outputSlot())
-        f(RMReport1(), showPrint);
-    else
-        defaultOutput(RMReport1(), showPrint);
+    if (const DocumentOutput& f = outputSlot()) f(RMReport1(), showPrint);
+    else defaultOutput(RMReport1(), showPrint);
 }
 
 void printLines(DocumentKind kind, const Variables& vars, DataSet* lines, DataSet* lines2, bool showPrint)
 {
-    if (!prepareReport(kind))
-        return;
+    if (!prepareReport(kind)) return;
     LinesBound bound(lines, lines2);
     LoadReport();
-    for (const auto& [name, value] : vars)
-        RMReport1().setVariable(name, value);
+    for (const auto& [name, value] : vars) RMReport1().setVariable(name, value);
     output(showPrint);
 }
 
 void printVoucher(DocumentKind kind, const Variables& vars)
 {
-    if (!prepareReport(kind))
-        return;
-    for (const auto& [name, value] : vars)
-        RMReport1().setVariable(name, value);
+    if (!prepareReport(kind)) return;
+    for (const auto& [name, value] : vars) RMReport1().setVariable(name, value);
     output(true);
 }
 
-} // namespace
+}   // namespace
 
 QString templateFile(DocumentKind kind) { return QString::fromLatin1(info(kind).file) + report::Template::FileSuffix; }
 QString documentTitle(DocumentKind kind) { return u8(info(kind).title); }
 QString templatePath(DocumentKind kind) { return inProgramFolder(QStringLiteral("report/") + templateFile(kind)); }
 
-SelectFunction setSelectFunction(SelectFunction select)
-{
-    return std::exchange(selectSlot(), std::move(select));
-}
+SelectFunction setSelectFunction(SelectFunction select) { return std::exchange(selectSlot(), std::move(select)); }
 
-DocumentPreview setDocumentPreview(DocumentPreview preview)
-{
-    return std::exchange(previewSlot(), std::move(preview));
-}
+DocumentPreview setDocumentPreview(DocumentPreview preview) { return std::exchange(previewSlot(), std::move(preview)); }
 
-DocumentOutput setDocumentOutput(DocumentOutput out)
-{
-    return std::exchange(outputSlot(), std::move(out));
-}
+DocumentOutput setDocumentOutput(DocumentOutput out) { return std::exchange(outputSlot(), std::move(out)); }
 
 bool prepareReport(DocumentKind kind)
 {
@@ -234,8 +202,7 @@ bool printFormTemplate(const QString& file, const QString& title, const Variable
     }
     RMReport1() = std::move(*loaded);
     LoadReport();
-    for (const auto& [name, value] : vars)
-        RMReport1().setVariable(name, value);
+    for (const auto& [name, value] : vars) RMReport1().setVariable(name, value);
     output(showPrint);
     return true;
 }
@@ -244,10 +211,8 @@ void printBuiltTemplate(const report::Template& sheet, const Variables& vars,
                         const QList<QPair<QString, QImage>>& pictures, bool showPrint)
 {
     RMReport1() = report::Report(sheet);
-    for (const auto& [name, value] : vars)
-        RMReport1().setVariable(name, value);
-    for (const auto& [name, image] : pictures)
-        RMReport1().setPicture(name, image);
+    for (const auto& [name, value] : vars) RMReport1().setVariable(name, value);
+    for (const auto& [name, image] : pictures) RMReport1().setPicture(name, image);
     output(showPrint);
 }
 
@@ -264,8 +229,7 @@ bool printTemplateFile(const QString& path, const QString& title, const Variable
     // The shop's own name, address, telephone and logo are every sheet's, whatever else it prints.
     LoadReport();
     LinesBound bound(lines, lines2);
-    for (const auto& [name, value] : vars)
-        RMReport1().setVariable(name, value);
+    for (const auto& [name, value] : vars) RMReport1().setVariable(name, value);
     output(true);
     return true;
 }
@@ -277,12 +241,11 @@ namespace {
 // A balance as the documents print it: what is owed, or (below zero) what was paid ahead.
 QString balanceText(Currency balance, const char* owed, const char* prepaid)
 {
-    if (balance < Currency())
-        return u8(prepaid) + (-balance).toFixed(2);
+    if (balance < Currency()) return u8(prepaid) + (-balance).toFixed(2);
     return u8(owed) + balance.toFixed(2);
 }
 
-} // namespace
+}   // namespace
 
 QString customerBalanceText(Currency C_Money) { return balanceText(C_Money, "客户欠款：", "客户预付："); }
 
@@ -302,10 +265,19 @@ Variables customerVariables(DocumentKind kind, const TPrintck& p)
     add("日期", p.djrq);
     add("单号", p.djid);
     switch (kind) {
-    case K::Xsth: add("收货仓库", p.ckmc); break;
-    case K::Xshh: add("退回仓库", p.ckmc_t); add("换出仓库", p.ckmc_s); break;
-    case K::Khjh: add("借出仓库", p.ckmc); break;
-    default: add("出货仓库", p.ckmc); break;
+    case K::Xsth:
+        add("收货仓库", p.ckmc);
+        break;
+    case K::Xshh:
+        add("退回仓库", p.ckmc_t);
+        add("换出仓库", p.ckmc_s);
+        break;
+    case K::Khjh:
+        add("借出仓库", p.ckmc);
+        break;
+    default:
+        add("出货仓库", p.ckmc);
+        break;
     }
     add("经办人", p.jbr);
     switch (kind) {
@@ -329,7 +301,8 @@ Variables customerVariables(DocumentKind kind, const TPrintck& p)
         add("订货金额", p.dhje.toString());
         add("预付订金", p.ydje.toString());
         break;
-    default: break;
+    default:
+        break;
     }
     if (kind != K::Xsdd) {
         add("优惠金额", p.yhje.toString());
@@ -402,12 +375,8 @@ Variables stockVariables(DocumentKind kind, const TPrint_Kcbs_by& p)
 Variables transferVariables(const TPrint_Kcdb& p)
 {
     return {
-        {u8("日期"), p.rq},
-        {u8("单号"), p.djid},
-        {u8("发货仓库"), p.ckmc1},
-        {u8("收货仓库"), p.ckmc2},
-        {u8("经办人"), p.ygmc},
-        {u8("操作员"), p.u_name},
+        {u8("日期"), p.rq},        {u8("单号"), p.djid},   {u8("发货仓库"), p.ckmc1},
+        {u8("收货仓库"), p.ckmc2}, {u8("经办人"), p.ygmc}, {u8("操作员"), p.u_name},
     };
 }
 
@@ -486,7 +455,8 @@ QString transferOutSql(const QString& djid)
 
 QString receiptVoucherSql(const QString& djid)
 {
-    return u8(" select bz,ss,c_Name,Personnel_Name,Settlement,u_name,Date_Time from PJ_CK where id=") + sql::quote(djid);
+    return u8(" select bz,ss,c_Name,Personnel_Name,Settlement,u_name,Date_Time from PJ_CK where id=")
+        + sql::quote(djid);
 }
 
 QString paymentVoucherSql(const QString& djid)
@@ -667,16 +637,14 @@ QByteArray hyczReceipt(const TPrint_Hycz& h, const ReceiptSettings& s, const QSt
         out += gbk::encode(t);
         out += '\n';
     };
-    if (s.qx)
-        out += escpos::drawerPulse();
+    if (s.qx) out += escpos::drawerPulse();
     for (int copy = 0; copy < s.fs; ++copy) {
         if (!s.bt1.isEmpty()) {
             out += escpos::printMode(0x30);
             line(indent(8, s.bt1) + s.bt1);
             out += escpos::printMode(0x00);
         }
-        if (!s.bt2.isEmpty())
-            line(indent(16, s.bt2) + s.bt2);
+        if (!s.bt2.isEmpty()) line(indent(16, s.bt2) + s.bt2);
         line(stars);
         line(QString(9, u' ') + u8("会员充值"));
         line(stars);
@@ -696,8 +664,7 @@ QByteArray hyczReceipt(const TPrint_Hycz& h, const ReceiptSettings& s, const QSt
         line(stars);
         line(s.jz1);
         line(s.jz2);
-        if (s.kh > 0)
-            out.append(QByteArray(s.kh, '\n'));
+        if (s.kh > 0) out.append(QByteArray(s.kh, '\n'));
     }
     return out;
 }
@@ -708,7 +675,7 @@ QString printerOfEntry(const QString& entry)
     return at < 0 ? entry : entry.mid(at + 4);
 }
 
-} // namespace print
+}   // namespace print
 
 using namespace print;
 
@@ -734,8 +701,7 @@ void Print_Xsth(const TPrintck& Print, DataSet& Print_DB, bool Show_Print)
 
 void Print_Xshh(const TPrintck& Print, DataSet& Print_DB_T, DataSet& Print_DB_S, bool Show_Print)
 {
-    printLines(DocumentKind::Xshh, customerVariables(DocumentKind::Xshh, Print), &Print_DB_T, &Print_DB_S,
-               Show_Print);
+    printLines(DocumentKind::Xshh, customerVariables(DocumentKind::Xshh, Print), &Print_DB_T, &Print_DB_S, Show_Print);
 }
 
 void Print_Khjh(const TPrintck& Print, DataSet& Print_DB, bool Show_Print)
@@ -750,24 +716,28 @@ void Print_Xsdd(const TPrintck& Print, DataSet& Print_DB, bool Show_Print)
 
 void Print_Xsck_Cx(const QString& djid, bool Show_Print)
 {
-    reprintHeadAndLines(djid, saleHeadSql(djid, true), [&](DataSet& ds) { return customerRecord(ds, djid, true); }, Print_Xsck, Show_Print);
+    reprintHeadAndLines(
+        djid, saleHeadSql(djid, true), [&](DataSet& ds) { return customerRecord(ds, djid, true); }, Print_Xsck,
+        Show_Print);
 }
 
 void Print_Xsth_Cx(const QString& djid, bool Show_Print)
 {
-    reprintHeadAndLines(djid, saleHeadSql(djid, false), [&](DataSet& ds) { return customerRecord(ds, djid, false); }, Print_Xsth, Show_Print);
+    reprintHeadAndLines(
+        djid, saleHeadSql(djid, false), [&](DataSet& ds) { return customerRecord(ds, djid, false); }, Print_Xsth,
+        Show_Print);
 }
 
 void Print_Khjh_Cx(const QString& djid, bool Show_Print)
 {
-    reprintHeadAndLines(djid, lentHeadSql(djid), [&](DataSet& ds) { return lentRecord(ds, djid); }, Print_Khjh, Show_Print);
+    reprintHeadAndLines(
+        djid, lentHeadSql(djid), [&](DataSet& ds) { return lentRecord(ds, djid); }, Print_Khjh, Show_Print);
 }
 
 void Print_Xsdd_Cx(const TPrintck& Print, const QString& djid, bool Show_Print)
 {
     DataSet ds;
-    if (!readStored(Get_SQL_DD(djid), ds, djid))
-        return;
+    if (!readStored(Get_SQL_DD(djid), ds, djid)) return;
     Print_Xsdd(Print, ds, Show_Print);
 }
 
@@ -833,51 +803,50 @@ void Print_Kcdb(const TPrint_Kcdb& Print, DataSet& Print_DB, bool Show_Print)
 
 void Print_Cgjh_Cx(const QString& djid, bool Show_Print)
 {
-    reprintHeadAndLines(djid, purchaseHeadSql(djid), [&](DataSet& ds) { return supplierRecord(ds, djid, false); }, Print_Cgjh, Show_Print);
+    reprintHeadAndLines(
+        djid, purchaseHeadSql(djid), [&](DataSet& ds) { return supplierRecord(ds, djid, false); }, Print_Cgjh,
+        Show_Print);
 }
 
 void Print_Cgth_Cx(const QString& djid, bool Show_Print)
 {
-    reprintHeadAndLines(djid, purchaseHeadSql(djid), [&](DataSet& ds) { return supplierRecord(ds, djid, true); }, Print_Cgth, Show_Print);
+    reprintHeadAndLines(
+        djid, purchaseHeadSql(djid), [&](DataSet& ds) { return supplierRecord(ds, djid, true); }, Print_Cgth,
+        Show_Print);
 }
 
 void Print_Cgdd_Cx(const TPrintrk& Print, const QString& djid, bool Show_Print)
 {
     DataSet ds;
-    if (!readStored(Get_SQL_DD(djid), ds, djid))
-        return;
+    if (!readStored(Get_SQL_DD(djid), ds, djid)) return;
     Print_Cgdd(Print, ds, Show_Print);
 }
 
 void Print_Kcbs_Cx(const QString& djid, bool Show_Print)
 {
     DataSet ds;
-    if (!readStored(Get_SQL(djid), ds, djid))
-        return;
+    if (!readStored(Get_SQL(djid), ds, djid)) return;
     Print_Kcbs(stockRecord(ds), ds, Show_Print);
 }
 
 void Print_Kcby_Cx(const QString& djid, bool Show_Print)
 {
     DataSet ds;
-    if (!readStored(Get_SQL(djid), ds, djid))
-        return;
+    if (!readStored(Get_SQL(djid), ds, djid)) return;
     Print_Kcby(stockRecord(ds), ds, Show_Print);
 }
 
 void Print_Kcdb_Cx(const QString& djid, bool Show_Print)
 {
     DataSet out;
-    if (!runSelect(transferOutSql(djid), out))
-        return;
+    if (!runSelect(transferOutSql(djid), out)) return;
     QString sending;
     if (out.active() && !out.isEmpty()) {
         out.first();
         sending = text(out, "W_Name");
     }
     DataSet ds;
-    if (!readStored(Get_SQL(djid), ds, djid))
-        return;
+    if (!readStored(Get_SQL(djid), ds, djid)) return;
     Print_Kcdb(transferRecord(ds, sending), ds, Show_Print);
 }
 
@@ -896,16 +865,14 @@ void Print_Ghsfkd(const TPrint_Ghsfkd& Print)
 void Print_Khskd_Cx(const QString& djid)
 {
     DataSet ds;
-    if (!readStored(receiptVoucherSql(djid), ds, djid))
-        return;
+    if (!readStored(receiptVoucherSql(djid), ds, djid)) return;
     Print_Khskd(receiptVoucherRecord(ds));
 }
 
 void Print_Ghsfkd_Cx(const QString& djid)
 {
     DataSet ds;
-    if (!readStored(paymentVoucherSql(djid), ds, djid))
-        return;
+    if (!readStored(paymentVoucherSql(djid), ds, djid)) return;
     Print_Ghsfkd(paymentVoucherRecord(ds));
 }
 
@@ -914,8 +881,7 @@ void Print_Ghsfkd_Cx(const QString& djid)
 void Print_hycz(const TPrint_Hycz& hyxx)
 {
     const ReceiptSettings s = readReceiptSettings(IniFile::sysSetup());
-    if (s.Print_Name.isEmpty())
-        return;   // this workstation prints no receipts
+    if (s.Print_Name.isEmpty()) return;   // this workstation prints no receipts
     const auto tell = [](const QString& why) {
         ui::messageBox(QStringLiteral("小票没有打印：%1").arg(why), ui::kCaptionInfo, ui::Icon::Warning);
     };
@@ -935,11 +901,9 @@ void Print_hycz(const TPrint_Hycz& hyxx)
         }
     }
     const QByteArray job = hyczReceipt(hyxx, s, fmt::dateTime(QDateTime::currentDateTime()));
-    if (job.isEmpty())
-        return;   // no copies and no drawer: nothing to send
+    if (job.isEmpty()) return;   // no copies and no drawer: nothing to send
     const rawprint::JobResult r = printer.send(*target, job, QStringLiteral("POS_Print"));
-    if (!r)
-        tell(r.error);
+    if (!r) tell(r.error);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -23,7 +23,7 @@ class IniFile;
 namespace report {
 class Report;
 class Template;
-}
+}   // namespace report
 
 // The one report engine every document print goes through (one print at a time: the preview
 // is modal). It keeps the last template and variables until the next print replaces them.
@@ -78,20 +78,29 @@ namespace print {
 
 // ---- document kinds and their templates
 enum class DocumentKind {
-    Xsck, Xsth, Xshh, Khjh, Xsdd,        // sale, sales return, exchange, goods lent, sales order
-    Cgjh, Cgth, Cgdd,                    // purchase receipt, purchase return, purchase order
-    Kcbs, Kcby, Kcdb,                    // loss, overage, transfer
-    Khskd, Ghsfkd,                       // receipt voucher, payment voucher
+    Xsck,
+    Xsth,
+    Xshh,
+    Khjh,
+    Xsdd,   // sale, sales return, exchange, goods lent, sales order
+    Cgjh,
+    Cgth,
+    Cgdd,   // purchase receipt, purchase return, purchase order
+    Kcbs,
+    Kcby,
+    Kcdb,   // loss, overage, transfer
+    Khskd,
+    Ghsfkd,   // receipt voucher, payment voucher
 };
 inline constexpr DocumentKind kAllKinds[] = {
-    DocumentKind::Xsck, DocumentKind::Xsth, DocumentKind::Xshh, DocumentKind::Khjh, DocumentKind::Xsdd,
-    DocumentKind::Cgjh, DocumentKind::Cgth, DocumentKind::Cgdd, DocumentKind::Kcbs, DocumentKind::Kcby,
+    DocumentKind::Xsck, DocumentKind::Xsth,  DocumentKind::Xshh,   DocumentKind::Khjh, DocumentKind::Xsdd,
+    DocumentKind::Cgjh, DocumentKind::Cgth,  DocumentKind::Cgdd,   DocumentKind::Kcbs, DocumentKind::Kcby,
     DocumentKind::Kcdb, DocumentKind::Khskd, DocumentKind::Ghsfkd,
 };
 
 // "xsd.qmr", ...; the templates of the old programs were "xsd.rmf" and so on.
 QString templateFile(DocumentKind kind);
-QString documentTitle(DocumentKind kind);           // "销售单", ...
+QString documentTitle(DocumentKind kind);   // "销售单", ...
 // Program folder + "/report/" + file.
 QString templatePath(DocumentKind kind);
 
@@ -103,8 +112,8 @@ inline const QString kLogo = QStringLiteral("C_Jpg");
 // ---- values as the documents print them
 using Variables = QList<QPair<QString, QString>>;
 
-QString customerBalanceText(Currency C_Money);       // "客户欠款：0.00" / "客户预付：50.00"
-QString supplierBalanceText(Currency Provide_Money); // "我方欠款：..." / "我方预付：..."
+QString customerBalanceText(Currency C_Money);         // "客户欠款：0.00" / "客户预付：50.00"
+QString supplierBalanceText(Currency Provide_Money);   // "我方欠款：..." / "我方预付：..."
 
 Variables customerVariables(DocumentKind kind, const TPrintck& p);
 Variables supplierVariables(DocumentKind kind, const TPrintrk& p);
@@ -123,9 +132,9 @@ void loadCompany(report::Report& report, const CompanyData& company);
 // ---- the stored documents the re-prints read
 // PJ_CK and its customer; a sale's head also has the courier columns, a return's not.
 QString saleHeadSql(const QString& djid, bool withCourier);
-QString lentHeadSql(const QString& djid);            // StockChange and CustomerBasic
-QString purchaseHeadSql(const QString& djid);        // PJ_RK and ProvideBasic
-QString transferOutSql(const QString& djid);         // the sending warehouse of a transfer
+QString lentHeadSql(const QString& djid);       // StockChange and CustomerBasic
+QString purchaseHeadSql(const QString& djid);   // PJ_RK and ProvideBasic
+QString transferOutSql(const QString& djid);    // the sending warehouse of a transfer
 QString receiptVoucherSql(const QString& djid);
 QString paymentVoucherSql(const QString& djid);
 
@@ -194,5 +203,5 @@ QByteArray hyczReceipt(const TPrint_Hycz& hyxx, const ReceiptSettings& s, const 
 // The printer of a list entry: the text after the first " on " when there is one.
 QString printerOfEntry(const QString& entry);
 
-} // namespace print
-} // namespace qm
+}   // namespace print
+}   // namespace qm

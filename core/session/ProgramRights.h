@@ -16,4 +16,4 @@ bool TestProgramRight(const QString& rights, rights::ProgramRight right);
 // "服务器返回提示！".)
 bool checkOperatorPassword(const QString& name, const QString& password);
 
-} // namespace qm
+}   // namespace qm

@@ -18,7 +18,20 @@ enum class Tree : std::uint8_t { BackOffice = 1, PointOfSale, Mobile, FrontDesk 
 
 // The fourteen strings in editor order.
 enum class Str : std::uint8_t {
-    Setup, Purchase, Sale, Kc, Money, Other, Member, Wx, POS, MobileXsgl, MobileJhgl, MobileKcgl, MobileJbxx, Zjqx,
+    Setup,
+    Purchase,
+    Sale,
+    Kc,
+    Money,
+    Other,
+    Member,
+    Wx,
+    POS,
+    MobileXsgl,
+    MobileJhgl,
+    MobileKcgl,
+    MobileJbxx,
+    Zjqx,
 };
 inline constexpr int kStringCount = 14;
 
@@ -291,5 +304,5 @@ inline constexpr ProgramRight DeskDeleteTemporary{Str::Zjqx, 5};
 inline constexpr ProgramRight DeskDocumentQuery{Str::Zjqx, 6};
 inline constexpr ProgramRight DeskChangeDocumentDate{Str::Zjqx, 7};
 
-} // namespace rights
-} // namespace qm
+}   // namespace rights
+}   // namespace qm

@@ -42,12 +42,9 @@ int fieldInt(const DataSet& ds, const QString& name)
     return i < 0 ? 0 : int(ds.value(i).toInt());
 }
 
-int clientVersion()
-{
-    return currentProgram() == catalogue::Program::PointOfSale ? 51 : 50;
-}
+int clientVersion() { return currentProgram() == catalogue::Program::PointOfSale ? 51 : 50; }
 
-} // namespace
+}   // namespace
 
 // ---- status panes
 
@@ -171,11 +168,14 @@ bool czydlAccepted(int result) { return result == 0 || result == 5; }
 bool Czy_dl(const QString& operatorName)
 {
     PublicState& s = pub();
-    const std::optional<int> r = callServer(
-        [&] { return s._Server.pos()->czydl(s.Client_Database, s.Result_Str, operatorName, s.sGUID, clientVersion()); });
+    const std::optional<int> r = callServer([&] {
+        return s._Server.pos()->czydl(s.Client_Database, s.Result_Str, operatorName, s.sGUID, clientVersion());
+    });
     if (!r) return false;
     const bool desk = currentProgram() == catalogue::Program::FrontDesk;
-    if (*r != 0) ui::showMessage((desk ? QStringLiteral("服务器返回提示！") : QStringLiteral("服务器返回信息！")) + s.Result_Str);
+    if (*r != 0)
+        ui::showMessage((desk ? QStringLiteral("服务器返回提示！") : QStringLiteral("服务器返回信息！"))
+                        + s.Result_Str);
     return czydlAccepted(*r);
 }
 
@@ -218,22 +218,17 @@ bool rightAllowed(const QString& rights, int position)
     return rights.at(position - 1) != QLatin1Char('0');
 }
 
-bool HasRight(rights::Right right)
-{
-    return rightAllowed(pub().Qx[std::size_t(right.module)], right.position);
-}
+bool HasRight(rights::Right right) { return rightAllowed(pub().Qx[std::size_t(right.module)], right.position); }
 
 void setPopedomDialog(PopedomDialog dialog) { g_popedomDialog = std::move(dialog); }
 
 namespace {
 void showNoRight()
 {
-    if (g_popedomDialog)
-        g_popedomDialog();
-    else
-        ui::info(kNoRightText);
+    if (g_popedomDialog) g_popedomDialog();
+    else ui::info(kNoRightText);
 }
-} // namespace
+}   // namespace
 
 bool TestRight(rights::Right right)
 {
@@ -325,4 +320,4 @@ bool Set_Company()
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

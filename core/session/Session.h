@@ -51,9 +51,9 @@ QString branchCaption(DataSet& CDS_Czy, const QString& name);
 
 enum class SignInResult {
     Done,
-    NoOperator,         // nothing typed; focus back to the operator box
-    UnknownOperator,    // not in the list; focus back to the operator box
-    PasswordRefused,    // focus to the password box
+    NoOperator,        // nothing typed; focus back to the operator box
+    UnknownOperator,   // not in the list; focus back to the operator box
+    PasswordRefused,   // focus to the password box
     RegistrationRefused,
 };
 // The first two steps of every sign-in: a name typed, and listed in CDS_Czy (then its current
@@ -83,10 +83,14 @@ struct RightsString {
     int length;           // positions the rights editor writes
 };
 inline constexpr std::array<RightsString, 8> kRightsStrings{{
-    {Module::Setup, "U_Setup", 22},   {Module::Purchase, "U_Purchase", 26},
-    {Module::Sale, "U_Sale", 38},     {Module::Kc, "U_Kc", 20},
-    {Module::Money, "U_Money", 10},   {Module::Other, "U_Other", 12},
-    {Module::Member, "U_Member", 11}, {Module::Wx, "U_Wx", 12},
+    {Module::Setup, "U_Setup", 22},
+    {Module::Purchase, "U_Purchase", 26},
+    {Module::Sale, "U_Sale", 38},
+    {Module::Kc, "U_Kc", 20},
+    {Module::Money, "U_Money", 10},
+    {Module::Other, "U_Other", 12},
+    {Module::Member, "U_Member", 11},
+    {Module::Wx, "U_Wx", 12},
 }};
 // "admin" is never read from its columns: every module gets this many "1".
 inline constexpr int kAdminRightsLength = 65;
@@ -108,4 +112,4 @@ void applyCompany(DataSet& company);
 bool Set_Setup();
 bool Set_Company();
 
-} // namespace qm
+}   // namespace qm

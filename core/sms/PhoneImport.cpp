@@ -53,4 +53,4 @@ QStringList phoneColumn(const workbook::Sheet& sheet, int column)
     return out;
 }
 
-} // namespace qm
+}   // namespace qm

@@ -28,4 +28,4 @@ QString phoneCounterText(const QString& list);
 // at most 65535 rows. Column 0 or less gives nothing.
 QStringList phoneColumn(const workbook::Sheet& sheet, int column);
 
-} // namespace qm
+}   // namespace qm

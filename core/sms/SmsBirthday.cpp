@@ -41,7 +41,8 @@ bool loadBirthdayMembers(const QString& sql, DataSet& rows)
 std::optional<Value> greetedMark(const QString& id)
 {
     DataSet back;
-    if (!Select_SQL(QStringLiteral("select SrSMS_ZT from Member where M_ID=") + sql::quote(id), back)) return std::nullopt;
+    if (!Select_SQL(QStringLiteral("select SrSMS_ZT from Member where M_ID=") + sql::quote(id), back))
+        return std::nullopt;
     if (!back.active() || back.isEmpty()) return std::nullopt;
     return back.value(QStringLiteral("SrSMS_ZT"));
 }
@@ -54,9 +55,9 @@ bool claimMember(const QString& id, const QString& claim, const QString& year, V
     const auto previous = greetedMark(id);
     if (!previous) return false;
     before = *previous;
-    if (!Exec_SQL(QStringLiteral("update Member set SrSMS_ZT=") + quote(claim) + QStringLiteral(" where M_ID=") +
-                  quote(id) + QStringLiteral(" and (SrSMS_ZT is null or SrSMS_ZT not like ") + quote(year + "%") +
-                  QLatin1Char(')')))
+    if (!Exec_SQL(QStringLiteral("update Member set SrSMS_ZT=") + quote(claim) + QStringLiteral(" where M_ID=")
+                  + quote(id) + QStringLiteral(" and (SrSMS_ZT is null or SrSMS_ZT not like ") + quote(year + "%")
+                  + QLatin1Char(')')))
         return false;
     const auto now = greetedMark(id);
     return now && now->toString() == claim;
@@ -66,11 +67,12 @@ bool claimMember(const QString& id, const QString& claim, const QString& year, V
 void settleClaim(const QString& id, const QString& claim, const Value& mark)
 {
     using sql::quote;
-    Exec_SQL(QStringLiteral("update Member set SrSMS_ZT=") + (mark.isNull() ? QStringLiteral("null") : quote(mark.toString())) +
-             QStringLiteral(" where M_ID=") + quote(id) + QStringLiteral(" and SrSMS_ZT=") + quote(claim));
+    Exec_SQL(QStringLiteral("update Member set SrSMS_ZT=")
+             + (mark.isNull() ? QStringLiteral("null") : quote(mark.toString())) + QStringLiteral(" where M_ID=")
+             + quote(id) + QStringLiteral(" and SrSMS_ZT=") + quote(claim));
 }
 
-} // namespace
+}   // namespace
 
 BirthdayGreetingSettings BirthdayGreetingSettings::fromGlobals()
 {
@@ -84,14 +86,14 @@ QString birthdayQuery(const QDate& today)
     const QString year = today.toString(QStringLiteral("yyyy"));
     const QString lunar = FormatDate(today, 1);
     return QStringLiteral(" select M_ID,M_Name,M_Tel,'生日提醒' as lx,'公历'+M_Birthday as Remind_bz,M_Money,M_Consume,"
-                          "M_Integral from Member where BirState=0 and M_Birthday<>'' and M_Birthday>='") +
-           solar + QStringLiteral("' and M_Birthday<='") + solar + QStringLiteral("' and (SrSMS_ZT<>'") + year +
-           QStringLiteral("' or SrSMS_ZT is null)") + QStringLiteral(" union all") +
-           QStringLiteral(" select M_ID,M_Name,M_Tel,'生日提醒' as lx,'农历'+M_Birthday as Remind_bz,M_Money,M_Consume,"
-                          "M_Integral") +
-           QStringLiteral(" from Member where BirState=1 and M_Birthday<>'' and M_Birthday>='") + lunar +
-           QStringLiteral("' and M_Birthday<='") + lunar + QStringLiteral("' and (SrSMS_ZT<>'") + year +
-           QStringLiteral("' or SrSMS_ZT is null)");
+                          "M_Integral from Member where BirState=0 and M_Birthday<>'' and M_Birthday>='")
+        + solar + QStringLiteral("' and M_Birthday<='") + solar + QStringLiteral("' and (SrSMS_ZT<>'") + year
+        + QStringLiteral("' or SrSMS_ZT is null)") + QStringLiteral(" union all")
+        + QStringLiteral(" select M_ID,M_Name,M_Tel,'生日提醒' as lx,'农历'+M_Birthday as Remind_bz,M_Money,M_Consume,"
+                         "M_Integral")
+        + QStringLiteral(" from Member where BirState=1 and M_Birthday<>'' and M_Birthday>='") + lunar
+        + QStringLiteral("' and M_Birthday<='") + lunar + QStringLiteral("' and (SrSMS_ZT<>'") + year
+        + QStringLiteral("' or SrSMS_ZT is null)");
 }
 
 QString birthdayClaim(const QDate& today, const QString& claimId)
@@ -104,10 +106,8 @@ BirthdayJobReport runBirthdayJob(const BirthdayGreetingSettings& settings, const
     BirthdayJobReport report;
     const auto now = [&] { return hooks.now ? hooks.now() : QDateTime::currentDateTime(); };
     const auto pause = [&](int ms) {
-        if (hooks.sleep)
-            hooks.sleep(ms);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        if (hooks.sleep) hooks.sleep(ms);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     };
     // A sender of the tests' own gets a queue of its own; the program's queue otherwise.
     std::optional<SmsSendQueue> ownQueue;
@@ -165,4 +165,4 @@ void Send_Hysr()
     std::thread([settings] { runBirthdayJob(settings); }).detach();
 }
 
-} // namespace qm
+}   // namespace qm

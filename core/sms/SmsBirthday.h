@@ -21,19 +21,19 @@ struct BirthdayGreetingSettings {
 };
 
 struct BirthdayJobHooks {
-    std::function<QDateTime()> now;                                  // the client clock
-    std::function<void(int ms)> sleep;                               // the pause between members
-    std::function<SmsSendOutcome(const SmsSendJob&)> send;           // default: the send queue, waited for
-    QString claimId;                                                 // default: from this run's client id
+    std::function<QDateTime()> now;                          // the client clock
+    std::function<void(int ms)> sleep;                       // the pause between members
+    std::function<SmsSendOutcome(const SmsSendJob&)> send;   // default: the send queue, waited for
+    QString claimId;                                         // default: from this run's client id
 };
 
 struct BirthdayJobReport {
     bool queryFailed = false;
-    int selected = 0;     // rows the query returned
-    int skipped = 0;      // no phone number or no gateway account
+    int selected = 0;   // rows the query returned
+    int skipped = 0;    // no phone number or no gateway account
     int claimedElsewhere = 0;
-    int greeted = 0;      // sent and marked
-    int notSent = 0;      // claimed, not sent, released
+    int greeted = 0;   // sent and marked
+    int notSent = 0;   // claimed, not sent, released
 };
 
 // The members to greet today: solar "MM-DD" of today, lunar "MM-DD" of today, not yet
@@ -51,4 +51,4 @@ BirthdayJobReport runBirthdayJob(const BirthdayGreetingSettings& settings, const
 // with copies of the settings; not waited for.
 void Send_Hysr();
 
-} // namespace qm
+}   // namespace qm

@@ -10,12 +10,9 @@ using sql::quote;
 namespace {
 
 // s as a literal inside '%...%'.
-QString likeAny(const QString& s)
-{
-    return quote(QLatin1Char('%') + s + QLatin1Char('%'));
-}
+QString likeAny(const QString& s) { return quote(QLatin1Char('%') + s + QLatin1Char('%')); }
 
-} // namespace
+}   // namespace
 
 QString memberSearchSql(const QString& memberType, const QString& search)
 {
@@ -23,8 +20,8 @@ QString memberSearchSql(const QString& memberType, const QString& search)
     if (memberType != QStringLiteral("所有类型")) sql += QStringLiteral(" and M_Type=") + quote(memberType);
     if (!search.trimmed().isEmpty()) {
         const QString s = likeAny(search);
-        sql += QStringLiteral(" and (M_ID like ") + s + QStringLiteral(" or M_Name like ") + s +
-               QStringLiteral(" or M_NameShort like ") + s + QStringLiteral(" or M_Tel like ") + s + QLatin1Char(')');
+        sql += QStringLiteral(" and (M_ID like ") + s + QStringLiteral(" or M_Name like ") + s
+            + QStringLiteral(" or M_NameShort like ") + s + QStringLiteral(" or M_Tel like ") + s + QLatin1Char(')');
     }
     return sql;
 }
@@ -37,8 +34,8 @@ QString customerSearchSql(const QString& search, const QString& selectId)
         " and C_Stop=0");
     if (!search.trimmed().isEmpty()) {
         const QString s = likeAny(search);
-        sql += QStringLiteral(" and (C_ID like ") + s + QStringLiteral(" or C_Name like ") + s +
-               QStringLiteral(" or C_NameShort like ") + s + QStringLiteral(" or C_Tel like ") + s + QLatin1Char(')');
+        sql += QStringLiteral(" and (C_ID like ") + s + QStringLiteral(" or C_Name like ") + s
+            + QStringLiteral(" or C_NameShort like ") + s + QStringLiteral(" or C_Tel like ") + s + QLatin1Char(')');
     }
     // SelectID is built from the type tree's own codes, each already a quoted literal.
     if (!selectId.isEmpty()) sql += QStringLiteral(" and C_Type in (") + selectId.mid(1) + QLatin1Char(')');
@@ -47,8 +44,8 @@ QString customerSearchSql(const QString& search, const QString& selectId)
 
 QString smsLogSql(const QDate& from, const QDate& to, const QString& search)
 {
-    QString sql = QStringLiteral(" select * from SMS_Record where left(Date_Time,10)>=") + quote(fmt::date(from)) +
-                  QStringLiteral(" and left(Date_Time,10)<=") + quote(fmt::date(to));
+    QString sql = QStringLiteral(" select * from SMS_Record where left(Date_Time,10)>=") + quote(fmt::date(from))
+        + QStringLiteral(" and left(Date_Time,10)<=") + quote(fmt::date(to));
     if (!search.trimmed().isEmpty()) {
         const QString s = likeAny(search.trimmed());
         sql += QStringLiteral(" and (tel like ") + s + QStringLiteral(" or nr like ") + s + QLatin1Char(')');
@@ -77,8 +74,9 @@ std::optional<BadPhoneLine> firstBadPhoneLine(const QString& list)
         if (end < 0) end = list.size();
         const QString raw = list.mid(start, end - start);
         const QString line = raw.trimmed();
-        const bool ok = line.isEmpty() || ((line.size() == 11 || line.size() == 12) &&
-                                           (line.startsWith(QLatin1Char('1')) || line.startsWith(QLatin1Char('0'))));
+        const bool ok = line.isEmpty()
+            || ((line.size() == 11 || line.size() == 12)
+                && (line.startsWith(QLatin1Char('1')) || line.startsWith(QLatin1Char('0'))));
         if (!ok) return BadPhoneLine{line, start};
         start = end + 1;
     }
@@ -111,13 +109,14 @@ QDate periodStart(int period, const QDate& today)
 
 QString smsLoginSql(const QString& name, const QString& password, int net)
 {
-    return QStringLiteral("update SMS_SYS set SMS_Name=") + quote(name) + QStringLiteral(",SMS_Pass=") +
-           quote(password) + QStringLiteral(",net=") + QString::number(net);
+    return QStringLiteral("update SMS_SYS set SMS_Name=") + quote(name) + QStringLiteral(",SMS_Pass=") + quote(password)
+        + QStringLiteral(",net=") + QString::number(net);
 }
 
 QString smsSwitchSql(const QString& column, bool on)
 {
-    return QStringLiteral("update SMS_SYS set ") + column + QLatin1Char('=') + (on ? QStringLiteral("-1") : QStringLiteral("0"));
+    return QStringLiteral("update SMS_SYS set ") + column + QLatin1Char('=')
+        + (on ? QStringLiteral("-1") : QStringLiteral("0"));
 }
 
 QString smsTemplateSql(const QString& column, const QString& text)
@@ -130,4 +129,4 @@ QString smsPasswordSql(const QString& password)
     return QStringLiteral("update SMS_SYS set SMS_Pass=") + quote(password);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -41,4 +41,4 @@ QString smsSwitchSql(const QString& column, bool on);
 QString smsTemplateSql(const QString& column, const QString& text);
 QString smsPasswordSql(const QString& password);
 
-} // namespace qm
+}   // namespace qm

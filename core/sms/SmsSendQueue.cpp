@@ -11,14 +11,11 @@ namespace qm {
 
 bool SmsSendOutcome::sent() const
 {
-    return !abandoned && checkResult == sms::kOk && sendAttempted && sendResult == sms::kOk &&
-           failedNumbers.trimmed().isEmpty();
+    return !abandoned && checkResult == sms::kOk && sendAttempted && sendResult == sms::kOk
+        && failedNumbers.trimmed().isEmpty();
 }
 
-QString abandonedResultText()
-{
-    return QStringLiteral("程序已关闭，未发送！");
-}
+QString abandonedResultText() { return QStringLiteral("程序已关闭，未发送！"); }
 
 SmsSendOutcome SendSms(const SmsSendJob& job)
 {
@@ -59,7 +56,7 @@ void logAbandoned(const SmsSendJob& job, const SmsSendOutcome& out)
     Update_SMS(row);
 }
 
-} // namespace
+}   // namespace
 
 SmsSendQueue::SmsSendQueue(Sender sender, Logger abandoned)
     : m_sender(std::move(sender)), m_abandoned(abandoned ? std::move(abandoned) : Logger(logAbandoned))
@@ -67,10 +64,7 @@ SmsSendQueue::SmsSendQueue(Sender sender, Logger abandoned)
     m_worker = std::thread([this] { run(); });
 }
 
-SmsSendQueue::~SmsSendQueue()
-{
-    finish(std::chrono::milliseconds(0));
-}
+SmsSendQueue::~SmsSendQueue() { finish(std::chrono::milliseconds(0)); }
 
 std::shared_future<SmsSendOutcome> SmsSendQueue::enqueue(SmsSendJob job)
 {
@@ -180,10 +174,7 @@ SmsSendQueue& smsSendQueue()
     return *queue;
 }
 
-void finishSmsSending(std::chrono::milliseconds grace)
-{
-    smsSendQueue().finish(grace);
-}
+void finishSmsSending(std::chrono::milliseconds grace) { smsSendQueue().finish(grace); }
 
 std::optional<std::shared_future<SmsSendOutcome>> sendSmsDirect(const QString& tel, const QString& text,
                                                                 const QString& kind, SmsSendQueue* queue)
@@ -195,4 +186,4 @@ std::optional<std::shared_future<SmsSendOutcome>> sendSmsDirect(const QString& t
     return (queue ? *queue : smsSendQueue()).enqueue(SmsSendJob{tel, text, kind});
 }
 
-} // namespace qm
+}   // namespace qm

@@ -21,12 +21,12 @@ struct SmsSendJob {
 };
 
 struct SmsSendOutcome {
-    int checkResult = 0;       // SMS_CheckContent
+    int checkResult = 0;   // SMS_CheckContent
     bool sendAttempted = false;
-    int sendResult = 0;        // SMS_Send, when attempted
-    QString resultText;        // what the log row's zt holds
+    int sendResult = 0;   // SMS_Send, when attempted
+    QString resultText;   // what the log row's zt holds
     QString failedNumbers;
-    bool abandoned = false;    // the program closed before the job's turn
+    bool abandoned = false;   // the program closed before the job's turn
     // The gateway took the text for every number.
     bool sent() const;
 };
@@ -89,4 +89,4 @@ SmsSendQueue& smsSendQueue();
 // Called by the main window when the program closes (also on the application's aboutToQuit).
 void finishSmsSending(std::chrono::milliseconds grace = std::chrono::seconds(30));
 
-} // namespace qm
+}   // namespace qm

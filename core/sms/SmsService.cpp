@@ -37,20 +37,21 @@ bool onWindowThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
-QString money(const Currency& c)
-{
-    return c.toString();
-}
+QString money(const Currency& c) { return c.toString(); }
 
-} // namespace
+}   // namespace
 
 SmsSettings smsSettingsFrom(DataSet& sms)
 {
     SmsSettings s;
     if (!sms.active() || sms.isEmpty()) return s;
     sms.first();
-    auto text = [&](const char* f) { return sms.hasField(QString::fromLatin1(f)) ? sms.value(QString::fromLatin1(f)).toString() : QString(); };
-    auto flag = [&](const char* f) { return sms.hasField(QString::fromLatin1(f)) && sms.value(QString::fromLatin1(f)).toBool(); };
+    auto text = [&](const char* f) {
+        return sms.hasField(QString::fromLatin1(f)) ? sms.value(QString::fromLatin1(f)).toString() : QString();
+    };
+    auto flag = [&](const char* f) {
+        return sms.hasField(QString::fromLatin1(f)) && sms.value(QString::fromLatin1(f)).toBool();
+    };
     s.SMS_Name = text("SMS_Name");
     s.SMS_Pass = text("SMS_Pass");
     s.net = sms.hasField(QStringLiteral("net")) ? int(sms.value(QStringLiteral("net")).toInt()) : 0;
@@ -99,7 +100,8 @@ QString defaultGatewayEndpoints()
 QString networkEndpoints(int net)
 {
     if (net == 1)
-        return deploySms(QStringLiteral("Net1"), QStringLiteral("127.0.0.1:%1;localhost:%1").arg(sms::kDefaultGatewayPort));
+        return deploySms(QStringLiteral("Net1"),
+                         QStringLiteral("127.0.0.1:%1;localhost:%1").arg(sms::kDefaultGatewayPort));
     return deploySms(QStringLiteral("Net0"), QStringLiteral("127.0.0.1:%1").arg(sms::kDefaultGatewayPort));
 }
 
@@ -160,10 +162,7 @@ SmsSessionGuard::SmsSessionGuard()
     smsSessionLock().lock();
 }
 
-SmsSessionGuard::~SmsSessionGuard()
-{
-    smsSessionLock().unlock();
-}
+SmsSessionGuard::~SmsSessionGuard() { smsSessionLock().unlock(); }
 
 void SMS_dl()
 {
@@ -197,11 +196,11 @@ void Load_Sms()
 QString updateSmsSql(const TUpdate_SMS& rec, const QDateTime& now, const QString& operatorName)
 {
     using sql::quote;
-    return QStringLiteral(" insert into SMS_Record(Date_Time,Tel,nr,M_Name,zt,U_Name,sl,bz) values(") +
-           quote(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QLatin1Char(',') + quote(rec.Tel) +
-           QLatin1Char(',') + quote(rec.nr) + QLatin1Char(',') + quote(rec.M_Name) + QLatin1Char(',') +
-           quote(rec.zt) + QLatin1Char(',') + quote(operatorName) + QLatin1Char(',') + QString::number(rec.sl) +
-           QLatin1Char(',') + quote(rec.bz) + QLatin1Char(')');
+    return QStringLiteral(" insert into SMS_Record(Date_Time,Tel,nr,M_Name,zt,U_Name,sl,bz) values(")
+        + quote(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QLatin1Char(',') + quote(rec.Tel)
+        + QLatin1Char(',') + quote(rec.nr) + QLatin1Char(',') + quote(rec.M_Name) + QLatin1Char(',') + quote(rec.zt)
+        + QLatin1Char(',') + quote(operatorName) + QLatin1Char(',') + QString::number(rec.sl) + QLatin1Char(',')
+        + quote(rec.bz) + QLatin1Char(')');
 }
 
 void Update_SMS(const TUpdate_SMS& Rec_SMS)
@@ -233,8 +232,7 @@ QString fillSmsTemplate(const Thyxx_SMS& r, const QDateTime& now)
         {"<优惠金额>", money(r.yhje)},
         {"<欠款金额>", money(r.qkje)},
     };
-    for (const auto& [placeholder, value] : values)
-        s.replace(QString::fromUtf8(placeholder), value, Qt::CaseSensitive);
+    for (const auto& [placeholder, value] : values) s.replace(QString::fromUtf8(placeholder), value, Qt::CaseSensitive);
     return s;
 }
 
@@ -243,7 +241,8 @@ std::optional<SmsTextProblem> illegalCharProblem(const QString& text)
     for (const QChar c : {QChar('#'), QChar('%'), QChar('&'), QChar('['), QChar(']')}) {
         const qsizetype at = text.indexOf(c);
         if (at >= 0)
-            return SmsTextProblem{QStringLiteral("短信内容中存在非法字符“") + c + QStringLiteral("”，请修改后再保存！"), at};
+            return SmsTextProblem{QStringLiteral("短信内容中存在非法字符“") + c + QStringLiteral("”，请修改后再保存！"),
+                                  at};
     }
     return std::nullopt;
 }
@@ -286,4 +285,4 @@ std::optional<std::shared_future<SmsSendOutcome>> SMS_Send_ts(const Thyxx_SMS& h
     return std::nullopt;
 }
 
-} // namespace qm
+}   // namespace qm

@@ -118,4 +118,4 @@ void setSmsDialogOpener(SmsDialogOpener opener);
 std::optional<std::shared_future<SmsSendOutcome>> SMS_Send_ts(const Thyxx_SMS& hyxx_sms, const QDateTime& now = {},
                                                               SmsSendQueue* queue = nullptr);
 
-} // namespace qm
+}   // namespace qm

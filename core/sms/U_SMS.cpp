@@ -23,7 +23,7 @@ constexpr std::pair<int, const char*> kSendResults[] = {
     {-1, "网络错误，或调用组件错误！"},
 };
 
-} // namespace
+}   // namespace
 
 QString sendResultText(int code)
 {
@@ -88,4 +88,4 @@ int SMS_Xgmm(const QString& ANewPwd)
     return sms::SkModifyPwd(pwd.constData());
 }
 
-} // namespace qm::U_SMS
+}   // namespace qm::U_SMS

@@ -22,4 +22,4 @@ int SMS_Xgmm(const QString& ANewPwd);
 // The result text SMS_Send gives for a code; empty for a code it does not list.
 QString sendResultText(int code);
 
-} // namespace qm::U_SMS
+}   // namespace qm::U_SMS

@@ -7,4 +7,4 @@ namespace qm::ui {
 
 void tellFormMissing(const QString& name);
 
-} // namespace qm::ui
+}   // namespace qm::ui

@@ -16,8 +16,7 @@ namespace {
 class StderrSink final : public Sink {
 public:
     void showMessage(const QString& text) override { write(QString(), text); }
-    Answer messageBox(const QString& text, const QString& caption, Icon, Buttons,
-                      Answer defaultAnswer) override
+    Answer messageBox(const QString& text, const QString& caption, Icon, Buttons, Answer defaultAnswer) override
     {
         write(caption, text);
         return defaultAnswer;
@@ -51,20 +50,16 @@ bool onApplicationThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
-} // namespace
+}   // namespace
 
 void showMessage(const QString& text) { current().showMessage(text); }
 
-Answer messageBox(const QString& text, const QString& caption, Icon icon, Buttons buttons,
-                  Answer defaultAnswer)
+Answer messageBox(const QString& text, const QString& caption, Icon icon, Buttons buttons, Answer defaultAnswer)
 {
     return current().messageBox(text, caption, icon, buttons, defaultAnswer);
 }
 
-void info(const QString& text)
-{
-    messageBox(text, kCaptionInfo, Icon::Information, Buttons::Ok, Answer::Ok);
-}
+void info(const QString& text) { messageBox(text, kCaptionInfo, Icon::Information, Buttons::Ok, Answer::Ok); }
 
 void tellFormMissing(const QString& name)
 {
@@ -74,8 +69,7 @@ void tellFormMissing(const QString& name)
 
 bool confirm(const QString& text)
 {
-    return messageBox(text, kCaptionConfirm, Icon::Question, Buttons::YesNo, Answer::No)
-           == Answer::Yes;
+    return messageBox(text, kCaptionConfirm, Icon::Question, Buttons::YesNo, Answer::No) == Answer::Yes;
 }
 
 Sink* setSink(Sink* s) { return g_sink.exchange(s); }
@@ -84,14 +78,12 @@ Sink* sink() { return g_sink.load(); }
 
 BusyCursor::BusyCursor() : m_active(onApplicationThread())
 {
-    if (m_active && g_busyDepth++ == 0)
-        current().setBusy(true);
+    if (m_active && g_busyDepth++ == 0) current().setBusy(true);
 }
 
 BusyCursor::~BusyCursor()
 {
-    if (m_active && --g_busyDepth == 0)
-        current().setBusy(false);
+    if (m_active && --g_busyDepth == 0) current().setBusy(false);
 }
 
 int busyDepth() { return g_busyDepth; }
@@ -104,8 +96,8 @@ void RecordingSink::showMessage(const QString& text)
     shown.push_back(s);
 }
 
-Answer RecordingSink::messageBox(const QString& text, const QString& caption, Icon icon,
-                                 Buttons buttons, Answer defaultAnswer)
+Answer RecordingSink::messageBox(const QString& text, const QString& caption, Icon icon, Buttons buttons,
+                                 Answer defaultAnswer)
 {
     Shown s;
     s.kind = Shown::Kind::Box;
@@ -125,17 +117,15 @@ Answer RecordingSink::messageBox(const QString& text, const QString& caption, Ic
 
 void RecordingSink::setBusy(bool b)
 {
-    if (b)
-        ++busyOnCount;
+    if (b) ++busyOnCount;
     busy = b;
 }
 
 QStringList RecordingSink::texts() const
 {
     QStringList out;
-    for (const Shown& s : shown)
-        out << s.text;
+    for (const Shown& s : shown) out << s.text;
     return out;
 }
 
-} // namespace qm::ui
+}   // namespace qm::ui

@@ -30,10 +30,10 @@ struct Shown {
 class Sink {
 public:
     virtual ~Sink() = default;
-    virtual void showMessage(const QString& text) = 0;                       // plain message dialog
-    virtual Answer messageBox(const QString& text, const QString& caption, Icon icon,
-                              Buttons buttons, Answer defaultAnswer) = 0;
-    virtual void setBusy(bool busy) = 0;                                     // hourglass on/off
+    virtual void showMessage(const QString& text) = 0;   // plain message dialog
+    virtual Answer messageBox(const QString& text, const QString& caption, Icon icon, Buttons buttons,
+                              Answer defaultAnswer) = 0;
+    virtual void setBusy(bool busy) = 0;   // hourglass on/off
 };
 
 // The plain message dialog (ShowMessage).
@@ -79,4 +79,4 @@ public:
     QStringList texts() const;
 };
 
-} // namespace qm::ui
+}   // namespace qm::ui

@@ -25,8 +25,7 @@ std::int64_t CalcDateDiff(const QDate& start, const QDate& end);
 // Dates from 1901-01-01 to 2100-02-08. Any other date (or an invalid one) sets year, month
 // and day to 0 and returns false, so no stored birthday or festival can match it.
 // A leap month is reported with the number of the month it follows.
-bool GetLunarDate(const QDate& date, std::uint16_t& lunarYear, std::uint16_t& lunarMonth,
-                  std::uint16_t& lunarDay);
+bool GetLunarDate(const QDate& date, std::uint16_t& lunarYear, std::uint16_t& lunarMonth, std::uint16_t& lunarDay);
 
 // The conversion proper, from the days since 1901-01-01 (lunar 1900-11-11). A span past
 // 2100-02-08 gives 0/0/0 and false.
@@ -38,4 +37,4 @@ bool l_CalcLunarDate(std::uint16_t& lunarYear, std::uint16_t& lunarMonth, std::u
 // "贰零贰陆年壹贰月伍日"); any other format, or an invalid date: "".
 QString FormatDate(const QDate& date, int format);
 
-}  // namespace qm
+}   // namespace qm

@@ -12,23 +12,18 @@ namespace {
 
 QByteArray keyBytes(const QString& key)
 {
-    if (key.isEmpty())
-        throw ScramblerError("the card-password key is empty");
+    if (key.isEmpty()) throw ScramblerError("the card-password key is empty");
     for (const QChar ch : key) {
-        if (ch.unicode() > 0xFF)
-            throw ScramblerError("the card-password key holds a character above U+00FF");
+        if (ch.unicode() > 0xFF) throw ScramblerError("the card-password key holds a character above U+00FF");
     }
     return key.toLatin1();
 }
 
 int hexDigit(char16_t c)
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
     return -1;
 }
 
@@ -37,8 +32,7 @@ int pairAt(const QString& text, qsizetype i)
     const int hi = hexDigit(text[i].unicode());
     const int lo = hexDigit(text[i + 1].unicode());
     if (hi < 0 || lo < 0)
-        throw ScramblerError(QStringLiteral("'%1' is not a valid hexadecimal pair")
-                                 .arg(text.mid(i, 2)).toStdString());
+        throw ScramblerError(QStringLiteral("'%1' is not a valid hexadecimal pair").arg(text.mid(i, 2)).toStdString());
     return hi * 16 + lo;
 }
 
@@ -54,12 +48,11 @@ QString textFromBytes(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return QString::fromLatin1(bytes);
+    if (utf8.hasError()) return QString::fromLatin1(bytes);
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 QString EncrypStr(const QString& source, const QString& key)
 {
@@ -87,11 +80,9 @@ QString EncrypStr(const QString& source, const QString& key, std::uint8_t start)
 
 QString UncrypStr(const QString& scrambled, const QString& key)
 {
-    if (scrambled.isEmpty())
-        return {};
+    if (scrambled.isEmpty()) return {};
     const QByteArray k = keyBytes(key);
-    if (scrambled.size() % 2 != 0)
-        throw ScramblerError("a scrambled text has an even number of hexadecimal digits");
+    if (scrambled.size() % 2 != 0) throw ScramblerError("a scrambled text has an even number of hexadecimal digits");
     QByteArray bytes;
     bytes.reserve(scrambled.size() / 2 - 1);
     int p = pairAt(scrambled, 0);
@@ -111,16 +102,14 @@ QString CardPasswordKey()
 {
     const IniFile deploy(inProgramFolder(QStringLiteral("Deploy.ini")));
     const QString cardKey = deploy.readString(QStringLiteral("IC"), QStringLiteral("CardKey"));
-    if (!cardKey.isEmpty())
-        return cardKey;
+    if (!cardKey.isEmpty()) return cardKey;
     return deploy.readString(QStringLiteral("Connection"), QStringLiteral("Password"));
 }
 
 QString QmPayScramble(const QString& text, std::uint8_t key)
 {
     QString out = text.left(kQmPayScrambledLength);
-    for (QChar& ch : out)
-        ch = QChar(char16_t(ch.unicode() ^ key));
+    for (QChar& ch : out) ch = QChar(char16_t(ch.unicode() ^ key));
     return out;
 }
 
@@ -130,21 +119,18 @@ std::uint8_t QmPayScrambleKey()
     const QString text = deploy.readString(QStringLiteral("QmPay"), QStringLiteral("ScrambleKey")).trimmed();
     bool ok = false;
     const int value = text.toInt(&ok, 0);
-    if (!ok || value <= 0 || value > 0xFF)
-        return kQmPayDefaultScrambleKey;
+    if (!ok || value <= 0 || value > 0xFF) return kQmPayDefaultScrambleKey;
     return static_cast<std::uint8_t>(value);
 }
 
 bool QmPayStorable(const QString& scrambled)
 {
     for (const QChar ch : scrambled) {
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
-            return false;
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) return false;
     }
-    if (!scrambled.isEmpty() && (scrambled.front().isSpace() || scrambled.back().isSpace()))
-        return false;
+    if (!scrambled.isEmpty() && (scrambled.front().isSpace() || scrambled.back().isSpace())) return false;
     const auto quote = [](QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); };
     return !(scrambled.size() >= 2 && quote(scrambled.front()) && scrambled.back() == scrambled.front());
 }
 
-}  // namespace qm
+}   // namespace qm

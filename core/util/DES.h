@@ -49,4 +49,4 @@ std::uint8_t QmPayScrambleKey();
 // (the reader strips them).
 bool QmPayStorable(const QString& scrambled);
 
-}  // namespace qm
+}   // namespace qm

@@ -4,14 +4,8 @@
 
 namespace qm {
 
-QString GetPYIndex(const QString& text, bool onlyFirst)
-{
-    return pinyin::firstCharacterInitials(text, onlyFirst);
-}
+QString GetPYIndex(const QString& text, bool onlyFirst) { return pinyin::firstCharacterInitials(text, onlyFirst); }
 
-QString GetStrPYIndex(const QString& text)
-{
-    return pinyin::initials(text);
-}
+QString GetStrPYIndex(const QString& text) { return pinyin::initials(text); }
 
-}  // namespace qm
+}   // namespace qm

@@ -15,4 +15,4 @@ QString GetPYIndex(const QString& text, bool onlyFirst);
 // character (full-width punctuation, other scripts) is kept as it is.
 QString GetStrPYIndex(const QString& text);
 
-}  // namespace qm
+}   // namespace qm

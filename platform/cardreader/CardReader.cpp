@@ -34,7 +34,7 @@ std::mutex g_mutex;
 CardReader* g_override = nullptr;
 std::unique_ptr<SimulatedCardReader> g_simulated;
 
-} // namespace
+}   // namespace
 
 std::int16_t CardReader::asc_hex(const char* asc, std::uint8_t* hex, std::int16_t len)
 {
@@ -75,4 +75,4 @@ void setCardReader(CardReader* reader)
     g_override = reader;
 }
 
-} // namespace qm::card
+}   // namespace qm::card

@@ -26,8 +26,7 @@ public:
     // refusal costs one of the chip's three tries, and a chip without tries is locked for good.
     virtual std::int16_t csc_4442(std::int32_t icdev, std::int16_t len, const std::uint8_t* code) = 0;
     // Reads len bytes of main memory from offset into buffer.
-    virtual std::int16_t srd_4442(std::int32_t icdev, std::int16_t offset, std::int16_t len,
-                                  std::uint8_t* buffer) = 0;
+    virtual std::int16_t srd_4442(std::int32_t icdev, std::int16_t offset, std::int16_t len, std::uint8_t* buffer) = 0;
     virtual std::int16_t dv_beep(std::int32_t icdev, std::int16_t time) = 0;
 
     // The number of the M1 card on the contactless reader; empty when none could be read.
@@ -46,4 +45,4 @@ CardReader& cardReader();
 // Puts a reader in place of the configured one (nullptr: back to the setting). Not owned.
 void setCardReader(CardReader* reader);
 
-} // namespace qm::card
+}   // namespace qm::card

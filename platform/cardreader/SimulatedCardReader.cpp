@@ -18,7 +18,7 @@ constexpr std::int16_t kWriteFailed = 6;
 
 constexpr int kFileSize = Card4442::kMemorySize + 4;
 
-} // namespace
+}   // namespace
 
 void Card4442::put(int address, const QByteArray& bytes)
 {
@@ -26,10 +26,7 @@ void Card4442::put(int address, const QByteArray& bytes)
         if (address + i >= 0) memory[address + i] = bytes[i];
 }
 
-int Card4442::triesLeft() const
-{
-    return (errorCounter & 1) + (errorCounter >> 1 & 1) + (errorCounter >> 2 & 1);
-}
+int Card4442::triesLeft() const { return (errorCounter & 1) + (errorCounter >> 1 & 1) + (errorCounter >> 2 & 1); }
 
 QByteArray Card4442::toFile() const
 {
@@ -80,10 +77,7 @@ std::int32_t SimulatedCardReader::auto_init(std::int16_t port, std::int32_t baud
     return handle;
 }
 
-std::int16_t SimulatedCardReader::ic_exit(std::int32_t icdev)
-{
-    return m_open.erase(icdev) ? 0 : kNotOpen;
-}
+std::int16_t SimulatedCardReader::ic_exit(std::int32_t icdev) { return m_open.erase(icdev) ? 0 : kNotOpen; }
 
 std::int16_t SimulatedCardReader::chk_4442(std::int32_t icdev)
 {
@@ -117,7 +111,7 @@ std::int16_t SimulatedCardReader::csc_4442(std::int32_t icdev, std::int16_t len,
 }
 
 std::int16_t SimulatedCardReader::srd_4442(std::int32_t icdev, std::int16_t offset, std::int16_t len,
-                                          std::uint8_t* buffer)
+                                           std::uint8_t* buffer)
 {
     if (!isOpen(icdev)) return kNotOpen;
     if (!buffer || offset < 0 || len < 0 || offset + len > Card4442::kMemorySize) return kBadArgument;
@@ -142,4 +136,4 @@ QString SimulatedCardReader::Read_M1()
     return QString::fromUtf8(f.read(256)).trimmed();
 }
 
-} // namespace qm::card
+}   // namespace qm::card

@@ -48,8 +48,7 @@ public:
     std::int16_t ic_exit(std::int32_t icdev) override;
     std::int16_t chk_4442(std::int32_t icdev) override;
     std::int16_t csc_4442(std::int32_t icdev, std::int16_t len, const std::uint8_t* code) override;
-    std::int16_t srd_4442(std::int32_t icdev, std::int16_t offset, std::int16_t len,
-                          std::uint8_t* buffer) override;
+    std::int16_t srd_4442(std::int32_t icdev, std::int16_t offset, std::int16_t len, std::uint8_t* buffer) override;
     std::int16_t dv_beep(std::int32_t icdev, std::int16_t time) override;
     QString Read_M1() override;
 
@@ -68,4 +67,4 @@ private:
     int m_beeps = 0;
 };
 
-} // namespace qm::card
+}   // namespace qm::card

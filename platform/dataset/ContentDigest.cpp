@@ -30,7 +30,7 @@ void addPacket(QCryptographicHash& hash, const PacketContent& p)
     }
 }
 
-} // namespace
+}   // namespace
 
 QString contentDigest(const std::vector<PacketContent>& packets)
 {
@@ -53,4 +53,4 @@ QString contentDigest(const std::vector<QByteArray>& packets)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-} // namespace qm
+}   // namespace qm

@@ -14,4 +14,4 @@ QString contentDigest(const std::vector<PacketContent>& packets);
 // The same over packet bytes; a packet that does not decode counts as its bytes.
 QString contentDigest(const std::vector<QByteArray>& packets);
 
-} // namespace qm
+}   // namespace qm

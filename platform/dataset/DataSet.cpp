@@ -29,11 +29,9 @@ std::optional<qint64> integerFromText(const QString& t)
 {
     bool ok = false;
     const qint64 i = t.toLongLong(&ok);
-    if (ok)
-        return i;
+    if (ok) return i;
     const auto n = fmt::parseNumber(t);
-    if (n && std::trunc(*n) == *n && std::fabs(*n) < 9.2e18)
-        return qint64(*n);
+    if (n && std::trunc(*n) == *n && std::fabs(*n) < 9.2e18) return qint64(*n);
     return std::nullopt;
 }
 
@@ -41,8 +39,7 @@ std::optional<qint64> integerFromText(const QString& t)
 // non-text type, as the classic fields do.
 Value convertForField(const FieldDef& def, const Value& v)
 {
-    if (v.isNull())
-        return v;
+    if (v.isNull()) return v;
     const Value::Kind k = v.kind();
     switch (def.type) {
     case FieldType::String:
@@ -50,8 +47,7 @@ Value convertForField(const FieldDef& def, const Value& v)
     case FieldType::Memo: {
         QString s = v.toString();
         // A String(n) field keeps its first n characters; the rest is dropped on assignment.
-        if (def.type != FieldType::Memo && def.size > 0 && s.size() > def.size)
-            s.truncate(def.size);
+        if (def.type != FieldType::Memo && def.size > 0 && s.size() > def.size) s.truncate(def.size);
         return Value(s);
     }
     case FieldType::Integer:
@@ -61,11 +57,9 @@ Value convertForField(const FieldDef& def, const Value& v)
         switch (k) {
         case Value::Kind::String: {
             const QString t = v.getIf<QString>()->trimmed();
-            if (t.isEmpty())
-                return Value();
+            if (t.isEmpty()) return Value();
             const auto parsed = integerFromText(t);
-            if (!parsed)
-                raiseBadValue(t, "integer value");
+            if (!parsed) raiseBadValue(t, "integer value");
             i = *parsed;
             break;
         }
@@ -88,11 +82,9 @@ Value convertForField(const FieldDef& def, const Value& v)
         switch (k) {
         case Value::Kind::String: {
             const QString t = v.getIf<QString>()->trimmed();
-            if (t.isEmpty())
-                return Value();
+            if (t.isEmpty()) return Value();
             const auto n = fmt::parseNumber(t);
-            if (!n)
-                raiseBadValue(t, "floating point value");
+            if (!n) raiseBadValue(t, "floating point value");
             return Value(*n);
         }
         case Value::Kind::Integer:
@@ -107,23 +99,19 @@ Value convertForField(const FieldDef& def, const Value& v)
         switch (k) {
         case Value::Kind::String: {
             const QString t = v.getIf<QString>()->trimmed();
-            if (t.isEmpty())
-                return Value();
+            if (t.isEmpty()) return Value();
             const auto c = Currency::parse(t);
-            if (!c)
-                raiseBadValue(t, "floating point value");
+            if (!c) raiseBadValue(t, "floating point value");
             return Value(*c);
         }
         case Value::Kind::Float: {
             const double d = *v.getIf<double>();
-            if (!std::isfinite(d) || std::fabs(d) > 922337203685477.0)
-                raiseBadValue(v.toString(), "currency value");
+            if (!std::isfinite(d) || std::fabs(d) > 922337203685477.0) raiseBadValue(v.toString(), "currency value");
             return Value(Currency::fromDouble(d));
         }
         case Value::Kind::Integer: {
             const qint64 i = *v.getIf<qint64>();
-            if (i > 922337203685477 || i < -922337203685477)
-                raiseBadValue(v.toString(), "currency value");
+            if (i > 922337203685477 || i < -922337203685477) raiseBadValue(v.toString(), "currency value");
             return Value(Currency::fromInt(i));
         }
         case Value::Kind::Currency:
@@ -136,14 +124,11 @@ Value convertForField(const FieldDef& def, const Value& v)
         switch (k) {
         case Value::Kind::String: {
             const QString t = v.getIf<QString>()->trimmed();
-            if (t.isEmpty())
-                return Value();
+            if (t.isEmpty()) return Value();
             for (const char* yes : {"true", "t", "yes", "y", "1"})
-                if (t.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0)
-                    return Value(true);
+                if (t.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0) return Value(true);
             for (const char* no : {"false", "f", "no", "n", "0"})
-                if (t.compare(QLatin1String(no), Qt::CaseInsensitive) == 0)
-                    return Value(false);
+                if (t.compare(QLatin1String(no), Qt::CaseInsensitive) == 0) return Value(false);
             raiseBadValue(t, "boolean value");
         }
         case Value::Kind::Integer:
@@ -159,15 +144,12 @@ Value convertForField(const FieldDef& def, const Value& v)
         QDateTime dt;
         if (k == Value::Kind::String) {
             const QString t = v.getIf<QString>()->trimmed();
-            if (t.isEmpty())
-                return Value();
+            if (t.isEmpty()) return Value();
             dt = v.toDateTime();
-            if (!dt.isValid())
-                raiseBadValue(t, def.type == FieldType::Date ? "date" : "date and time");
+            if (!dt.isValid()) raiseBadValue(t, def.type == FieldType::Date ? "date" : "date and time");
         } else if (k == Value::Kind::DateTime) {
             dt = *v.getIf<QDateTime>();
-            if (!dt.isValid())
-                return Value();
+            if (!dt.isValid()) return Value();
         } else {
             raiseBadValue(v.toString(), def.type == FieldType::Date ? "date" : "date and time");
         }
@@ -183,8 +165,7 @@ Value convertForField(const FieldDef& def, const Value& v)
 // Nulls first; values of one kind by value; mixed kinds (not produced by typed fields) by text.
 int compareValues(const Value& a, const Value& b)
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
     auto three = [](const auto& x, const auto& y) { return x < y ? -1 : (y < x ? 1 : 0); };
     if (a.kind() == b.kind()) {
         switch (a.kind()) {
@@ -216,7 +197,6 @@ int compareValues(const Value& a, const Value& b)
     const int c = QString::compare(a.toString(), b.toString(), Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
-
 
 // The rows as fixed-size cells in one block: numbers, money, flags and dates in the cell, texts
 // and blobs of a loaded packet as their place in that packet, which the data set keeps. Loading
@@ -257,15 +237,13 @@ public:
     {
         const std::uint32_t slot = m_order[std::size_t(natural)];
         out.resize(m_fields);
-        for (std::size_t f = 0; f < m_fields; ++f)
-            out[f] = valueOf(cellAt(slot, int(f)));
+        for (std::size_t f = 0; f < m_fields; ++f) out[f] = valueOf(cellAt(slot, int(f)));
     }
 
     void writeRow(int natural, const std::vector<Value>& row)
     {
         const std::uint32_t slot = m_order[std::size_t(natural)];
-        for (std::size_t f = 0; f < m_fields; ++f)
-            put(m_cells[slot * m_fields + f], row[f]);
+        for (std::size_t f = 0; f < m_fields; ++f) put(m_cells[slot * m_fields + f], row[f]);
     }
 
     void insertRow(int at, const std::vector<Value>& row)
@@ -287,8 +265,7 @@ public:
     void eraseRow(int natural)
     {
         const std::uint32_t slot = m_order[std::size_t(natural)];
-        for (std::size_t f = 0; f < m_fields; ++f)
-            release(m_cells[slot * m_fields + f]);
+        for (std::size_t f = 0; f < m_fields; ++f) release(m_cells[slot * m_fields + f]);
         m_order.erase(m_order.begin() + natural);
         m_freeSlots.push_back(slot);
     }
@@ -307,19 +284,39 @@ public:
                 const Cell& c = cellAt(slot, int(f));
                 detail::WireCell& o = wire[f];
                 switch (c.tag) {
-                case Tag::Null: o.kind = K::Null; break;
-                case Tag::Int: o.kind = K::Int; o.number = qint64(c.bits); break;
-                case Tag::Money: o.kind = K::Money; o.number = qint64(c.bits); break;
-                case Tag::Bool: o.kind = K::Bool; o.number = qint64(c.bits); break;
-                case Tag::DateTime: o.kind = K::DateTime; o.number = qint64(c.bits); break;
-                case Tag::Float: o.kind = K::Float; std::memcpy(&o.real, &c.bits, 8); break;
+                case Tag::Null:
+                    o.kind = K::Null;
+                    break;
+                case Tag::Int:
+                    o.kind = K::Int;
+                    o.number = qint64(c.bits);
+                    break;
+                case Tag::Money:
+                    o.kind = K::Money;
+                    o.number = qint64(c.bits);
+                    break;
+                case Tag::Bool:
+                    o.kind = K::Bool;
+                    o.number = qint64(c.bits);
+                    break;
+                case Tag::DateTime:
+                    o.kind = K::DateTime;
+                    o.number = qint64(c.bits);
+                    break;
+                case Tag::Float:
+                    o.kind = K::Float;
+                    std::memcpy(&o.real, &c.bits, 8);
+                    break;
                 case Tag::PacketText:
                 case Tag::PacketBytes:
                     o.kind = c.tag == Tag::PacketText ? K::Text : K::Bytes;
                     o.offset = qsizetype(c.bits);
                     o.size = qsizetype(c.size);
                     break;
-                case Tag::Boxed: o.kind = K::Value; values[f] = m_boxes[std::size_t(c.bits)]; break;
+                case Tag::Boxed:
+                    o.kind = K::Value;
+                    values[f] = m_boxes[std::size_t(c.bits)];
+                    break;
                 }
             }
             b.addRow(wire.data(), m_packet.constData(), values.data());
@@ -333,19 +330,27 @@ private:
     Value valueOf(const Cell& c) const
     {
         switch (c.tag) {
-        case Tag::Null: return Value();
-        case Tag::Int: return Value(qint64(c.bits));
-        case Tag::Money: return Value(Currency::fromRaw(qint64(c.bits)));
-        case Tag::Bool: return Value(c.bits != 0);
-        case Tag::DateTime: return Value(QDateTime::fromMSecsSinceEpoch(qint64(c.bits), Qt::UTC));
+        case Tag::Null:
+            return Value();
+        case Tag::Int:
+            return Value(qint64(c.bits));
+        case Tag::Money:
+            return Value(Currency::fromRaw(qint64(c.bits)));
+        case Tag::Bool:
+            return Value(c.bits != 0);
+        case Tag::DateTime:
+            return Value(QDateTime::fromMSecsSinceEpoch(qint64(c.bits), Qt::UTC));
         case Tag::Float: {
             double d;
             std::memcpy(&d, &c.bits, 8);
             return Value(d);
         }
-        case Tag::PacketText: return Value(QString::fromUtf8(m_packet.constData() + c.bits, qsizetype(c.size)));
-        case Tag::PacketBytes: return Value(QByteArray(m_packet.constData() + c.bits, qsizetype(c.size)));
-        case Tag::Boxed: return m_boxes[std::size_t(c.bits)];
+        case Tag::PacketText:
+            return Value(QString::fromUtf8(m_packet.constData() + c.bits, qsizetype(c.size)));
+        case Tag::PacketBytes:
+            return Value(QByteArray(m_packet.constData() + c.bits, qsizetype(c.size)));
+        case Tag::Boxed:
+            return m_boxes[std::size_t(c.bits)];
         }
         return Value();
     }
@@ -363,11 +368,24 @@ private:
     {
         Cell n;
         switch (v.kind()) {
-        case Value::Kind::Null: break;
-        case Value::Kind::Integer: n.tag = Tag::Int; n.bits = std::uint64_t(*v.getIf<qint64>()); break;
-        case Value::Kind::Currency: n.tag = Tag::Money; n.bits = std::uint64_t(v.getIf<Currency>()->raw()); break;
-        case Value::Kind::Boolean: n.tag = Tag::Bool; n.bits = *v.getIf<bool>() ? 1 : 0; break;
-        case Value::Kind::Float: n.tag = Tag::Float; std::memcpy(&n.bits, v.getIf<double>(), 8); break;
+        case Value::Kind::Null:
+            break;
+        case Value::Kind::Integer:
+            n.tag = Tag::Int;
+            n.bits = std::uint64_t(*v.getIf<qint64>());
+            break;
+        case Value::Kind::Currency:
+            n.tag = Tag::Money;
+            n.bits = std::uint64_t(v.getIf<Currency>()->raw());
+            break;
+        case Value::Kind::Boolean:
+            n.tag = Tag::Bool;
+            n.bits = *v.getIf<bool>() ? 1 : 0;
+            break;
+        case Value::Kind::Float:
+            n.tag = Tag::Float;
+            std::memcpy(&n.bits, v.getIf<double>(), 8);
+            break;
         case Value::Kind::DateTime: {
             const QDateTime& dt = *v.getIf<QDateTime>();
             if (dt.isValid() && dt.timeSpec() == Qt::UTC) {
@@ -379,7 +397,9 @@ private:
             break;
         }
         case Value::Kind::String:
-        case Value::Kind::Bytes: n.tag = Tag::Boxed; break;
+        case Value::Kind::Bytes:
+            n.tag = Tag::Boxed;
+            break;
         }
         if (n.tag != Tag::Boxed) {
             release(c);
@@ -441,18 +461,34 @@ public:
             RowStore::Cell& o = out[f];
             switch (c.kind) {
             case K::Null:
-            case K::Value: break;
+            case K::Value:
+                break;
             case K::Text:
             case K::Bytes:
                 o.tag = c.kind == K::Text ? RowStore::Tag::PacketText : RowStore::Tag::PacketBytes;
                 o.bits = std::uint64_t(c.offset);
                 o.size = std::uint32_t(c.size);
                 break;
-            case K::Int: o.tag = RowStore::Tag::Int; o.bits = std::uint64_t(c.number); break;
-            case K::Money: o.tag = RowStore::Tag::Money; o.bits = std::uint64_t(c.number); break;
-            case K::Bool: o.tag = RowStore::Tag::Bool; o.bits = std::uint64_t(c.number); break;
-            case K::DateTime: o.tag = RowStore::Tag::DateTime; o.bits = std::uint64_t(c.number); break;
-            case K::Float: o.tag = RowStore::Tag::Float; std::memcpy(&o.bits, &c.real, 8); break;
+            case K::Int:
+                o.tag = RowStore::Tag::Int;
+                o.bits = std::uint64_t(c.number);
+                break;
+            case K::Money:
+                o.tag = RowStore::Tag::Money;
+                o.bits = std::uint64_t(c.number);
+                break;
+            case K::Bool:
+                o.tag = RowStore::Tag::Bool;
+                o.bits = std::uint64_t(c.number);
+                break;
+            case K::DateTime:
+                o.tag = RowStore::Tag::DateTime;
+                o.bits = std::uint64_t(c.number);
+                break;
+            case K::Float:
+                o.tag = RowStore::Tag::Float;
+                std::memcpy(&o.bits, &c.real, 8);
+                break;
             }
         }
     }
@@ -464,7 +500,7 @@ private:
     QByteArray m_packet;
 };
 
-} // namespace
+}   // namespace
 
 struct DataSet::Impl {
     std::shared_ptr<const int> alive = std::make_shared<const int>(0);
@@ -522,22 +558,19 @@ struct DataSet::Impl {
         exactNames.clear();
         foldedNames.clear();
         foldedBuilt = false;
-        for (int i = 0; i < defs.size(); ++i)
-            addName(i);
+        for (int i = 0; i < defs.size(); ++i) addName(i);
     }
 
     void addName(int i)
     {
         exactNames.insert(defs[i].name, i);
-        if (foldedBuilt)
-            addFolded(i);
+        if (foldedBuilt) addFolded(i);
     }
 
     void addFolded(int i) const
     {
         const QString folded = defs[i].name.toCaseFolded();
-        if (!foldedNames.contains(folded))
-            foldedNames.insert(folded, i);
+        if (!foldedNames.contains(folded)) foldedNames.insert(folded, i);
     }
 
     // New fields in place of the old: the name maps are made again only when the names changed
@@ -545,22 +578,18 @@ struct DataSet::Impl {
     void takeFields(QList<FieldDef>&& fields)
     {
         bool sameNames = fields.size() == defs.size() && exactNames.size() == defs.size();
-        for (qsizetype i = 0; sameNames && i < fields.size(); ++i)
-            sameNames = fields[i].name == defs[i].name;
+        for (qsizetype i = 0; sameNames && i < fields.size(); ++i) sameNames = fields[i].name == defs[i].name;
         defs = std::move(fields);
-        if (!sameNames)
-            rebuildNames();
+        if (!sameNames) rebuildNames();
     }
 
     int fieldIndex(const QString& name) const
     {
         const auto it = exactNames.constFind(name);
-        if (it != exactNames.cend())
-            return *it;
+        if (it != exactNames.cend()) return *it;
         // The names folded are made when a name is first asked in another case than its own.
         if (!foldedBuilt) {
-            for (int i = 0; i < defs.size(); ++i)
-                addFolded(i);
+            for (int i = 0; i < defs.size(); ++i) addFolded(i);
             foldedBuilt = true;
         }
         const auto f = foldedNames.constFind(name.toCaseFolded());
@@ -570,8 +599,7 @@ struct DataSet::Impl {
     int requireField(const QString& name) const
     {
         const int i = fieldIndex(name);
-        if (i < 0)
-            raise(QStringLiteral("Field '%1' not found").arg(name));
+        if (i < 0) raise(QStringLiteral("Field '%1' not found").arg(name));
         return i;
     }
 
@@ -580,10 +608,8 @@ struct DataSet::Impl {
     int naturalAt(int p) const { return useView ? view[std::size_t(p)] : p; }
     int positionOf(int natural) const
     {
-        if (natural < 0)
-            return -1;
-        if (!useView)
-            return natural < rows.rowCount() ? natural : -1;
+        if (natural < 0) return -1;
+        if (!useView) return natural < rows.rowCount() ? natural : -1;
         const auto it = std::find(view.begin(), view.end(), natural);
         return it == view.end() ? -1 : int(it - view.begin());
     }
@@ -591,16 +617,13 @@ struct DataSet::Impl {
 
     void requireActive() const
     {
-        if (state == State::Inactive)
-            raise(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        if (state == State::Inactive) raise(QStringLiteral("Cannot perform this operation on a closed dataset"));
     }
 
     Value currentValue(int f) const
     {
-        if (editing())
-            return buffer[std::size_t(f)];
-        if (state == State::Inactive || pos < 0)
-            return Value();
+        if (editing()) return buffer[std::size_t(f)];
+        if (state == State::Inactive || pos < 0) return Value();
         return rows.value(naturalAt(pos), f);
     }
 
@@ -615,23 +638,20 @@ struct DataSet::Impl {
             const int n = rows.rowCount();
             view.reserve(std::size_t(n));
             for (int i = 0; i < n; ++i)
-                if (!filterOn || filter->matches([&](int f) { return rows.value(i, f); }))
-                    view.push_back(i);
+                if (!filterOn || filter->matches([&](int f) { return rows.value(i, f); })) view.push_back(i);
             if (currentIndex >= 0) {
                 const Index& ix = indexes[std::size_t(currentIndex)];
                 // Each key is made once, not at every comparison.
                 std::vector<std::vector<Value>> keys(ix.fields.size());
                 for (std::size_t k = 0; k < ix.fields.size(); ++k) {
                     keys[k].resize(std::size_t(n));
-                    for (int row : view)
-                        keys[k][std::size_t(row)] = rows.value(row, ix.fields[k]);
+                    for (int row : view) keys[k][std::size_t(row)] = rows.value(row, ix.fields[k]);
                 }
                 // Stable: rows with equal keys keep their natural order, in both directions.
                 std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
                     for (const auto& key : keys) {
                         const int c = compareValues(key[std::size_t(a)], key[std::size_t(b)]);
-                        if (c != 0)
-                            return ix.descending ? c > 0 : c < 0;
+                        if (c != 0) return ix.descending ? c > 0 : c < 0;
                     }
                     return false;
                 });
@@ -639,11 +659,9 @@ struct DataSet::Impl {
         }
         const int n = count();
         int p = positionOf(keepNatural);
-        if (p < 0)
-            p = n == 0 ? -1 : std::clamp(fallback, 0, n - 1);
+        if (p < 0) p = n == 0 ? -1 : std::clamp(fallback, 0, n - 1);
         pos = p;
-        if (n == 0)
-            eof = bof = true;
+        if (n == 0) eof = bof = true;
     }
 
     // Indexes name their fields; after new definitions they are found by name again, and an
@@ -667,10 +685,8 @@ struct DataSet::Impl {
                 ++it;
                 continue;
             }
-            if (currentIndex == at)
-                currentIndex = -1;
-            else if (currentIndex > at)
-                --currentIndex;
+            if (currentIndex == at) currentIndex = -1;
+            else if (currentIndex > at) --currentIndex;
             it = indexes.erase(it);
         }
     }
@@ -678,8 +694,7 @@ struct DataSet::Impl {
     void compileFilter()
     {
         filter.reset();
-        if (!filtered || filterText.trimmed().isEmpty())
-            return;
+        if (!filtered || filterText.trimmed().isEmpty()) return;
         filter = detail::Filter::compile(filterText, defs, [this](const QString& n) { return fieldIndex(n); });
     }
 
@@ -700,21 +715,18 @@ struct DataSet::Impl {
         rebuildView(-1, 0);
         moveFirst();
         notify(Change::Structure);
-        if (filterError)
-            throw *filterError;
+        if (filterError) throw *filterError;
     }
 
     void resetAutoInc()
     {
         autoIncNext.assign(std::size_t(defs.size()), 1);
         for (int f = 0; f < defs.size(); ++f) {
-            if (defs[f].type != FieldType::AutoInc)
-                continue;
+            if (defs[f].type != FieldType::AutoInc) continue;
             qint64 next = 1;
             for (int r = 0; r < rows.rowCount(); ++r) {
                 const Value v = rows.value(r, f);
-                if (const auto* i = v.getIf<qint64>())
-                    next = std::max(next, *i + 1);
+                if (const auto* i = v.getIf<qint64>()) next = std::max(next, *i + 1);
             }
             autoIncNext[std::size_t(f)] = next;
         }
@@ -723,13 +735,10 @@ struct DataSet::Impl {
     void numberAutoInc(std::vector<Value>& r)
     {
         for (int f = 0; f < defs.size(); ++f) {
-            if (defs[f].type != FieldType::AutoInc)
-                continue;
+            if (defs[f].type != FieldType::AutoInc) continue;
             auto& next = autoIncNext[std::size_t(f)];
-            if (r[std::size_t(f)].isNull())
-                r[std::size_t(f)] = Value(next++);
-            else if (const auto* i = r[std::size_t(f)].getIf<qint64>(); i && *i >= next)
-                next = *i + 1;
+            if (r[std::size_t(f)].isNull()) r[std::size_t(f)] = Value(next++);
+            else if (const auto* i = r[std::size_t(f)].getIf<qint64>(); i && *i >= next) next = *i + 1;
         }
     }
 
@@ -745,20 +754,17 @@ struct DataSet::Impl {
     {
         if (disabled > 0) {
             pending = true;
-            if (c == Change::Structure)
-                pendingStructure = true;
+            if (c == Change::Structure) pendingStructure = true;
             return;
         }
         ++notifying;
         // A listener may remove itself (its slot's id becomes 0, the slot stays until the
         // outermost notification ends) or add another (held aside until then).
         for (std::size_t i = 0; i < listeners.size(); ++i)
-            if (listeners[i].id != 0)
-                listeners[i].fn(c);
+            if (listeners[i].id != 0) listeners[i].fn(c);
         if (--notifying == 0) {
             std::erase_if(listeners, [](const ListenerSlot& s) { return s.id == 0; });
-            for (auto& s : addedWhileNotifying)
-                listeners.push_back(std::move(s));
+            for (auto& s : addedWhileNotifying) listeners.push_back(std::move(s));
             addedWhileNotifying.clear();
         }
     }
@@ -783,8 +789,7 @@ void Field::setValue(const Value& v)
 {
     auto& d = *m_ds->d;
     const FieldDef& fd = def();
-    if (!d.editing())
-        raiseNotEditing();
+    if (!d.editing()) raiseNotEditing();
     d.buffer[std::size_t(m_index)] = convertForField(fd, v);
     d.notify(DataSet::Change::Record);
 }
@@ -796,18 +801,15 @@ DataSet::~DataSet() = default;
 
 void DataSet::addFieldDef(const QString& name, FieldType type, int size)
 {
-    if (d->state != State::Inactive)
-        raise(QStringLiteral("Cannot perform this operation on an open dataset"));
-    if (d->fieldIndex(name) >= 0)
-        raise(QStringLiteral("Duplicate field name '%1'").arg(name));
+    if (d->state != State::Inactive) raise(QStringLiteral("Cannot perform this operation on an open dataset"));
+    if (d->fieldIndex(name) >= 0) raise(QStringLiteral("Duplicate field name '%1'").arg(name));
     d->defs.append(FieldDef{name, type, size});
     d->addName(int(d->defs.size() - 1));
 }
 
 void DataSet::clearFieldDefs()
 {
-    if (d->state != State::Inactive)
-        raise(QStringLiteral("Cannot perform this operation on an open dataset"));
+    if (d->state != State::Inactive) raise(QStringLiteral("Cannot perform this operation on an open dataset"));
     d->defs.clear();
     d->rebuildNames();
 }
@@ -843,8 +845,7 @@ int DataSet::fieldIndex(const QString& name) const { return d->fieldIndex(name);
 
 Field DataSet::field(int index)
 {
-    if (index < 0 || index >= d->defs.size())
-        raise(QStringLiteral("Field index %1 out of range").arg(index));
+    if (index < 0 || index >= d->defs.size()) raise(QStringLiteral("Field index %1 out of range").arg(index));
     return Field(this, index);
 }
 
@@ -856,11 +857,9 @@ int DataSet::recNo() const { return d->state == State::Inactive ? 0 : d->pos + 1
 void DataSet::setRecNo(int recNo)
 {
     d->requireActive();
-    if (d->editing())
-        post();
+    if (d->editing()) post();
     const int n = d->count();
-    if (n == 0)
-        return;
+    if (n == 0) return;
     d->pos = std::clamp(recNo, 1, n) - 1;
     d->eof = d->bof = false;
     d->notify(Change::Scroll);
@@ -869,8 +868,7 @@ void DataSet::setRecNo(int recNo)
 void DataSet::first()
 {
     d->requireActive();
-    if (d->editing())
-        post();
+    if (d->editing()) post();
     d->moveFirst();
     d->notify(Change::Scroll);
 }
@@ -878,8 +876,7 @@ void DataSet::first()
 void DataSet::last()
 {
     d->requireActive();
-    if (d->editing())
-        post();
+    if (d->editing()) post();
     const int n = d->count();
     d->pos = n - 1;
     d->eof = true;
@@ -890,30 +887,22 @@ void DataSet::last()
 void DataSet::next()
 {
     d->requireActive();
-    if (d->editing())
-        post();
-    if (d->eof)
-        return;
+    if (d->editing()) post();
+    if (d->eof) return;
     d->bof = false;
-    if (d->pos + 1 < d->count())
-        ++d->pos;
-    else
-        d->eof = true;
+    if (d->pos + 1 < d->count()) ++d->pos;
+    else d->eof = true;
     d->notify(Change::Scroll);
 }
 
 void DataSet::prior()
 {
     d->requireActive();
-    if (d->editing())
-        post();
-    if (d->bof)
-        return;
+    if (d->editing()) post();
+    if (d->bof) return;
     d->eof = false;
-    if (d->pos > 0)
-        --d->pos;
-    else
-        d->bof = true;
+    if (d->pos > 0) --d->pos;
+    else d->bof = true;
     d->notify(Change::Scroll);
 }
 
@@ -924,8 +913,7 @@ bool DataSet::locate(const QString& fieldName, const Value& value, bool caseInse
 {
     d->requireActive();
     const int f = d->requireField(fieldName);
-    if (d->editing())
-        post();
+    if (d->editing()) post();
     const FieldDef& def = d->defs[f];
     const bool text = isTextType(def.type);
     QString wantText;
@@ -963,8 +951,7 @@ bool DataSet::locate(const QString& fieldName, const Value& value, bool caseInse
 void DataSet::append()
 {
     d->requireActive();
-    if (d->editing())
-        post();
+    if (d->editing()) post();
     d->buffer.assign(std::size_t(d->defs.size()), Value());
     d->insertAt = d->rows.rowCount();
     d->state = State::Insert;
@@ -974,8 +961,7 @@ void DataSet::append()
 void DataSet::insert()
 {
     d->requireActive();
-    if (d->editing())
-        post();
+    if (d->editing()) post();
     d->buffer.assign(std::size_t(d->defs.size()), Value());
     d->insertAt = d->pos >= 0 ? d->naturalAt(d->pos) : d->rows.rowCount();
     d->state = State::Insert;
@@ -985,8 +971,7 @@ void DataSet::insert()
 void DataSet::edit()
 {
     d->requireActive();
-    if (d->editing())
-        return;
+    if (d->editing()) return;
     // Editing an empty data set starts a new record, as the classic data set does.
     if (d->count() == 0) {
         append();
@@ -1001,21 +986,17 @@ void DataSet::edit()
 void DataSet::post()
 {
     d->requireActive();
-    if (!d->editing())
-        raiseNotEditing();
+    if (!d->editing()) raiseNotEditing();
     if (d->state == State::Insert) {
         d->numberAutoInc(d->buffer);
         const int at = d->insertAt;
         d->rows.insertRow(at, d->buffer);
         d->buffer.clear();
         d->state = State::Browse;
-        if (d->useView)
-            d->rebuildView(at, d->pos);
-        else
-            d->pos = at;
+        if (d->useView) d->rebuildView(at, d->pos);
+        else d->pos = at;
         d->eof = d->bof = false;
-        if (d->count() == 0)
-            d->eof = d->bof = true;
+        if (d->count() == 0) d->eof = d->bof = true;
         d->notify(Change::Data);
         return;
     }
@@ -1034,8 +1015,7 @@ void DataSet::post()
 
 void DataSet::cancel()
 {
-    if (!d->editing())
-        return;
+    if (!d->editing()) return;
     d->buffer.clear();
     d->state = State::Browse;
     d->notify(Change::Record);
@@ -1049,8 +1029,7 @@ void DataSet::deleteRecord()
         return;
     }
     const int n = d->count();
-    if (n == 0)
-        raise(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (n == 0) raise(QStringLiteral("Cannot perform this operation on an empty dataset"));
     d->buffer.clear();
     d->state = State::Browse;
     const int p = d->pos;
@@ -1060,8 +1039,7 @@ void DataSet::deleteRecord()
         // Removing one row keeps the order of the others: drop it and renumber the rest.
         d->view.erase(d->view.begin() + p);
         for (int& v : d->view)
-            if (v > natural)
-                --v;
+            if (v > natural) --v;
     }
     const int left = n - 1;
     if (left == 0) {
@@ -1111,8 +1089,7 @@ Value DataSet::valueAt(int row, int fieldIndex) const
 {
     if (fieldIndex < 0 || fieldIndex >= d->defs.size())
         raise(QStringLiteral("Field index %1 out of range").arg(fieldIndex));
-    if (d->state == State::Inactive || row < 0 || row >= d->count())
-        return Value();
+    if (d->state == State::Inactive || row < 0 || row >= d->count()) return Value();
     return d->rows.value(d->naturalAt(row), fieldIndex);
 }
 
@@ -1120,8 +1097,7 @@ void DataSet::setValue(const QString& fieldName, const Value& v) { fieldByName(f
 
 QByteArray DataSet::data() const
 {
-    if (d->state == State::Inactive)
-        return QByteArray();
+    if (d->state == State::Inactive) return QByteArray();
     return d->rows.encode(d->defs);
 }
 
@@ -1146,8 +1122,7 @@ void DataSet::addIndex(const QString& name, const QString& fieldNames, bool desc
     ix.descending = descending;
     for (const QString& f : fieldNames.split(u';', Qt::SkipEmptyParts))
         ix.fields.push_back(d->requireField(f.trimmed()));
-    if (ix.fields.empty())
-        raise(QStringLiteral("Index '%1' has no fields").arg(name));
+    if (ix.fields.empty()) raise(QStringLiteral("Index '%1' has no fields").arg(name));
     for (std::size_t i = 0; i < d->indexes.size(); ++i) {
         if (d->indexes[i].name.compare(name, Qt::CaseInsensitive) == 0) {
             d->indexes[i] = std::move(ix);
@@ -1165,13 +1140,10 @@ void DataSet::addIndex(const QString& name, const QString& fieldNames, bool desc
 void DataSet::deleteIndex(const QString& name)
 {
     for (std::size_t i = 0; i < d->indexes.size(); ++i) {
-        if (d->indexes[i].name.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
+        if (d->indexes[i].name.compare(name, Qt::CaseInsensitive) != 0) continue;
         const bool wasCurrent = d->currentIndex == int(i);
-        if (wasCurrent)
-            setIndexName(QString());
-        else if (d->currentIndex > int(i))
-            --d->currentIndex;
+        if (wasCurrent) setIndexName(QString());
+        else if (d->currentIndex > int(i)) --d->currentIndex;
         d->indexes.erase(d->indexes.begin() + std::ptrdiff_t(i));
         return;
     }
@@ -1183,15 +1155,11 @@ void DataSet::setIndexName(const QString& name)
     int found = -1;
     if (!name.isEmpty()) {
         for (std::size_t i = 0; i < d->indexes.size(); ++i)
-            if (d->indexes[i].name.compare(name, Qt::CaseInsensitive) == 0)
-                found = int(i);
-        if (found < 0)
-            raise(QStringLiteral("Index '%1' not found").arg(name));
+            if (d->indexes[i].name.compare(name, Qt::CaseInsensitive) == 0) found = int(i);
+        if (found < 0) raise(QStringLiteral("Index '%1' not found").arg(name));
     }
-    if (d->editing())
-        post();
-    if (found == d->currentIndex)
-        return;
+    if (d->editing()) post();
+    if (found == d->currentIndex) return;
     d->currentIndex = found;
     if (d->state != State::Inactive) {
         // The current record stays current in the new order.
@@ -1215,8 +1183,7 @@ namespace {
 
 void applyFilter(DataSet& ds, DataSet::Impl& d, const std::function<void()>& change)
 {
-    if (d.editing())
-        ds.post();
+    if (d.editing()) ds.post();
     change();
     if (d.state == DataSet::State::Inactive) {
         d.filter.reset();
@@ -1231,16 +1198,14 @@ void applyFilter(DataSet& ds, DataSet::Impl& d, const std::function<void()>& cha
     d.rebuildView(-1, 0);
     d.moveFirst();
     d.notify(DataSet::Change::Index);
-    if (error)
-        throw *error;
+    if (error) throw *error;
 }
 
-} // namespace
+}   // namespace
 
 void DataSet::setFilter(const QString& expr)
 {
-    if (expr == d->filterText)
-        return;
+    if (expr == d->filterText) return;
     applyFilter(*this, *d, [&] { d->filterText = expr; });
 }
 
@@ -1248,8 +1213,7 @@ QString DataSet::filter() const { return d->filterText; }
 
 void DataSet::setFiltered(bool on)
 {
-    if (on == d->filtered)
-        return;
+    if (on == d->filtered) return;
     applyFilter(*this, *d, [&] { d->filtered = on; });
 }
 
@@ -1259,10 +1223,8 @@ void DataSet::disableControls() { ++d->disabled; }
 
 void DataSet::enableControls()
 {
-    if (d->disabled == 0)
-        return;
-    if (--d->disabled > 0 || !d->pending)
-        return;
+    if (d->disabled == 0) return;
+    if (--d->disabled > 0 || !d->pending) return;
     const Change c = d->pendingStructure ? Change::Structure : Change::Data;
     d->pending = d->pendingStructure = false;
     d->notify(c);
@@ -1273,30 +1235,22 @@ bool DataSet::controlsDisabled() const { return d->disabled > 0; }
 int DataSet::addListener(Listener l)
 {
     const int id = d->nextListenerId++;
-    if (d->notifying > 0)
-        d->addedWhileNotifying.push_back({id, std::move(l)});
-    else
-        d->listeners.push_back({id, std::move(l)});
+    if (d->notifying > 0) d->addedWhileNotifying.push_back({id, std::move(l)});
+    else d->listeners.push_back({id, std::move(l)});
     return id;
 }
 
-std::weak_ptr<const void> DataSet::lifetime() const
-{
-    return d->alive;
-}
+std::weak_ptr<const void> DataSet::lifetime() const { return d->alive; }
 
 void DataSet::removeListener(int id)
 {
     std::erase_if(d->addedWhileNotifying, [id](const Impl::ListenerSlot& s) { return s.id == id; });
     for (auto& s : d->listeners) {
-        if (s.id != id)
-            continue;
-        if (d->notifying > 0)
-            s.id = 0;   // erased when the notification ends; the function may be running
-        else
-            std::erase_if(d->listeners, [id](const Impl::ListenerSlot& x) { return x.id == id; });
+        if (s.id != id) continue;
+        if (d->notifying > 0) s.id = 0;   // erased when the notification ends; the function may be running
+        else std::erase_if(d->listeners, [id](const Impl::ListenerSlot& x) { return x.id == id; });
         return;
     }
 }
 
-} // namespace qm
+}   // namespace qm

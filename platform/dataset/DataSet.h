@@ -14,9 +14,9 @@
 namespace qm {
 
 enum class FieldType : std::uint8_t {
-    String,      // String(n): size = n characters
-    WideString,  // WideString(n)
-    Memo,        // long text, no size
+    String,       // String(n): size = n characters
+    WideString,   // WideString(n)
+    Memo,         // long text, no size
     Integer,
     SmallInt,
     Float,
@@ -25,7 +25,7 @@ enum class FieldType : std::uint8_t {
     Date,
     DateTime,
     Blob,
-    AutoInc,     // Integer, numbered 1, 2, ... on post of a new record when left null
+    AutoInc,   // Integer, numbered 1, 2, ... on post of a new record when left null
 };
 
 struct FieldDef {
@@ -89,22 +89,22 @@ public:
     void addFieldDef(const QString& name, FieldType type, int size = 0);   // FieldDefs.Add
     void clearFieldDefs();                                                 // only while inactive
     const QList<FieldDef>& fieldDefs() const;
-    void createDataSet();            // opens empty with the current definitions
-    void close();                    // back to inactive; rows and index dropped, definitions kept
+    void createDataSet();   // opens empty with the current definitions
+    void close();           // back to inactive; rows and index dropped, definitions kept
     bool active() const;
     State state() const;
 
     int fieldCount() const;
     int fieldIndex(const QString& name) const;   // case-insensitive, -1 when absent
     Field field(int index);
-    Field fieldByName(const QString& name);      // throws DataSetError "Field 'x' not found"
+    Field fieldByName(const QString& name);   // throws DataSetError "Field 'x' not found"
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
 
     // ---- cursor (over the rows in index order, with the filter applied). Moving the cursor
     // posts a pending edit. Moves on a closed data set throw DataSetError; reading a value there,
     // or on an empty set, gives null.
     int recordCount() const;
-    int recNo() const;               // 1-based; 0 when empty
+    int recNo() const;   // 1-based; 0 when empty
     void setRecNo(int recNo);
     void first();
     void last();
@@ -120,15 +120,15 @@ public:
     bool locate(const QString& fieldName, const Value& value, bool caseInsensitive = false);
 
     // ---- editing
-    void append();                   // new record after the last; state Insert
-    void insert();                   // new record before the current; state Insert
-    void edit();                     // state Edit on the current record; on an empty set, append()
-    void post();                     // ends Insert/Edit; outside them throws DataSetError
+    void append();   // new record after the last; state Insert
+    void insert();   // new record before the current; state Insert
+    void edit();     // state Edit on the current record; on an empty set, append()
+    void post();     // ends Insert/Edit; outside them throws DataSetError
     void cancel();
     // Delete: the cursor moves to the next row; deleting the last row moves it to the new last
     // row and sets Eof, so that a walk that deletes as it goes ends there.
     void deleteRecord();
-    void emptyDataSet();             // all rows gone, definitions kept
+    void emptyDataSet();   // all rows gone, definitions kept
 
     // Shorthand for the current record.
     Value value(int fieldIndex) const;
@@ -136,7 +136,7 @@ public:
     // The current record's value, or null when the data set has no such field: for reading
     // rows of queries that may or may not give a column.
     Value valueIfAny(const QString& fieldName) const;
-    void setValue(const QString& fieldName, const Value& v);  // Field::setValue
+    void setValue(const QString& fieldName, const Value& v);   // Field::setValue
     // The posted value of row `row` (0-based, in cursor order: index and filter applied)
     // without moving the cursor, as a grid reads the rows it paints. A record being edited or
     // inserted is not seen here until it is posted. Null when the row is out of range or the
@@ -174,7 +174,7 @@ public:
     void disableControls();
     void enableControls();
     bool controlsDisabled() const;
-    int addListener(Listener l);      // returns an id for removeListener
+    int addListener(Listener l);   // returns an id for removeListener
     void removeListener(int id);
     // Expires when the data set is destroyed: a listener that may outlive it (a grid whose
     // form destroys its data-set members before its child widgets) checks it before removing
@@ -182,6 +182,7 @@ public:
     std::weak_ptr<const void> lifetime() const;
 
     struct Impl;
+
 private:
     friend class Field;
     std::unique_ptr<Impl> d;
@@ -194,8 +195,9 @@ public:
     ~ControlsDisabled() { m_ds.enableControls(); }
     ControlsDisabled(const ControlsDisabled&) = delete;
     ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
 private:
     DataSet& m_ds;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -5,22 +5,25 @@ namespace qm::detail {
 
 namespace {
 
-template <typename T>
-int threeWay(const T& a, const T& b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
+template <typename T> int threeWay(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 bool holds(Filter::Op op, int c)
 {
     switch (op) {
-    case Filter::Op::Eq: return c == 0;
-    case Filter::Op::Ne: return c != 0;
-    case Filter::Op::Lt: return c < 0;
-    case Filter::Op::Le: return c <= 0;
-    case Filter::Op::Gt: return c > 0;
-    case Filter::Op::Ge: return c >= 0;
-    case Filter::Op::Like: return false;   // matched by likeMatches, never by an order
+    case Filter::Op::Eq:
+        return c == 0;
+    case Filter::Op::Ne:
+        return c != 0;
+    case Filter::Op::Lt:
+        return c < 0;
+    case Filter::Op::Le:
+        return c <= 0;
+    case Filter::Op::Gt:
+        return c > 0;
+    case Filter::Op::Ge:
+        return c >= 0;
+    case Filter::Op::Like:
+        return false;   // matched by likeMatches, never by an order
     }
     return false;
 }
@@ -42,14 +45,10 @@ bool likeMatches(const QString& text, const QString& pattern)
     std::vector<Piece> p;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern.at(i);
-        if (c == u'\\' && i + 1 < pattern.size())
-            p.push_back({pattern.at(++i).toCaseFolded(), Piece::Literal});
-        else if (c == u'%')
-            p.push_back({c, Piece::Any});
-        else if (c == u'_')
-            p.push_back({c, Piece::One});
-        else
-            p.push_back({c.toCaseFolded(), Piece::Literal});
+        if (c == u'\\' && i + 1 < pattern.size()) p.push_back({pattern.at(++i).toCaseFolded(), Piece::Literal});
+        else if (c == u'%') p.push_back({c, Piece::Any});
+        else if (c == u'_') p.push_back({c, Piece::One});
+        else p.push_back({c.toCaseFolded(), Piece::Literal});
     }
     const QString t = text.toCaseFolded();
     std::size_t pi = 0, starP = std::size_t(-1);
@@ -68,8 +67,7 @@ bool likeMatches(const QString& text, const QString& pattern)
             return false;
         }
     }
-    while (pi < p.size() && p[pi].kind == Piece::Any)
-        ++pi;
+    while (pi < p.size() && p[pi].kind == Piece::Any) ++pi;
     return pi == p.size();
 }
 
@@ -78,37 +76,30 @@ bool isTextType(FieldType t)
     return t == FieldType::String || t == FieldType::WideString || t == FieldType::Memo || t == FieldType::Blob;
 }
 
-} // namespace
+}   // namespace
 
 class FilterParser {
 public:
     FilterParser(const QString& text, const QList<FieldDef>& defs, const std::function<int(const QString&)>& fieldIndex,
                  Filter& out)
         : m_text(text), m_defs(defs), m_fieldIndex(fieldIndex), m_out(out)
-    {
-    }
+    {}
 
     void run()
     {
         skipSpace();
-        if (m_pos >= m_text.size())
-            return;   // blank filter: every row passes
+        if (m_pos >= m_text.size()) return;   // blank filter: every row passes
         m_out.m_root = parseOr();
         skipSpace();
-        if (m_pos < m_text.size())
-            fail();
+        if (m_pos < m_text.size()) fail();
     }
 
 private:
-    [[noreturn]] void fail() const
-    {
-        throw DataSetError(("Invalid filter expression: " + m_text).toStdString());
-    }
+    [[noreturn]] void fail() const { throw DataSetError(("Invalid filter expression: " + m_text).toStdString()); }
 
     void skipSpace()
     {
-        while (m_pos < m_text.size() && m_text.at(m_pos).isSpace())
-            ++m_pos;
+        while (m_pos < m_text.size() && m_text.at(m_pos).isSpace()) ++m_pos;
     }
 
     static bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'$'; }
@@ -117,11 +108,9 @@ private:
     {
         skipSpace();
         const QString w = QString::fromUtf16(word);
-        if (m_text.mid(m_pos, w.size()).compare(w, Qt::CaseInsensitive) != 0)
-            return false;
+        if (m_text.mid(m_pos, w.size()).compare(w, Qt::CaseInsensitive) != 0) return false;
         const qsizetype after = m_pos + w.size();
-        if (after < m_text.size() && isNameChar(m_text.at(after)))
-            return false;
+        if (after < m_text.size() && isNameChar(m_text.at(after))) return false;
         m_pos = after;
         return true;
     }
@@ -165,8 +154,7 @@ private:
             ++m_pos;
             const int inner = parseOr();
             skipSpace();
-            if (m_pos >= m_text.size() || m_text.at(m_pos) != u')')
-                fail();
+            if (m_pos >= m_text.size() || m_text.at(m_pos) != u')') fail();
             ++m_pos;
             return inner;
         }
@@ -174,8 +162,7 @@ private:
         n.kind = Filter::Node::Compare;
         const QString name = parseName();
         n.field = m_fieldIndex(name);
-        if (n.field < 0)
-            throw DataSetError(("Field '" + name + "' not found").toStdString());
+        if (n.field < 0) throw DataSetError(("Field '" + name + "' not found").toStdString());
         n.type = m_defs.at(n.field).type;
         n.op = parseOp();
         n.literal = parseLiteral();
@@ -187,24 +174,20 @@ private:
         skipSpace();
         if (m_pos < m_text.size() && m_text.at(m_pos) == u'[') {
             const qsizetype close = m_text.indexOf(u']', m_pos + 1);
-            if (close < 0)
-                fail();
+            if (close < 0) fail();
             QString name = m_text.mid(m_pos + 1, close - m_pos - 1);
             m_pos = close + 1;
             return name;
         }
         const qsizetype start = m_pos;
-        while (m_pos < m_text.size() && isNameChar(m_text.at(m_pos)))
-            ++m_pos;
-        if (m_pos == start)
-            fail();
+        while (m_pos < m_text.size() && isNameChar(m_text.at(m_pos))) ++m_pos;
+        if (m_pos == start) fail();
         return m_text.mid(start, m_pos - start);
     }
 
     Filter::Op parseOp()
     {
-        if (keyword(u"like"))
-            return Filter::Op::Like;
+        if (keyword(u"like")) return Filter::Op::Like;
         skipSpace();
         auto at = [&](qsizetype k) { return k < m_text.size() ? m_text.at(k) : QChar(); };
         const QChar c = at(m_pos);
@@ -248,8 +231,7 @@ private:
             ++m_pos;
             QString s;
             for (;;) {
-                if (m_pos >= m_text.size())
-                    fail();
+                if (m_pos >= m_text.size()) fail();
                 const QChar c = m_text.at(m_pos++);
                 if (c == u'\'') {
                     if (m_pos < m_text.size() && m_text.at(m_pos) == u'\'') {
@@ -263,10 +245,8 @@ private:
             }
             lit.text = s;
             lit.quoted = true;
-            if (auto dt = fmt::parseDateTime(s))
-                lit.when = *dt;
-            else if (auto d = fmt::parseDate(s))
-                lit.when = fmt::wallClock(*d);
+            if (auto dt = fmt::parseDateTime(s)) lit.when = *dt;
+            else if (auto d = fmt::parseDate(s)) lit.when = fmt::wallClock(*d);
             if (auto num = fmt::parseNumber(s)) {
                 lit.hasNumber = true;
                 lit.number = *num;
@@ -275,17 +255,16 @@ private:
             return lit;
         }
         const qsizetype start = m_pos;
-        if (m_pos < m_text.size() && (m_text.at(m_pos) == u'-' || m_text.at(m_pos) == u'+'))
-            ++m_pos;
-        while (m_pos < m_text.size() && (m_text.at(m_pos).isDigit() || m_text.at(m_pos) == u'.' || m_text.at(m_pos) == u'e'
-                                         || m_text.at(m_pos) == u'E'
-                                         || ((m_text.at(m_pos) == u'-' || m_text.at(m_pos) == u'+')
-                                             && (m_text.at(m_pos - 1) == u'e' || m_text.at(m_pos - 1) == u'E'))))
+        if (m_pos < m_text.size() && (m_text.at(m_pos) == u'-' || m_text.at(m_pos) == u'+')) ++m_pos;
+        while (m_pos < m_text.size()
+               && (m_text.at(m_pos).isDigit() || m_text.at(m_pos) == u'.' || m_text.at(m_pos) == u'e'
+                   || m_text.at(m_pos) == u'E'
+                   || ((m_text.at(m_pos) == u'-' || m_text.at(m_pos) == u'+')
+                       && (m_text.at(m_pos - 1) == u'e' || m_text.at(m_pos - 1) == u'E'))))
             ++m_pos;
         lit.text = m_text.mid(start, m_pos - start);
         const auto num = fmt::parseNumber(lit.text);
-        if (!num)
-            fail();
+        if (!num) fail();
         lit.hasNumber = true;
         lit.number = *num;
         lit.money = Currency::parse(lit.text);
@@ -324,12 +303,10 @@ bool Filter::eval(int node, const Row& cell) const
 bool Filter::compare(const Node& n, const Value& v) const
 {
     const Literal& lit = n.literal;
-    if (n.op == Op::Like)
-        return likeMatches(v.toString(), lit.text);
+    if (n.op == Op::Like) return likeMatches(v.toString(), lit.text);
     if (isTextType(n.type)) {
         if (!lit.quoted) {
-            if (auto num = fmt::parseNumber(v.toString()))
-                return holds(n.op, threeWay(*num, lit.number));
+            if (auto num = fmt::parseNumber(v.toString())) return holds(n.op, threeWay(*num, lit.number));
         }
         return holds(n.op, textCompare(v.toString(), lit.text));
     }
@@ -346,12 +323,10 @@ bool Filter::compare(const Node& n, const Value& v) const
         }
         return holds(n.op, textCompare(v.toString(), lit.text));
     case FieldType::Currency:
-        if (lit.money)
-            return holds(n.op, threeWay(v.toCurrency(), *lit.money));
+        if (lit.money) return holds(n.op, threeWay(v.toCurrency(), *lit.money));
         break;
     case FieldType::Boolean:
-        if (!lit.hasNumber)
-            return holds(n.op, threeWay(v.toBool(), Value(lit.text).toBool()));
+        if (!lit.hasNumber) return holds(n.op, threeWay(v.toBool(), Value(lit.text).toBool()));
         break;
     default:
         break;
@@ -361,4 +336,4 @@ bool Filter::compare(const Node& n, const Value& v) const
     return holds(n.op, threeWay(v.toDouble(), lit.number));
 }
 
-} // namespace qm::detail
+}   // namespace qm::detail

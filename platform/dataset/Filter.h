@@ -34,10 +34,10 @@ public:
     struct Literal {
         QString text;
         bool quoted = false;
-        bool hasNumber = false;             // the literal reads as a number (quoted or not)
+        bool hasNumber = false;   // the literal reads as a number (quoted or not)
         double number = 0;
-        std::optional<Currency> money;      // the number as exact money, when it fits
-        std::optional<QDateTime> when;      // the text as a date or date-time, when it is one
+        std::optional<Currency> money;   // the number as exact money, when it fits
+        std::optional<QDateTime> when;   // the text as a date or date-time, when it is one
     };
     struct Node {
         enum Kind : std::uint8_t { And, Or, Compare } kind = Compare;
@@ -56,4 +56,4 @@ private:
     friend class FilterParser;
 };
 
-} // namespace qm::detail
+}   // namespace qm::detail

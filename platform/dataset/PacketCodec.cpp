@@ -57,24 +57,22 @@ struct TypeCode {
 };
 // Codes on the wire are fixed here, independent of the enum's order.
 constexpr TypeCode kTypeCodes[] = {
-    {FieldType::String, 1},   {FieldType::WideString, 2}, {FieldType::Memo, 3},      {FieldType::Integer, 4},
-    {FieldType::SmallInt, 5}, {FieldType::Float, 6},      {FieldType::Currency, 7},  {FieldType::Boolean, 8},
-    {FieldType::Date, 9},     {FieldType::DateTime, 10},  {FieldType::Blob, 11},     {FieldType::AutoInc, 12},
+    {FieldType::String, 1},   {FieldType::WideString, 2}, {FieldType::Memo, 3},     {FieldType::Integer, 4},
+    {FieldType::SmallInt, 5}, {FieldType::Float, 6},      {FieldType::Currency, 7}, {FieldType::Boolean, 8},
+    {FieldType::Date, 9},     {FieldType::DateTime, 10},  {FieldType::Blob, 11},    {FieldType::AutoInc, 12},
 };
 
 std::uint8_t codeOf(FieldType t)
 {
     for (const auto& tc : kTypeCodes)
-        if (tc.type == t)
-            return tc.code;
+        if (tc.type == t) return tc.code;
     return 0;
 }
 
 std::optional<FieldType> typeOf(std::uint8_t code)
 {
     for (const auto& tc : kTypeCodes)
-        if (tc.code == code)
-            return tc.type;
+        if (tc.code == code) return tc.type;
     return std::nullopt;
 }
 
@@ -133,8 +131,7 @@ public:
 
     void ensure(qsizetype n)
     {
-        if (m_end - m_p >= n)
-            return;
+        if (m_end - m_p >= n) return;
         const qsizetype used = m_p - m_buf.data();
         m_buf.resize(std::max(m_buf.size() * 2, used + n));
         m_p = m_buf.data() + used;
@@ -183,8 +180,7 @@ public:
                 *o++ = char(0x80 | ((cp >> 6) & 0x3F));
                 *o++ = char(0x80 | (cp & 0x3F));
             } else {
-                if (c >= 0xD800 && c <= 0xDFFF)
-                    c = 0xFFFD;   // a lone surrogate has no UTF-8 form
+                if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;   // a lone surrogate has no UTF-8 form
                 *o++ = char(0xE0 | (c >> 12));
                 *o++ = char(0x80 | ((c >> 6) & 0x3F));
                 *o++ = char(0x80 | (c & 0x3F));
@@ -192,8 +188,7 @@ public:
         }
         const qsizetype len = o - start;
         const int lenBytes = varintSize(std::uint64_t(len));
-        if (lenBytes != lenRoom)
-            std::memmove(m_p + lenBytes, start, std::size_t(len));
+        if (lenBytes != lenRoom) std::memmove(m_p + lenBytes, start, std::size_t(len));
         varint(std::uint64_t(len));
         m_p += len;
     }
@@ -227,8 +222,7 @@ qint64 epochMs(const QDateTime& dt)
 {
     // With no offset the instant and the wall clock are the same number (the usual case: the
     // data set holds Qt::UTC values).
-    if (dt.offsetFromUtc() == 0)
-        return dt.toMSecsSinceEpoch();
+    if (dt.offsetFromUtc() == 0) return dt.toMSecsSinceEpoch();
     // Any other zone: its wall-clock fields are what the system means.
     return epochDays(dt.date()) * kMsPerDay + dt.time().msecsSinceStartOfDay();
 }
@@ -239,11 +233,9 @@ bool dateUsable(const QDateTime& dt) { return dt.isValid() && std::abs(epochDays
 // format cannot carry (an invalid QDateTime).
 bool wireNull(const Value& v, Wire w)
 {
-    if (v.isNull())
-        return true;
+    if (v.isNull()) return true;
     if (w == Wire::Date || w == Wire::DateTime) {
-        if (const auto* dt = v.getIf<QDateTime>())
-            return !dateUsable(*dt);
+        if (const auto* dt = v.getIf<QDateTime>()) return !dateUsable(*dt);
         return !dateUsable(v.toDateTime());
     }
     return false;
@@ -253,16 +245,12 @@ void writeCell(Writer& w, const Value& v, Wire wire)
 {
     switch (wire) {
     case Wire::Text:
-        if (const auto* s = v.getIf<QString>())
-            w.text(*s);
-        else
-            w.text(v.toString());
+        if (const auto* s = v.getIf<QString>()) w.text(*s);
+        else w.text(v.toString());
         return;
     case Wire::Bytes:
-        if (const auto* b = v.getIf<QByteArray>())
-            w.bytes(*b);
-        else
-            w.bytes(v.toBytes());
+        if (const auto* b = v.getIf<QByteArray>()) w.bytes(*b);
+        else w.bytes(v.toBytes());
         return;
     default:
         break;
@@ -325,8 +313,7 @@ public:
 
     std::uint8_t byte(const char* what)
     {
-        if (m_p >= m_end)
-            fail(what);
+        if (m_p >= m_end) fail(what);
         return std::uint8_t(*m_p++);
     }
 
@@ -334,14 +321,11 @@ public:
     {
         std::uint64_t v = 0;
         for (int shift = 0; shift < 64; shift += 7) {
-            if (m_p >= m_end)
-                fail(what);
+            if (m_p >= m_end) fail(what);
             const std::uint8_t b = std::uint8_t(*m_p++);
-            if (shift == 63 && b > 1)
-                fail(what);
+            if (shift == 63 && b > 1) fail(what);
             v |= std::uint64_t(b & 0x7F) << shift;
-            if (!(b & 0x80))
-                return v;
+            if (!(b & 0x80)) return v;
         }
         fail(what);
     }
@@ -350,15 +334,13 @@ public:
     qsizetype length(const char* what)
     {
         const std::uint64_t n = varint(what);
-        if (n > std::uint64_t(left()))
-            fail(what);
+        if (n > std::uint64_t(left())) fail(what);
         return qsizetype(n);
     }
 
     const char* take(qsizetype n, const char* what)
     {
-        if (n < 0 || n > left())
-            fail(what);
+        if (n < 0 || n > left()) fail(what);
         const char* at = m_p;
         m_p += n;
         return at;
@@ -386,8 +368,7 @@ void readCell(Reader& r, const char* base, const FieldDef& def, Wire wire, detai
     }
     case Wire::Int: {
         const qint64 i = unzigzag(r.varint("bad integer"));
-        if (def.type == FieldType::SmallInt && (i < -32768 || i > 32767))
-            r.fail("small integer out of range");
+        if (def.type == FieldType::SmallInt && (i < -32768 || i > 32767)) r.fail("small integer out of range");
         c.kind = K::Int;
         c.number = i;
         return;
@@ -406,24 +387,21 @@ void readCell(Reader& r, const char* base, const FieldDef& def, Wire wire, detai
         return;
     case Wire::Bool: {
         const std::uint8_t b = r.byte("boolean cut short");
-        if (b > 1)
-            r.fail("boolean neither 0 nor 1");
+        if (b > 1) r.fail("boolean neither 0 nor 1");
         c.kind = K::Bool;
         c.number = b;
         return;
     }
     case Wire::Date: {
         const qint64 days = unzigzag(r.varint("bad date"));
-        if (days < -kMaxDays || days > kMaxDays)
-            r.fail("date out of range");
+        if (days < -kMaxDays || days > kMaxDays) r.fail("date out of range");
         c.kind = K::DateTime;
         c.number = days * kMsPerDay;
         return;
     }
     case Wire::DateTime: {
         const qint64 ms = unzigzag(r.varint("bad date and time"));
-        if (ms < -kMaxDays * kMsPerDay || ms > kMaxDays * kMsPerDay)
-            r.fail("date and time out of range");
+        if (ms < -kMaxDays * kMsPerDay || ms > kMaxDays * kMsPerDay) r.fail("date and time out of range");
         c.kind = K::DateTime;
         c.number = ms;
         return;
@@ -434,7 +412,7 @@ void readCell(Reader& r, const char* base, const FieldDef& def, Wire wire, detai
 void putU32(char* at, std::uint32_t v) { qToLittleEndian(v, at); }
 void putU64(char* at, std::uint64_t v) { qToLittleEndian(v, at); }
 
-} // namespace
+}   // namespace
 
 namespace PacketCodec {
 
@@ -454,8 +432,7 @@ quint64 checksum(const char* data, qsizetype size)
     }
     if (i < size) {
         std::uint64_t w = 0;
-        for (qsizetype k = 0; i + k < size; ++k)
-            w |= std::uint64_t(std::uint8_t(data[i + k])) << (8 * k);
+        for (qsizetype k = 0; i + k < size; ++k) w |= std::uint64_t(std::uint8_t(data[i + k])) << (8 * k);
         h ^= w;
         h *= kMul;
         h ^= h >> 32;
@@ -472,8 +449,7 @@ QByteArray encode(const QList<FieldDef>& fields, const std::vector<std::vector<V
     const qsizetype bitmapBytes = (fieldCount + 7) / 8;
     std::vector<Wire> wires;
     wires.reserve(std::size_t(fieldCount));
-    for (const auto& f : fields)
-        wires.push_back(wireOf(f.type));
+    for (const auto& f : fields) wires.push_back(wireOf(f.type));
 
     Writer w(HeaderSize + 64 + qsizetype(rows.size()) * (bitmapBytes + fieldCount * 6));
     w.ensure(HeaderSize);
@@ -506,14 +482,12 @@ QByteArray encode(const QList<FieldDef>& fields, const std::vector<std::vector<V
         w.advance(bitmapBytes);
         for (qsizetype f = 0; f < fieldCount; ++f) {
             const Value& v = row[std::size_t(f)];
-            if (!wireNull(v, wires[std::size_t(f)]))
-                writeCell(w, v, wires[std::size_t(f)]);
+            if (!wireNull(v, wires[std::size_t(f)])) writeCell(w, v, wires[std::size_t(f)]);
         }
     }
     QByteArray out = w.finish();
     const qsizetype payload = out.size() - HeaderSize;
-    if (payload > qsizetype(std::numeric_limits<std::uint32_t>::max()))
-        throw PacketError("Data packet too large");
+    if (payload > qsizetype(std::numeric_limits<std::uint32_t>::max())) throw PacketError("Data packet too large");
     putU32(out.data() + 6, std::uint32_t(payload));
     putU64(out.data() + ChecksumOffset, checksum(out.constData() + HeaderSize, payload));
     return out;
@@ -521,7 +495,7 @@ QByteArray encode(const QList<FieldDef>& fields, const std::vector<std::vector<V
 
 QByteArray encode(const PacketContent& content) { return encode(content.fields, content.rows); }
 
-} // namespace PacketCodec
+}   // namespace PacketCodec
 
 // The row count comes before the rows: room for it is kept (five bytes hold any count below
 // 2^35) and the rows are moved up against it at the end.
@@ -529,7 +503,8 @@ constexpr int kCountRoom = 5;
 
 struct PacketBuilder::Impl {
     Impl(const QList<FieldDef>& f, qsizetype expected)
-        : fields(f), w(PacketCodec::HeaderSize + std::max<qsizetype>(4096, expected)) {}
+        : fields(f), w(PacketCodec::HeaderSize + std::max<qsizetype>(4096, expected))
+    {}
     QList<FieldDef> fields;
     std::vector<Wire> wires;
     Writer w;
@@ -683,15 +658,30 @@ void PacketBuilder::addRow(const detail::WireCell* cells, const char* base, cons
         Value v;
         const char* at = base ? base + c.offset : reinterpret_cast<const char*>(c.offset);
         switch (c.kind) {
-        case K::Text: v = Value(QString::fromUtf8(at, c.size)); break;
-        case K::Bytes: v = Value(QByteArray(at, c.size)); break;
-        case K::Int: v = Value(c.number); break;
-        case K::Money: v = Value(Currency::fromRaw(c.number)); break;
-        case K::Bool: v = Value(c.number != 0); break;
-        case K::Float: v = Value(c.real); break;
-        case K::DateTime: v = Value(QDateTime::fromMSecsSinceEpoch(c.number, Qt::UTC)); break;
+        case K::Text:
+            v = Value(QString::fromUtf8(at, c.size));
+            break;
+        case K::Bytes:
+            v = Value(QByteArray(at, c.size));
+            break;
+        case K::Int:
+            v = Value(c.number);
+            break;
+        case K::Money:
+            v = Value(Currency::fromRaw(c.number));
+            break;
+        case K::Bool:
+            v = Value(c.number != 0);
+            break;
+        case K::Float:
+            v = Value(c.real);
+            break;
+        case K::DateTime:
+            v = Value(QDateTime::fromMSecsSinceEpoch(c.number, Qt::UTC));
+            break;
         case K::Null:
-        case K::Value: break;
+        case K::Value:
+            break;
         }
         writeCell(w, v, wire);
     }
@@ -704,19 +694,29 @@ bool PacketBuilder::isValidUtf8(const char* data, qsizetype size)
     const auto* end = p + size;
     while (p < end) {
         const unsigned char c = *p;
-        if (c < 0x80) { ++p; continue; }
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
         int more;
         char32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) { more = 1; cp = c & 0x1F; }
-        else if (c >= 0xE0 && c <= 0xEF) { more = 2; cp = c & 0x0F; }
-        else if (c >= 0xF0 && c <= 0xF4) { more = 3; cp = c & 0x07; }
-        else return false;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            cp = c & 0x07;
+        } else return false;
         if (end - p <= more) return false;
         for (int k = 1; k <= more; ++k) {
             if ((p[k] & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (p[k] & 0x3F);
         }
-        if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+        if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)))
+            || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
             return false;
         p += more + 1;
     }
@@ -735,14 +735,14 @@ QByteArray PacketBuilder::finish()
     const int k = varintSize(std::uint64_t(d->rows));
     w.rewindTo(d->countAt);
     w.varint(std::uint64_t(d->rows));
-    if (k != kCountRoom)
-        std::memmove(w.at(d->countAt + k), w.at(rowsAt), std::size_t(end - rowsAt));
+    if (k != kCountRoom) std::memmove(w.at(d->countAt + k), w.at(rowsAt), std::size_t(end - rowsAt));
     w.rewindTo(end - (kCountRoom - k));
     QByteArray out = w.finish();
     const qsizetype payload = out.size() - PacketCodec::HeaderSize;
     if (payload > qsizetype(std::numeric_limits<std::uint32_t>::max())) throw PacketError("Data packet too large");
     putU32(out.data() + 6, std::uint32_t(payload));
-    putU64(out.data() + PacketCodec::ChecksumOffset, PacketCodec::checksum(out.constData() + PacketCodec::HeaderSize, payload));
+    putU64(out.data() + PacketCodec::ChecksumOffset,
+           PacketCodec::checksum(out.constData() + PacketCodec::HeaderSize, payload));
     return out;
 }
 
@@ -773,15 +773,33 @@ PacketContent decode(const QByteArray& packet)
             for (qsizetype f = 0; f < n; ++f) {
                 const detail::WireCell& c = cells[f];
                 switch (c.kind) {
-                case K::Null: row.emplace_back(); break;
-                case K::Text: row.emplace_back(QString::fromUtf8(m_base + c.offset, c.size)); break;
-                case K::Bytes: row.emplace_back(QByteArray(m_base + c.offset, c.size)); break;
-                case K::Int: row.emplace_back(c.number); break;
-                case K::Float: row.emplace_back(c.real); break;
-                case K::Money: row.emplace_back(Currency::fromRaw(c.number)); break;
-                case K::Bool: row.emplace_back(c.number != 0); break;
-                case K::DateTime: row.emplace_back(QDateTime::fromMSecsSinceEpoch(c.number, Qt::UTC)); break;
-                case K::Value: row.emplace_back(); break;
+                case K::Null:
+                    row.emplace_back();
+                    break;
+                case K::Text:
+                    row.emplace_back(QString::fromUtf8(m_base + c.offset, c.size));
+                    break;
+                case K::Bytes:
+                    row.emplace_back(QByteArray(m_base + c.offset, c.size));
+                    break;
+                case K::Int:
+                    row.emplace_back(c.number);
+                    break;
+                case K::Float:
+                    row.emplace_back(c.real);
+                    break;
+                case K::Money:
+                    row.emplace_back(Currency::fromRaw(c.number));
+                    break;
+                case K::Bool:
+                    row.emplace_back(c.number != 0);
+                    break;
+                case K::DateTime:
+                    row.emplace_back(QDateTime::fromMSecsSinceEpoch(c.number, Qt::UTC));
+                    break;
+                case K::Value:
+                    row.emplace_back();
+                    break;
                 }
             }
         }
@@ -796,7 +814,7 @@ PacketContent decode(const QByteArray& packet)
     return out;
 }
 
-} // namespace PacketCodec
+}   // namespace PacketCodec
 
 namespace detail {
 
@@ -806,31 +824,27 @@ void scan(const QByteArray& packet, PacketSink& sink)
     const qsizetype size = packet.size();
     const char* data = packet.constData();
     const std::size_t magicPart = std::size_t(std::min<qsizetype>(size, 4));
-    if (size == 0 || std::memcmp(data, kMagic, magicPart) != 0)
-        throw PacketError("Not a data packet");
+    if (size == 0 || std::memcmp(data, kMagic, magicPart) != 0) throw PacketError("Not a data packet");
     if (size < HeaderSize)
         throw PacketError("Data packet truncated: " + std::to_string(size) + " bytes, the header alone takes "
                           + std::to_string(HeaderSize));
     if (std::uint8_t(data[4]) != kVersion)
         throw PacketError("Unsupported data packet version " + std::to_string(std::uint8_t(data[4])));
-    if (data[5] != 0)
-        throw PacketError("Unsupported data packet flags " + std::to_string(std::uint8_t(data[5])));
+    if (data[5] != 0) throw PacketError("Unsupported data packet flags " + std::to_string(std::uint8_t(data[5])));
     const std::uint32_t payload = qFromLittleEndian<std::uint32_t>(data + 6);
     const qsizetype have = size - HeaderSize;
     if (have < qsizetype(payload))
         throw PacketError("Data packet truncated: " + std::to_string(have) + " of " + std::to_string(payload)
                           + " payload bytes");
     if (have > qsizetype(payload))
-        throw PacketError("Damaged data packet: " + std::to_string(have - qsizetype(payload))
-                          + " bytes after its end");
+        throw PacketError("Damaged data packet: " + std::to_string(have - qsizetype(payload)) + " bytes after its end");
     if (qFromLittleEndian<std::uint64_t>(data + ChecksumOffset) != checksum(data + HeaderSize, have))
         throw PacketError("Damaged data packet: checksum mismatch");
 
     Reader r(data + HeaderSize, data + size);
     // Each definition takes at least 3 bytes (name length, type, size).
     const std::uint64_t fieldCount = r.varint("bad field count");
-    if (fieldCount > std::uint64_t(r.left() / 3))
-        r.fail("field count beyond the packet");
+    if (fieldCount > std::uint64_t(r.left() / 3)) r.fail("field count beyond the packet");
     QList<FieldDef> fields;
     fields.reserve(qsizetype(fieldCount));
     std::vector<Wire> wires;
@@ -841,12 +855,10 @@ void scan(const QByteArray& packet, PacketSink& sink)
         const char* name = r.take(n, "field name longer than the packet");
         def.name = QString::fromUtf8(name, n);
         const auto type = typeOf(r.byte("field type cut short"));
-        if (!type)
-            r.fail("unknown field type");
+        if (!type) r.fail("unknown field type");
         def.type = *type;
         const std::uint64_t fsize = r.varint("bad field size");
-        if (fsize > std::uint64_t(std::numeric_limits<int>::max()))
-            r.fail("field size out of range");
+        if (fsize > std::uint64_t(std::numeric_limits<int>::max())) r.fail("field size out of range");
         def.size = int(fsize);
         wires.push_back(wireOf(def.type));
         fields.append(std::move(def));
@@ -863,21 +875,17 @@ void scan(const QByteArray& packet, PacketSink& sink)
     const std::uint8_t padMask = padBits ? std::uint8_t(0xFF << (8 - padBits)) : 0;
     for (std::uint64_t i = 0; i < rowCount; ++i) {
         const auto* bitmap = reinterpret_cast<const std::uint8_t*>(r.take(bitmapBytes, "row cut short"));
-        if (bitmap[bitmapBytes - 1] & padMask)
-            r.fail("bad null bitmap");
+        if (bitmap[bitmapBytes - 1] & padMask) r.fail("bad null bitmap");
         for (qsizetype f = 0; f < qsizetype(fieldCount); ++f) {
             WireCell& c = cells[std::size_t(f)];
-            if (bitmap[f / 8] & (1u << (f % 8)))
-                c.kind = WireCell::Kind::Null;
-            else
-                readCell(r, data, defs[std::size_t(f)], wires[std::size_t(f)], c);
+            if (bitmap[f / 8] & (1u << (f % 8))) c.kind = WireCell::Kind::Null;
+            else readCell(r, data, defs[std::size_t(f)], wires[std::size_t(f)], c);
         }
         sink.row(cells.data());
     }
-    if (!r.atEnd())
-        r.fail("bytes left after the last row");
+    if (!r.atEnd()) r.fail("bytes left after the last row");
 }
 
-} // namespace detail
+}   // namespace detail
 
-} // namespace qm
+}   // namespace qm

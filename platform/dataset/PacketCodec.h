@@ -32,7 +32,7 @@ bool looksLikePacket(const QByteArray& bytes);
 constexpr int HeaderSize = 18;
 constexpr int ChecksumOffset = 10;
 quint64 checksum(const char* data, qsizetype size);
-} // namespace PacketCodec
+}   // namespace PacketCodec
 
 namespace detail {
 // One cell as the packet holds it, before any Value is made: a holder that keeps the packet
@@ -41,9 +41,9 @@ struct WireCell {
     // Value: the cell is a Value held elsewhere (PacketBuilder::addRow); scan() never gives it.
     enum class Kind : std::uint8_t { Null, Text, Bytes, Int, Float, Money, Bool, DateTime, Value };
     Kind kind = Kind::Null;
-    qint64 number = 0;        // Int, Money (ten-thousandths), DateTime (ms since 1970, wall clock; a Date at midnight)
-    double real = 0;          // Float
-    qsizetype offset = 0;     // Text, Bytes: where the bytes start in the packet
+    qint64 number = 0;      // Int, Money (ten-thousandths), DateTime (ms since 1970, wall clock; a Date at midnight)
+    double real = 0;        // Float
+    qsizetype offset = 0;   // Text, Bytes: where the bytes start in the packet
     qsizetype size = 0;
 };
 
@@ -57,7 +57,7 @@ public:
 // Checks the packet as decode() does and hands on what it holds; throws PacketError on
 // anything damaged, possibly after some rows have been handed on.
 void scan(const QByteArray& packet, PacketSink& sink);
-} // namespace detail
+}   // namespace detail
 
 // Encodes rows one at a time as they come (a query being stepped), so a result is never held
 // twice: the same bytes encode() gives for the same fields and rows.
@@ -79,13 +79,13 @@ public:
     // base null, offset is their address), a cell of kind Value in values[i].
     void addRow(const detail::WireCell* cells, const char* base, const Value* values);
     static bool isValidUtf8(const char* data, qsizetype size);
-    qsizetype size() const;        // bytes so far
+    qsizetype size() const;   // bytes so far
     qint64 rowCount() const;
-    QByteArray finish();           // the packet; the builder is spent
+    QByteArray finish();   // the packet; the builder is spent
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
 
-} // namespace qm
+}   // namespace qm

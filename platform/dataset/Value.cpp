@@ -14,12 +14,9 @@ constexpr double kMsPerDayReal = 86400000.0;
 
 qint64 roundToInt(double d)
 {
-    if (std::isnan(d))
-        return 0;
-    if (d >= 9.2e18)
-        return std::numeric_limits<qint64>::max();
-    if (d <= -9.2e18)
-        return std::numeric_limits<qint64>::min();
+    if (std::isnan(d)) return 0;
+    if (d >= 9.2e18) return std::numeric_limits<qint64>::max();
+    if (d <= -9.2e18) return std::numeric_limits<qint64>::min();
     return std::llround(d);
 }
 
@@ -36,14 +33,12 @@ bool textIsTrue(const QString& s)
 QDateTime textToDateTime(const QString& s)
 {
     const QString t = s.trimmed();
-    if (auto dt = fmt::parseDateTime(t))
-        return *dt;
-    if (auto d = fmt::parseDate(t))
-        return fmt::wallClock(*d);
+    if (auto dt = fmt::parseDateTime(t)) return *dt;
+    if (auto d = fmt::parseDate(t)) return fmt::wallClock(*d);
     return QDateTime();
 }
 
-} // namespace
+}   // namespace
 
 QString Value::toString() const
 {
@@ -62,10 +57,8 @@ QString Value::toString() const
         return std::get<bool>(m_v) ? QStringLiteral("True") : QStringLiteral("False");
     case Kind::DateTime: {
         const QDateTime& dt = std::get<QDateTime>(m_v);
-        if (!dt.isValid())
-            return QString();
-        if (dt.time().msecsSinceStartOfDay() == 0)
-            return fmt::date(dt.date());
+        if (!dt.isValid()) return QString();
+        if (dt.time().msecsSinceStartOfDay() == 0) return fmt::date(dt.date());
         return fmt::dateTime(dt);
     }
     case Kind::Bytes:
@@ -83,8 +76,7 @@ qint64 Value::toInt() const
         const QString t = std::get<QString>(m_v).trimmed();
         bool ok = false;
         const qint64 i = t.toLongLong(&ok);
-        if (ok)
-            return i;
+        if (ok) return i;
         const auto n = fmt::parseNumber(t);
         return n ? roundToInt(*n) : 0;
     }
@@ -120,10 +112,9 @@ double Value::toDouble() const
         return std::get<bool>(m_v) ? 1 : 0;
     case Kind::DateTime: {
         const QDateTime& dt = std::get<QDateTime>(m_v);
-        if (!dt.isValid())
-            return 0;
+        if (!dt.isValid()) return 0;
         return double(dt.date().toJulianDay() - kSerialEpochJulianDay)
-               + dt.time().msecsSinceStartOfDay() / kMsPerDayReal;
+            + dt.time().msecsSinceStartOfDay() / kMsPerDayReal;
     }
     case Kind::Bytes:
         return 0;
@@ -203,15 +194,13 @@ QByteArray Value::toBytes() const
 
 bool operator==(const Value& a, const Value& b)
 {
-    if (a.m_v.index() != b.m_v.index())
-        return false;
+    if (a.m_v.index() != b.m_v.index()) return false;
     if (const auto* x = a.getIf<QDateTime>()) {
         const QDateTime& y = *b.getIf<QDateTime>();
-        if (!x->isValid() || !y.isValid())
-            return x->isValid() == y.isValid();
+        if (!x->isValid() || !y.isValid()) return x->isValid() == y.isValid();
         return x->date() == y.date() && x->time() == y.time();
     }
     return a.m_v == b.m_v;
 }
 
-} // namespace qm
+}   // namespace qm

@@ -43,8 +43,7 @@ public:
     // Direct look at the held content without a copy; nullptr when the kind differs.
     // Kinds and types: String QString, Integer qint64, Float double, Currency qm::Currency,
     // Boolean bool, DateTime QDateTime, Bytes QByteArray.
-    template <typename T>
-    const T* getIf() const { return std::get_if<T>(&m_v); }
+    template <typename T> const T* getIf() const { return std::get_if<T>(&m_v); }
 
     // Exact equality of kind and content (null equals null). Date-times compare by their
     // wall-clock date and time, whatever zone the QDateTime is marked with.
@@ -54,4 +53,4 @@ private:
     std::variant<std::monostate, QString, qint64, double, qm::Currency, bool, QDateTime, QByteArray> m_v;
 };
 
-} // namespace qm
+}   // namespace qm

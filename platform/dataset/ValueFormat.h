@@ -10,4 +10,4 @@ namespace qm {
 // for yes, after it for no ("✓;", "是;否").
 QString formattedValue(const Value& value, const QString& format);
 
-} // namespace qm
+}   // namespace qm

@@ -22,4 +22,4 @@ bool isValidUtf8(const QByteArray& bytes);
 // The longest prefix of text whose GBK form fits in maxBytes, never splitting a character.
 QString leftBytes(const QString& text, int maxBytes);
 
-}  // namespace qm::gbk
+}   // namespace qm::gbk

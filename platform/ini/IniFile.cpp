@@ -32,8 +32,7 @@ public:
     }
     ~FolderLock()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);   // closing releases the lock
+        if (m_fd >= 0) ::close(m_fd);   // closing releases the lock
     }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
@@ -42,16 +41,12 @@ private:
     int m_fd = -1;
 };
 
-bool isQuote(QChar c)
-{
-    return c == QLatin1Char('"') || c == QLatin1Char('\'');
-}
+bool isQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
 
 // A value wholly enclosed in matching quotes is returned without them.
 QString unquote(const QString& v)
 {
-    if (v.size() >= 2 && isQuote(v.front()) && v.back() == v.front())
-        return v.mid(1, v.size() - 2);
+    if (v.size() >= 2 && isQuote(v.front()) && v.back() == v.front()) return v.mid(1, v.size() - 2);
     return v;
 }
 
@@ -60,33 +55,25 @@ std::optional<int> parseInteger(const QString& text)
     const QString t = text.trimmed();
     bool ok = false;
     int n = t.toInt(&ok, 10);
-    if (ok)
-        return n;
+    if (ok) return n;
     // Hexadecimal as the old programs' integer reader takes it: "$1F" or "0x1F".
     QString hex;
-    if (t.startsWith(QLatin1Char('$')))
-        hex = t.mid(1);
-    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        hex = t.mid(2);
+    if (t.startsWith(QLatin1Char('$'))) hex = t.mid(1);
+    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) hex = t.mid(2);
     if (!hex.isEmpty()) {
         n = hex.toInt(&ok, 16);
-        if (ok)
-            return n;
+        if (ok) return n;
     }
     return std::nullopt;
 }
 
 bool validName(const QString& name, bool isKey)
 {
-    if (name.trimmed().isEmpty())
-        return false;
+    if (name.trimmed().isEmpty()) return false;
     for (QChar c : name) {
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            return false;
-        if (isKey && c == QLatin1Char('='))
-            return false;
-        if (!isKey && c == QLatin1Char(']'))
-            return false;
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) return false;
+        if (isKey && c == QLatin1Char('=')) return false;
+        if (!isKey && c == QLatin1Char(']')) return false;
     }
     return true;
 }
@@ -97,39 +84,23 @@ bool sameName(const QString& a, const QString& b)
     return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-}  // namespace
+}   // namespace
 
-IniFile::IniFile(const QString& path) : m_path(path)
-{
-    refresh();
-}
+IniFile::IniFile(const QString& path) : m_path(path) { refresh(); }
 
-IniFile IniFile::sysSetup()
-{
-    return IniFile(inProgramFolder(QStringLiteral("SysSetup.ini")));
-}
+IniFile IniFile::sysSetup() { return IniFile(inProgramFolder(QStringLiteral("SysSetup.ini"))); }
 
-IniFile IniFile::sys_Setup()
-{
-    return IniFile(inProgramFolder(QStringLiteral("Sys_Setup.ini")));
-}
+IniFile IniFile::sys_Setup() { return IniFile(inProgramFolder(QStringLiteral("Sys_Setup.ini"))); }
 
-IniFile IniFile::grid()
-{
-    return IniFile(inProgramFolder(QStringLiteral("Grid.ini")));
-}
+IniFile IniFile::grid() { return IniFile(inProgramFolder(QStringLiteral("Grid.ini"))); }
 
-QString IniFile::path() const
-{
-    return m_path;
-}
+QString IniFile::path() const { return m_path; }
 
 IniFile::FileStamp IniFile::stampOf(const QString& path)
 {
     FileStamp s;
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return s;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return s;
     s.exists = true;
     s.device = static_cast<quint64>(st.st_dev);
     s.inode = static_cast<quint64>(st.st_ino);
@@ -141,8 +112,7 @@ IniFile::FileStamp IniFile::stampOf(const QString& path)
 void IniFile::refresh() const
 {
     const FileStamp now = stampOf(m_path);
-    if (now == m_stamp)
-        return;
+    if (now == m_stamp) return;
     m_stamp = now;
     QByteArray bytes;
     if (now.exists) {
@@ -160,8 +130,7 @@ void IniFile::refresh() const
 void IniFile::loadFrom(const QByteArray& raw) const
 {
     QByteArray bytes = raw;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     // Files written by the old programs are GBK; ours are UTF-8.
     const QString text = gbk::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : gbk::decode(bytes);
 
@@ -170,12 +139,10 @@ void IniFile::loadFrom(const QByteArray& raw) const
 
     m_lines.clear();
     QStringList rows = text.split(QLatin1Char('\n'));
-    if (!rows.isEmpty() && rows.back().isEmpty())
-        rows.removeLast();   // the break after the last line
+    if (!rows.isEmpty() && rows.back().isEmpty()) rows.removeLast();   // the break after the last line
     m_lines.reserve(rows.size());
     for (QString& row : rows) {
-        if (row.endsWith(QLatin1Char('\r')))
-            row.chop(1);
+        if (row.endsWith(QLatin1Char('\r'))) row.chop(1);
         Line line;
         line.text = row;
         const QString t = row.trimmed();
@@ -190,8 +157,7 @@ void IniFile::loadFrom(const QByteArray& raw) const
                 if (!line.name.isEmpty()) {
                     line.kind = Line::Key;
                     qsizetype v = eq + 1;
-                    while (v < row.size() && row.at(v).isSpace())
-                        ++v;
+                    while (v < row.size() && row.at(v).isSpace()) ++v;
                     line.valueStart = v;
                 }
             }
@@ -205,8 +171,7 @@ void IniFile::indexSections() const
 {
     m_headers.clear();
     for (qsizetype i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].kind == Line::Section)
-            m_headers.append(i);
+        if (m_lines[i].kind == Line::Section) m_headers.append(i);
 }
 
 QByteArray IniFile::serialize() const
@@ -248,16 +213,14 @@ qsizetype IniFile::findSection(const QString& section) const
 {
     const QString name = section.trimmed();
     for (qsizetype i : m_headers)
-        if (sameName(m_lines[i].name, name))
-            return i;
+        if (sameName(m_lines[i].name, name)) return i;
     return -1;
 }
 
 qsizetype IniFile::sectionEnd(qsizetype headerLine) const
 {
     qsizetype i = headerLine + 1;
-    while (i < m_lines.size() && m_lines[i].kind != Line::Section)
-        ++i;
+    while (i < m_lines.size() && m_lines[i].kind != Line::Section) ++i;
     return i;
 }
 
@@ -266,8 +229,7 @@ qsizetype IniFile::findKey(qsizetype headerLine, const QString& key) const
     const QString name = key.trimmed();
     const qsizetype end = sectionEnd(headerLine);
     for (qsizetype i = headerLine + 1; i < end; ++i)
-        if (m_lines[i].kind == Line::Key && sameName(m_lines[i].name, name))
-            return i;   // the first of duplicates wins
+        if (m_lines[i].kind == Line::Key && sameName(m_lines[i].name, name)) return i;   // the first of duplicates wins
     return -1;
 }
 
@@ -275,11 +237,9 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
 {
     refresh();
     const qsizetype s = findSection(section);
-    if (s < 0)
-        return std::nullopt;
+    if (s < 0) return std::nullopt;
     const qsizetype k = findKey(s, key);
-    if (k < 0)
-        return std::nullopt;
+    if (k < 0) return std::nullopt;
     const Line& l = m_lines[k];
     return unquote(l.text.mid(l.valueStart).trimmed());
 }
@@ -292,16 +252,14 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
 int IniFile::readInteger(const QString& section, const QString& key, int def) const
 {
     const auto v = value(section, key);
-    if (!v)
-        return def;
+    if (!v) return def;
     return parseInteger(*v).value_or(def);
 }
 
 bool IniFile::readBool(const QString& section, const QString& key, bool def) const
 {
     const auto v = value(section, key);
-    if (!v)
-        return def;
+    if (!v) return def;
     const auto n = parseInteger(*v);
     return n ? *n != 0 : def;
 }
@@ -309,8 +267,7 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 double IniFile::readFloat(const QString& section, const QString& key, double def) const
 {
     const auto v = value(section, key);
-    if (!v)
-        return def;
+    if (!v) return def;
     bool ok = false;
     const double d = v->toDouble(&ok);   // always "." as separator, whatever the locale
     return ok ? d : def;
@@ -358,8 +315,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         qsizetype at = s + 1;
         const qsizetype end = sectionEnd(s);
         for (qsizetype i = s + 1; i < end; ++i)
-            if (m_lines[i].kind == Line::Key)
-                at = i + 1;
+            if (m_lines[i].kind == Line::Key) at = i + 1;
         Line entry;
         entry.kind = Line::Key;
         entry.name = k;
@@ -390,18 +346,14 @@ bool IniFile::sectionExists(const QString& section) const
     return findSection(section) >= 0;
 }
 
-bool IniFile::valueExists(const QString& section, const QString& key) const
-{
-    return value(section, key).has_value();
-}
+bool IniFile::valueExists(const QString& section, const QString& key) const { return value(section, key).has_value(); }
 
 QStringList IniFile::sections() const
 {
     refresh();
     QStringList out;
     for (const Line& l : m_lines)
-        if (l.kind == Line::Section && !out.contains(l.name, Qt::CaseInsensitive))
-            out.append(l.name);
+        if (l.kind == Line::Section && !out.contains(l.name, Qt::CaseInsensitive)) out.append(l.name);
     return out;
 }
 
@@ -410,8 +362,7 @@ QStringList IniFile::keys(const QString& section) const
     refresh();
     QStringList out;
     const qsizetype s = findSection(section);
-    if (s < 0)
-        return out;
+    if (s < 0) return out;
     const qsizetype end = sectionEnd(s);
     for (qsizetype i = s + 1; i < end; ++i)
         if (m_lines[i].kind == Line::Key && !out.contains(m_lines[i].name, Qt::CaseInsensitive))
@@ -422,8 +373,7 @@ QStringList IniFile::keys(const QString& section) const
 void IniFile::eraseSection(const QString& section)
 {
     refresh();
-    if (findSection(section) < 0)
-        return;   // nothing to do: leave the file untouched
+    if (findSection(section) < 0) return;   // nothing to do: leave the file untouched
     modify([&] {
         qsizetype s;
         while ((s = findSection(section)) >= 0) {
@@ -435,22 +385,16 @@ void IniFile::eraseSection(const QString& section)
 
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
-    if (!valueExists(section, key))
-        return;
+    if (!valueExists(section, key)) return;
     modify([&] {
         const qsizetype s = findSection(section);
-        if (s < 0)
-            return;
+        if (s < 0) return;
         qsizetype k;
-        while ((k = findKey(s, key)) >= 0)
-            m_lines.remove(k);
+        while ((k = findKey(s, key)) >= 0) m_lines.remove(k);
     });
 }
 
-bool IniFile::lastSaveFailed() const
-{
-    return m_lastSaveFailed;
-}
+bool IniFile::lastSaveFailed() const { return m_lastSaveFailed; }
 
 void IniFile::reload()
 {
@@ -460,4 +404,4 @@ void IniFile::reload()
     refresh();
 }
 
-}  // namespace qm
+}   // namespace qm

@@ -51,9 +51,9 @@ private:
     struct Line {
         enum Kind { Other, Section, Key };   // Other: comment, blank or stray text, kept as is
         Kind kind = Other;
-        QString text;             // the line as it stands in the file
-        QString name;             // trimmed section or key name
-        qsizetype valueStart = 0; // Key: where the value begins (after "=" and its spaces)
+        QString text;               // the line as it stands in the file
+        QString name;               // trimmed section or key name
+        qsizetype valueStart = 0;   // Key: where the value begins (after "=" and its spaces)
     };
 
     struct FileStamp {
@@ -64,22 +64,22 @@ private:
     };
 
     static FileStamp stampOf(const QString& path);
-    void refresh() const;             // re-reads when the file changed on disk
+    void refresh() const;   // re-reads when the file changed on disk
     void loadFrom(const QByteArray& bytes) const;
     void indexSections() const;
     bool modify(const std::function<void()>& change);
     QByteArray serialize() const;
     qsizetype findSection(const QString& section) const;   // its header line, or -1
     qsizetype findKey(qsizetype headerLine, const QString& key) const;
-    qsizetype sectionEnd(qsizetype headerLine) const;      // the line after its last one
+    qsizetype sectionEnd(qsizetype headerLine) const;   // the line after its last one
     std::optional<QString> value(const QString& section, const QString& key) const;
 
     QString m_path;
     mutable QList<Line> m_lines;
     mutable QList<qsizetype> m_headers;   // indexes of the section lines, in file order
     mutable FileStamp m_stamp;
-    mutable bool m_crlf = false;      // keep the line breaks the file came with
+    mutable bool m_crlf = false;   // keep the line breaks the file came with
     bool m_lastSaveFailed = false;
 };
 
-}  // namespace qm
+}   // namespace qm

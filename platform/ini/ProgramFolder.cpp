@@ -21,21 +21,19 @@ QString& overrideFolder()
 
 QString executableFolder()
 {
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
     // Before the application object exists (or in tools without one).
     const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     return exe.isEmpty() ? QString() : QFileInfo(exe).absolutePath();
 }
 
-}  // namespace
+}   // namespace
 
 QString programFolder()
 {
     {
         QMutexLocker lock(&overrideMutex());
-        if (!overrideFolder().isEmpty())
-            return overrideFolder();
+        if (!overrideFolder().isEmpty()) return overrideFolder();
     }
     return executableFolder();
 }
@@ -46,9 +44,6 @@ void setProgramFolderForTesting(const QString& folder)
     overrideFolder() = folder;
 }
 
-QString inProgramFolder(const QString& fileName)
-{
-    return programFolder() + QLatin1Char('/') + fileName;
-}
+QString inProgramFolder(const QString& fileName) { return programFolder() + QLatin1Char('/') + fileName; }
 
-}  // namespace qm
+}   // namespace qm

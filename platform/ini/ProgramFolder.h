@@ -14,4 +14,4 @@ void setProgramFolderForTesting(const QString& folder);
 // programFolder() + "/" + fileName
 QString inProgramFolder(const QString& fileName);
 
-}  // namespace qm
+}   // namespace qm

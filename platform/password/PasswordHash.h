@@ -19,4 +19,4 @@ bool isPasswordHash(const QString& stored);
 // PBKDF2-HMAC-SHA256 (RFC 8018), exposed for its test vectors.
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length);
 
-} // namespace qm
+}   // namespace qm

@@ -5,30 +5,21 @@
 namespace qm::pinyin {
 namespace {
 
-bool inTable(char16_t c)
-{
-    return c >= pyindex::kFirst && c <= pyindex::kLast;
-}
+bool inTable(char16_t c) { return c >= pyindex::kFirst && c <= pyindex::kLast; }
 
-const char* slotOf(char16_t c)
-{
-    return pyindex::kTable + std::size_t(c - pyindex::kFirst) * pyindex::kSlot;
-}
+const char* slotOf(char16_t c) { return pyindex::kTable + std::size_t(c - pyindex::kFirst) * pyindex::kSlot; }
 
-}  // namespace
+}   // namespace
 
 QString firstCharacterInitials(const QString& text, bool onlyFirst)
 {
-    if (text.isEmpty())
-        return {};
+    if (text.isEmpty()) return {};
     const char16_t c = text.front().unicode();
-    if (!inTable(c))
-        return text;
+    if (!inTable(c)) return text;
     const char* slot = slotOf(c);
     QString result{QChar(slot[0])};
     if (!onlyFirst) {
-        for (std::size_t i = 1; i < pyindex::kSlot && slot[i] != ' '; ++i)
-            result += QChar(slot[i]);
+        for (std::size_t i = 1; i < pyindex::kSlot && slot[i] != ' '; ++i) result += QChar(slot[i]);
     }
     return result;
 }
@@ -45,4 +36,4 @@ QString initials(const QString& text)
     return result;
 }
 
-}  // namespace qm::pinyin
+}   // namespace qm::pinyin

@@ -14,4 +14,4 @@ QString firstCharacterInitials(const QString& text, bool onlyFirst);
 // character (full-width punctuation, other scripts) is kept as it is.
 QString initials(const QString& text);
 
-}  // namespace qm::pinyin
+}   // namespace qm::pinyin

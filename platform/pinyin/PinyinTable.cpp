@@ -5,660 +5,660 @@
 namespace qm::pyindex {
 
 const char kTable[kTableSize + 1] =
-    "y  dz k  q  s  x  h  wm z  s  s  x  j  bf y  m  g  c  c  z  qjcp  s  s  q  b  y  c  d  s  c  d  "  // U+4E00
-    "q  l  d  y  l  y  b  s  g  j  g  y  q  z  j  j  f  g  cgqc  l  z  z  b  w  d  w  z  j  l  j  p  "  // U+4E20
-    "f  y  y  na w  j  j  t  my y  y  z  w  z  h  f  ly y  p  p  q  h  g  c  cs yj y  y  mn j  q  y  "  // U+4E40
-    "x  x  g  j  x  h  s  d  s  j  n  j  j  s  m  h  m  l  z  r  x  y  f  s  n  g  s  y  c  z  qg z  "  // U+4E60
-    "g  g  l  l  y  j  l  m  yz z  s  sz e  c  ywxky y  y  h  q  w  j  s  s  g  g  y  xs y  q  y  jq "  // U+4E80
-    "t  w  kg d  j  hj y  c  hxpm  y  x  j  t  l  x  j  y  q  b  y  x  d  l  d  mw r  r  j  j  w  y  "  // U+4EA0
-    "s  r  l  d  z  jfnp  cqjb  z  j  jg b  r  c  f  s  l  b  c  z  s  t  z  f  x  x  t  h  t  r  q  "  // U+4EC0
-    "g  gy b  d  l  ys c  c  s  c  y  m  m  r  f  c  ya q  z  p  w  w  jm j  y  f  c  rl w  fb d  fp "  // U+4EE0
-    "z  q  p  y  d  d  w  y  x  k  y  j  a  w  jzqf  f  x  j  p  d  f  t  zy y  h  hk y  c  y  s  w  "  // U+4F00
-    "cz c  y  xq s  c  l  c  x  x  w  z  z  x  n  bm g  n  n  x  bp x  l  z  s  q  cs b  s  jgqp  y  "  // U+4F20
-    "s  y  z  dt h  m  dtyz  b  q  b  z  c  wl d  z  z  y  y  tbcz  h  b  t  s  ytxy  fb z  g  n  t  "  // U+4F40
-    "n  x  q  y  w  q  s  k  b  p  h  h  l  x  g  y  bm f  m  j  en b  j  h  h  g  q  t  j  c  y  s  "  // U+4F60
-    "x  s  t  k  z  g  l  y  c  k  g  l  y  s  m  z  x  y  a  l  m  e  l  dt c  c  x  g  z  y  r  c  "  // U+4F80
-    "x  s  d  l  t  jy z  cz q  k  c  n  n  j  w  h  j  c  z  z  c  q  l  j  s  t  s  t  b  n  x  bp "  // U+4FA0
-    "t  y  x  c  e  q  x  g  k  w  jsdy  f  l  z  qx l  y  h  j  q  s  p  s  f  x  l  fm p  b  ys qs "  // U+4FC0
-    "x  xs x  y  d  c  c  z  y  l  l  l  s  j  x  f  h  j  x  p  j  b  ct f  f  y  ay b  y  x  b  h  "  // U+4FE0
-    "c  z  b  j  y  c  l  w  l  c  z  g  g  bp t  s  s  m  d  t  j  c  x  p  tc h  yj q  t  g  jl j  "  // U+5000
-    "s  c  j  f  z  k  j  z  j  q  n  l  z  w  l  s  l  h  d  z  b  w  j  n  c  j  z  y  z  s  q  n  "  // U+5020
-    "y  c  q  y  r  z  c  jxgj  w  y  b  r  t  w  p  y  f  t  w  e  x  c  s  k  d  z  c  t  b  x  h  "  // U+5040
-    "y  z  cq y  y  j  x  z  c  f  b  z  z  m  j  y  x  x  cs d  c  z  o  t  t  b  z  l  j  w  f  c  "  // U+5060
-    "gk s  z  s  x  f  y  r  l  n  y  j  m  bp d  t  h  j  x  s  q  j  c  c  s  b  x  y  y  t  s  y  "  // U+5080
-    "f  b  j  d  z  t  g  b  c  n  c  l  c  y  z  z  b  s  a  cz y  z  z  s  c  j  c  s  h  z  q  y  "  // U+50A0
-    "d  x  l  b  p  j  l  l  m  q  x  t  y  d  z  x  s  q  j  t  z  p  x  l  c  g  l  q  c  c  w  j  "  // U+50C0
-    "b  h  c  t  d  jy j  sc f  x  j  e  j  j  tz l  b  g  x  s  x  j  m  y  j  j  q  p  f  z  a  s  "  // U+50E0
-    "y  j  n  c  y  d  j  x  k  j  c  d  j  s  z  c  b  a  r  t  c  c  l  n  j  q  m  w  n  q  n  c  "  // U+5100
-    "l  l  l  k  b  y  b  z  z  s  y  h  q  c  l  t  w  l  c  c  r  s  h  l  l  z  n  t  y  l  n  er "  // U+5120
-    "w  y  z  y  xk c  z  x  x  g  d  k  d  mw t  c  e  dr ernj  tc s  y  y  s  s  d  q  d  f  m  s  "  // U+5140
-    "d  b  j  l  h  r  w  n  q  l  y  b  g  l  x  h  l  gh t  g  x  b  qj j  dt zc f  y  j  s  j  y  "  // U+5160
-    "j  c  j  m  r  nr y  m  g  rndc  j  cz z  g  j  m  z  m  g  x  m  m  r  y  x  k  j  n  y  m  s  "  // U+5180
-    "g  m  z  j  y  m  k  l  f  x  m  b  d  t  g  fp bn h  c  j  h  k  y  l  p  f  m  d  x  l  q  j  "  // U+51A0
-    "jc s  m  t  q  g  z  s  j  l  q  d  l  d  g  j  y  c  a  l  c  m  z  c  s  d  j  l  l  n  x  d  "  // U+51C0
-    "j  f  f  f  f  j  c  z  f  m  z  f  f  p  f  k  h  k  g  d  p  q  x  k  t  aw c  j  d  h  h  z  "  // U+51E0
-    "d  d  d  r  r  c  fb q  y  j  k  q  c  c  w  j  d  x  hg w  j  l  y  l  l  z  g  c  f  c  q  d  "  // U+5200
-    "s  m  l  z  p  b  j  j  pb l  s  b  c  j  g  g  d  c  k  k  d  e  z  s  qx sc cq k  j  g  c  g  "  // U+5220
-    "k  d  j  t  j  l  l  z  y  c  xqsk  l  qj sc c  g  j  c  l  t  f  p  c  q  c  z  g  w  b  j  d  "  // U+5240
-    "q  sy d  j  j  bp y  j  h  s  j  d  d  w  g  fp s  j  g  d  k  c  c  c  t  l  l  p  s  p  k  jc "  // U+5260
-    "g  q  j  h  z  z  l  j  p  l  g  j  g  j  j  t  h  j  j  y  j  z  c  j  m  l  z  l  y  q  b  g  "  // U+5280
-    "j  w  m  l  j  k  x  z  d  zc n  j  q  s  y  z  m  l  j  l  l  j  k  y  w  x  m  k  j  l  h  s  "  // U+52A0
-    "k  j  g  b  m  c  l  y  y  m  k  x  j  q  l  b  m  c  l  k  m  d  x  x  k  w  y  x  w  s  l  mb "  // U+52C0
-    "l  p  s  j  q  j  cj q  x  y  j  f  j  t  j  d  x  m  x  x  l  l  c  r  q  b  szdy  j  b  g  wm "  // U+52E0
-    "yj w  x  g  g  bpfc  y  x  p  j  t  g  p  e  p  f  g  d  j  g  b  h  b  n  sc f  j  y  z  j  k  "  // U+5300
-    "j  kw h  x  q  f  g  q  z  k  f  h  y  g  k  h  d  g  l  l  s  d  j  j  x  p  qo y  k  y  b  nt "  // U+5320
-    "qo s  x  q  n  s  z  s  w  h  bp s  x  w  h  x  w  bp zc z  x  dcsm  n  d  j  b  s  bp k  bp b  "  // U+5340
-    "zt kq l  y  lx x  g  w  x  j  j  w  a  q  z  m  y  w  s  j  q  lk c  jqgx  x  j  q  w  j  e  q  "  // U+5360
-    "x  s  cahw  e  t  l  z  h  l  y  y  y  s  d  z  p  y  q  y  z  cs pm t  lc s  h  t  z  c  f  y  "  // U+5380
-    "c  y  x  y  l  j  sx d  c  j  j  a  g  y  s  l  c  l  l  y  y  y  s  g  l  r  q  q  e  l  d  x  "  // U+53A0
-    "z  s  cs cs c  c  a  d  y  c  j  y  s  f  s  g  b  f  r  s  s  z  q  sd b  x  xj p  s  j  w  s  "  // U+53C0
-    "d  r  c  k  gk jgql  g  dt k  z  j  zs bp d  kg tysc  s  y  q  p  yx hx sc ty c  l  d  j  l  h  "  // U+53E0
-    "m  xy m  cq g  x  y  z  hg j  d  cy t  m  h  l  t  x  z  xh y  l  ya m  o  h  y  j  c  l  t  yj "  // U+5400
-    "f  bp q  q  j  b  fp bp dt fp e  h  ty kh s  q  h  zq y  w  wt cm n  x  x  c  d  w  h  h  wy g  "  // U+5420
-    "yx j  l  e  g  m  dabqm ck w  gj f  j  h  cy s  n  t  wm y  dt o  l  b  y  g  w  q  w  e  s  j  "  // U+5440
-    "p  w  n  m  l  r  y  d  z  s  z  t  x  y  q  p  z  g  cz wm x  hakn  gx p  y  x  s  hx m  d  q  "  // U+5460
-    "jz h  z  t  d  p  p  b  f  y  h  z  h  h  jg y  f  d  z  w  k  g  kgjz  b  l  d  n  t  s  x  h  "  // U+5480
-    "q  e  e  g  z  x  y  l  z  m  m  z  yj j  z  gkls  z  x  hkgh  k  h  t  xj e  x  x  g  y  l  y  "  // U+54A0
-    "a  p  s  t  h  x  dczwghhtsz  y  d  p  x  a  g  k  y  d  x  b  hy n  h  x  k  d  f  j  n  m  y  "  // U+54C0
-    "h  y  l  p  m  g  oe c  sx lymn  z  h  k  x  x  l  b  z  z  l  b  m  l  s  f  bf h  h  g  s  g  "  // U+54E0
-    "y  y  g  g  b  h  s  cz y  a  j  t  x  w  l  x  t  z  q  c  wn z  y  d  q  d  q  m  m  gh d  q  "  // U+5500
-    "l  ly s  z  h  l  s  j  z  w  f  jy hxgq  s  w  s  c  e  l  q  a  z  y  n  y  t  l  s  x  t  h  "  // U+5520
-    "a  z  n  k  z  z  s  d  h  l  ae c  x  t  w  w  c  s  g  q  q  t  d  d  y  z  b  c  c  h  y  q  "  // U+5540
-    "z  fpbly x  p  s  l  z  y  g  p  z  s  z  n  g  l  y  d  q  ct b  d  l  x  j  t  c  t  a  j  d  "  // U+5560
-    "k  y  w  n  s  y  z  l  j  h  hkjdz z  c  w  nr y  y  z  y  ow m  h  y  c  h  h  h  xc hykj  k  "  // U+5580
-    "z  w  s  x  h  d  n  x  l  y  s  c  q  y  dcsp  c  l  y  zc w  m  y  p  b  k  x  y  j  l  k  z  "  // U+55A0
-    "h  t  y  h  as x  q  s  y  s  h  x  ay s  m  c  h  k  dt s  c  r  s  w  j  p  w  q  s  g  z  j  "  // U+55C0
-    "l  w  w  s  c  h  s  j  h  s  q  n  h  z  s  n  g  n  d  a  q  t  b  a  a  l  z  z  m  s  s  t  "  // U+55E0
-    "d  q  j  c  j  k  t  s  c  j  a  x  p  l  g  gj x  h  h  g  o  x  z  c  xs p  d  m  m  h  l  d  "  // U+5600
-    "g  t  y  b  y  s  j  m  x  h  m  r  cz p  l  x  j  z  cz k  z  x  s  h  fwml  q  x  c  ct d  hm "  // U+5620
-    "x  e  z  f  c  h  z  c  c  d  y  t  c  j  ys x  q  h  l  x  d  h  y  p  j  q  x  n  l  s  y  y  "  // U+5640
-    "d  z  o  z  j  n  hy x  q  e  z  y  s  j  y  a  y  jx k  y  p  d  g  h  d  d  x  s  p  p  y  z  "  // U+5660
-    "n  d  l  t  ho r  h  xh y  d  p  c  j  j  h  t  c  x  m  c  t  l  h  b  y  n  y  h  m  h  z  l  "  // U+5680
-    "l  h  n  xa m  y  l  l  l  m  d  c  p  p  x  h  m  x  d  k  y  c  y  r  d  l  t  x  j  c  h  h  "  // U+56A0
-    "z  n  x  c  l  c  c  l  y  l  n  z  s  x  z  j  z  z  l  n  n  l  l  w  h  y  q  s  n  jn h  x  "  // U+56C0
-    "y  n  tq t  dt k  y  j  p  y  c  h  h  yw e  g  k  c  t  t  w  l  g  q  r  l  g  g  t  g  t  y  "  // U+56E0
-    "g  y  h  p  y  h  y  l  qj y  q  g  c  w  y  q  k  p  y  y  y  t  t  t  t  l  h  y  hy l  l  tdc"  // U+5700
-    "y  t  t  sk p  l  k  y  z  wx g  yt w  g  p  y  d  q  q  z  z  d  q  x  s  k  c  qy n  m  j  j  "  // U+5720
-    "z  z  b  x  y  q  m  jy r  t  f  bf b  t  k  hp z  k  b  j  d  j  j  ky d  j  j  t  l  b  w  f  "  // U+5740
-    "z  p  b  t  k  q  t  z  t  g  p  d  gw n  t  ph j  y  f  a  l  q  m  kj g  x  b  cd c  l  z  f  "  // U+5760
-    "h  z  cz l  l  l  l  a  d  p  m  x  dt j  h  l  c  c  l  g  y  h  d  z  f  g  y  d  d  g  c  y  "  // U+5780
-    "y  f  g  y  d  x  ky s  s  e  b  d  h  y  k  d  k  d  k  h  n  a  x  x  y  b  f  b  y  y  h  x  "  // U+57A0
-    "c  q  g  az b  f  q  y  j  j  d  m  l  j  c  s  j  z  l  l  bp c  h  b  s  x  g  j  y  n  d  y  "  // U+57C0
-    "b  y  q  s  p  q  w  j  l  z  k  ct d  d  t  a  c  c  b  k  z  d  y  z  y  p  j  z  q  s  j  n  "  // U+57E0
-    "k  k  t  k  n  j  dz j  g  y  e  p  g  t  l  f  y  q  k  a  s  dh n  t  c  y  h  b  l  g  d  z  "  // U+5800
-    "h  bp b  y  dtsm  j  r  ye g  kc z  y  h  e  y  y  b  cj m  c  dz t  y  f  z  j  j  h  g  c  j  "  // U+5820
-    "p  l  x  h  l  d  w  x  j  j  k  y  td c  y  k  s  s  s  m  td w  c  t  t  q  z  l  z  b  s  z  "  // U+5840
-    "d  t  w  z  x  g  z  a  g  y  k  tczy  w  x  l  h  l  c  p  b  c  l  l  o  q  m  m  z  s  s  l  "  // U+5860
-    "c  m  b  j  c  sy z  z  k  y  d  c  z  x  g  q  j  d  s  m  c  y  t  z  q  q  l  w  z  q  zc x  "  // U+5880
-    "s  s  b  p  k  d  f  q  m  d  d  z  d  s  d  d  t  d  m  f  h  t  d  y  z  j  a  q  j  q  k  y  "  // U+58A0
-    "p  b  d  j  y  y  x  t  l  j  h  d  r  q  x  x  x  h  a  y  d  h  r  j  l  k  l  y  t  w  h  l  "  // U+58C0
-    "l  r  l  l  r  c  x  y  l  b  w  s  r  s  z  z  sq y  m  kq z  z  h  h  k  y  h  x  k  s  m  z  "  // U+58E0
-    "s  y  z  g  c  j  f  b  z  b  s  q  l  f  c  xj x  x  n  x  k  xy w  y  m  s  d  d  y  q  w  g  "  // U+5900
-    "g  q  m  m  y  h  c  dt z  t  t  f  g  y  y  hb g  sy t  t  t  y  b  y  k  jg d  h  k  y  jg b  "  // U+5920
-    "e  l  h  d  y  p  j  qjan  f  x  fk d  q  k  zc h  qxjk  z  bf y  j  t  z  b  x  h  f  d  x  b  "  // U+5940
-    "dtza  s  w  ht ay w  a  j  l  d  y  j  s  f  h  b  l  d  nr n  d  n  q  jg tjcj  n  c  h  x  f  "  // U+5960
-    "j  s  r  f  w  h  z  f  m  d  r  f  j  y  h  w  z  p  d  j  k  z  yj j  y  m  f  c  y  z  n  y  "  // U+5980
-    "n  x  f  b  y  t  f  wy f  w  y  g  d  b  n  z  z  z  d  n  y  t  x  z  e  m  m  q  b  s  q  e  "  // U+59A0
-    "h  x  f  z  m  b  m  f  l  z  z  s  r  s  y  m  jxzg  s  xs w  z  j  s  p  r  yt d  j  s  j  g  "  // U+59C0
-    "x  h  j  j  g  lm j  j  y  n  z  j  jy x  h  g  j  k  y  m  l  p  e  y  y  c  s  y  s  g  q  z  "  // U+59E0
-    "s  w  h  wg l  y  r  j  l  p  x  s  l  c  x  m  f  s  m  w  k  c  c  t  n  x  n  y  n  p  n  j  "  // U+5A00
-    "s  z  h  d  z  e  p  t  x  mw w  y  w  ax y  y  s  y  w  l  x  j  qjsz  q  x  z  d  c  l  a  e  "  // U+5A20
-    "e  l  m  c  p  j  p  c  l  w  b  x  s  q  h  f  w  r  t  f  f  j  t  n  q  j  h  j  q  d  x  h  "  // U+5A40
-    "w  l  b  y  cz n  f  j  l  a  l  k  y  y  j  l  d  x  h  h  y  c  s  t  d  y  w  n  cr j  t  x  "  // U+5A60
-    "y  w  d  r  m  d  r  q  h  w  q  c  m  f  j  d  y  z  m  h  m  a  y  x  j  w  m  y  z  q  s  x  "  // U+5A80
-    "t  l  m  r  s  p  w  w  c  h  a  j  b  x  t  g  c  y  p  x  y  y  r  r  c  l  m  p  a  m  g  k  "  // U+5AA0
-    "q  j  s  z  y  j  r  m  y  j  s  n  x  t  p  l  n  b  a  p  p  y  p  y  l  x  m  y  z  k  y  n  "  // U+5AC0
-    "l  d  g  y  j  z  c  z  h  n  l  m  z  h  h  a  n  q  m  p  g  w  q  t  z  m  x  x  m  l  l  h  "  // U+5AE0
-    "g  d  z  x  y  h  x  k  r  x  y  c  j  m  f  f  x  y  h  j  f  s  b  s  s  q  l  hx x  n  d  y  "  // U+5B00
-    "c  a  n  n  m  t  c  j  c  y  p  r  r  n  y  t  y  q  n  y  y  m  b  m  s  x  n  d  l  y  l  y  "  // U+5B20
-    "s  l  j  n  l  qx y  s  h  q  m  l  l  y  z  l  z  j  j  j  k  y  mz z  c  s  f  b  z  x  x  m  "  // U+5B40
-    "s  t  b  j  g  n  x  y  z  h  l  s  n  m  c  q  s  c  y  z  n  f  z  l  x  b  r  n  n  n  y  l  "  // U+5B60
-    "m  nz r  ty g  zcdq  y  s  a  t  s  wk r  y  h  y  j  z  mf z  d  h  z  g  z  d  wy y  b  s  s  "  // U+5B80
-    "c  s  kq x  s  y  h  y  t  s  x  g  c  q  g  x  z  z  b  h  y  x  jg s  c  ry h  m  k  k  b  sxq"  // U+5BA0
-    "c  z  j  y  j  y  m  k  q  h  z  j  f  n  b  h  m  q  h  y  s  n  j  n  z  y  b  k  n  q  m  c  "  // U+5BC0
-    "j  g  q  h  w  l  s  n  zsqs  w  x  k  h  l  j  h  y  y  b  q  c  b  f  c  d  s  x  d  l  d  s  "  // U+5BE0
-    "p  fb z  f  sy k  jq jq z  wy z  x  s  d  d  x  j  s  e  e  e  g  j  s  c  s  sc m  g  c  l  x  "  // U+5C00
-    "x  k  yw w  y  l  l  y  m  w  w  w  g  y  d  k  z  j  g  g  g  t  g  g  s  y  c  k  n  j  wy ns "  // U+5C20
-    "j  p  c  x  b  j  j  t  qj t  j  w  d  s  sx pb j  x  z  x  n  z  x  w  m  e  l  p  t  f  sz x  "  // U+5C40
-    "t  l  l  x  c  l  j  x  j  j  l  j  sz x  c  tz n  s  w  x  l  e  h  h  l  yg q  r  w  h  s  y  "  // U+5C60
-    "c  s  q  r  y  b  y  a  y  w  j  e  j  q  f  w  q  c  q  q  c  j  q  g  x  a  l  d  b  z  z  y  "  // U+5C80
-    "j  g  k  g  x  p  l  t  qj y  f  x  j  l  t  p  a  d  k  y  q  h  p  m  a  t  l  c  p  d  h  k  "  // U+5CA0
-    "x  m  t  x  y  b  h  b  l  e  f  x  d  l  e  e  g  q  dt y  m  s  a  w  h  zs m  l  j  t  w  y  "  // U+5CC0
-    "q  x  l  y  jq z  l  j  e  e  y  x  b  q  q  f  f  n  l  y  x  r  d  s  c  t  g  j  g  x  y  yw "  // U+5CE0
-    "l  k  l  l  x  q  k  c  c  t  l  h  j  l  qy m  k  k  z  g  c  y  y  g  l  l  l  j  d  z  g  y  "  // U+5D00
-    "d  h  z  w  x  p  y  s  j  b  z  k  d  z  g  y  z  z  h  y  w  y  f  q  y  t  y  z  s  z  y  e  "  // U+5D20
-    "z  k  l  y  m  h  j  j  h  t  s  m  qkhw  y  z  l  k  y  y  w  z  c  s  r  k  q  y  q  l  t  d  "  // U+5D40
-    "x  w  c  d  r  j  k  l  w  s  q  z  w  b  d  c  q  y  n  c  j  s  r  s  z  j  l  k  c  d  c  d  "  // U+5D60
-    "t  l  z  z  z  a  c  q  q  c  z  d  d  x  y  p  l  x  c  b  q  j  y  l  z  l  l  l  j  d  d  z  "  // U+5D80
-    "jq g  y  j  y  j  zs y  x  n  y  y  y  n  x  j  x  k  x  d  a  z  w  y  r  d  l  j  y  y  y  r  "  // U+5DA0
-    "j  l  g  l  l  d  r  x  j  c  y  k  y  w  n  q  c  c  l  d  d  n  y  y  y  k  y  c  k  c  z  h  "  // U+5DC0
-    "j  xysc  c  l  g  z  q  jq g  j  w  p  p  cj q  q  jq ys sy b  z  z  xh y  j  x  j  b  x  j  f  "  // U+5DE0
-    "z  by sf b  d  s  f  n  s  f  p  z  x  h  d  w  z  t  d  m  p  pm t  b  lc z  z  b  z  d  m  y  "  // U+5E00
-    "y  p  q  j  r  s  d  z  s  q  z  s  q  x  b  d  g  cd p  z  s  w  d  w  c  s  q  z  g  m  d  h  "  // U+5E20
-    "z  x  m  w  w  fb y  b  p  d  g  p  h  t  m  j  t  h  z  s  m  m  b  g  z  m  b  z  j  c  f  z  "  // U+5E40
-    "h  f  cz b  b  z  m  q  c  f  m  b  cd m  c  j  x  l  ga pb n  j  b  b  xn g  y  h  y  y  j  gay"  // U+5E60
-    "p  t  z  g  zp m  q  bp q  d  c  g  y  b  j  x  l  w  z  k  y  d  p  d  y  m  g  c  f  t  p  f  "  // U+5E80
-    "x  y  z  t  z  x  dz z  x  t  g  k  m  t  y  b  b  c  l  b  j  a  sz k  y  t  s  s  q  y  y  m  "  // U+5EA0
-    "s  cs x  f  j  e  gw l  sx l  l  s  z  b  q  j  j  jq a  k  l  y  l  d  l  y  c  c  t  s  x  m  "  // U+5EC0
-    "c  w  f  g  k  k  b  q  x  l  l  l  l  j  y  x  t  y  l  t  y  x  y  t  d  p  j  h  n  h  g  n  "  // U+5EE0
-    "k  b  y  q  nl f  j  y  y  z  b  y  y  e  s  st e  s  s  g  d  y  h  f  h  w  t  c  j  b  s  dt "  // U+5F00
-    "z  j  t  f  d  m  x  h  c  n  j  z  y  m  q  w  s  r  x  j  d  z  j  qj p  dt qj b  b  s  d  j  "  // U+5F20
-    "g  g  f  b  k  j  b  x  dt g  jq h  m  g  w  j  j  j  g  d  l  l  t  h  z  h  h  y  y  y  y  y  "  // U+5F40
-    "y  s  x  w  t  y  yp y  c  c  b  d  b  pb y  p  z  y  c  c  z  t  j  fp z  y  w  c  b  d  l  f  "  // U+5F60
-    "w  z  c  w  j  d  x  x  h  y  h  l  h  w  c  z  x  j  t  c  z  l  c  d  p  x  d  j  c  z  c  z  "  // U+5F80
-    "l  y  x  j  j  s  j  b  h  f  x  w  p  y  w  x  z  p  t  d  z  z  b  d  c  c  j  h  j  h  m  l  "  // U+5FA0
-    "x  b  q  x  x  b  y  l  r  d  d  g  j  r  r  c  t  t  t  g  q  s  c  z  w  m  x  f  y  t  m  w  "  // U+5FC0
-    "z  c  w  j  w  x  j  y  w  c  sz k  y  b  z  q  c  cd t  t  q  n  h  x  n  k  x  x  k  h  k  f  "  // U+5FE0
-    "hf t  s  w  o  c  c  j  y  b  c  m  p  z  z  y  j  b  n  n  z  pb b  t  h  ht j  d  l  s  c  d  "  // U+6000
-    "dy y  t  y  f  j  p  x  y  n  g  f  x  b  y  q  x  c  b  h  x  c  b  s  x  t  y  z  d  m  z  y  "  // U+6020
-    "s  n  x  sz x  l  h  k  m  z  x  l  t  hg d  h  k  g  h  x  j  s  s  h  q  y  h  h  c  j  y  x  "  // U+6040
-    "g  l  h  z  x  c  s  n  h  e  k  dt t  g  q  x  q  y  p  k  d  h  ew x  t  y  k  c  n  y  m  yt "  // U+6060
-    "y  y  p  k  q  y  y  t  j  x  z  l  t  h  h  q  t  b  y  q  h  x  b  m  y  h  s  q  c  kl w  w  "  // U+6080
-    "y  l  l  h  c  y  y  l  n  n  e  q  x  q  w  m  c  f  b  d  c  c  m  l  j  g  g  x  d  q  k  t  "  // U+60A0
-    "l  x  k  g  n  q  c  d  g  z  jl w  y  j  j  l  y  h  h  q  t  t  t  n  w  c  h  h  x  ct x  w  "  // U+60C0
-    "h  ew s  z  j  y  d  j  c  c  d  b  q  c  d  g  dt n  y  x  z  d  h  c  q  r  x  c  b  m  z  t  "  // U+60E0
-    "q  cqjb  x  w  g  q  w  y  yt b  x  h  m  b  y  m  y  k  d  y  e  c  m  q  k  y  a  q  y  n  gh "  // U+6100
-    "y  z  s  l  f  y  k  k  q  g  y  s  s  q  y  s  h  j  g  j  c  n  x  k  z  y  c  x  s  b  k  y  "  // U+6120
-    "x  h  y  y  l  s  t  y  c  x  q  t  h  y  sz m  g  s  c  p  m  m  g  c  c  c  c  c  m  t  z  t  "  // U+6140
-    "a  s  m  g  q  z  j  h  k  l  o  s  q  y  l  s  w  t  m  q  s  y  q  k  d  z  l  j  q  q  y  p  "  // U+6160
-    "l  c  y  c  z  t  c  q  q  p  b  b  q  j  z  c  l  p  k  h  q  c  y  y  x  x  d  t  d  d  d  s  "  // U+6180
-    "j  c  x  f  f  l  l  c  h  q  x  m  j  l  w  c  j  c  x  t  s  p  y  c  x  n  d  t  j  s  hd j  "  // U+61A0
-    "w  x  d  q  q  j  c  k  x  y  ay m  y  l  s  j  h  m  l  a  l  y  k  x  c  y  y  d  m  a  m  d  "  // U+61C0
-    "q  m  l  m  c  z  n  n  y  y  b  z  k  k  y  f  l  m  c  h  c  m  l  h  x  r  c  j  j  h  s  y  "  // U+61E0
-    "l  n  m  t  j  g  gz z  g  y  w  j  xq s  r  xh c  w  j  g  j  q  hy q  z  d  qc jg d  z  j  j  "  // U+6200
-    "z  k  j  k  g  d  z  q  g  j  j  y  j  y  l  hx z  x  xh c  d  q  h  h  h  e  s  t  m  h  l  fp "  // U+6220
-    "s  bp d  j  s  y  y  s  h  f  y  s  s  cz z  q  l  p  bp d  r  f  r  z  t  z  d  kg y  k  gh s  "  // U+6240
-    "c  t  g  k  w  d  q  z  r  k  m  s  y  nczbfhc  ry x  q  bp j  y  fp a  x  p  z  z  e  d  zh cz "  // U+6260
-    "jq y  k  b  cs j  w  h  y  j  bp q  d  z  y  w  n  y  s  z  p  td d  kg zstp  f  p  b  an z  t  "  // U+6280
-    "k  l  q  y  h  b  b  z  pb n  b  p  tc y  z  z  y  bp h  n  y  dzqc  p  j  m  m  c  yxjc  q  m  "  // U+62A0
-    "c  j  fbpz  z  dj c  m  nd l  f  p  bp pb l  n  g  q  j  tz bf t  tc an jg z  p  zqsb  b  d  n  "  // U+62C0
-    "j  k  l  j  q  y  l  n  b  z  q  h  kg s  j  z  n  gj g  q  sq c  z  k  y  x  c  h  pb zy sj n  "  // U+62E0
-    "b  c  g  z  k  d  d  z  q  a  n  z  g  j  k  d  n  td l  z  l  d  w  j  l  j  z  l  y  wz t  xj "  // U+6300
-    "n  d  j  z  j  h  x  y  a  t  n  cz b  g  t  z  c  s  s  k  m  n  j  p  j  y  t  s  r  w  x  c  "  // U+6320
-    "f  j  w  j  j  t  kh h  t  z  p  l  b  hxgsxqn  jy z  s  y  j  b  w  b  z  y  z  l  s  t  l  s  "  // U+6340
-    "b  j  h  d  w  w  q  pf s  l  m  m  f  b  j  d  w  a  j  y  z  c  cd jqct  b  n  n  r  z  w  q  "  // U+6360
-    "xh c  d  s  l  q  g  dz s  dn p  d  z  h  j  t  q  q  pb s  q  l  y  y  jk z  l  g  y  h  sy z  "  // U+6380
-    "l  c  tx c  b  jxst  kq t  y  cz z  j  t  q  k  b  p  j  l  g  m  j  z  ds m  cs s  g  p  y  n  "  // U+63A0
-    "j  z  j  j  y  y  k  n  h  r  p  w  s  zc x  m  tdcn  cz s  z  z  yj x  y  b  y  h  y  z  a  x  "  // U+63C0
-    "y  wo k  cdzj  t  l  l  c  kj j  j  t  jqhh  g  c  x  ds x  yh q  y  c  z  b  y  w  b  l  w  q  "  // U+63E0
-    "c  g  l  z  g  j  g  q  r  q  c  c  z  s  s  b  c  r  bp c  s  k  y  d  z  n  l  j  sx q  gqkx  "  // U+6400
-    "s  s  j  m  e  c  n  s  t  z  t  p  bs dt l  t  h  z  w  h  q  w  q  t  z  e  x  n  q  c  z  g  "  // U+6420
-    "w  e  s  k  s  s  b  y  b  s  t  s  c  s  j  c  c  g  b  f  s  d  q  s  z  l  c  c  g  l  l  l  "  // U+6440
-    "z  g  h  z  c  t  h  cz n  m  j  g  y  z  a  z  n  m  c  k  c  s  t  j  m  m  z  cs k  b  j  y  "  // U+6460
-    "g  q  l  j  y  jg p  pb l  d  x  r  g  z  y  x  c  c  s  n  h  sx h  g  d  z  n  l  z  h  z  j  "  // U+6480
-    "j  c  d  ds c  b  c  j  f  l  b  f  q  b  cz z  zxsw  p  q  d  n  h  x  l  j  c  t  h  q  wz j  "  // U+64A0
-    "g  y  l  n  l  s  z  z  p  c  j  d  s  c  q  q  h  j  q  k  d  x  k  p  b  a  j  y  e  m  s  m  "  // U+64C0
-    "j  t  z  d  x  l  c  j  y  r  y  y  n  w  j  b  n  g  z  z  k  m  j  x  l  t  b  s  l  l  r  tz "  // U+64E0
-    "p  y  l  c  s  z  n  x  j  h  l  l  h  y  l  l  q  q  zc q  l  x  y  m  rnxc  w  c  x  s  l  j  "  // U+6500
-    "m  c  z  l  t  z  l  d  w  d  j  j  l  l  n  zq g  g  q  x  p  p  s  k  y  g  y  g  g  b  f  z  "  // U+6520
-    "p  d  k  m  w  g  h  c  x  m  c  g  dh x  j  m  c  j  s  d  y  c  a  b  x  j  d  l  n  b  cz d  "  // U+6540
-    "d  y  g  s  k  y  dtzj  t  x  d  j  j  y  x  m  s  a  q  a  z  d  z  f  s  l  q  x  y  j  s  j  "  // U+6560
-    "z  y  l  b  l  x  x  w  x  q  q  z  b  j  z  l  f  b  b  l  y  l  w  dz s  l  j  h  xcyj  y  z  "  // U+6580
-    "j  wg t  d  j  cz y  f  q  z  q  z  z  d  cz s  x  z  z  q  l  z  c  d  z  fpwc  h  yw sy p  y  "  // U+65A0
-    "m  pb q  z  m  l  p  p  l  f  f  x  j  j  n  zscz  y  l  s  j  y  y  q  z  f  p  f  z  k  s  y  "  // U+65C0
-    "wm j  jx j  h  r  d  j  z  z  x  t  xj x  g  l  g  h  t  d  x  c  s  k  y  s  w  m  m  t  c  w  "  // U+65E0
-    "y  b  ay z  b  j  kh s  h  f  h  g  c  x  m  h  f  q  h  y  xc x  y  z  f  t  s  j  y  z  b  x  "  // U+6600
-    "y  x  p  z  l  c  h  mw z  m  b  x  h  z  z  st s  y  f  dy m  n  c  w  d  a  b  a  z  l  x  k  "  // U+6620
-    "t  c  s  h  h  x  k  x  j  j  z  j  s  t  h  y  g  x  s  x  y  y  h  h  h  j  w  x  k  z  x  cs "  // U+6640
-    "s  b  z  z  w  w  h  h  c  w  t  z  z  z  p  jy x  s  n  x  q  q  j  g  z  y  z  ay w  l  l  c  "  // U+6660
-    "w  x  z  f  x  g  y  xj y  h  x  m  k  y  y  s  w  s  q  m  n  j  nx a  y  c  y  s  p  m  j  k  "  // U+6680
-    "gh w  c  q  h  y  l  an j  j  m  z  x  h  m  m  c  n  z  h  bp h  x  c  l  x  t  j  p  l  t  x  "  // U+66A0
-    "y  j  h  d  y  y  l  t  t  x  f  s  z  h  y  x  x  s  j  b  j  y  a  y  r  s  m  x  y  pb l  c  "  // U+66C0
-    "k  d  l  y  h  l  x  r  l  n  l  l  s  t  y  z  y  y  q  y  g  y  h  h  s  c  c  s  m  c  cz t  "  // U+66E0
-    "zc c  x  hk y  q  f  p  yr yw r  p  f  fb l  f  q  t  n  t  s  z  l  l  z  m  h  w  t  cz j  qj "  // U+6700
-    "y  z  w  t  l  l  m  l  m  d  w  m  b  zy s  sz m  zs r  b  p  d  d  d  l  g  jw j  b  x  c  c  "  // U+6720
-    "s  r  zd q  q  y  g  w  c  s  x  f  w  z  l  x  c  c  r  bs t  d  z  m  c  y  g  g  dt l  q  s  "  // U+6740
-    "g  t  j  m  w  l  j  m  y  m  m  s  y  hk f  b  j  d  g  y  x  c  c  p  s  h  x  cn z  c  s  b  "  // U+6760
-    "s  j  w  j  g  j  m  p  b  wk a  f  f  y  f  n  xs h  y  d  x  zc y  l  r  e  m  z  gl zq cz y  "  // U+6780
-    "z  s  s  z  d  l  l  j  c  s  q  f  z  x  x  kg p  t  x  z  g  x  j  j  gj bf m  y  y  y  s  n  "  // U+67A0
-    "b  dt y  l  b  n  l  h  b  f  z  d  c  y  f  b  m  gq q  r  r  m  s  s  z  x  y  s  gj t  z  n  "  // U+67C0
-    "nczy  d  z  z  cz d  g  b  j  a  f  j  b  d  k  n  z  b  l  cz sz s  cz p  s  g  z  y  c  j  s  "  // U+67E0
-    "z  l  m  l  r  zscz  b  z  z  l  d  l  s  ly l  y  s  x  sq q  z  qx l  y  x  z  l  s  gk k  b  "  // U+6800
-    "r  xjqb  r  b  z  c  y  c  x  z  j  z  e  e  y  f  g  k  l  z  l  y  y  hgkg  y  s  glhz  l  f  "  // U+6820
-    "j  h  g  tz g  wg k  r  a  a  j  y  z  k  z  q  td s  s  h  jx j  x  d  z  y  z  l  y  j  l  z  "  // U+6840
-    "y  r  z  d  q  q  h  gh j  z  x  s  s  z  b  t  k  j  pb b  f  r  t  j  x  l  l  f  q  w  j  g  "  // U+6860
-    "s  l  q  t  y  m  b  l  p  z  d  x  t  z  a  g  b  d  h  z  z  r  b  g  j  h  w  n  j  t  j  x  "  // U+6880
-    "l  h  sx cq f  s  m  wy l  l  d  q  y  sx j  t  x  k  z  s  c  f  w  j  l  b  x  f  t  z  l  l  "  // U+68A0
-    "j  z  l  l  q  b  l  c  q  m  q  qj c  ghac  d  f  p  b  b  h  z  c  z  j  l  p  y  y  g  j  d  "  // U+68C0
-    "t  g  w  d  c  f  c  z  q  y  y  y  q  y  s  r  c  lc q  z  f  k  l  z  z  z  g  f  f  sc q  n  "  // U+68E0
-    "w  g  l  h  j  y  c  j  j  cs z  l  q  z  cz y  j  bp j  z  z  b  p  d  c  c  m  h  j  g  x  d  "  // U+6900
-    "q  d  g  d  l  z  q  m  f  g  p  s  y  t  s  d  y  f  w  w  d  j  z  j  y  sz x  y  y  c  j  c  "  // U+6920
-    "y  h  zc w  p  b  y  h  x  r  y  l  y  b  h  k  j  k  s  f  x  t  z  j  m  m  c  hk h  l  l  t  "  // U+6940
-    "n  y  y  m  s  x  x  y  z  p  yd j  j  y  c  ds y  z  w  m  t  j  j  kj q  y  r  h  l  l  q  x  "  // U+6960
-    "p  s  gj t  l  w  y  c  l  j  s  c  b  x  j  y  z  f  n  m  l  r  g  j  j  t  y  z  bp s  y  z  "  // U+6980
-    "m  s  j  y  j  h  g  f  z  q  m  s  y  x  r  s  z  c  w  t  l  r  t  q  z  s  s  t  k  x  g  q  "  // U+69A0
-    "g  g  s  p  t  g  c  d  n  j  s  g  c  q  c  q  h  m  x  g  g  z  t  q  y  d  j  kj z  d  l  b  "  // U+69C0
-    "z  s  x  j  l  h  y  q  g  g  g  t  h  q  s  c  p  y  h  j  h  h  g  n  y  g  k  g  g  cz m  j  "  // U+69E0
-    "d  z  ly l  c  cz l  x  q  s  f  t  g  z  s  l  l  l  m  l  c  s  k  c  t  b  l  j  z  z  s  z  "  // U+6A00
-    "m  m  n  y  t  p  z  s  x  q  hg j  c  j  y  q  x  y  e  x  z  q  z  c  p  s  h  k  z  z  y  s  "  // U+6A20
-    "x  c  d  f  g  m  w  q  r  l  l  q  x  r  f  z  t  l  y  s  d  c  t  m  j  cd s  j  j  d  h  j  "  // U+6A40
-    "n  x  t  n  r  z  t  z  f  q  r  h  q  g  l  l  g  c  x  s  z  s  j  d  j  l  j  c  y  t  s  j  "  // U+6A60
-    "ts l  n  y  x  h  s  z  x  c  g  j  z  y  q  p  y  l  f  h  d  j  s  b  p  c  c  z  gh j  j  j  "  // U+6A80
-    "q  z  j  q  d  y  b  s  s  l  l  c  m  y  t  t  m  q  t  b  h  j  q  n  n  y  g  kj y  n  q  y  "  // U+6AA0
-    "q  m  z  g  c  j  k  p  d  c  g  m  y  z  h  q  l  l  s  l  l  c  l  m  h  o  l  z  g  d  y  ly "  // U+6AC0
-    "f  z  s  l  j  c  q  z  l  y  l  z  c  j  e  s  h  n  y  l  l  j  x  g  j  x  l  y  j  y  y  y  "  // U+6AE0
-    "x  n  b  c  l  j  s  s  w  c  q  q  c  j  y  l  l  c  l  d  j  y  l  l  z  l  l  b  n  y  l  g  "  // U+6B00
-    "q  cz h  x  y  y  q  o  x  c  c  q  k  y  j  x  x  h  y  k  l  k  s  x  ae yq q  cx c  q  kx k  "  // U+6B20
-    "k  k  c  s  g  y  x  xy y  q  x  y  g  w  t  j  o  h  t  h  x  p  x  x  cx sx s  h  c  y  e  y  "  // U+6B40
-    "c  h  z  z  c  b  w  q  b  b  w  j  q  c  s  c  s  z  s  s  l  z  y  l  g  de e  s  j  z  m  m  "  // U+6B60
-    "y  m  c  y  t  s  d  s  x  x  s  c  j  p  q  q  s  q  y  l  y  f  zs y  c  h  d  j  d  z  y  w  "  // U+6B80
-    "c  b  t  j  s  y  d  j  h  c  y  d  d  j  l  b  d  j  j  s  o  d  z  y  q  y  s  q  kq x  x  d  "  // U+6BA0
-    "h  h  g  q  j  y  o  h  d  y  x  wm g  mw m  m  a  j  d  y  bp b  b  p  p  b  c  m  h  c  p  l  "  // U+6BC0
-    "j  z  s  m  t  x  e  r  x  j  m  h  q  d  s  t  p  j  d  c  b  s  s  m  s  s  s  t  h  j  t  s  "  // U+6BE0
-    "l  m  m  t  r  c  p  l  z  s  z  m  l  q  d  szjd  m  j  m  q  p  n  q  d  x  c  f  y  n  b  f  "  // U+6C00
-    "s  d  q  q  y  x  h  y  a  y  k  q  y  d  d  l  q  y  y  y  s  s  z  b  y  d  s  l  n  t  f  gj "  // U+6C20
-    "td zxsq  b  z  m  c  h  d  h  c  z  c  w  f  d  x  t  m  q  q  s  p  hg q  w  w  x  s  r  g  j  "  // U+6C40
-    "ct w  t  j  ts z  z  q  m  g  wh j  j  r  j  h  t  q  j  b  b  g  w  z  f  x  j  h  n  qgyfp x  "  // U+6C60
-    "x  q  y  w  y  y  h  y  sctc  d  y  dz h  h  q  m  n  m  dt m  m  c  p  b  s  z  p  p  z  z  g  "  // U+6C80
-    "l  m  z  f  o  l  l  c  f  w  h  m  m  s  jz z  t  t  t  h  l  m  y  f  f  y  t  zc z  g  ztdy  "  // U+6CA0
-    "s  k  j  j  xy qy y  j  z  q  pb h  mb b  z  z  l  y  g  h  g  f  m  s  h  p  c  f  z  s  nz c  "  // U+6CC0
-    "l  p  b  qlss  n  j  s  z  s  l  x  j  f  p  m  t  y  j  y  g  bplx  ls l  d  lp x  p  z  j  y  "  // U+6CE0
-    "p  j  y  h  h  z  c  y  w  h  j  yx l  s  j  e  x  f  sxcsq z  y  w  x  k  z  j  l  l  a  dt t  "  // U+6D00
-    "m  l  y  m  q  j  p  w  x  x  h  x  s  k  t  q  j  e  z  r  p  x  x  z  g  h  m  hg wg qh pmbw  "  // U+6D20
-    "q  l  y  j  j  qj j  j  z  s  z  c  f  hk j  l  c  h  hx n  x  j  l  q  w  z  jxch  b  m  z  y  "  // U+6D40
-    "x  b  d  h  h  y  p  y  l  hg l  h  lh g  f  w  l  c  f  y  y  t  l  h  jq j  c  j  m  s  c  p  "  // U+6D60
-    "x  s  tcyk  p  n  h  j  x  sd n  t  yc x  xydt  e  s  t  j  c  t  l  s  s  l  s  t  d  l  l  l  "  // U+6D80
-    "w  wg y  h  d  h  r  j  z  s  fp g  x  s  s  y  c  z  ys k  wy h  t  d  h  w  j  s  l  h  t  z  "  // U+6DA0
-    "d  q  d  j  z  x  x  q  g  g  y  l  tc z  p  h  c  sc q  f  z  l  nzcj  t  c  l  z  p  f  s  t  "  // U+6DC0
-    "p  dyty  n  y  l  g  m  j  l  l  y  cz q  h  y  n  s  b  cz h  y  l  hgkq  y  qj t  m  z  y  b  "  // U+6DE0
-    "b  y  w  r  f  q  y  k  j  s  y  s  l  z  d  y  j  ms p  x  y  y  s  s  r  h  z  j  n  y  q  t  "  // U+6E00
-    "qj d  f  z  b  w  wg d  w  wy r  x  c  w  h  gh y  h  x  m  kjhm  y  y  yl h  m  s  m  z  h  n  "  // U+6E20
-    "g  c  e  pb m  l  q  q  m  t  c  w  c  tz m  h  m  x  j  p  j  j  h  f  x  y  y  zcds  j  c  h  "  // U+6E40
-    "t  y  b  m  s  t  s  y  j  d  t  jq j  q  y  ts l  h  y  n  b  y  q  z  l  c  x  c  n  z  w  s  "  // U+6E60
-    "m  y  l  kh f  j  x  l  w  gx b  y  p  j  y  t  y  s  y  l  y  m  z  c  k  t  td w  l  g  s  m  "  // U+6E80
-    "z  s  y  l  m  p  w  l  z  w  xq w  q  z  s  s  a  qz s  y  x  y  r  h  s  s  nr t  s  r  a  p  "  // U+6EA0
-    "cx c  p  w  c  m  g  dtzh  h  x  zcxd  z  xy f  j  hg g  z  t  t  s  b  j  h  g  y  g  l  z  y  "  // U+6EC0
-    "s  m  y  c  l  l  l  yx b  t  y  x  h  b  b  z  j  k  s  s  d  m  a  l  h  h  y  c  f  y  g  m  "  // U+6EE0
-    "q  y  pb j  y  c  q  x  j  l  l  l  j  g  c  l  z  g  q  l  y  c  j  c  c  t  o  t  y  x  m  t  "  // U+6F00
-    "m  s  h  l  l  w  c  g  f  x  y  m  z  m  k  lt p  s  z  z  zcsx  h  h  j  y  s  l  c  t  y  j  "  // U+6F20
-    "c  y  h  x  s  g  y  x  z  k  x  l  z  w  p  y  j  p  d  h  j  w  p  j  pbfw  s  q  q  x  l  x  "  // U+6F40
-    "x  d  h  m  r  s  l  z  c  y  z  w  s  txyc  x  k  y  s  t  z  s  h  b  s  c  c  s  t  p  l  w  "  // U+6F60
-    "s  s  c  j  cd h  j  l  c  g  c  h  s  s  p  h  y  l  h  f  h  h  x  j  s  x  y  l  l  n  y  l  "  // U+6F80
-    "ms zc d  h  z  x  y  l  s  x  l  w  z  y  hk c  l  d  y  ay h  z  c  m  d  dt y  s  p  j  t  q  "  // U+6FA0
-    "j  z  l  n  g  j  f  s  j  s  h  c  t  s  d  s  z  l  b  l  m  s  s  m  n  y  y  m  j  q  b  j  "  // U+6FC0
-    "h  r  c  w  t  y  y  d  c  h  q  l  jx a  p  z  w  b  g  q  y  b  k  f  c  m  j  w  l  z  l  l  "  // U+6FE0
-    "y  y  l  s  z  y  d  w  h  x  p  s  b  c  m  l  j  pb s  c  g  b  h  x  l  q  h  y  r  l  j  x  "  // U+7000
-    "y  s  w  x  h  x  z  ls l  d  f  h  l  s  l  y  m  j  l  j  y  f  l  y  j  y  c  d  r  j  l  f  "  // U+7020
-    "s  y  z  f  s  l  l  c  q  y  q  f  gh j  y  h  y  s  z  l  y  l  m  s  t  d  j  c  y  h  b  z  "  // U+7040
-    "l  l  n  w  l  x  x  y  g  y  y  h  b  m  g  d  h  x  x  h  h  l  z  z  j  z  x  c  z  z  z  c  "  // U+7060
-    "y  q  z  f  n  jg w  p  y  l  c  p  k  p  yt k  p  m  c  l  gqxkh d  g  x  z  g  g  w  q  b  d  "  // U+7080
-    "x  z  z  k  z  f  b  x  x  l  z  x  j  t  pb j  p  t  t  b  y  t  s  z  z  d  w  s  l  c  h  z  "  // U+70A0
-    "h  s  l  t  j  x  h  q  l  h  y  x  x  x  y  w  z  y  s  w  t  m  z  k  h  l  x  zc x  z  p  y  "  // U+70C0
-    "h  g  c  h  k  j  f  s  y  h  g  t  j  r  l  x  f  j  x  p  t  z  t  w  h  p  l  ys x  f  c  r  "  // U+70E0
-    "h  x  s  h  x  k  j  x  x  y  h  z  jq d  x  j  w  y  l  h  y  h  m  j  dt b  f  l  k  h  t  x  "  // U+7100
-    "c  wm h  c  f  w  jq c  f  p  q  r  x  q  x  cz y  y  y  j  y  g  r  p  x  g  s  c  s  x  n  g  "  // U+7120
-    "w  c  h  k  z  d  x  h  f  l  x  x  h  j  j  b  y  z  w  t  s  x  nx n  c  y  j  j  y  m  s  w  "  // U+7140
-    "z  j  q  r  m  h  x  z  w  f  q  s  y  l  z  j  z  g  b  h  y  n  s  l  b  g  t  t  c  s  e  b  "  // U+7160
-    "h  x  x  w  x  y  h  h  x  y  x  n  s  q  y  x  m  l  y  w  r  g  y  q  l  xy b  b  c  l  j  s  "  // U+7180
-    "y  l  p  s  y  t  j  z  y  h  y  z  a  w  l  h  o  r  j  m  k  s  c  z  j  x  x  x  y  x  c  h  "  // U+71A0
-    "c  y  t  r  y  x  q  j  d  d  s  j  f  s  l  y  l  t  s  f  f  y  x  l  m  t  y  j  m  j  j  y  "  // U+71C0
-    "y  y  x  l  t  zs c  s  x  q  z  l  h  z  x  l  w  y  x  z  h  d  n  l  r  x  h  x  j  c  dt y  "  // U+71E0
-    "h  l  b  r  l  m  b  r  l  l  a  x  k  s  l  l  l  j  l  y  x  x  l  y  c  r  y  l  c  j  c  g  "  // U+7200
-    "j  c  m  t  l  z  l  l  c  y  z  z  p  z  p  c  y  a  w  h  j  j  f  y  b  d  y  y  z  s  e  p  "  // U+7220
-    "c  k  z  d  q  y  q  p  b  p  c  j  p  d  c  y  z  b  d  b  b  c  y  y  d  y  c  n  n  p  j  m  "  // U+7240
-    "t  m  l  r  m  f  m  m  g  w  y  g  b  s  j  g  y  g  s  m  d  q  q  q  z  t  x  m  k  q  w  g  "  // U+7260
-    "x  l  l  p  j  g  z  b  q  c  d  j  j  jq f  p  k  j  k  c  x  b  l  j  m  s  w  ml d  t  q  j  "  // U+7280
-    "x  l  d  l  p  p  b  x  c  w  k  c  q  q  b  f  q  j  c  z  ah g  z  g  m  y  k  b  h  y  y  h  "  // U+72A0
-    "z  y  kj n  dt k  z  m  b  p  j  y  s  p  x  t  h  l  f  p  n  y  y  g  x  j  d  b  k  x  n  h  "  // U+72C0
-    "hykjx h  z  j  x  s  t  r  s  t  l  d  x  s  k  z  y  s  y  b  m  x  j  l  x  y  s  lh b  z  y  "  // U+72E0
-    "s  l  h  x  j  p  f  x  b  q  n  b  y  l  lxqj  q  k  y  g  z  m  c  y  z  z  y  m  c  c  s  l  "  // U+7300
-    "d  l  h  z  g  w  f  w  y  x  z  m  w  c  x  t  y  n  x  j  h  b  y  y  m  c  y  s  b  m  h  y  "  // U+7320
-    "s  m  y  d  y  s  h  q  y  z  c  h  m  j  j  m  z  c  a  a  h  c  b  j  b  b  h  p  l  x  t  y  "  // U+7340
-    "l  s  x  s  d  j  g  j  d  h  k  x  x  t  x  x  n  b  h  n  m  l  n  g  s  l  t  x  m  r  h  n  "  // U+7360
-    "l  x  q  j  x  m  z  ls l  y  s  wy q  g  d  l  b  j  h  d  c  g  j  y  q  y  cy m  h  w  f  w  "  // U+7380
-    "j  y  bf b  b  y  j  m  j  w  j  m  d  p  w  h  x  q  l  d  y  a  p  d  f  x  x  b  c  g  j  s  "  // U+73A0
-    "p  c  k  r  s  s  y  z  j  m  s  l  b  z  z  j  f  l  j  j  j  l  g  x  z  g  y  x  y  x  l  s  "  // U+73C0
-    "z  q  y  x  b  e  x  y  x  h  g  c  x  b  p  l  d  y  h  w  e  c  d  w  w  c  j  m  b  t  x  c  "  // U+73E0
-    "h  x  y  q  x  l  l  x  f  l  y  x  l  l  j  l  s  s  f  w  d  p  z  s  m  y  j  c  l  m  s  w  "  // U+7400
-    "t  c  z  b  c  h  q  e  k  c  q  b  w  l  c  g  y  d  b  l  q  p  p  q  z  q  f  j  q  d  j  h  "  // U+7420
-    "y  m  m  c  x  t  x  d  r  m  j  w  r  h  x  c  j  z  cy l  q  x  d  y  y  n  h  y  y  h  r  s  "  // U+7440
-    "l  s  r  s  y  w  w  z  j  y  m  t  l  t  l  l  g  zt q  c  j  z  y  a  b  s  c  k  z  c  j  y  "  // U+7460
-    "c  c  q  l  j  s  q  x  a  l  m  z  y  y  y  w  l  w  d  x  z  x  q  d  l  l  q  s  h  g  p  j  "  // U+7480
-    "f  j  l  j  h  j  a  b  c  q  z  d  j  g  t  h  h  s  s  t  c  y  j  l  b  s  w  z  l  x  z  x  "  // U+74A0
-    "r  w  g  l  d  l  z  r  l  z  q  t  g  s  l  l  l  l  z  l  y  m  x  q  g  d  z  h  g  b  d  b  "  // U+74C0
-    "h  z  p  b  r  l  w  s  x  q  b  p  f  d  w  o  f  h  w  h  l  y  p  c  b  j  c  c  l  d  m  b  "  // U+74E0
-    "z  p  b  z  zj l  c  y  q  x  l  d  o  m  z  b  l  z  w  p  d  w  y  y  gh d  s  t  t  h  c  s  "  // U+7500
-    "q  s  c  c  r  s  s  s  y  s  l  fp y  bq f  n  t  y  j  s  z  d  f  n  dtsp  td h  t  z  z  m  "  // U+7520
-    "b  b  l  x  l  c  m  y  f  f  g  t  j  j  q  w  f  t  m  d  p  j  w  d  n  l  b  z  cx m  m  c  "  // U+7540
-    "t  g  b  d  z  l  q  l  p  y  fpbh  sy y  m  j  y  l  s  d  c  h  d  z  jq w  j  c  c  t  l  j  "  // U+7560
-    "c  l  d  t  l  j  j  c  p  d  d  py j  d  s  s  z  yn n  n  d  b  j  l  g  gy j  z  x  s  x  ny "  // U+7580
-    "l  y  c  y  b  j  j  q  x  c  b  y  l  z  c  f  z  p  p  g  k  czjx  z  d  zc f  z  t  j  j  f  "  // U+75A0
-    "j  s  j  x  z  b  n  z  y  j  q  t  t  y  j  w  h  t  y  c  z  hg y  m  d  j  x  t  t  m  p  x  "  // U+75C0
-    "s  f  l  z  c  d  w  s  l  s  ht x  y  b  z  g  t  f  m  l  c  j  t  a  c  b  b  m  g  d  e  w  "  // U+75E0
-    "y  c  y  z  c  d  s  z  cz y  h  f  l  y  c  t  y  g  w  h  k  j  y  y  l  s  j  c  x  g  y  wy "  // U+7600
-    "j  c  b  h  l  c  s  ny d  d  b  t  z  b  s  c  l  y  z  c  z  z  s  s  q  d  l  l  m  q  y  y  "  // U+7620
-    "h  f  l  l  q  l  l  x  f  d  y  h  ay b  x  g  g  n  y  w  y  y  p  l  l  s  d  l  d  l  l  b  "  // U+7640
-    "j  c  y  x  j  z  m  l  h  l  j  d  x  y  y  q  y  t  d  l  l  l  b  b  g  b  f  d  f  b  bm qb "  // U+7660
-    "j  z  z  m  d  p  j  hw g  c  l  gh m  j  j  p  g  a  e  h  h  b  wh c  q  x  a  x  h  h  h  z  "  // U+7680
-    "c  h  x  y  p  h  j  a  x  h  l  p  h  j  p  g  p  z  j  q  c  q  z  g  j  j  z  z  g  z  d  m  "  // U+76A0
-    "q  y  y  b  z  zc p  h  y  h  y  b  w  h  a  z  y  j  ha y  k  f  g  d  p  f  q  sc d  l  z  m  "  // U+76C0
-    "l  j  x  j  p  g  a  l  x  z  d  a  g  l  m  dc g  x  m  w  z  q  y  t  x  d  x  x  pf f  dsym  "  // U+76E0
-    "m  sx s  y  m  p  f  m  d  m  m  k  x  k  s  y  z  y  s  h  d  z  k  j  s  y  s  m  m  z  z  z  "  // U+7700
-    "m  s  y  d  n  z  z  c  z  xhjb  m  l  s  t  m  d  d  n  m  x  c  k  j  m  z  t  y  yw m  z  m  "  // U+7720
-    "z  z  m  s  s  h  h  d  c  c  j  e  m  x  x  k  l  j  s  t  g  w  l  s  q  l  y  j  z  l  l  s  "  // U+7740
-    "j  s  s  d  b  p  m  h  n  l  y  js c  z  y  h  m  x  x  h  g  z  c  j  m  d  h  x  t  k  g  r  "  // U+7760
-    "m  x  f  w  m  c  k  m  w  k  d  c  k  s  x  q  m  m  m  s  z  z  y  d  k  m  s  c  l  c  m  p  "  // U+7780
-    "c  g  m  w  r  pb x  q  p  z  d  s  s  l  c  x  k  y  x  t  m  l  g  j  y  a  h  z  j  g  z  qj "  // U+77A0
-    "m  c  s  n  x  y  h  m  m  p  m  l  k  j  x  m  h  l  m  l  g  m  x  c  t  k  z  m  jgqj  y  s  "  // U+77C0
-    "z  j  s  yx s  z  h  s  y  j  z  j  c  d  a  j  z  y  b  sd d  q  j  z  g  w  z  k  g  x  f  k  "  // U+77E0
-    "d  m  s  d  j  l  f  m  e  hx k  z  q  k  j  b  e  y  p  z  yx s  z  c  d  w  y  j  f  f  m  z  "  // U+7800
-    "j  y  k  t  t  d  z  z  e  f  m  z  l  b  n  p  p  l  p  l  p  b  p  s  z  a  l  l  t  y  l  k  "  // U+7820
-    "c  k  q  z  k  gh e  n  q  l  wh a  gl xy x  y  dl p  x  l  hg s  x  q  q  w  q  y  k  xq q  c  "  // U+7840
-    "l  h  y  x  x  m  l  y  c  c  w  lc yg m  q  y  s  k  y  c  h  l  c  j  n  s  z  k  p  y  z  k  "  // U+7860
-    "c  q  z  q  l  j  b  d  mh d  j  h  l  a  s  q  l  b  y  d  w  q  l  w  d  n  b  q  c  r  y  ds "  // U+7880
-    "d  dz t  j  y  b  k  b  w  s  z  d  x  d  t  n  p  jx d  t  c  t  q  d  f  x  q  q  m  g  n  s  "  // U+78A0
-    "e  c  l  s  t  bp h  p  w  s  l  c  t  x  x  lq p  w  y  d  z  k  l  z  y  g  z  c  q  a  p  l  "  // U+78C0
-    "l  k  c  c  y  l  b  q  m  q  c  z  q  c  l  j  s  l  q  z  d  j  x  l  d  t  hkgp  z  q  d  l  "  // U+78E0
-    "j  j  x  z  q  d  j  y  z  h  k  z  l  j  c  y  q  d  y  j  p  p  y  p  e  a  k  j  y  r  m  p  "  // U+7900
-    "c  b  y  m  c  x  k  l  l  z  l  l  f  q  p  y  l  l  l  m  b  s  g  l  c  y  sqzs  l  r  s  y  "  // U+7920
-    "s  qz t  m  x  y  x  qz qg z  b  d  z  r  y  s  y  z  t  f  f  mb zj z  s  m  z  q  h  zc s  s  "  // U+7940
-    "c  c  mn l  y  x  w  t  p  z  g  x  z  jz g  z  g  s  j  s  g  k  d  d  h  t  q  g  g  z  l  l  "  // U+7960
-    "b  j  d  z  l  cs b  z  h  y  x  y  z  h  z  f  y  w  x  y  z  y  m  s  d  b  z  z  y  j  g  t  "  // U+7980
-    "s  m  t  f  x  q  y  x  j  s  cs d  g  s  l  n  mn d  l  r  y  t  z  l  r  y  y  lc x  q  h  t  "  // U+79A0
-    "x  s  r  t  z  c  g  y  x  b  n  q  q  zc f  h  y  k  m  z  j  b  z  y  mb k  b  p  n  l  y  zj "  // U+79C0
-    "p  b  l  m  cp n  q  y  z  z  z  s  j  z  h  jz c  t  z  h  h  y  z  z  j  r  d  yc z  h  n  f  "  // U+79E0
-    "x  g  l  f  x  s  l  k  g  j  t  c  t  s  st y  l  l  g  z  r  z  b  b  j  z  z  k  l  p  k  b  "  // U+7A00
-    "ctdz  y  s  l  x  y  x  b  j  f  p  n  j  z  z  x  c  d  w  x  z  y  j  x  z  z  d  j  jq g  g  "  // U+7A20
-    "g  r  s  r  j  k  m  c  m  z  j  l  s  j  y  w  q  s  h  y  h  q  j  s  x  p  j  z  zt z  l  s  "  // U+7A40
-    "n  s  h  r  n  y  p  j  t  w  c  h  k  l  b  s  r  z  l  c  xj w  j  q  x  q  k  y  s  j  y  cy "  // U+7A60
-    "z  t  l  q  z  y  b  b  y  b  w  z  j  q  d  w  g  y  zd c  y  t  jz c  j  x  c  k  c  w  d  k  "  // U+7A80
-    "k  z  x  s  g  k  d  z  xy w  w  y  y  j  q  y  y  t  c  y  t  d  j  l  x  w  k  c  z  k  k  l  "  // U+7AA0
-    "c  c  l  z  c  q  q  d  z  l  q  lw c  s  f  q  c  h  q  h  s  f  s  m  q  z  z  l  l  b  j  j  "  // U+7AC0
-    "z  b  s  j  h  tz s  j  d  y  s  j  q  j  p  d  l  z  c  d  c  w  j  k  j  z  z  l  p  y  c  g  "  // U+7AE0
-    "m  z  w  d  j  j  b  s  j  q  z  s  y  z  y  h  h  x  c  b  b  j  y  d  s  s  d  d  z  n  c  g  "  // U+7B00
-    "l  q  m  b  t  s  f  c  b  f  d  z  d  l  z  n  f  g  f  j  g  f  s  m  p  t  j  q  l  m  b  l  "  // U+7B20
-    "g  q  c  y  y  x  b  q  k  d  x  jq q  s  r  f  k  z  td j  d  h  c  z  k  l  b  s  d  z  c  f  "  // U+7B40
-    "yj t  p  l  l  j  g  j  h  t  x  z  c  s  s  z  z  x  s  t  cj y  g  k  g  c  k  g  y  ow q  x  "  // U+7B60
-    "j  p  l  z  b  b  b  g  t  g  y  j  d  g  c  z  q  s  z  l  b  j  l  s  j  f  z  g  k  q  q  j  "  // U+7B80
-    "c  g  y  c  z  b  z  q  t  l  d  x  r  j  x  b  s  x  x  p  z  x  h  y  z  y  c  l  w  d  s  j  "  // U+7BA0
-    "j  h  x  m  f  c  z  p  f  z  h  q  h  q  m  q  g  k  s  l  y  h  t  y  c  g  f  r  z  g  n  q  "  // U+7BC0
-    "x  c  l  p  d  l  b  z  c  s  c  z  q  l  l  j  b  l  h  b  d  c  y  p  cz z  p  p  d  y  m  t  "  // U+7BE0
-    "z  s  g  y  h  c  k  c  p  z  j  g  s  l  c  l  n  s  c  d  s  l  d  l  x  b  m  s  d  l  d  d  "  // U+7C00
-    "f  j  m  k  d  j  d  h  s  l  z  x  l  s  z  q  p  q  p  g  j  l  l  y  b  d  s  z  g  q  l  b  "  // U+7C20
-    "z  l  s  l  k  y  y  h  z  t  t  n  c  j  y  q  t  z  z  f  s  z  q  z  t  l  l  j  t  y  y  l  "  // U+7C40
-    "l  q  l  l  q  y  z  q  l  b  d  z  l  s  l  y  y  z  y  m  d  f  s  z  s  n  h  l  x  z  n  c  "  // U+7C60
-    "z  q  z  b  b  w  s  k  r  f  b  c  y  z  m  t  h  b  l  g  j  p  m  c  zn z  c  s  t  l  x  s  "  // U+7C80
-    "h  t  z  c  y  zy l  z  b  l  f  e  q  h  l  x  f  l  c  j  l  y  l  j  q  cs b  z  l  z  jq g  "  // U+7CA0
-    "h  s  s  t  b  r  m  h  x  z  h  j  z  c  l  x  f  n  b  g  x  g  t  q  j  c  z  t  m  s  f  z  "  // U+7CC0
-    "k  j  m  s  s  n  x  l  j  k  b  h  s  z  x  n  t  n  l  z  d  n  t  l  m  s  j  xj g  z  j  y  "  // U+7CE0
-    "j  c  z  x  y  h  y  h  w  r  w  w  q  n  z  t  n  f  j  s  c  p  z  s  h  z  j  f  y  r  d  j  "  // U+7D00
-    "s  f  s  c  j  z  b  j  f  z  q  z  c  h  z  l  x  f  x  s  b  z  q  l  z  s  g  y  f  t  z  d  "  // U+7D20
-    "c  s  z  x  z  j  b  q  m  s  z  k  j  r  h  x  j  z  c  g  b  j  k  h  c  h  g  t  jx k  j  q  "  // U+7D40
-    "g  l  x  b  x  f  gj d  r  t  y  l  x  j  xcng  d  t  s  j  x  h  j  z  j  j  c  m  z  l  c  q  "  // U+7D60
-    "s  b  t  x  h  q  g  x  t  t  x  h  x  f  t  s  d  k  f  j  h  z  y  j  f  j  x  r  z  cl d  l  "  // U+7D80
-    "l  l  c  q  s  q  q  z  q  w  q  x  s  w  q  t  w  g  w  b  z  c  g  c  lg l  q  z  b  c  l  m  "  // U+7DA0
-    "q  q  t  z  g  z  x  z  x  l  j  f  r  m  y  z  f  l  x  y  s  q  x  x  j  k  x  r  m  j  d  c  "  // U+7DC0
-    "d  m  m  y  x  b  s  q  b  h  g  c  m  w  f  w  t  g  m  x  l  z  b  y  y  t  g  z  y  c  c  d  "  // U+7DE0
-    "x  y  z  x  s  w  g  x  y  j  y  z  n  b  g  p  z  j  c  q  s  y  x  c  x  r  t  f  y  c  g  r  "  // U+7E00
-    "h  z  t  x  s  z  z  t  h  c  b  f  c  l  s  y  x  z  l  j  q  m  z  l  m  p  l  m  x  z  j  s  "  // U+7E20
-    "s  fp l  b  y  s  m  yz q  h  x  j  s  x  r  x  s  q  z  z  z  s  s  l  y  f  l  c  z  j  r  c  "  // U+7E40
-    "r  x  h  h  z  x  q  y  d  s  h  x  s  j  j  h  z  c  x  j  b  d  y  n  s  y  s  x  j  b  q  l  "  // U+7E60
-    "p  x  z  q  p  y  m  l  x  z  k  y  x  l  x  c  j  l  c  y  c  r  x  z  z  l  lx d  l  l  l  s  "  // U+7E80
-    "j  y  hg z  xq gh y  j  w  k  j  r  w  y  h  c  p  s  g  n  r  z  lg f  z  w  f  z  z  n  s  x  "  // U+7EA0
-    "g  x  f  l  z  s  x  z  z  z  b  f  c  s  y  j  d  b  r  j  k  r  d  h  h  gj x  j  l  j  j  t  "  // U+7EC0
-    "g  x  j  x  x  s  t  j  t  j  x  l  y  x  q  f  c  s  g  s  w  m  s  b  c  t  l  q  z  z  w  l  "  // U+7EE0
-    "z  z  k  x  j  m  l  t  m  jq y  h  s  d  d  bp x  g  z  h  d  l  b  m  y  j  f  r  z  f  c  g  "  // U+7F00
-    "c  l  y  j  b  p  m  l  y  s  m  s  x  l  s  z  j  q  qs h  jz z  f  x  g  f  qk f  q  b  p  x  "  // U+7F20
-    "z  g  y  y  q  x  g  z  t  c  q  w  y  l  t  l  g  w  w  g  w  h  l  l  f  s  f  g  z  j  m  g  "  // U+7F40
-    "m  g  b  g  t  j  f  s  y  z  z  g  z  y  z  a  f  l  s  s  p  m  l  bp f  l  c  w  b  j  z  c  "  // U+7F60
-    "l  j  j  m  z  l  p  j  j  l  y  m  q  d  m  y  y  y  f  b  g  y  g  q  z  g  l  y  z  d  x  q  "  // U+7F80
-    "y  xy r  q  q  q  h  s  x  y  y  q  q  y  g  j  t  y  x  f  s  f  s  l  l  gl n  q  c  yh g  y  "  // U+7FA0
-    "c  w  f  h  c  c  c  f  x  b  y  l  y  p  l  l  z  q  x  x  x  x  x  k  q  h  h  x  s  h  j  dz "  // U+7FC0
-    "c  f  d  s  c  z  j  x  c  p  z  w  h  h  h  h  h  a  p  y  l  h  a  l  p  q  a  f  y  h  x  d  "  // U+7FE0
-    "y  l  l  k  m  z  qs g  g  g  d  d  en s  r  ne n  dz l  t  z  g  c  hm y  bp p  y  s  q  j  j  "  // U+8000
-    "h  c  l  l  j  t  o  l  n  j  p  z  l  j  l  h  y  m  h  er y  d  yx d  s  q  y  c  d  d  h  g  "  // U+8020
-    "z  p  n  d  z  c  l  z  y  w  l  l  z  n  t  e  y  t  g  x  l  h  s  l  p  j  j  b  d  g  w  x  "  // U+8040
-    "p  c  d  n  t  j  c  k  l  k  c  l  w  k  l  l  c  a  s  s  t  k  n  z  d  n  q  n  t  t  l  y  "  // U+8060
-    "y  z  s  s  ys s  st z  z  r  y  lj j  q  k  c  g  b  h  h  c  r  x  r  z  y  d  g  r  g  c  w  "  // U+8080
-    "c  g  zs h  f  fb f  p  p  jx f  z  y  n  ahgk  r  g  yz w  y  q  p  q  x  x  fp k  j  t  s  z  "  // U+80A0
-    "z  x  s  w  z  d  dt f  b  b  q  t  b  g  t  z  f  z  n  p  z  f  p  z  x  z  p  j  sxqz  bp m  "  // U+80C0
-    "q  h  k  c  y  x  y  l  d  k  l  j  n  y  p  k  y  g  h  g  d  c  jx x  x  e  ae h  p  ntxz  g  "  // U+80E0
-    "c  t  z  c  m  x  c  x  m  m  j  x  n  k  s  z  q  n  m  n  l  w  b  w  w  x  j  j  y  h  c  l  "  // U+8100
-    "s  t  m  c  s  q  dt jz c  x  x  t  p  c  n  pf d  t  n  n  p  g  l  l  l  z  c  j  l  s  pb b  "  // U+8120
-    "l  p  l  k  c  d  t  n  j  n  lx y  ya r  s  c  f  f  j  f  qk w  d  p  g  z  d  w  m  n  z  c  "  // U+8140
-    "c  l  o  d  a  x  n  s  s  n  y  z  r  e  s  t  y  j  w  j  y  j  d  b  c  f  x  n  m  w  t  t  "  // U+8160
-    "bp q  l  w  s  t  s  z  g  y  bpll  j  p  x  g  l  b  o  c  l  g  p  c  bp j  f  t  m  x  z  l  "  // U+8180
-    "j  y  l  z  x  c  l  t  p  n  c  l  c  g  x  t  f  z  j  s  h  c  r  x  s  f  y  sd z  d  k  n  "  // U+81A0
-    "t  l  b  y  j  c  y  j  l  l  s  t  g  q  c  b  x  n  w  z  x  b  x  k  l  y  l  h  z  l  q  z  "  // U+81C0
-    "l  n  z  c  q  w  g  z  l  g  z  j  n  cx j  g  c  m  n  zd z  g  j  d  z  x  t  z  j  x  y  c  "  // U+81E0
-    "y  y  c  x  x  j  y  y  x  j  j  x  sg s  s  j  s  t  sy s  t  t  p  p  g  h  t  c  s  x  w  z  "  // U+8200
-    "d  c  s  y  f  p  t  f  b  c  h  f  bp b  l  z  j  c  l  z  z  d  b  x  g  c  x  l  q  p  x  k  "  // U+8220
-    "f  z  f  l  s  y  l  t  y  w  b  m  n  j  h  s  k  b  m  d  d  b  c  y  s  c  c  l  d  x  y  c  "  // U+8240
-    "d  d  q  l  y  j  j  h  m  q  l  l  c  s  g  l  j  j  s  y  fb p  y  y  c  c  y  l  t  j  ay n  "  // U+8260
-    "t  j  j  p  w  y  c  m  m  g  q  yx y  sxqqx d  h  q  mwhz  h  s  z  x  pb f  t  w  w  z  q  s  "  // U+8280
-    "w  q  r  f  k  jg lh xz j  q  q  y  f  bp r  x  j  h  h  f  w  j  g  z  y  q  a  c  m  y  f  r  "  // U+82A0
-    "h  c  y  y  b  y  q  w  l  p  e  x  c  c  z  s  t  y  r  l  t  st d  m  q  l  y  kh m  b  bp g  "  // U+82C0
-    "m  y  y  jq p  r  kghn  n  b  b  stcx  y  x  b  h  y  z  d  j  d  n  g  h  p  m  f  s  g  b  w  "  // U+82E0
-    "f  z  m  f  jq m  m  b  cz m  z  zd c  j  j  l  c  n  y  x  y  q  g  m  l  r  y  g  qx c  c  y  "  // U+8300
-    "h  z  l  w  j  g  c  jc c  g  g  mh c  j  j  f  y  z  z  j  h  y  c  f  r  r  c  m  t  z  q  z  "  // U+8320
-    "x  h  f  q  g  d  j  x  c  cz j  e  a  q  c  r  j  ty hk p  l  j  l  s  z  d  j  r  b  c  q  h  "  // U+8340
-    "jq d  z  r  hx xy l  y  xq j  s  y  m  h  z  y  d  w  l  d  f  r  y  h  b  b  y  d  t  s  s  c  "  // U+8360
-    "c  w  b  x  g  l  pf z  m  lc z  z  t  q  s  s  c  p  j  m  m  x  j  c  sx j  y  t  y  c  gw h  "  // U+8380
-    "y  c  j  w  s  n  s  x  l  fp e  m  w  j  n  m  k  l  l  s  w  t  x  h  y  y  y  g  c  m  m  c  "  // U+83A0
-    "wy j  d  q  d  j  z  g  l  l  j  w  j  n  k  hg p  z  g  g  f  l  c  c  s  c  z  m  c  b  l  t  "  // U+83C0
-    "b  h  b  q  j  x  q  d  j  pb d  j  q  t  g  h  g  l  f  q  a  w  b  z  y  jz j  l  t  s  t  d  "  // U+83E0
-    "h  q  h  c  t  c  b  c  h  f  l  q  m  p  w  d  s  h  y  y  t  q  w  c  n  z  t  j  t  l  b  y  "  // U+8400
-    "p  b  p  d  y  y  y  x  s  q  k  x  w  y  y  f  l  x  x  n  c  w  c  x  y  b  m  a  e  l  y  k  "  // U+8420
-    "k  j  m  z  z  z  b  r  x  y  a  q  j  f  l  j  p  f  h  h  h  y  t  zc z  x  rs g  q  q  m  h  "  // U+8440
-    "s  pb g  dz z  j  w  b  w  p  j  h  z  j  d  y  sj c  q  w  z  k  t  h  x  s  q  l  z  y  y  m  "  // U+8460
-    "y  s  d  z  g  r  x  c  k  k  h  j  l  w  p  y  s  y  s  c  s  y  z  l  r  m  l  q  s  y  l  j  "  // U+8480
-    "x  b  c  x  t  l  h  d  q  z  p  c  y  c  y  k  p  p  pb n  s  x  f  y  z  j  j  r  c  e  m  h  "  // U+84A0
-    "s  z  m  s  x  l  x  g  l  r  w  g  c  s  t  l  r  s  x  b  y  g  b  z  g  z  t  c  p  l  d  j  "  // U+84C0
-    "l  s  l  y  l  y  m  d  t  m  t  c  p  a  l  c  x  p  q  j  c  j  w  t  c  y  y  z  l  b  l  x  "  // U+84E0
-    "b  z  l  q  m  y  l  j  bp g  h  d  s  l  s  s  d  m  x  mw b  d  c  z  s  x  wy h  a  m  l  c  "  // U+8500
-    "z  cs p  j  m  c  n  h  j  y  j  ny s  y  g  c  h  s  k  q  m  z  z  q  d  l  l  k  a  bp l  w  "  // U+8520
-    "j  q  s  fb m  o  c  d  x  jq rj r  l  y  q  c  h  j  m  y  b  y  q  l  r  h  e  t  f  j  z  f  "  // U+8540
-    "r  f  k  s  r  y  x  f  j  d  w  d  s  x  x  l  w  s  q  j  y  s  l  y  x  w  j  h  s  n  l  x  "  // U+8560
-    "y  ya x  h  b  h  a  w  h  h  j  c  x  w  m  y  l  j  c  s  q  l  k  y  d  t  t  x  b  z  s  x  "  // U+8580
-    "f  d  x  g  x  s  j  h  h  s  x  x  y  b  s  s  x  d  p  w  n  c  m  r  p  t  jq z  c  z  e  n  "  // U+85A0
-    "y  g  c  x  q  f  j  x  k  j  b  d  m  l  j  cz m  q  q  x  l  o  x  s  l  y  x  x  l  y  l  l  "  // U+85C0
-    "j  d  z  b  t  y  m  h  b  f  s  t  t  q  q  w  l  h  o  g  y  b  l  s  c  a  l  z  x  q  l  h  "  // U+85E0
-    "t  w  r  r  q  h  l  s  t  m  y  p  y  x  j  j  x  m  q  s  j  p  nb b  r  y  x  y  j  l  l  y  "  // U+8600
-    "q  y  l  t  h  y  l  q  y  f  m  h  k  l  j  d  m  l  l  h  f  z  w  k  z  h  l  j  m  l  h  l  "  // U+8620
-    "j  k  l  j  s  t  l  q  x  y  l  m  b  h  h  l  n  lb s  x  q  c  h  x  c  f  x  x  l  h  y  h  "  // U+8640
-    "j  j  g  b  y  z  z  k  b  x  s  ch q  d  j  q  d  s  x  j  z  s  y  hg z  hjgh  m  g  s  xh c  "  // U+8660
-    "s  y  m  x  f  e  b  c  q  w  w  r  bpfp  y  y  j  q  t  y  q  ct y  j  h  q  q  z  y  h  m  w  "  // U+8680
-    "f  f  h  g  z  f  r  j  f  c  d  b  x  n  d  q  y  z  p  c  y  h  h  j  l  f  r  z  g  p  p  x  "  // U+86A0
-    "z  d  b  b  g  z  qj sytt  l  g  d  g  y  l  c  q  m  g  c  h  h  m  f  y  wj l  z  y  x  k  j  "  // U+86C0
-    "l  y  p  q  hges  y  w  m  q  q  g  q  z  m  l  z  j  n  s  q  x  j  q  sx y  j  t  c  b  ey h  "  // U+86E0
-    "s  x  f  s  s  f  x  z  w  f  l  l  b  c  y  y  j  d  yd t  d  ty h  w  z  s  f  j  m  q  q  y  "  // U+8700
-    "j  lzqm  q  s  x  l  l  d  t  t  k  h  h  y  b  f  p  w  d  y  y  s  q  q  r  n  q  w  l  g  w  "  // U+8720
-    "d  e  b  d  w  c  y  y  g  c  d  l  k  j  xh t  m  x  m  y  j  s  x  h  y  b  r  w  f  y  m  w  "  // U+8740
-    "f  r  x  y  qy m  xh y  s  c  t  z  z  t  f  y  k  m  l  d  h  q  dt l  w  y  q  n  l  c  r  y  "  // U+8760
-    "j  b  l  p  s  x  c  x  y  w  l  s  b  r  r  j  w  x  h  q  y  b  h  t  y  d  n  h  h  g  m  m  "  // U+8780
-    "y  w  y  t  z  c  s  q  m  t  s  s  c  c  d  a  l  w  z  t  c  p  q  p  y  j  l  l  q  z  y  j  "  // U+87A0
-    "s  w  x  w  z  z  m  m  g  l  m  x  c  l  m  x  c  z  m  x  m  z  s  q  t  z  p  p  j  q  b  l  "  // U+87C0
-    "p  g  x  j  z  h  f  l  j  j  h  y  c  j  s  n  x  w  c  x  s  c  c  d  l  x  s  y  j  d  c  q  "  // U+87E0
-    "c  x  s  l  q  y  c  l  z  x  l  z  z  x  m  x  q  r  j  m  h  r  h  z  j  p  h  m  f  l  j  l  "  // U+8800
-    "m  l  c  l  q  n  l  d  x  z  l  l  l  f  y  p  n  g  j  y  s  x  c  q  q  d  c  m  q  j  z  z  "  // U+8820
-    "x  h  n  p  n  x  z  m  e  k  m  x  xh y  k  y  q  l  x  s  x  t  x  j  x  y  h  w  d  c  w  d  "  // U+8840
-    "z  h  q  y  y  b  g  y  b  c  y  s  c  f  g  f  sc j  n  z  d  y  z  z  j  z  x  r  z  r  q  j  "  // U+8860
-    "j  y  m  c  a  n  h  r  j  t  l  d  b  pb y  z  b  s  tz j  h  x  x  z  y  p  b  d  wm f  g  z  "  // U+8880
-    "z  r  p  y  m  t  n  g  x  z  q  bp y  x  m  b  b  f  c  c  k  r  j  qj j  b  j  e  g  r  z  g  "  // U+88A0
-    "y  c  l  k  x  z  d  x  k  k  n  s  j  k  c  l  j  s  p  g  y  y  z  l  q  q  j  y  b  z  s  s  "  // U+88C0
-    "q  l  l  l  k  j  f  c  bp k  t  y  l  c  c  c  d  b  l  sc pf p  f  y  l  g  y  d  tx z  j  y  "  // U+88E0
-    "q  g  g  k  q  t  t  f  c  x  b  d  k  d  x  x  h  y  b  b  f  y  t  y  h  b  cz l  p  d  y  t  "  // U+8900
-    "g  d  h  r  y  rn n  j  s  b  t  c  s  n  y  j  q  h  k  l  l  l  z  s  l  y  d  x  x  w  b  c  "  // U+8920
-    "j  q  s  b  x  b  f  j  z  j  c  j  d  z  f  b  x  x  b  r  m  l  a  z  g  c  s  n  c  l  b  j  "  // U+8940
-    "d  s  t  b  l  f  r  z  d  s  w  s  b  x  b  c  l  l  x  x  l  z  d  j  z  s  j  p  y  l  y  x  "  // U+8960
-    "x  y  f  tq f  f  f  b  h  j  j  jx g  b  y  g  j  p  m  m  m  m  s  s  c  l  j  m  t  l  y  z  "  // U+8980
-    "j  x  s  w  x  t  y  l  e  d  q  p  j  m  y  g  q  z  j  g  d  j  l  q  j  w  j  q  l  l  s  d  "  // U+89A0
-    "g  jx g  y  g  m  s  c  l  j  j  x  d  t  y  g  j  q  jlgq  j  c  j  z  c  j  g  d  z  d  s  h  "  // U+89C0
-    "q  g  s  jx g  g  c  j  h  q  x  s  n  j  l  z  z  b  x  h  s  g  z  x  c  x  y  l  j  x  y  x  "  // U+89E0
-    "y  y  d  f  q  q  j  h  j  f  x  d  h  c  t  x  j  y  r  x  y  s  q  t  j  x  y  e  f  y  y  s  "  // U+8A00
-    "s  y  x  j  x  n  c  y  z  x  f  x  c  s  y  s  z  x  y  y  s  c  h  s  h  x  z  z  z  g  z  z  "  // U+8A20
-    "z  g  f  j  d  l  d  y  l  n  p  z  g  y  j  y  z  y  y  q  z  p  b  x  q  b  d  z  t  z  c  z  "  // U+8A40
-    "y  x  x  y  h  h  s  c  x  s  h  c  g  g  q  h  j  h  g  x  w  s  z  t  m  zd m  e  h  y  x  g  "  // U+8A60
-    "e  b  t  y  l  z  k  k  w  y  t  j  z  r  c  l  e  k  e  s  t  d  b  c  y  k  q  q  s  a  y  x  "  // U+8A80
-    "c  j  x  w  w  g  s  b  h  j  s  z  s  d  h  c  s  j  k  q  c  x  s  w  x  f  c  t  y  n  y  dt "  // U+8AA0
-    "p  z  c  c  z  j  q  t  z  w  j  q  d  z  z  z  q  z  l  j  c  h  l  s  b  h  p  y  d  x  p  s  "  // U+8AC0
-    "x  s  h  h  e  z  d  x  f  p  t  j  q  y  z  z  x  h  y  a  x  n  c  f  z  y  y  h  x  g  n  q  "  // U+8AE0
-    "m  y  w  x  t  z  s  j  p  k  h  h  g  y  m  x  m  x  q  c  x  t  s  b  c  q  s  j  y  x  h  t  "  // U+8B00
-    "y  y  l  y  b  c  q  l  m  m  s  z  m  j  z  j  l  l  c  o  g  x  z  a  a  j  z  y  h  j  m  c  "  // U+8B20
-    "h  h  c  x  z  s  x  z  d  z  n  l  e  y  j  j  z  j  b  h  z  w  z  z  sz q  t  z  p  s  x  z  "  // U+8B40
-    "t  d  s  x  j  j  j  z  n  y  a  z  p  h  h  y  y  s  r  n  q  d  t  h  z  h  a  y  j  y  j  h  "  // U+8B60
-    "d  z  x  z  l  s  w  c  l  y  b  z  y  e  c  w  c  y  c  r  y  l  c  x  n  h  z  y  d  z  y  d  "  // U+8B80
-    "y  j  d  f  r  j  j  h  t  r  s  q  t  x  y  x  j  r  j  h  o  j  y  n  x  e  l  x  s  f  s  f  "  // U+8BA0
-    "j  z  g  h  p  z  sz x  z  s  z  d  z  c  q  z  b  y  y  k  l  s  g  s  j  h  c  z  s  h  d  g  "  // U+8BC0
-    "q  g  x  y  z  g  x  c  h  x  z  j  w  y  q  w  g  y  h  k  sy s  e  q  z  z  n  d  z  f  k  w  "  // U+8BE0
-    "y  s  s  dt c  l  z  s  t  s  y  m  c  d  h  j  x  x  y  w  e  y  x  c  z  a  y  d  m  p  x  m  "  // U+8C00
-    "d  s  x  y  b  s  q  m  j  m  z  j  m  t  z  q  l  p  j  y  q  z  c  gylq  h  x  j  h  h  h  x  "  // U+8C20
-    "x  h  l  h  d  l  d  j  qk sc l  d  w  b  s  x  f  z  z  y  y  s  c  h  t  y  t  y  j  b  h  e  "  // U+8C40
-    "c  x  h  j  k  g  j  f  x  b  h  yxsz  j  f  x  b  w  h  b  d  z  f  y  z  b  c  a  p  n  p  g  "  // U+8C60
-    "n  y  d  m  s  x  h  k  h  hm m  a  m  l  n  b  y  j  t  m  p  x  y  j  m  c  t  h  j  b  z  y  "  // U+8C80
-    "f  c  g  t  y  h  w  p  h  f  t  g  z  z  e  z  s  b  z  e  g  p  b  m  d  s  k  f  t  y  c  m  "  // U+8CA0
-    "h  b  l  l  h  g  p  z  j  x  z  j  g  z  j  y  x  z  s  b  b  q  s  c  z  z  l  z  c  c  s  t  "  // U+8CC0
-    "p  g  x  m  j  s  f  t  c  c  z  j  z  d  j  x  c  y  b  z  l  f  c  j  s  y  z  f  g  s  z  l  "  // U+8CE0
-    "y  b  c  w  z  z  b  y  z  d  z  y  p  s  w  y  j  g  x  z  b  d  s  y  s  x  l  g  z  b  z  f  "  // U+8D00
-    "y  g  c  z  x  b  z  h  z  f  t  p  b  g  z  g  e  j  b  s  t  g  k  d  m  f  h  y  z  z  jg h  "  // U+8D20
-    "z  l  l  z  z  g  j  q  z  l  s  f  d  j  s  s  c  b  z  g  p  d  l  f  z  f  z  s  z  y  z  y  "  // U+8D40
-    "z  s  y  g  c  x  sc n  t  x  c  hs c  z  x  t  z  z  l  j  f  z  gq q  s  q  y  x  z  j  q  c  "  // U+8D60
-    "c  cznc  d  jq ct d  x  z  j  yh q  j  c  c  g  x  z  t  d  l  g  s  c  x  z  s  y  j  j  q  tzc"  // U+8D80
-    "c  c  l  qczd  q  z  t  q  c  h  q  q  j  z  t  e  z  z  zj p  b  k  k  d  j  f  c  j  f  z  t  "  // U+8DA0
-    "y  b  q  y  q  t  t  y  n  l  m  b  dt k  t  j  c  pb q  z  j  d  z  f  p  j  s  b  n  j  l  g  "  // U+8DC0
-    "y  j  d  x  j  d  z  q  k  z  g  q  k  x  c  l  p  z  j  td c  j  d  q  b  x  d  j  j  j  s  t  "  // U+8DE0
-    "c  j  n  x  b  x  c  m  s  l  y  j  c  q  m  t  j  q  w  w  c  j  j  n  j  n  l  l  l  h  j  c  "  // U+8E00
-    "w  q  td b  z  q  y  c  z  ck z  p  z  z  d  z  y  d  d  c  y  z  d  z  c  c  j  g  t  j  f  z  "  // U+8E20
-    "d  p  r  n  td c  t  j  d  c  qx t  q  n  d  t  j  n  mp l  z  b  c  l  l  c  t  d  s  x  k  j  "  // U+8E40
-    "z  q  dz pm z  l  b  z  n  b  t  j  d  c  x  f  c  z  dczb  cj c  j  j  l  t  q  jq p  l  d  c  "  // U+8E60
-    "g  z  d  b  b  z  j  c  q  d  c  j  w  y  n  l  l  z  l  z  c  c  d  w  l  l  x  w  z  l  x  r  "  // U+8E80
-    "s  n  t  q  j  c  c  x  k  j  l  sj g  d  f  q  t  d  d  g  l  r  l  a  j  j  t  k  l  y  m  k  "  // U+8EA0
-    "q  l  l  d  z  y  t  d  y  y  cj y  g  j  w  y  x  d  x  f  r  s  k  s  t  c  d  e  n  q  m  r  "  // U+8EC0
-    "k  q  z  h  h  q  k  d  l  d  a  z  f  k  y  p  b  g  g  p  z  r  e  b  z  z  y  k  y  z  s  p  "  // U+8EE0
-    "e  g  j  j  g  h  k  q  z  z  z  s  l  y  s  y  w  y  z  w  f  q  z  n  l  z  z  l  z  h  w  c  "  // U+8F00
-    "g  k  y  p  q  g  n  p  g  b  l  p  l  r  r  j  y  x  c  c  c  g  y  h  s  f  z  f  w  b  z  y  "  // U+8F20
-    "w  t  g  z  x  y  l  j  c  z  w  h  x  z  j  z  b  l  f  f  l  g  s  k  h  y  j  z  e  y  j  h  "  // U+8F40
-    "l  p  l  l  l  l  cj ygzg  x  d  r  z  e  l  r  h  g  k  l  z  z  y  h  z  l  y  q  s  z  z  j  "  // U+8F60
-    "z  q  l  j  z  f  l  n  b  h  g  w  l  c  z  c  f  j  w  s  p  y  x  nz l  z  l  x  g  c  c  pbm"  // U+8F80
-    "z  b  l  l  c  x  b  b  bp b  x  b  b  c  b  b  c  r  n  n  c  c  c  y  r  b  b  s  y  l  dt c  "  // U+8FA0
-    "g  q  y  y  q  x  y  g  m  q  z  w  t  z  y  d  y  j  h  y  f  w  d  e  hf z  d  j  y  w  l  c  "  // U+8FC0
-    "c  n  t  z  y  j  j  c  d  e  d  p  z  dy z  t  s  t  q  j  h  d  y  m  b  j  n  y  j  zdtl  x  "  // U+8FE0
-    "t  s  sk t  p  h  n  d  j  x  x  b  y  x  q  ts zdtq  d  d  t  j  t  dzty  z  t  gk w  s  cy s  "  // U+9000
-    "zc q  fp l  s  h  l  g  l  b  c  j  b  h  d  l  y  z  j  y  c  k  w  t  y  d  y  l  b  n  yd d  "  // U+9020
-    "s  dqxs  y  c  c  t  yo s  z  y  y  e  b  g  e  x  h  q  d  d  w  n  yw g  y  c  l  x  t  d  c  "  // U+9040
-    "y  s  t  q  m  y  g  z  a  s  c  c  s  z  z  d  d  l  c  c  l  z  r  q  x  y  y  e  l  j  s  b  "  // U+9060
-    "y  m  x  s  h  z  t  e  m  b  b  l  l  y  y  l  l  ye t  ds q  y  s  h  y  m  r  q  x  k  f  k  "  // U+9080
-    "b  f  xg n  x  s  b  y  c  h  xysb  w  j  y  h  t  q  b  p  b  s  b  w  d  z  y  l  k  g  z  s  "  // U+90A0
-    "k  y  g  h  q  z  j  hx h  x  j  x  g  n  l  j  k  z  l  y  y  c  d  x  l  f  w  f  g  hs l  j  "  // U+90C0
-    "g  j  y  b  x  b  l  y  bp x  q  p  q  g  z  t  z  p  l  n  cl y  b  x  d  j  y  q  y  d  y  m  "  // U+90E0
-    "r  b  e  s  j  y  y  h  k  x  x  s  t  m  x  r  c  z  z  y  w  x  y  h  y  b  m  c  f  l  y  z  "  // U+9100
-    "h  q  y  z  m  q  x  d  b  x  b  z  w  z  m  s  l  p  d  m  y  c  k  f  m  z  k  l  z  c  y  j  "  // U+9120
-    "y  c  cz l  h  x  f  z  l  y  d  q  z  p  z  y  g  y  j  y  z  m  z  x  d  z  f  y  f  y  t  t  "  // U+9140
-    "q  t  cz h  g  s  pf c  z  m  l  c  c  y  tdcz  x  j  c  y  t  j  m  k  s  l  p  z  h  y  s  n  "  // U+9160
-    "w  l  l  y  t  p  z  c  t  z  z  cz k  t  x  d  h  x  xcjt  q  c  y  p  k  s  m  qc c  c  y  y  "  // U+9180
-    "a  z  h  t  j  p  c  y  l  z  l  y  j  b  j  x  t  fp n  y  l  j  y  y  n  r  x  c  y  l  m  m  "  // U+91A0
-    "n  x  j  s  m  y  b  c  s  y  s  s  l  zc ys l  xl j  j  q  y  l  d  z  d  p  q  b  f  z  z  b  "  // U+91C0
-    "l  f  n  d  s  q  k  c  z  f  h  h  h  g  q  m  r  d  s  x  y  c  s  t  x  n  q  q  j  p  y  j  "  // U+91E0
-    "b  f  c  x  d  y  q  f  p  n  x  e  j  d  g  y  q  b  s  r  c  n  f  y  y  q  p  g  h  y  j  d  "  // U+9200
-    "y  z  x  g  r  h  t  k  y  l  e  q  d  z  n  t  s  m  g  k  l  b  s  g  b  p  y  s  z  b  y  t  "  // U+9220
-    "j  z  s  s  z  j  c  s  s  x  z  b  h  b  s  cj s  b  z  c  z  p  t  q  f  z  l  q  f  l  y  p  "  // U+9240
-    "y  b  b  j  g  s  z  m  x  x  d  j  m  t  h  y  s  k  k  b  j  t  x  h  j  c  e  l  b  s  m  j  "  // U+9260
-    "y  j  z  c  x  t  m  l  j  y  x  r  z  z  q  s  c  x  x  q  p  t  z  x  m  k  y  x  x  x  j  c  "  // U+9280
-    "l  j  p  r  m  y  y  g  a  d  y  s  k  q  l  s  a  d  h  r  s  k  q  x  z  x  z  t  c  g  h  z  "  // U+92A0
-    "t  l  m  l  w  x  y  b  w  s  y  c  d  b  h  j  h  c  f  c  w  z  s  x  h  y  t  k  z  l  x  q  "  // U+92C0
-    "s  h  l  y  c  z  j  x  t  m  p  l  p  r  c  g  l  t  b  z  z  t  l  z  j  c  y  j  g  d  t  c  "  // U+92E0
-    "l  g  l  p  l  l  q  p  j  m  z  p  a  p  x  y  z  l  k  k  t  k  d  n  c  z  z  b  n  z  cd t  "  // U+9300
-    "d  q  q  z  j  y  j  g  m  c  t  x  l  t  g  c  s  z  l  m  l  h  b  g  l  k  f  w  n  w  z  h  "  // U+9320
-    "d  x  p  h  l  f  m  k  y  d  l  g  x  d  t  w  z  f  r  j  e  j  c  t  z  h  y  d  x  y  k  s  "  // U+9340
-    "h  w  f  z  c  q  s  h  k  t  m  q  q  h  t  c  h  y  m  j  d  j  s  k  h  x  d  j  z  b  z  z  "  // U+9360
-    "x  y  m  p  a  j  q  m  s  d  b  x  l  s  k  l  y  y  n  w  r  t  s  q  l  s  c  b  p  d  b  s  "  // U+9380
-    "g  z  w  y  h  t  l  k  s  s  s  w  h  z  z  l  y  y  t  n  x  j  g  m  j  s  z  s  x  f  w  n  "  // U+93A0
-    "l  s  o  z  t  x  g  x  l  s  a  m  m  l  b  w  l  d  s  z  y  l  a  k  q  c  q  c  t  m  y  c  "  // U+93C0
-    "f  j  b  s  l  x  c  l  z  j  c  l  x  x  k  s  b  z  q  c  l  h  j  p  h  q  p  l  s  x  s  c  "  // U+93E0
-    "k  s  l  n  h  p  s  f  q  q  y  t  x  j  j  z  l  q  l  d  x  z  j  j  z  d  y  y  d  j  n  z  "  // U+9400
-    "p  t  f  c  d  s  k  j  f  s  l  j  h  y  l  z  q  j  z  l  b  t  h  y  d  g  dc j  f  d  b  y  "  // U+9420
-    "a  z  x  d  z  h  z  j  n  h  h  q  b  y  k  n  x  j  j  q  c  z  m  l  l  j  z  k  s  p  l  d  "  // U+9440
-    "s  c  l  b  b  l  x  k  l  e  l  x  j  l  b  j  y  c  x  j  x  g  c  n  l  c  q  p  l  z  l  z  "  // U+9460
-    "n  j  t  z  l  j  g  y  z  d  z  p  l  t  q  c  s  s  f  d  m  n  y  c  x  g  b  t  j  d  c  z  "  // U+9480
-    "n  b  g  b  q  y  q  j  w  g  k  f  h  td n  bp y  q  z  q  g  b  k  p  b  b  y  z  m  t  j  dt "  // U+94A0
-    "y  t  b  l  s  qy m  b  s  x  t  b  n  p  d  x  k  l  e  m  y  y  c  j  y  n  z  dc t  l  d  y  "  // U+94C0
-    "k  z  z  x  dt d  x  h  q  s  h  dy g  m  z  s  j  y  c  c  t  a  y  r  z  l  p  wy l  t  l  k  "  // U+94E0
-    "x  s  l  z  c  g  g  e  x  c  l  f  x  l  k  j  r  t  l  q  j  a  q  z  n  c  m  b  q  d  k  k  "  // U+9500
-    "c  x  g  l  c  z  j  z  x  j  h  p  tx d  j  j  m  z  q  y  k  q  s  e  c  q  z  d  s  h  h  a  "  // U+9520
-    "d  m  l  z  f  m  m  z  b  g  n  t  j  n  n  l  gh b  y  j  b  r  b  t  m  l  b  y  j  d  z  x  "  // U+9540
-    "l  ctxj  l  p  l  d  l  p  c  q  d  h  l  h  z  l  y  c  b  l  c  x  zc c  j  a  d  q  l  m  cz "  // U+9560
-    "m  m  s  s  h  m  y  b  h  b  s  k  k  b  h  r  s  x  xj j  m  x  s  d  z  n  z  p  x  l  b  b  "  // U+9580
-    "r  a  g  g  gh f  c  h  g  m  s  k  l  l  t  s  j  y  y  c  q  l  c  s  k  y  w  y  e  h  y  w  "  // U+95A0
-    "h  b  h  q  y  w  b  a  w  y  k  q  l  d  q  f  t  n  t  k  h  q  c  g  d  q  k  t  g  p  k  x  "  // U+95C0
-    "h  c  p  d  h  t  w  t  m  s  s  y  h  b  w  c  r  w  x  h  j  m  k  m  z  n  g  w  t  m  l  k  "  // U+95E0
-    "f  g  h  k  j  y  l  ds y  y  c  x  w  h  y  ey c  l  q  h  k  q  h  t  dt q  hk h  f  f  l  d  "  // U+9600
-    "x  q  w  g  z  y  y  d  e  s  b  p  k  y  ry z  p  j  f  y  y  z  j  c  e  q  d  z  z  dy l  ae "  // U+9620
-    "td t  bp b  fb j  l  l  c  x  d  l  m  jx s  d  xw e  g  y  g  s  j  q  x  c  f  b  x  s  s  z  "  // U+9640
-    "p  d  y  z  czsx  d  n  y  x  p  f  z  y  d  l  y  j  c  cz p  l  tydx  l  s  x  y  z  y  r  x  "  // U+9660
-    "c  y  y  s  dt y  l  w  w  n  d  sdta  h  j  s  y  g  y  h  grjy  w  kw ae x  t  j  z  d  a  x  "  // U+9680
-    "y  s  r  l  t  d  j  sz s  ay x  f  n  e  j  d  x  y  z  h  l  x  ldyl  l  z  h  z  s  j  n  y  "  // U+96A0
-    "q  y  q  q  x  y  j  gh h  z  g  j  c  y  j  c  h  z  l  y  c  d  s  h  w  s  g  c  z  y  j  x  "  // U+96C0
-    "c  l  l  n  x  z  j  j  y  y  x  n  f  s  m  w  f  p  y  l  c  y  l  l  a  b  w  d  d  h  w  d  "  // U+96E0
-    "xnrj  m  c  x  z  t  zs p  m  l  q  z  hs s  f  h  z  y  n  z  t  l  l  d  y  w  l  s  l  x  h  "  // U+9700
-    "y  m  m  y  l  m  b  w  w  k  y  x  y  a  d  t  xs y  l  l  d  j  p  y  bp p  w  f  x  j  m  m  "  // U+9720
-    "m  l  l  h  a  f  d  l  l  a  f  l  b  h  h  h  b  q  qj jl t  z  j  c  q  j  j  d  j  t  f  f  "  // U+9740
-    "k  m  m  m  b  y  t  h  y  gj d  c  q  r  d  d  w  r  q  j  x  n  b  y  st n  m  z  d  b  y  y  "  // U+9760
-    "t  b  j  h  p  y  b  y  g  t  j  xw a  a  h  g  q  d  q  t  m  y  s  t  qs x  k  b  t  s  b  k  "  // U+9780
-    "jq l  x  r  b  e  q  q  h  q  m  j  j  b  d  j  w  t  g  t  b  x  p  g  b  k  t  l  g  q  x  j  "  // U+97A0
-    "j  j  c  d  h  x  q  d  w  j  l  w  r  f  m  q  g  w  q  h  c  k  r  y  s  w  g  b  t  g  y  g  "  // U+97C0
-    "b  w  s  d  w  d  w  r  f  h  w  y  t  j  j  x  x  x  j  y  z  y  s  l  p  h  y  y  p  a  y  x  "  // U+97E0
-    "h  y  d  q  k  x  s  h  x  y  x  e  s  k  q  h  y  w  b  d  d  d  p  p  l  c  j  l  h  q  e  e  "  // U+9800
-    "w  x  k  s  y  y  h  d  y  p  l  f  j  t  h  k  j  l  t  c  y  y  h  h  jg t  t  p  l  t  z  z  "  // U+9820
-    "c  d  l  t  h  q  k  c  x  q  y  s  t  e  e  y  w  k  y  z  y  x  x  y  y  s  d  d  j  k  l  l  "  // U+9840
-    "p  w  m  c  y  h  q  g  x  y  h  c  r  m  b  x  p  l  l  n  q  y  d  q  h  x  s  x  x  w  g  d  "  // U+9860
-    "q  b  s  h  y  l  l  p  jg jx j  t  hg y  j  k  y  p  h  t  h  y  y  k  t  y  e  z  y  e  n  m  "  // U+9880
-    "d  s  h  l  cz r  p  q  f  b  g  f  x  z  b  s  b  t  l  g  x  s  j  b  s  w  y  y  s  k  s  f  "  // U+98A0
-    "l  x  l  p  p  l  b  b  b  l  b  s  f  x  f  y  z  b  s  j  s  s  y  l  p  b  b  f  f  f  f  sy "  // U+98C0
-    "s  c  j  d  s  t  z  s  x  t  r  y  j  c  y  f  f  s  y  t  y  z  b  j  t  b  c  t  s  b  s  d  "  // U+98E0
-    "h  r  t  j  j  b  y  t  c  x  y  j  e  y  l  x  cs b  n  e  b  j  d  s  y  s  y  h  g  s  j  z  "  // U+9900
-    "b  x  b  y  t  f  z  w  g  e  n  y  h  h  t  h  j  h  a  tx f  w  g  c  s  t  b  g  x  k  l  s  "  // U+9920
-    "t  y  w  m  t  m  b  y  x  j  s  k  z  s  c  d  y  j  r  c  y  t  w  x  z  f  h  m  y  m  c  x  "  // U+9940
-    "l  z  n  s  d  j  t  tx t  x  r  y  c  f  y  j  s  b  s  d  y  e  r  x  h  lg j  x  b  b  d  e  "  // U+9960
-    "y  n  j  g  h  x  g  cz k  g  s  c  y  m  b  l  x  j  m  s  z  n  s  k  g  x  f  b  n  b  b  t  "  // U+9980
-    "h  f  j  a  a  f  x  y  x  f  p  x  m  y  f  h  d  t  z  c  x  z  z  p  x  r  s  y  w  z  d  l  "  // U+99A0
-    "y  b  b  j  t  y  q  w  q  j  p  z  y  p  z  j  z  n  j  p  z  j  l  z  t  f  y  s  b  t  t  s  "  // U+99C0
-    "l  m  p  t  z  r  t  d  x  q  s  j  e  h  b  z  y  l  z  d  h  l  j  s  q  m  l  h  t  x  t  j  "  // U+99E0
-    "e  c  x  a  l  z  z  s  p  k  t  l  z  k  q  q  y  f  s  y  g  y  w  p  c  p  q  f  h  q  h  y  "  // U+9A00
-    "t  q  x  z  k  r  s  g  t  g  s  q  c  z  l  p  t  x  c  d  y  y  z  s  s  q  z  s  l  x  l  z  "  // U+9A20
-    "m  a  c  b  c  q  b  z  y  x  h  b  s  x  l  z  d  l  t  c  d  j  t  y  l  z  j  y  y  t  p  z  "  // U+9A40
-    "y  l  l  t  x  j  s  j  x  h  l  b  m  y  td x  c  q  r  b  l  z  s  s  f  j  z  z  t  n  j  y  "  // U+9A60
-    "dt x  m  y  j  h  l  h  p  b  l  c  y  x  q  j  q  q  k  z  z  s  c  p  z  k  s  w  a  l  q  s  "  // U+9A80
-    "bp l  c  c  z  j  s  x  g  w  w  w  y  g  y  a  t  j  b  b  c  t  d  k  hg q  h  k  g  t  g  p  "  // U+9AA0
-    "b  k  q  y  s  l  b  x  bp b  c  k  b  m  l  l  x  d  z  s  t  b  k  l  g  g  q  k  q  l  s  b  "  // U+9AC0
-    "k  k  d  f  x  r  m  d  k  b  f  t  p  z  f  r  t  b  b  m  f  e  r  q  g  x  k  j  p  z  s  s  "  // U+9AE0
-    "t  l  b  z  d  p  s  z  q  z  s  j  t  h  l  j  q  l  z  b  p  m  s  m  m  s  x  l  q  q  n  h  "  // U+9B00
-    "k  n  b  l  r  d  d  n  h  x  d  h  d  d  j  c  y  y  gl y  f  q  g  z  l  g  s  y  g  m  j  q  "  // U+9B20
-    "g  k  h  b  pbtm  x  y  x  l  y  t  q  w  l  w  g  c  p  b  m  j  x  c  y  z  y  d  r  j  b  h  "  // U+9B40
-    "t  d  j  x  e  e  s  h  t  m  j  s  b  y  p  l  w  h  l  z  f  f  n  y  p  m  h  x  q  h  p  l  "  // U+9B60
-    "t  b  q  p  f  b  c  w  j  d  b  y  g  p  n  x  t  b  f  z  j  g  s  d  d  t  j  s  h  x  e  a  "  // U+9B80
-    "w  z  z  y  l  l  t  t  y  b  w  j  k  g  x  g  h  l  f  k  x  d  j  t  m  s  z  s  q  y  n  z  "  // U+9BA0
-    "g  g  s  w  q  s  p  h  t  l  s  s  k  m  c  l  z  x  y  s  z  q  z  x  n  c  j  d  q  g  z  d  "  // U+9BC0
-    "l  f  n  y  k  l  j  c  j  l  l  z  l  m  z  z  n  h  y  d  s  s  h  t  h  x  z  l  z  z  b  b  "  // U+9BE0
-    "h  q  z  w  w  y  c  r  d  h  l  y  q  q  j  b  e  y  f  s  g  x  t  h  s  r  x  w  q  h  w  f  "  // U+9C00
-    "s  l  m  s  s  g  z  t  t  y  e  y  q  q  w  r  s  l  a  l  h  m  j  t  q  j  s  m  x  q  b  j  "  // U+9C20
-    "j  z  j  x  z  y  z  k  x  b  y  q  x  b  j  x  s  h  z  s  s  f  g  l  x  m  x  z  x  f  g  h  "  // U+9C40
-    "k  z  s  z  g  g  y  l  c  l  s  a  r  j  x  h  s  l  l  l  m  z  x  e  l  g  l  x  y  d  j  y  "  // U+9C60
-    "t  l  f  b  h  b  p  n  l  y  z  f  b  b  h  p  t  gx j  k  w  e  t  z  h  k  j  j  x  z  x  x  "  // U+9C80
-    "g  l  l  j  l  s  t  g  s  h  j  j  y  qz l  q  z  f  k  c  g  n  n  d  j  s  s  z  f  d  b  c  "  // U+9CA0
-    "t  w  w  s  e  q  f  h  q  j  b  s  a  q  t  g  y  p  j  l  b  x  b  m  m  y  w  x  g  s  l  z  "  // U+9CC0
-    "h  g  l  z  g  nd y  f  l  j  b  y  f  d  j  f  r  g  s  f  m  b  y  z  h  q  f  b  w  j  s  y  "  // U+9CE0
-    "f  y  j  j  p  h  z  b  y  y  z  f  f  w  o  d  g  r  l  m  f  t  m  l  b  z  g  y  c  q  x  c  "  // U+9D00
-    "d  j  y  g  z  y  y  y  y  t  y  t  y  d  w  e  g  a  z  y  h  x  j  l  z  y  t  h  l  r  m  g  "  // U+9D20
-    "r  j  x  z  c  l  h  n  e  l  j  j  t  h  t  b  w  j  y  b  j  j  b  x  j  j  t  j  t  e  e  k  "  // U+9D40
-    "h  w  s  l  j  p  l  p  s  f  a  z  p  q  q  b  d  l  q  j  j  t  y  y  q  l  y  z  k  d  k  s  "  // U+9D60
-    "q  j  y  y  j  z  l  d  q  c  g  j  j  y  z  j  s  y  c  m  r  a  q  t  h  t  e  j  m  f  c  t  "  // U+9D80
-    "y  h  y  p  k  m  h  y  c  w  j  d  c  f  h  y  y  x  w  s  h  c  t  x  r  l  j  g  j  s  h  c  "  // U+9DA0
-    "c  y  y  y  j  l  t  k  t  t  y  t  m  x  g  t  c  j  t  z  a  y  y  o  c  z  l  y  l  b  s  z  "  // U+9DC0
-    "y  w  j  y  t  s  j  y  h  b  y  s  h  f  j  l  y  g  j  x  x  t  m  z  y  y  l  t  x  x  y  p  "  // U+9DE0
-    "s  l  x  y  j  z  y  z  y  y  p  n  h  m  y  m  d  y  y  l  b  l  h  l  s  y  y  g  q  l  l  nd "  // U+9E00
-    "j  j  y  m  s  o  y  c  b  z  g  d  l  y  x  y  l  c  q  y  x  t  s  z  e  g  x  h  z  g  l  h  "  // U+9E20
-    "w  b  l  j  gh e  y  x  t  w  q  m  a  k  b  p  q  c  g  y  s  h  h  e  gh q  c  m  w  y  y  w  "  // U+9E40
-    "l  j  y  j  h  y  y  z  l  l  j  j  y  l  h  z  y  h  m  g  s  l  j  l  j  x  c  j  j  y  c  l  "  // U+9E60
-    "y  c  j  pb c  p  z  jq z  j  m  m  y  l  c  j  l  n  q  l  j  jq j  l  x  x  j  m  l  s  z  l  "  // U+9E80
-    "j  q  l  y  c  m  m  h  c  f  m  m  f  p  q  q  m  f  x  l  q  m  c  f  f  q  m  m  m  m  h  m  "  // U+9EA0
-    "z  n  f  h  h  j  g  t  t  h  h  k  h  s  l  n  c  h  h  y  q  d  x  t  m  m  q  d  c  y  d  y  "  // U+9EC0
-    "x  y  q  m  y  q  y  l  d  d  c  y  y  y  d  a  z  d  c  y  m  z  y  d  l  z  f  f  f  m  m  y  "  // U+9EE0
-    "c  q  c  w  z  z  m  a  b  t  b  y  c  t  dz m  n  d  z  g  g  d  f  t  y  p  c  g  q  y  t  t  "  // U+9F00
-    "s  s  f  f  w  b  d  t  z  q  s  s  y  s  t  w  j  j  h  j  y  t  s  x  x  y  l  b  y  q  h  w  "  // U+9F20
-    "w  h  x  e  z  x  w  z  n  n  qjzz  j  z  j  j  qj j  c  c  c  h  y  y  x  b  z  x  c  c  y  j  "  // U+9F40
-    "t  l  l  c  q  x  k  n  j  y  c  y  y  c  y  n  z  z  q  y  y  o  e  w  y  c  z  d  c  j  y  c  "  // U+9F60
-    "c  h  y  j  l  b  t  z  ky y  c  q  w  l  p  g  p  y  l  l  g  k  d  l  d  l  g  k  gjqq  b  gjq"  // U+9F80
-    "y  c  h  j  x  y  "  // U+9FA0
+    "y  dz k  q  s  x  h  wm z  s  s  x  j  bf y  m  g  c  c  z  qjcp  s  s  q  b  y  c  d  s  c  d  "   // U+4E00
+    "q  l  d  y  l  y  b  s  g  j  g  y  q  z  j  j  f  g  cgqc  l  z  z  b  w  d  w  z  j  l  j  p  "   // U+4E20
+    "f  y  y  na w  j  j  t  my y  y  z  w  z  h  f  ly y  p  p  q  h  g  c  cs yj y  y  mn j  q  y  "   // U+4E40
+    "x  x  g  j  x  h  s  d  s  j  n  j  j  s  m  h  m  l  z  r  x  y  f  s  n  g  s  y  c  z  qg z  "   // U+4E60
+    "g  g  l  l  y  j  l  m  yz z  s  sz e  c  ywxky y  y  h  q  w  j  s  s  g  g  y  xs y  q  y  jq "   // U+4E80
+    "t  w  kg d  j  hj y  c  hxpm  y  x  j  t  l  x  j  y  q  b  y  x  d  l  d  mw r  r  j  j  w  y  "   // U+4EA0
+    "s  r  l  d  z  jfnp  cqjb  z  j  jg b  r  c  f  s  l  b  c  z  s  t  z  f  x  x  t  h  t  r  q  "   // U+4EC0
+    "g  gy b  d  l  ys c  c  s  c  y  m  m  r  f  c  ya q  z  p  w  w  jm j  y  f  c  rl w  fb d  fp "   // U+4EE0
+    "z  q  p  y  d  d  w  y  x  k  y  j  a  w  jzqf  f  x  j  p  d  f  t  zy y  h  hk y  c  y  s  w  "   // U+4F00
+    "cz c  y  xq s  c  l  c  x  x  w  z  z  x  n  bm g  n  n  x  bp x  l  z  s  q  cs b  s  jgqp  y  "   // U+4F20
+    "s  y  z  dt h  m  dtyz  b  q  b  z  c  wl d  z  z  y  y  tbcz  h  b  t  s  ytxy  fb z  g  n  t  "   // U+4F40
+    "n  x  q  y  w  q  s  k  b  p  h  h  l  x  g  y  bm f  m  j  en b  j  h  h  g  q  t  j  c  y  s  "   // U+4F60
+    "x  s  t  k  z  g  l  y  c  k  g  l  y  s  m  z  x  y  a  l  m  e  l  dt c  c  x  g  z  y  r  c  "   // U+4F80
+    "x  s  d  l  t  jy z  cz q  k  c  n  n  j  w  h  j  c  z  z  c  q  l  j  s  t  s  t  b  n  x  bp "   // U+4FA0
+    "t  y  x  c  e  q  x  g  k  w  jsdy  f  l  z  qx l  y  h  j  q  s  p  s  f  x  l  fm p  b  ys qs "   // U+4FC0
+    "x  xs x  y  d  c  c  z  y  l  l  l  s  j  x  f  h  j  x  p  j  b  ct f  f  y  ay b  y  x  b  h  "   // U+4FE0
+    "c  z  b  j  y  c  l  w  l  c  z  g  g  bp t  s  s  m  d  t  j  c  x  p  tc h  yj q  t  g  jl j  "   // U+5000
+    "s  c  j  f  z  k  j  z  j  q  n  l  z  w  l  s  l  h  d  z  b  w  j  n  c  j  z  y  z  s  q  n  "   // U+5020
+    "y  c  q  y  r  z  c  jxgj  w  y  b  r  t  w  p  y  f  t  w  e  x  c  s  k  d  z  c  t  b  x  h  "   // U+5040
+    "y  z  cq y  y  j  x  z  c  f  b  z  z  m  j  y  x  x  cs d  c  z  o  t  t  b  z  l  j  w  f  c  "   // U+5060
+    "gk s  z  s  x  f  y  r  l  n  y  j  m  bp d  t  h  j  x  s  q  j  c  c  s  b  x  y  y  t  s  y  "   // U+5080
+    "f  b  j  d  z  t  g  b  c  n  c  l  c  y  z  z  b  s  a  cz y  z  z  s  c  j  c  s  h  z  q  y  "   // U+50A0
+    "d  x  l  b  p  j  l  l  m  q  x  t  y  d  z  x  s  q  j  t  z  p  x  l  c  g  l  q  c  c  w  j  "   // U+50C0
+    "b  h  c  t  d  jy j  sc f  x  j  e  j  j  tz l  b  g  x  s  x  j  m  y  j  j  q  p  f  z  a  s  "   // U+50E0
+    "y  j  n  c  y  d  j  x  k  j  c  d  j  s  z  c  b  a  r  t  c  c  l  n  j  q  m  w  n  q  n  c  "   // U+5100
+    "l  l  l  k  b  y  b  z  z  s  y  h  q  c  l  t  w  l  c  c  r  s  h  l  l  z  n  t  y  l  n  er "   // U+5120
+    "w  y  z  y  xk c  z  x  x  g  d  k  d  mw t  c  e  dr ernj  tc s  y  y  s  s  d  q  d  f  m  s  "   // U+5140
+    "d  b  j  l  h  r  w  n  q  l  y  b  g  l  x  h  l  gh t  g  x  b  qj j  dt zc f  y  j  s  j  y  "   // U+5160
+    "j  c  j  m  r  nr y  m  g  rndc  j  cz z  g  j  m  z  m  g  x  m  m  r  y  x  k  j  n  y  m  s  "   // U+5180
+    "g  m  z  j  y  m  k  l  f  x  m  b  d  t  g  fp bn h  c  j  h  k  y  l  p  f  m  d  x  l  q  j  "   // U+51A0
+    "jc s  m  t  q  g  z  s  j  l  q  d  l  d  g  j  y  c  a  l  c  m  z  c  s  d  j  l  l  n  x  d  "   // U+51C0
+    "j  f  f  f  f  j  c  z  f  m  z  f  f  p  f  k  h  k  g  d  p  q  x  k  t  aw c  j  d  h  h  z  "   // U+51E0
+    "d  d  d  r  r  c  fb q  y  j  k  q  c  c  w  j  d  x  hg w  j  l  y  l  l  z  g  c  f  c  q  d  "   // U+5200
+    "s  m  l  z  p  b  j  j  pb l  s  b  c  j  g  g  d  c  k  k  d  e  z  s  qx sc cq k  j  g  c  g  "   // U+5220
+    "k  d  j  t  j  l  l  z  y  c  xqsk  l  qj sc c  g  j  c  l  t  f  p  c  q  c  z  g  w  b  j  d  "   // U+5240
+    "q  sy d  j  j  bp y  j  h  s  j  d  d  w  g  fp s  j  g  d  k  c  c  c  t  l  l  p  s  p  k  jc "   // U+5260
+    "g  q  j  h  z  z  l  j  p  l  g  j  g  j  j  t  h  j  j  y  j  z  c  j  m  l  z  l  y  q  b  g  "   // U+5280
+    "j  w  m  l  j  k  x  z  d  zc n  j  q  s  y  z  m  l  j  l  l  j  k  y  w  x  m  k  j  l  h  s  "   // U+52A0
+    "k  j  g  b  m  c  l  y  y  m  k  x  j  q  l  b  m  c  l  k  m  d  x  x  k  w  y  x  w  s  l  mb "   // U+52C0
+    "l  p  s  j  q  j  cj q  x  y  j  f  j  t  j  d  x  m  x  x  l  l  c  r  q  b  szdy  j  b  g  wm "   // U+52E0
+    "yj w  x  g  g  bpfc  y  x  p  j  t  g  p  e  p  f  g  d  j  g  b  h  b  n  sc f  j  y  z  j  k  "   // U+5300
+    "j  kw h  x  q  f  g  q  z  k  f  h  y  g  k  h  d  g  l  l  s  d  j  j  x  p  qo y  k  y  b  nt "   // U+5320
+    "qo s  x  q  n  s  z  s  w  h  bp s  x  w  h  x  w  bp zc z  x  dcsm  n  d  j  b  s  bp k  bp b  "   // U+5340
+    "zt kq l  y  lx x  g  w  x  j  j  w  a  q  z  m  y  w  s  j  q  lk c  jqgx  x  j  q  w  j  e  q  "   // U+5360
+    "x  s  cahw  e  t  l  z  h  l  y  y  y  s  d  z  p  y  q  y  z  cs pm t  lc s  h  t  z  c  f  y  "   // U+5380
+    "c  y  x  y  l  j  sx d  c  j  j  a  g  y  s  l  c  l  l  y  y  y  s  g  l  r  q  q  e  l  d  x  "   // U+53A0
+    "z  s  cs cs c  c  a  d  y  c  j  y  s  f  s  g  b  f  r  s  s  z  q  sd b  x  xj p  s  j  w  s  "   // U+53C0
+    "d  r  c  k  gk jgql  g  dt k  z  j  zs bp d  kg tysc  s  y  q  p  yx hx sc ty c  l  d  j  l  h  "   // U+53E0
+    "m  xy m  cq g  x  y  z  hg j  d  cy t  m  h  l  t  x  z  xh y  l  ya m  o  h  y  j  c  l  t  yj "   // U+5400
+    "f  bp q  q  j  b  fp bp dt fp e  h  ty kh s  q  h  zq y  w  wt cm n  x  x  c  d  w  h  h  wy g  "   // U+5420
+    "yx j  l  e  g  m  dabqm ck w  gj f  j  h  cy s  n  t  wm y  dt o  l  b  y  g  w  q  w  e  s  j  "   // U+5440
+    "p  w  n  m  l  r  y  d  z  s  z  t  x  y  q  p  z  g  cz wm x  hakn  gx p  y  x  s  hx m  d  q  "   // U+5460
+    "jz h  z  t  d  p  p  b  f  y  h  z  h  h  jg y  f  d  z  w  k  g  kgjz  b  l  d  n  t  s  x  h  "   // U+5480
+    "q  e  e  g  z  x  y  l  z  m  m  z  yj j  z  gkls  z  x  hkgh  k  h  t  xj e  x  x  g  y  l  y  "   // U+54A0
+    "a  p  s  t  h  x  dczwghhtsz  y  d  p  x  a  g  k  y  d  x  b  hy n  h  x  k  d  f  j  n  m  y  "   // U+54C0
+    "h  y  l  p  m  g  oe c  sx lymn  z  h  k  x  x  l  b  z  z  l  b  m  l  s  f  bf h  h  g  s  g  "   // U+54E0
+    "y  y  g  g  b  h  s  cz y  a  j  t  x  w  l  x  t  z  q  c  wn z  y  d  q  d  q  m  m  gh d  q  "   // U+5500
+    "l  ly s  z  h  l  s  j  z  w  f  jy hxgq  s  w  s  c  e  l  q  a  z  y  n  y  t  l  s  x  t  h  "   // U+5520
+    "a  z  n  k  z  z  s  d  h  l  ae c  x  t  w  w  c  s  g  q  q  t  d  d  y  z  b  c  c  h  y  q  "   // U+5540
+    "z  fpbly x  p  s  l  z  y  g  p  z  s  z  n  g  l  y  d  q  ct b  d  l  x  j  t  c  t  a  j  d  "   // U+5560
+    "k  y  w  n  s  y  z  l  j  h  hkjdz z  c  w  nr y  y  z  y  ow m  h  y  c  h  h  h  xc hykj  k  "   // U+5580
+    "z  w  s  x  h  d  n  x  l  y  s  c  q  y  dcsp  c  l  y  zc w  m  y  p  b  k  x  y  j  l  k  z  "   // U+55A0
+    "h  t  y  h  as x  q  s  y  s  h  x  ay s  m  c  h  k  dt s  c  r  s  w  j  p  w  q  s  g  z  j  "   // U+55C0
+    "l  w  w  s  c  h  s  j  h  s  q  n  h  z  s  n  g  n  d  a  q  t  b  a  a  l  z  z  m  s  s  t  "   // U+55E0
+    "d  q  j  c  j  k  t  s  c  j  a  x  p  l  g  gj x  h  h  g  o  x  z  c  xs p  d  m  m  h  l  d  "   // U+5600
+    "g  t  y  b  y  s  j  m  x  h  m  r  cz p  l  x  j  z  cz k  z  x  s  h  fwml  q  x  c  ct d  hm "   // U+5620
+    "x  e  z  f  c  h  z  c  c  d  y  t  c  j  ys x  q  h  l  x  d  h  y  p  j  q  x  n  l  s  y  y  "   // U+5640
+    "d  z  o  z  j  n  hy x  q  e  z  y  s  j  y  a  y  jx k  y  p  d  g  h  d  d  x  s  p  p  y  z  "   // U+5660
+    "n  d  l  t  ho r  h  xh y  d  p  c  j  j  h  t  c  x  m  c  t  l  h  b  y  n  y  h  m  h  z  l  "   // U+5680
+    "l  h  n  xa m  y  l  l  l  m  d  c  p  p  x  h  m  x  d  k  y  c  y  r  d  l  t  x  j  c  h  h  "   // U+56A0
+    "z  n  x  c  l  c  c  l  y  l  n  z  s  x  z  j  z  z  l  n  n  l  l  w  h  y  q  s  n  jn h  x  "   // U+56C0
+    "y  n  tq t  dt k  y  j  p  y  c  h  h  yw e  g  k  c  t  t  w  l  g  q  r  l  g  g  t  g  t  y  "   // U+56E0
+    "g  y  h  p  y  h  y  l  qj y  q  g  c  w  y  q  k  p  y  y  y  t  t  t  t  l  h  y  hy l  l  tdc"   // U+5700
+    "y  t  t  sk p  l  k  y  z  wx g  yt w  g  p  y  d  q  q  z  z  d  q  x  s  k  c  qy n  m  j  j  "   // U+5720
+    "z  z  b  x  y  q  m  jy r  t  f  bf b  t  k  hp z  k  b  j  d  j  j  ky d  j  j  t  l  b  w  f  "   // U+5740
+    "z  p  b  t  k  q  t  z  t  g  p  d  gw n  t  ph j  y  f  a  l  q  m  kj g  x  b  cd c  l  z  f  "   // U+5760
+    "h  z  cz l  l  l  l  a  d  p  m  x  dt j  h  l  c  c  l  g  y  h  d  z  f  g  y  d  d  g  c  y  "   // U+5780
+    "y  f  g  y  d  x  ky s  s  e  b  d  h  y  k  d  k  d  k  h  n  a  x  x  y  b  f  b  y  y  h  x  "   // U+57A0
+    "c  q  g  az b  f  q  y  j  j  d  m  l  j  c  s  j  z  l  l  bp c  h  b  s  x  g  j  y  n  d  y  "   // U+57C0
+    "b  y  q  s  p  q  w  j  l  z  k  ct d  d  t  a  c  c  b  k  z  d  y  z  y  p  j  z  q  s  j  n  "   // U+57E0
+    "k  k  t  k  n  j  dz j  g  y  e  p  g  t  l  f  y  q  k  a  s  dh n  t  c  y  h  b  l  g  d  z  "   // U+5800
+    "h  bp b  y  dtsm  j  r  ye g  kc z  y  h  e  y  y  b  cj m  c  dz t  y  f  z  j  j  h  g  c  j  "   // U+5820
+    "p  l  x  h  l  d  w  x  j  j  k  y  td c  y  k  s  s  s  m  td w  c  t  t  q  z  l  z  b  s  z  "   // U+5840
+    "d  t  w  z  x  g  z  a  g  y  k  tczy  w  x  l  h  l  c  p  b  c  l  l  o  q  m  m  z  s  s  l  "   // U+5860
+    "c  m  b  j  c  sy z  z  k  y  d  c  z  x  g  q  j  d  s  m  c  y  t  z  q  q  l  w  z  q  zc x  "   // U+5880
+    "s  s  b  p  k  d  f  q  m  d  d  z  d  s  d  d  t  d  m  f  h  t  d  y  z  j  a  q  j  q  k  y  "   // U+58A0
+    "p  b  d  j  y  y  x  t  l  j  h  d  r  q  x  x  x  h  a  y  d  h  r  j  l  k  l  y  t  w  h  l  "   // U+58C0
+    "l  r  l  l  r  c  x  y  l  b  w  s  r  s  z  z  sq y  m  kq z  z  h  h  k  y  h  x  k  s  m  z  "   // U+58E0
+    "s  y  z  g  c  j  f  b  z  b  s  q  l  f  c  xj x  x  n  x  k  xy w  y  m  s  d  d  y  q  w  g  "   // U+5900
+    "g  q  m  m  y  h  c  dt z  t  t  f  g  y  y  hb g  sy t  t  t  y  b  y  k  jg d  h  k  y  jg b  "   // U+5920
+    "e  l  h  d  y  p  j  qjan  f  x  fk d  q  k  zc h  qxjk  z  bf y  j  t  z  b  x  h  f  d  x  b  "   // U+5940
+    "dtza  s  w  ht ay w  a  j  l  d  y  j  s  f  h  b  l  d  nr n  d  n  q  jg tjcj  n  c  h  x  f  "   // U+5960
+    "j  s  r  f  w  h  z  f  m  d  r  f  j  y  h  w  z  p  d  j  k  z  yj j  y  m  f  c  y  z  n  y  "   // U+5980
+    "n  x  f  b  y  t  f  wy f  w  y  g  d  b  n  z  z  z  d  n  y  t  x  z  e  m  m  q  b  s  q  e  "   // U+59A0
+    "h  x  f  z  m  b  m  f  l  z  z  s  r  s  y  m  jxzg  s  xs w  z  j  s  p  r  yt d  j  s  j  g  "   // U+59C0
+    "x  h  j  j  g  lm j  j  y  n  z  j  jy x  h  g  j  k  y  m  l  p  e  y  y  c  s  y  s  g  q  z  "   // U+59E0
+    "s  w  h  wg l  y  r  j  l  p  x  s  l  c  x  m  f  s  m  w  k  c  c  t  n  x  n  y  n  p  n  j  "   // U+5A00
+    "s  z  h  d  z  e  p  t  x  mw w  y  w  ax y  y  s  y  w  l  x  j  qjsz  q  x  z  d  c  l  a  e  "   // U+5A20
+    "e  l  m  c  p  j  p  c  l  w  b  x  s  q  h  f  w  r  t  f  f  j  t  n  q  j  h  j  q  d  x  h  "   // U+5A40
+    "w  l  b  y  cz n  f  j  l  a  l  k  y  y  j  l  d  x  h  h  y  c  s  t  d  y  w  n  cr j  t  x  "   // U+5A60
+    "y  w  d  r  m  d  r  q  h  w  q  c  m  f  j  d  y  z  m  h  m  a  y  x  j  w  m  y  z  q  s  x  "   // U+5A80
+    "t  l  m  r  s  p  w  w  c  h  a  j  b  x  t  g  c  y  p  x  y  y  r  r  c  l  m  p  a  m  g  k  "   // U+5AA0
+    "q  j  s  z  y  j  r  m  y  j  s  n  x  t  p  l  n  b  a  p  p  y  p  y  l  x  m  y  z  k  y  n  "   // U+5AC0
+    "l  d  g  y  j  z  c  z  h  n  l  m  z  h  h  a  n  q  m  p  g  w  q  t  z  m  x  x  m  l  l  h  "   // U+5AE0
+    "g  d  z  x  y  h  x  k  r  x  y  c  j  m  f  f  x  y  h  j  f  s  b  s  s  q  l  hx x  n  d  y  "   // U+5B00
+    "c  a  n  n  m  t  c  j  c  y  p  r  r  n  y  t  y  q  n  y  y  m  b  m  s  x  n  d  l  y  l  y  "   // U+5B20
+    "s  l  j  n  l  qx y  s  h  q  m  l  l  y  z  l  z  j  j  j  k  y  mz z  c  s  f  b  z  x  x  m  "   // U+5B40
+    "s  t  b  j  g  n  x  y  z  h  l  s  n  m  c  q  s  c  y  z  n  f  z  l  x  b  r  n  n  n  y  l  "   // U+5B60
+    "m  nz r  ty g  zcdq  y  s  a  t  s  wk r  y  h  y  j  z  mf z  d  h  z  g  z  d  wy y  b  s  s  "   // U+5B80
+    "c  s  kq x  s  y  h  y  t  s  x  g  c  q  g  x  z  z  b  h  y  x  jg s  c  ry h  m  k  k  b  sxq"   // U+5BA0
+    "c  z  j  y  j  y  m  k  q  h  z  j  f  n  b  h  m  q  h  y  s  n  j  n  z  y  b  k  n  q  m  c  "   // U+5BC0
+    "j  g  q  h  w  l  s  n  zsqs  w  x  k  h  l  j  h  y  y  b  q  c  b  f  c  d  s  x  d  l  d  s  "   // U+5BE0
+    "p  fb z  f  sy k  jq jq z  wy z  x  s  d  d  x  j  s  e  e  e  g  j  s  c  s  sc m  g  c  l  x  "   // U+5C00
+    "x  k  yw w  y  l  l  y  m  w  w  w  g  y  d  k  z  j  g  g  g  t  g  g  s  y  c  k  n  j  wy ns "   // U+5C20
+    "j  p  c  x  b  j  j  t  qj t  j  w  d  s  sx pb j  x  z  x  n  z  x  w  m  e  l  p  t  f  sz x  "   // U+5C40
+    "t  l  l  x  c  l  j  x  j  j  l  j  sz x  c  tz n  s  w  x  l  e  h  h  l  yg q  r  w  h  s  y  "   // U+5C60
+    "c  s  q  r  y  b  y  a  y  w  j  e  j  q  f  w  q  c  q  q  c  j  q  g  x  a  l  d  b  z  z  y  "   // U+5C80
+    "j  g  k  g  x  p  l  t  qj y  f  x  j  l  t  p  a  d  k  y  q  h  p  m  a  t  l  c  p  d  h  k  "   // U+5CA0
+    "x  m  t  x  y  b  h  b  l  e  f  x  d  l  e  e  g  q  dt y  m  s  a  w  h  zs m  l  j  t  w  y  "   // U+5CC0
+    "q  x  l  y  jq z  l  j  e  e  y  x  b  q  q  f  f  n  l  y  x  r  d  s  c  t  g  j  g  x  y  yw "   // U+5CE0
+    "l  k  l  l  x  q  k  c  c  t  l  h  j  l  qy m  k  k  z  g  c  y  y  g  l  l  l  j  d  z  g  y  "   // U+5D00
+    "d  h  z  w  x  p  y  s  j  b  z  k  d  z  g  y  z  z  h  y  w  y  f  q  y  t  y  z  s  z  y  e  "   // U+5D20
+    "z  k  l  y  m  h  j  j  h  t  s  m  qkhw  y  z  l  k  y  y  w  z  c  s  r  k  q  y  q  l  t  d  "   // U+5D40
+    "x  w  c  d  r  j  k  l  w  s  q  z  w  b  d  c  q  y  n  c  j  s  r  s  z  j  l  k  c  d  c  d  "   // U+5D60
+    "t  l  z  z  z  a  c  q  q  c  z  d  d  x  y  p  l  x  c  b  q  j  y  l  z  l  l  l  j  d  d  z  "   // U+5D80
+    "jq g  y  j  y  j  zs y  x  n  y  y  y  n  x  j  x  k  x  d  a  z  w  y  r  d  l  j  y  y  y  r  "   // U+5DA0
+    "j  l  g  l  l  d  r  x  j  c  y  k  y  w  n  q  c  c  l  d  d  n  y  y  y  k  y  c  k  c  z  h  "   // U+5DC0
+    "j  xysc  c  l  g  z  q  jq g  j  w  p  p  cj q  q  jq ys sy b  z  z  xh y  j  x  j  b  x  j  f  "   // U+5DE0
+    "z  by sf b  d  s  f  n  s  f  p  z  x  h  d  w  z  t  d  m  p  pm t  b  lc z  z  b  z  d  m  y  "   // U+5E00
+    "y  p  q  j  r  s  d  z  s  q  z  s  q  x  b  d  g  cd p  z  s  w  d  w  c  s  q  z  g  m  d  h  "   // U+5E20
+    "z  x  m  w  w  fb y  b  p  d  g  p  h  t  m  j  t  h  z  s  m  m  b  g  z  m  b  z  j  c  f  z  "   // U+5E40
+    "h  f  cz b  b  z  m  q  c  f  m  b  cd m  c  j  x  l  ga pb n  j  b  b  xn g  y  h  y  y  j  gay"   // U+5E60
+    "p  t  z  g  zp m  q  bp q  d  c  g  y  b  j  x  l  w  z  k  y  d  p  d  y  m  g  c  f  t  p  f  "   // U+5E80
+    "x  y  z  t  z  x  dz z  x  t  g  k  m  t  y  b  b  c  l  b  j  a  sz k  y  t  s  s  q  y  y  m  "   // U+5EA0
+    "s  cs x  f  j  e  gw l  sx l  l  s  z  b  q  j  j  jq a  k  l  y  l  d  l  y  c  c  t  s  x  m  "   // U+5EC0
+    "c  w  f  g  k  k  b  q  x  l  l  l  l  j  y  x  t  y  l  t  y  x  y  t  d  p  j  h  n  h  g  n  "   // U+5EE0
+    "k  b  y  q  nl f  j  y  y  z  b  y  y  e  s  st e  s  s  g  d  y  h  f  h  w  t  c  j  b  s  dt "   // U+5F00
+    "z  j  t  f  d  m  x  h  c  n  j  z  y  m  q  w  s  r  x  j  d  z  j  qj p  dt qj b  b  s  d  j  "   // U+5F20
+    "g  g  f  b  k  j  b  x  dt g  jq h  m  g  w  j  j  j  g  d  l  l  t  h  z  h  h  y  y  y  y  y  "   // U+5F40
+    "y  s  x  w  t  y  yp y  c  c  b  d  b  pb y  p  z  y  c  c  z  t  j  fp z  y  w  c  b  d  l  f  "   // U+5F60
+    "w  z  c  w  j  d  x  x  h  y  h  l  h  w  c  z  x  j  t  c  z  l  c  d  p  x  d  j  c  z  c  z  "   // U+5F80
+    "l  y  x  j  j  s  j  b  h  f  x  w  p  y  w  x  z  p  t  d  z  z  b  d  c  c  j  h  j  h  m  l  "   // U+5FA0
+    "x  b  q  x  x  b  y  l  r  d  d  g  j  r  r  c  t  t  t  g  q  s  c  z  w  m  x  f  y  t  m  w  "   // U+5FC0
+    "z  c  w  j  w  x  j  y  w  c  sz k  y  b  z  q  c  cd t  t  q  n  h  x  n  k  x  x  k  h  k  f  "   // U+5FE0
+    "hf t  s  w  o  c  c  j  y  b  c  m  p  z  z  y  j  b  n  n  z  pb b  t  h  ht j  d  l  s  c  d  "   // U+6000
+    "dy y  t  y  f  j  p  x  y  n  g  f  x  b  y  q  x  c  b  h  x  c  b  s  x  t  y  z  d  m  z  y  "   // U+6020
+    "s  n  x  sz x  l  h  k  m  z  x  l  t  hg d  h  k  g  h  x  j  s  s  h  q  y  h  h  c  j  y  x  "   // U+6040
+    "g  l  h  z  x  c  s  n  h  e  k  dt t  g  q  x  q  y  p  k  d  h  ew x  t  y  k  c  n  y  m  yt "   // U+6060
+    "y  y  p  k  q  y  y  t  j  x  z  l  t  h  h  q  t  b  y  q  h  x  b  m  y  h  s  q  c  kl w  w  "   // U+6080
+    "y  l  l  h  c  y  y  l  n  n  e  q  x  q  w  m  c  f  b  d  c  c  m  l  j  g  g  x  d  q  k  t  "   // U+60A0
+    "l  x  k  g  n  q  c  d  g  z  jl w  y  j  j  l  y  h  h  q  t  t  t  n  w  c  h  h  x  ct x  w  "   // U+60C0
+    "h  ew s  z  j  y  d  j  c  c  d  b  q  c  d  g  dt n  y  x  z  d  h  c  q  r  x  c  b  m  z  t  "   // U+60E0
+    "q  cqjb  x  w  g  q  w  y  yt b  x  h  m  b  y  m  y  k  d  y  e  c  m  q  k  y  a  q  y  n  gh "   // U+6100
+    "y  z  s  l  f  y  k  k  q  g  y  s  s  q  y  s  h  j  g  j  c  n  x  k  z  y  c  x  s  b  k  y  "   // U+6120
+    "x  h  y  y  l  s  t  y  c  x  q  t  h  y  sz m  g  s  c  p  m  m  g  c  c  c  c  c  m  t  z  t  "   // U+6140
+    "a  s  m  g  q  z  j  h  k  l  o  s  q  y  l  s  w  t  m  q  s  y  q  k  d  z  l  j  q  q  y  p  "   // U+6160
+    "l  c  y  c  z  t  c  q  q  p  b  b  q  j  z  c  l  p  k  h  q  c  y  y  x  x  d  t  d  d  d  s  "   // U+6180
+    "j  c  x  f  f  l  l  c  h  q  x  m  j  l  w  c  j  c  x  t  s  p  y  c  x  n  d  t  j  s  hd j  "   // U+61A0
+    "w  x  d  q  q  j  c  k  x  y  ay m  y  l  s  j  h  m  l  a  l  y  k  x  c  y  y  d  m  a  m  d  "   // U+61C0
+    "q  m  l  m  c  z  n  n  y  y  b  z  k  k  y  f  l  m  c  h  c  m  l  h  x  r  c  j  j  h  s  y  "   // U+61E0
+    "l  n  m  t  j  g  gz z  g  y  w  j  xq s  r  xh c  w  j  g  j  q  hy q  z  d  qc jg d  z  j  j  "   // U+6200
+    "z  k  j  k  g  d  z  q  g  j  j  y  j  y  l  hx z  x  xh c  d  q  h  h  h  e  s  t  m  h  l  fp "   // U+6220
+    "s  bp d  j  s  y  y  s  h  f  y  s  s  cz z  q  l  p  bp d  r  f  r  z  t  z  d  kg y  k  gh s  "   // U+6240
+    "c  t  g  k  w  d  q  z  r  k  m  s  y  nczbfhc  ry x  q  bp j  y  fp a  x  p  z  z  e  d  zh cz "   // U+6260
+    "jq y  k  b  cs j  w  h  y  j  bp q  d  z  y  w  n  y  s  z  p  td d  kg zstp  f  p  b  an z  t  "   // U+6280
+    "k  l  q  y  h  b  b  z  pb n  b  p  tc y  z  z  y  bp h  n  y  dzqc  p  j  m  m  c  yxjc  q  m  "   // U+62A0
+    "c  j  fbpz  z  dj c  m  nd l  f  p  bp pb l  n  g  q  j  tz bf t  tc an jg z  p  zqsb  b  d  n  "   // U+62C0
+    "j  k  l  j  q  y  l  n  b  z  q  h  kg s  j  z  n  gj g  q  sq c  z  k  y  x  c  h  pb zy sj n  "   // U+62E0
+    "b  c  g  z  k  d  d  z  q  a  n  z  g  j  k  d  n  td l  z  l  d  w  j  l  j  z  l  y  wz t  xj "   // U+6300
+    "n  d  j  z  j  h  x  y  a  t  n  cz b  g  t  z  c  s  s  k  m  n  j  p  j  y  t  s  r  w  x  c  "   // U+6320
+    "f  j  w  j  j  t  kh h  t  z  p  l  b  hxgsxqn  jy z  s  y  j  b  w  b  z  y  z  l  s  t  l  s  "   // U+6340
+    "b  j  h  d  w  w  q  pf s  l  m  m  f  b  j  d  w  a  j  y  z  c  cd jqct  b  n  n  r  z  w  q  "   // U+6360
+    "xh c  d  s  l  q  g  dz s  dn p  d  z  h  j  t  q  q  pb s  q  l  y  y  jk z  l  g  y  h  sy z  "   // U+6380
+    "l  c  tx c  b  jxst  kq t  y  cz z  j  t  q  k  b  p  j  l  g  m  j  z  ds m  cs s  g  p  y  n  "   // U+63A0
+    "j  z  j  j  y  y  k  n  h  r  p  w  s  zc x  m  tdcn  cz s  z  z  yj x  y  b  y  h  y  z  a  x  "   // U+63C0
+    "y  wo k  cdzj  t  l  l  c  kj j  j  t  jqhh  g  c  x  ds x  yh q  y  c  z  b  y  w  b  l  w  q  "   // U+63E0
+    "c  g  l  z  g  j  g  q  r  q  c  c  z  s  s  b  c  r  bp c  s  k  y  d  z  n  l  j  sx q  gqkx  "   // U+6400
+    "s  s  j  m  e  c  n  s  t  z  t  p  bs dt l  t  h  z  w  h  q  w  q  t  z  e  x  n  q  c  z  g  "   // U+6420
+    "w  e  s  k  s  s  b  y  b  s  t  s  c  s  j  c  c  g  b  f  s  d  q  s  z  l  c  c  g  l  l  l  "   // U+6440
+    "z  g  h  z  c  t  h  cz n  m  j  g  y  z  a  z  n  m  c  k  c  s  t  j  m  m  z  cs k  b  j  y  "   // U+6460
+    "g  q  l  j  y  jg p  pb l  d  x  r  g  z  y  x  c  c  s  n  h  sx h  g  d  z  n  l  z  h  z  j  "   // U+6480
+    "j  c  d  ds c  b  c  j  f  l  b  f  q  b  cz z  zxsw  p  q  d  n  h  x  l  j  c  t  h  q  wz j  "   // U+64A0
+    "g  y  l  n  l  s  z  z  p  c  j  d  s  c  q  q  h  j  q  k  d  x  k  p  b  a  j  y  e  m  s  m  "   // U+64C0
+    "j  t  z  d  x  l  c  j  y  r  y  y  n  w  j  b  n  g  z  z  k  m  j  x  l  t  b  s  l  l  r  tz "   // U+64E0
+    "p  y  l  c  s  z  n  x  j  h  l  l  h  y  l  l  q  q  zc q  l  x  y  m  rnxc  w  c  x  s  l  j  "   // U+6500
+    "m  c  z  l  t  z  l  d  w  d  j  j  l  l  n  zq g  g  q  x  p  p  s  k  y  g  y  g  g  b  f  z  "   // U+6520
+    "p  d  k  m  w  g  h  c  x  m  c  g  dh x  j  m  c  j  s  d  y  c  a  b  x  j  d  l  n  b  cz d  "   // U+6540
+    "d  y  g  s  k  y  dtzj  t  x  d  j  j  y  x  m  s  a  q  a  z  d  z  f  s  l  q  x  y  j  s  j  "   // U+6560
+    "z  y  l  b  l  x  x  w  x  q  q  z  b  j  z  l  f  b  b  l  y  l  w  dz s  l  j  h  xcyj  y  z  "   // U+6580
+    "j  wg t  d  j  cz y  f  q  z  q  z  z  d  cz s  x  z  z  q  l  z  c  d  z  fpwc  h  yw sy p  y  "   // U+65A0
+    "m  pb q  z  m  l  p  p  l  f  f  x  j  j  n  zscz  y  l  s  j  y  y  q  z  f  p  f  z  k  s  y  "   // U+65C0
+    "wm j  jx j  h  r  d  j  z  z  x  t  xj x  g  l  g  h  t  d  x  c  s  k  y  s  w  m  m  t  c  w  "   // U+65E0
+    "y  b  ay z  b  j  kh s  h  f  h  g  c  x  m  h  f  q  h  y  xc x  y  z  f  t  s  j  y  z  b  x  "   // U+6600
+    "y  x  p  z  l  c  h  mw z  m  b  x  h  z  z  st s  y  f  dy m  n  c  w  d  a  b  a  z  l  x  k  "   // U+6620
+    "t  c  s  h  h  x  k  x  j  j  z  j  s  t  h  y  g  x  s  x  y  y  h  h  h  j  w  x  k  z  x  cs "   // U+6640
+    "s  b  z  z  w  w  h  h  c  w  t  z  z  z  p  jy x  s  n  x  q  q  j  g  z  y  z  ay w  l  l  c  "   // U+6660
+    "w  x  z  f  x  g  y  xj y  h  x  m  k  y  y  s  w  s  q  m  n  j  nx a  y  c  y  s  p  m  j  k  "   // U+6680
+    "gh w  c  q  h  y  l  an j  j  m  z  x  h  m  m  c  n  z  h  bp h  x  c  l  x  t  j  p  l  t  x  "   // U+66A0
+    "y  j  h  d  y  y  l  t  t  x  f  s  z  h  y  x  x  s  j  b  j  y  a  y  r  s  m  x  y  pb l  c  "   // U+66C0
+    "k  d  l  y  h  l  x  r  l  n  l  l  s  t  y  z  y  y  q  y  g  y  h  h  s  c  c  s  m  c  cz t  "   // U+66E0
+    "zc c  x  hk y  q  f  p  yr yw r  p  f  fb l  f  q  t  n  t  s  z  l  l  z  m  h  w  t  cz j  qj "   // U+6700
+    "y  z  w  t  l  l  m  l  m  d  w  m  b  zy s  sz m  zs r  b  p  d  d  d  l  g  jw j  b  x  c  c  "   // U+6720
+    "s  r  zd q  q  y  g  w  c  s  x  f  w  z  l  x  c  c  r  bs t  d  z  m  c  y  g  g  dt l  q  s  "   // U+6740
+    "g  t  j  m  w  l  j  m  y  m  m  s  y  hk f  b  j  d  g  y  x  c  c  p  s  h  x  cn z  c  s  b  "   // U+6760
+    "s  j  w  j  g  j  m  p  b  wk a  f  f  y  f  n  xs h  y  d  x  zc y  l  r  e  m  z  gl zq cz y  "   // U+6780
+    "z  s  s  z  d  l  l  j  c  s  q  f  z  x  x  kg p  t  x  z  g  x  j  j  gj bf m  y  y  y  s  n  "   // U+67A0
+    "b  dt y  l  b  n  l  h  b  f  z  d  c  y  f  b  m  gq q  r  r  m  s  s  z  x  y  s  gj t  z  n  "   // U+67C0
+    "nczy  d  z  z  cz d  g  b  j  a  f  j  b  d  k  n  z  b  l  cz sz s  cz p  s  g  z  y  c  j  s  "   // U+67E0
+    "z  l  m  l  r  zscz  b  z  z  l  d  l  s  ly l  y  s  x  sq q  z  qx l  y  x  z  l  s  gk k  b  "   // U+6800
+    "r  xjqb  r  b  z  c  y  c  x  z  j  z  e  e  y  f  g  k  l  z  l  y  y  hgkg  y  s  glhz  l  f  "   // U+6820
+    "j  h  g  tz g  wg k  r  a  a  j  y  z  k  z  q  td s  s  h  jx j  x  d  z  y  z  l  y  j  l  z  "   // U+6840
+    "y  r  z  d  q  q  h  gh j  z  x  s  s  z  b  t  k  j  pb b  f  r  t  j  x  l  l  f  q  w  j  g  "   // U+6860
+    "s  l  q  t  y  m  b  l  p  z  d  x  t  z  a  g  b  d  h  z  z  r  b  g  j  h  w  n  j  t  j  x  "   // U+6880
+    "l  h  sx cq f  s  m  wy l  l  d  q  y  sx j  t  x  k  z  s  c  f  w  j  l  b  x  f  t  z  l  l  "   // U+68A0
+    "j  z  l  l  q  b  l  c  q  m  q  qj c  ghac  d  f  p  b  b  h  z  c  z  j  l  p  y  y  g  j  d  "   // U+68C0
+    "t  g  w  d  c  f  c  z  q  y  y  y  q  y  s  r  c  lc q  z  f  k  l  z  z  z  g  f  f  sc q  n  "   // U+68E0
+    "w  g  l  h  j  y  c  j  j  cs z  l  q  z  cz y  j  bp j  z  z  b  p  d  c  c  m  h  j  g  x  d  "   // U+6900
+    "q  d  g  d  l  z  q  m  f  g  p  s  y  t  s  d  y  f  w  w  d  j  z  j  y  sz x  y  y  c  j  c  "   // U+6920
+    "y  h  zc w  p  b  y  h  x  r  y  l  y  b  h  k  j  k  s  f  x  t  z  j  m  m  c  hk h  l  l  t  "   // U+6940
+    "n  y  y  m  s  x  x  y  z  p  yd j  j  y  c  ds y  z  w  m  t  j  j  kj q  y  r  h  l  l  q  x  "   // U+6960
+    "p  s  gj t  l  w  y  c  l  j  s  c  b  x  j  y  z  f  n  m  l  r  g  j  j  t  y  z  bp s  y  z  "   // U+6980
+    "m  s  j  y  j  h  g  f  z  q  m  s  y  x  r  s  z  c  w  t  l  r  t  q  z  s  s  t  k  x  g  q  "   // U+69A0
+    "g  g  s  p  t  g  c  d  n  j  s  g  c  q  c  q  h  m  x  g  g  z  t  q  y  d  j  kj z  d  l  b  "   // U+69C0
+    "z  s  x  j  l  h  y  q  g  g  g  t  h  q  s  c  p  y  h  j  h  h  g  n  y  g  k  g  g  cz m  j  "   // U+69E0
+    "d  z  ly l  c  cz l  x  q  s  f  t  g  z  s  l  l  l  m  l  c  s  k  c  t  b  l  j  z  z  s  z  "   // U+6A00
+    "m  m  n  y  t  p  z  s  x  q  hg j  c  j  y  q  x  y  e  x  z  q  z  c  p  s  h  k  z  z  y  s  "   // U+6A20
+    "x  c  d  f  g  m  w  q  r  l  l  q  x  r  f  z  t  l  y  s  d  c  t  m  j  cd s  j  j  d  h  j  "   // U+6A40
+    "n  x  t  n  r  z  t  z  f  q  r  h  q  g  l  l  g  c  x  s  z  s  j  d  j  l  j  c  y  t  s  j  "   // U+6A60
+    "ts l  n  y  x  h  s  z  x  c  g  j  z  y  q  p  y  l  f  h  d  j  s  b  p  c  c  z  gh j  j  j  "   // U+6A80
+    "q  z  j  q  d  y  b  s  s  l  l  c  m  y  t  t  m  q  t  b  h  j  q  n  n  y  g  kj y  n  q  y  "   // U+6AA0
+    "q  m  z  g  c  j  k  p  d  c  g  m  y  z  h  q  l  l  s  l  l  c  l  m  h  o  l  z  g  d  y  ly "   // U+6AC0
+    "f  z  s  l  j  c  q  z  l  y  l  z  c  j  e  s  h  n  y  l  l  j  x  g  j  x  l  y  j  y  y  y  "   // U+6AE0
+    "x  n  b  c  l  j  s  s  w  c  q  q  c  j  y  l  l  c  l  d  j  y  l  l  z  l  l  b  n  y  l  g  "   // U+6B00
+    "q  cz h  x  y  y  q  o  x  c  c  q  k  y  j  x  x  h  y  k  l  k  s  x  ae yq q  cx c  q  kx k  "   // U+6B20
+    "k  k  c  s  g  y  x  xy y  q  x  y  g  w  t  j  o  h  t  h  x  p  x  x  cx sx s  h  c  y  e  y  "   // U+6B40
+    "c  h  z  z  c  b  w  q  b  b  w  j  q  c  s  c  s  z  s  s  l  z  y  l  g  de e  s  j  z  m  m  "   // U+6B60
+    "y  m  c  y  t  s  d  s  x  x  s  c  j  p  q  q  s  q  y  l  y  f  zs y  c  h  d  j  d  z  y  w  "   // U+6B80
+    "c  b  t  j  s  y  d  j  h  c  y  d  d  j  l  b  d  j  j  s  o  d  z  y  q  y  s  q  kq x  x  d  "   // U+6BA0
+    "h  h  g  q  j  y  o  h  d  y  x  wm g  mw m  m  a  j  d  y  bp b  b  p  p  b  c  m  h  c  p  l  "   // U+6BC0
+    "j  z  s  m  t  x  e  r  x  j  m  h  q  d  s  t  p  j  d  c  b  s  s  m  s  s  s  t  h  j  t  s  "   // U+6BE0
+    "l  m  m  t  r  c  p  l  z  s  z  m  l  q  d  szjd  m  j  m  q  p  n  q  d  x  c  f  y  n  b  f  "   // U+6C00
+    "s  d  q  q  y  x  h  y  a  y  k  q  y  d  d  l  q  y  y  y  s  s  z  b  y  d  s  l  n  t  f  gj "   // U+6C20
+    "td zxsq  b  z  m  c  h  d  h  c  z  c  w  f  d  x  t  m  q  q  s  p  hg q  w  w  x  s  r  g  j  "   // U+6C40
+    "ct w  t  j  ts z  z  q  m  g  wh j  j  r  j  h  t  q  j  b  b  g  w  z  f  x  j  h  n  qgyfp x  "   // U+6C60
+    "x  q  y  w  y  y  h  y  sctc  d  y  dz h  h  q  m  n  m  dt m  m  c  p  b  s  z  p  p  z  z  g  "   // U+6C80
+    "l  m  z  f  o  l  l  c  f  w  h  m  m  s  jz z  t  t  t  h  l  m  y  f  f  y  t  zc z  g  ztdy  "   // U+6CA0
+    "s  k  j  j  xy qy y  j  z  q  pb h  mb b  z  z  l  y  g  h  g  f  m  s  h  p  c  f  z  s  nz c  "   // U+6CC0
+    "l  p  b  qlss  n  j  s  z  s  l  x  j  f  p  m  t  y  j  y  g  bplx  ls l  d  lp x  p  z  j  y  "   // U+6CE0
+    "p  j  y  h  h  z  c  y  w  h  j  yx l  s  j  e  x  f  sxcsq z  y  w  x  k  z  j  l  l  a  dt t  "   // U+6D00
+    "m  l  y  m  q  j  p  w  x  x  h  x  s  k  t  q  j  e  z  r  p  x  x  z  g  h  m  hg wg qh pmbw  "   // U+6D20
+    "q  l  y  j  j  qj j  j  z  s  z  c  f  hk j  l  c  h  hx n  x  j  l  q  w  z  jxch  b  m  z  y  "   // U+6D40
+    "x  b  d  h  h  y  p  y  l  hg l  h  lh g  f  w  l  c  f  y  y  t  l  h  jq j  c  j  m  s  c  p  "   // U+6D60
+    "x  s  tcyk  p  n  h  j  x  sd n  t  yc x  xydt  e  s  t  j  c  t  l  s  s  l  s  t  d  l  l  l  "   // U+6D80
+    "w  wg y  h  d  h  r  j  z  s  fp g  x  s  s  y  c  z  ys k  wy h  t  d  h  w  j  s  l  h  t  z  "   // U+6DA0
+    "d  q  d  j  z  x  x  q  g  g  y  l  tc z  p  h  c  sc q  f  z  l  nzcj  t  c  l  z  p  f  s  t  "   // U+6DC0
+    "p  dyty  n  y  l  g  m  j  l  l  y  cz q  h  y  n  s  b  cz h  y  l  hgkq  y  qj t  m  z  y  b  "   // U+6DE0
+    "b  y  w  r  f  q  y  k  j  s  y  s  l  z  d  y  j  ms p  x  y  y  s  s  r  h  z  j  n  y  q  t  "   // U+6E00
+    "qj d  f  z  b  w  wg d  w  wy r  x  c  w  h  gh y  h  x  m  kjhm  y  y  yl h  m  s  m  z  h  n  "   // U+6E20
+    "g  c  e  pb m  l  q  q  m  t  c  w  c  tz m  h  m  x  j  p  j  j  h  f  x  y  y  zcds  j  c  h  "   // U+6E40
+    "t  y  b  m  s  t  s  y  j  d  t  jq j  q  y  ts l  h  y  n  b  y  q  z  l  c  x  c  n  z  w  s  "   // U+6E60
+    "m  y  l  kh f  j  x  l  w  gx b  y  p  j  y  t  y  s  y  l  y  m  z  c  k  t  td w  l  g  s  m  "   // U+6E80
+    "z  s  y  l  m  p  w  l  z  w  xq w  q  z  s  s  a  qz s  y  x  y  r  h  s  s  nr t  s  r  a  p  "   // U+6EA0
+    "cx c  p  w  c  m  g  dtzh  h  x  zcxd  z  xy f  j  hg g  z  t  t  s  b  j  h  g  y  g  l  z  y  "   // U+6EC0
+    "s  m  y  c  l  l  l  yx b  t  y  x  h  b  b  z  j  k  s  s  d  m  a  l  h  h  y  c  f  y  g  m  "   // U+6EE0
+    "q  y  pb j  y  c  q  x  j  l  l  l  j  g  c  l  z  g  q  l  y  c  j  c  c  t  o  t  y  x  m  t  "   // U+6F00
+    "m  s  h  l  l  w  c  g  f  x  y  m  z  m  k  lt p  s  z  z  zcsx  h  h  j  y  s  l  c  t  y  j  "   // U+6F20
+    "c  y  h  x  s  g  y  x  z  k  x  l  z  w  p  y  j  p  d  h  j  w  p  j  pbfw  s  q  q  x  l  x  "   // U+6F40
+    "x  d  h  m  r  s  l  z  c  y  z  w  s  txyc  x  k  y  s  t  z  s  h  b  s  c  c  s  t  p  l  w  "   // U+6F60
+    "s  s  c  j  cd h  j  l  c  g  c  h  s  s  p  h  y  l  h  f  h  h  x  j  s  x  y  l  l  n  y  l  "   // U+6F80
+    "ms zc d  h  z  x  y  l  s  x  l  w  z  y  hk c  l  d  y  ay h  z  c  m  d  dt y  s  p  j  t  q  "   // U+6FA0
+    "j  z  l  n  g  j  f  s  j  s  h  c  t  s  d  s  z  l  b  l  m  s  s  m  n  y  y  m  j  q  b  j  "   // U+6FC0
+    "h  r  c  w  t  y  y  d  c  h  q  l  jx a  p  z  w  b  g  q  y  b  k  f  c  m  j  w  l  z  l  l  "   // U+6FE0
+    "y  y  l  s  z  y  d  w  h  x  p  s  b  c  m  l  j  pb s  c  g  b  h  x  l  q  h  y  r  l  j  x  "   // U+7000
+    "y  s  w  x  h  x  z  ls l  d  f  h  l  s  l  y  m  j  l  j  y  f  l  y  j  y  c  d  r  j  l  f  "   // U+7020
+    "s  y  z  f  s  l  l  c  q  y  q  f  gh j  y  h  y  s  z  l  y  l  m  s  t  d  j  c  y  h  b  z  "   // U+7040
+    "l  l  n  w  l  x  x  y  g  y  y  h  b  m  g  d  h  x  x  h  h  l  z  z  j  z  x  c  z  z  z  c  "   // U+7060
+    "y  q  z  f  n  jg w  p  y  l  c  p  k  p  yt k  p  m  c  l  gqxkh d  g  x  z  g  g  w  q  b  d  "   // U+7080
+    "x  z  z  k  z  f  b  x  x  l  z  x  j  t  pb j  p  t  t  b  y  t  s  z  z  d  w  s  l  c  h  z  "   // U+70A0
+    "h  s  l  t  j  x  h  q  l  h  y  x  x  x  y  w  z  y  s  w  t  m  z  k  h  l  x  zc x  z  p  y  "   // U+70C0
+    "h  g  c  h  k  j  f  s  y  h  g  t  j  r  l  x  f  j  x  p  t  z  t  w  h  p  l  ys x  f  c  r  "   // U+70E0
+    "h  x  s  h  x  k  j  x  x  y  h  z  jq d  x  j  w  y  l  h  y  h  m  j  dt b  f  l  k  h  t  x  "   // U+7100
+    "c  wm h  c  f  w  jq c  f  p  q  r  x  q  x  cz y  y  y  j  y  g  r  p  x  g  s  c  s  x  n  g  "   // U+7120
+    "w  c  h  k  z  d  x  h  f  l  x  x  h  j  j  b  y  z  w  t  s  x  nx n  c  y  j  j  y  m  s  w  "   // U+7140
+    "z  j  q  r  m  h  x  z  w  f  q  s  y  l  z  j  z  g  b  h  y  n  s  l  b  g  t  t  c  s  e  b  "   // U+7160
+    "h  x  x  w  x  y  h  h  x  y  x  n  s  q  y  x  m  l  y  w  r  g  y  q  l  xy b  b  c  l  j  s  "   // U+7180
+    "y  l  p  s  y  t  j  z  y  h  y  z  a  w  l  h  o  r  j  m  k  s  c  z  j  x  x  x  y  x  c  h  "   // U+71A0
+    "c  y  t  r  y  x  q  j  d  d  s  j  f  s  l  y  l  t  s  f  f  y  x  l  m  t  y  j  m  j  j  y  "   // U+71C0
+    "y  y  x  l  t  zs c  s  x  q  z  l  h  z  x  l  w  y  x  z  h  d  n  l  r  x  h  x  j  c  dt y  "   // U+71E0
+    "h  l  b  r  l  m  b  r  l  l  a  x  k  s  l  l  l  j  l  y  x  x  l  y  c  r  y  l  c  j  c  g  "   // U+7200
+    "j  c  m  t  l  z  l  l  c  y  z  z  p  z  p  c  y  a  w  h  j  j  f  y  b  d  y  y  z  s  e  p  "   // U+7220
+    "c  k  z  d  q  y  q  p  b  p  c  j  p  d  c  y  z  b  d  b  b  c  y  y  d  y  c  n  n  p  j  m  "   // U+7240
+    "t  m  l  r  m  f  m  m  g  w  y  g  b  s  j  g  y  g  s  m  d  q  q  q  z  t  x  m  k  q  w  g  "   // U+7260
+    "x  l  l  p  j  g  z  b  q  c  d  j  j  jq f  p  k  j  k  c  x  b  l  j  m  s  w  ml d  t  q  j  "   // U+7280
+    "x  l  d  l  p  p  b  x  c  w  k  c  q  q  b  f  q  j  c  z  ah g  z  g  m  y  k  b  h  y  y  h  "   // U+72A0
+    "z  y  kj n  dt k  z  m  b  p  j  y  s  p  x  t  h  l  f  p  n  y  y  g  x  j  d  b  k  x  n  h  "   // U+72C0
+    "hykjx h  z  j  x  s  t  r  s  t  l  d  x  s  k  z  y  s  y  b  m  x  j  l  x  y  s  lh b  z  y  "   // U+72E0
+    "s  l  h  x  j  p  f  x  b  q  n  b  y  l  lxqj  q  k  y  g  z  m  c  y  z  z  y  m  c  c  s  l  "   // U+7300
+    "d  l  h  z  g  w  f  w  y  x  z  m  w  c  x  t  y  n  x  j  h  b  y  y  m  c  y  s  b  m  h  y  "   // U+7320
+    "s  m  y  d  y  s  h  q  y  z  c  h  m  j  j  m  z  c  a  a  h  c  b  j  b  b  h  p  l  x  t  y  "   // U+7340
+    "l  s  x  s  d  j  g  j  d  h  k  x  x  t  x  x  n  b  h  n  m  l  n  g  s  l  t  x  m  r  h  n  "   // U+7360
+    "l  x  q  j  x  m  z  ls l  y  s  wy q  g  d  l  b  j  h  d  c  g  j  y  q  y  cy m  h  w  f  w  "   // U+7380
+    "j  y  bf b  b  y  j  m  j  w  j  m  d  p  w  h  x  q  l  d  y  a  p  d  f  x  x  b  c  g  j  s  "   // U+73A0
+    "p  c  k  r  s  s  y  z  j  m  s  l  b  z  z  j  f  l  j  j  j  l  g  x  z  g  y  x  y  x  l  s  "   // U+73C0
+    "z  q  y  x  b  e  x  y  x  h  g  c  x  b  p  l  d  y  h  w  e  c  d  w  w  c  j  m  b  t  x  c  "   // U+73E0
+    "h  x  y  q  x  l  l  x  f  l  y  x  l  l  j  l  s  s  f  w  d  p  z  s  m  y  j  c  l  m  s  w  "   // U+7400
+    "t  c  z  b  c  h  q  e  k  c  q  b  w  l  c  g  y  d  b  l  q  p  p  q  z  q  f  j  q  d  j  h  "   // U+7420
+    "y  m  m  c  x  t  x  d  r  m  j  w  r  h  x  c  j  z  cy l  q  x  d  y  y  n  h  y  y  h  r  s  "   // U+7440
+    "l  s  r  s  y  w  w  z  j  y  m  t  l  t  l  l  g  zt q  c  j  z  y  a  b  s  c  k  z  c  j  y  "   // U+7460
+    "c  c  q  l  j  s  q  x  a  l  m  z  y  y  y  w  l  w  d  x  z  x  q  d  l  l  q  s  h  g  p  j  "   // U+7480
+    "f  j  l  j  h  j  a  b  c  q  z  d  j  g  t  h  h  s  s  t  c  y  j  l  b  s  w  z  l  x  z  x  "   // U+74A0
+    "r  w  g  l  d  l  z  r  l  z  q  t  g  s  l  l  l  l  z  l  y  m  x  q  g  d  z  h  g  b  d  b  "   // U+74C0
+    "h  z  p  b  r  l  w  s  x  q  b  p  f  d  w  o  f  h  w  h  l  y  p  c  b  j  c  c  l  d  m  b  "   // U+74E0
+    "z  p  b  z  zj l  c  y  q  x  l  d  o  m  z  b  l  z  w  p  d  w  y  y  gh d  s  t  t  h  c  s  "   // U+7500
+    "q  s  c  c  r  s  s  s  y  s  l  fp y  bq f  n  t  y  j  s  z  d  f  n  dtsp  td h  t  z  z  m  "   // U+7520
+    "b  b  l  x  l  c  m  y  f  f  g  t  j  j  q  w  f  t  m  d  p  j  w  d  n  l  b  z  cx m  m  c  "   // U+7540
+    "t  g  b  d  z  l  q  l  p  y  fpbh  sy y  m  j  y  l  s  d  c  h  d  z  jq w  j  c  c  t  l  j  "   // U+7560
+    "c  l  d  t  l  j  j  c  p  d  d  py j  d  s  s  z  yn n  n  d  b  j  l  g  gy j  z  x  s  x  ny "   // U+7580
+    "l  y  c  y  b  j  j  q  x  c  b  y  l  z  c  f  z  p  p  g  k  czjx  z  d  zc f  z  t  j  j  f  "   // U+75A0
+    "j  s  j  x  z  b  n  z  y  j  q  t  t  y  j  w  h  t  y  c  z  hg y  m  d  j  x  t  t  m  p  x  "   // U+75C0
+    "s  f  l  z  c  d  w  s  l  s  ht x  y  b  z  g  t  f  m  l  c  j  t  a  c  b  b  m  g  d  e  w  "   // U+75E0
+    "y  c  y  z  c  d  s  z  cz y  h  f  l  y  c  t  y  g  w  h  k  j  y  y  l  s  j  c  x  g  y  wy "   // U+7600
+    "j  c  b  h  l  c  s  ny d  d  b  t  z  b  s  c  l  y  z  c  z  z  s  s  q  d  l  l  m  q  y  y  "   // U+7620
+    "h  f  l  l  q  l  l  x  f  d  y  h  ay b  x  g  g  n  y  w  y  y  p  l  l  s  d  l  d  l  l  b  "   // U+7640
+    "j  c  y  x  j  z  m  l  h  l  j  d  x  y  y  q  y  t  d  l  l  l  b  b  g  b  f  d  f  b  bm qb "   // U+7660
+    "j  z  z  m  d  p  j  hw g  c  l  gh m  j  j  p  g  a  e  h  h  b  wh c  q  x  a  x  h  h  h  z  "   // U+7680
+    "c  h  x  y  p  h  j  a  x  h  l  p  h  j  p  g  p  z  j  q  c  q  z  g  j  j  z  z  g  z  d  m  "   // U+76A0
+    "q  y  y  b  z  zc p  h  y  h  y  b  w  h  a  z  y  j  ha y  k  f  g  d  p  f  q  sc d  l  z  m  "   // U+76C0
+    "l  j  x  j  p  g  a  l  x  z  d  a  g  l  m  dc g  x  m  w  z  q  y  t  x  d  x  x  pf f  dsym  "   // U+76E0
+    "m  sx s  y  m  p  f  m  d  m  m  k  x  k  s  y  z  y  s  h  d  z  k  j  s  y  s  m  m  z  z  z  "   // U+7700
+    "m  s  y  d  n  z  z  c  z  xhjb  m  l  s  t  m  d  d  n  m  x  c  k  j  m  z  t  y  yw m  z  m  "   // U+7720
+    "z  z  m  s  s  h  h  d  c  c  j  e  m  x  x  k  l  j  s  t  g  w  l  s  q  l  y  j  z  l  l  s  "   // U+7740
+    "j  s  s  d  b  p  m  h  n  l  y  js c  z  y  h  m  x  x  h  g  z  c  j  m  d  h  x  t  k  g  r  "   // U+7760
+    "m  x  f  w  m  c  k  m  w  k  d  c  k  s  x  q  m  m  m  s  z  z  y  d  k  m  s  c  l  c  m  p  "   // U+7780
+    "c  g  m  w  r  pb x  q  p  z  d  s  s  l  c  x  k  y  x  t  m  l  g  j  y  a  h  z  j  g  z  qj "   // U+77A0
+    "m  c  s  n  x  y  h  m  m  p  m  l  k  j  x  m  h  l  m  l  g  m  x  c  t  k  z  m  jgqj  y  s  "   // U+77C0
+    "z  j  s  yx s  z  h  s  y  j  z  j  c  d  a  j  z  y  b  sd d  q  j  z  g  w  z  k  g  x  f  k  "   // U+77E0
+    "d  m  s  d  j  l  f  m  e  hx k  z  q  k  j  b  e  y  p  z  yx s  z  c  d  w  y  j  f  f  m  z  "   // U+7800
+    "j  y  k  t  t  d  z  z  e  f  m  z  l  b  n  p  p  l  p  l  p  b  p  s  z  a  l  l  t  y  l  k  "   // U+7820
+    "c  k  q  z  k  gh e  n  q  l  wh a  gl xy x  y  dl p  x  l  hg s  x  q  q  w  q  y  k  xq q  c  "   // U+7840
+    "l  h  y  x  x  m  l  y  c  c  w  lc yg m  q  y  s  k  y  c  h  l  c  j  n  s  z  k  p  y  z  k  "   // U+7860
+    "c  q  z  q  l  j  b  d  mh d  j  h  l  a  s  q  l  b  y  d  w  q  l  w  d  n  b  q  c  r  y  ds "   // U+7880
+    "d  dz t  j  y  b  k  b  w  s  z  d  x  d  t  n  p  jx d  t  c  t  q  d  f  x  q  q  m  g  n  s  "   // U+78A0
+    "e  c  l  s  t  bp h  p  w  s  l  c  t  x  x  lq p  w  y  d  z  k  l  z  y  g  z  c  q  a  p  l  "   // U+78C0
+    "l  k  c  c  y  l  b  q  m  q  c  z  q  c  l  j  s  l  q  z  d  j  x  l  d  t  hkgp  z  q  d  l  "   // U+78E0
+    "j  j  x  z  q  d  j  y  z  h  k  z  l  j  c  y  q  d  y  j  p  p  y  p  e  a  k  j  y  r  m  p  "   // U+7900
+    "c  b  y  m  c  x  k  l  l  z  l  l  f  q  p  y  l  l  l  m  b  s  g  l  c  y  sqzs  l  r  s  y  "   // U+7920
+    "s  qz t  m  x  y  x  qz qg z  b  d  z  r  y  s  y  z  t  f  f  mb zj z  s  m  z  q  h  zc s  s  "   // U+7940
+    "c  c  mn l  y  x  w  t  p  z  g  x  z  jz g  z  g  s  j  s  g  k  d  d  h  t  q  g  g  z  l  l  "   // U+7960
+    "b  j  d  z  l  cs b  z  h  y  x  y  z  h  z  f  y  w  x  y  z  y  m  s  d  b  z  z  y  j  g  t  "   // U+7980
+    "s  m  t  f  x  q  y  x  j  s  cs d  g  s  l  n  mn d  l  r  y  t  z  l  r  y  y  lc x  q  h  t  "   // U+79A0
+    "x  s  r  t  z  c  g  y  x  b  n  q  q  zc f  h  y  k  m  z  j  b  z  y  mb k  b  p  n  l  y  zj "   // U+79C0
+    "p  b  l  m  cp n  q  y  z  z  z  s  j  z  h  jz c  t  z  h  h  y  z  z  j  r  d  yc z  h  n  f  "   // U+79E0
+    "x  g  l  f  x  s  l  k  g  j  t  c  t  s  st y  l  l  g  z  r  z  b  b  j  z  z  k  l  p  k  b  "   // U+7A00
+    "ctdz  y  s  l  x  y  x  b  j  f  p  n  j  z  z  x  c  d  w  x  z  y  j  x  z  z  d  j  jq g  g  "   // U+7A20
+    "g  r  s  r  j  k  m  c  m  z  j  l  s  j  y  w  q  s  h  y  h  q  j  s  x  p  j  z  zt z  l  s  "   // U+7A40
+    "n  s  h  r  n  y  p  j  t  w  c  h  k  l  b  s  r  z  l  c  xj w  j  q  x  q  k  y  s  j  y  cy "   // U+7A60
+    "z  t  l  q  z  y  b  b  y  b  w  z  j  q  d  w  g  y  zd c  y  t  jz c  j  x  c  k  c  w  d  k  "   // U+7A80
+    "k  z  x  s  g  k  d  z  xy w  w  y  y  j  q  y  y  t  c  y  t  d  j  l  x  w  k  c  z  k  k  l  "   // U+7AA0
+    "c  c  l  z  c  q  q  d  z  l  q  lw c  s  f  q  c  h  q  h  s  f  s  m  q  z  z  l  l  b  j  j  "   // U+7AC0
+    "z  b  s  j  h  tz s  j  d  y  s  j  q  j  p  d  l  z  c  d  c  w  j  k  j  z  z  l  p  y  c  g  "   // U+7AE0
+    "m  z  w  d  j  j  b  s  j  q  z  s  y  z  y  h  h  x  c  b  b  j  y  d  s  s  d  d  z  n  c  g  "   // U+7B00
+    "l  q  m  b  t  s  f  c  b  f  d  z  d  l  z  n  f  g  f  j  g  f  s  m  p  t  j  q  l  m  b  l  "   // U+7B20
+    "g  q  c  y  y  x  b  q  k  d  x  jq q  s  r  f  k  z  td j  d  h  c  z  k  l  b  s  d  z  c  f  "   // U+7B40
+    "yj t  p  l  l  j  g  j  h  t  x  z  c  s  s  z  z  x  s  t  cj y  g  k  g  c  k  g  y  ow q  x  "   // U+7B60
+    "j  p  l  z  b  b  b  g  t  g  y  j  d  g  c  z  q  s  z  l  b  j  l  s  j  f  z  g  k  q  q  j  "   // U+7B80
+    "c  g  y  c  z  b  z  q  t  l  d  x  r  j  x  b  s  x  x  p  z  x  h  y  z  y  c  l  w  d  s  j  "   // U+7BA0
+    "j  h  x  m  f  c  z  p  f  z  h  q  h  q  m  q  g  k  s  l  y  h  t  y  c  g  f  r  z  g  n  q  "   // U+7BC0
+    "x  c  l  p  d  l  b  z  c  s  c  z  q  l  l  j  b  l  h  b  d  c  y  p  cz z  p  p  d  y  m  t  "   // U+7BE0
+    "z  s  g  y  h  c  k  c  p  z  j  g  s  l  c  l  n  s  c  d  s  l  d  l  x  b  m  s  d  l  d  d  "   // U+7C00
+    "f  j  m  k  d  j  d  h  s  l  z  x  l  s  z  q  p  q  p  g  j  l  l  y  b  d  s  z  g  q  l  b  "   // U+7C20
+    "z  l  s  l  k  y  y  h  z  t  t  n  c  j  y  q  t  z  z  f  s  z  q  z  t  l  l  j  t  y  y  l  "   // U+7C40
+    "l  q  l  l  q  y  z  q  l  b  d  z  l  s  l  y  y  z  y  m  d  f  s  z  s  n  h  l  x  z  n  c  "   // U+7C60
+    "z  q  z  b  b  w  s  k  r  f  b  c  y  z  m  t  h  b  l  g  j  p  m  c  zn z  c  s  t  l  x  s  "   // U+7C80
+    "h  t  z  c  y  zy l  z  b  l  f  e  q  h  l  x  f  l  c  j  l  y  l  j  q  cs b  z  l  z  jq g  "   // U+7CA0
+    "h  s  s  t  b  r  m  h  x  z  h  j  z  c  l  x  f  n  b  g  x  g  t  q  j  c  z  t  m  s  f  z  "   // U+7CC0
+    "k  j  m  s  s  n  x  l  j  k  b  h  s  z  x  n  t  n  l  z  d  n  t  l  m  s  j  xj g  z  j  y  "   // U+7CE0
+    "j  c  z  x  y  h  y  h  w  r  w  w  q  n  z  t  n  f  j  s  c  p  z  s  h  z  j  f  y  r  d  j  "   // U+7D00
+    "s  f  s  c  j  z  b  j  f  z  q  z  c  h  z  l  x  f  x  s  b  z  q  l  z  s  g  y  f  t  z  d  "   // U+7D20
+    "c  s  z  x  z  j  b  q  m  s  z  k  j  r  h  x  j  z  c  g  b  j  k  h  c  h  g  t  jx k  j  q  "   // U+7D40
+    "g  l  x  b  x  f  gj d  r  t  y  l  x  j  xcng  d  t  s  j  x  h  j  z  j  j  c  m  z  l  c  q  "   // U+7D60
+    "s  b  t  x  h  q  g  x  t  t  x  h  x  f  t  s  d  k  f  j  h  z  y  j  f  j  x  r  z  cl d  l  "   // U+7D80
+    "l  l  c  q  s  q  q  z  q  w  q  x  s  w  q  t  w  g  w  b  z  c  g  c  lg l  q  z  b  c  l  m  "   // U+7DA0
+    "q  q  t  z  g  z  x  z  x  l  j  f  r  m  y  z  f  l  x  y  s  q  x  x  j  k  x  r  m  j  d  c  "   // U+7DC0
+    "d  m  m  y  x  b  s  q  b  h  g  c  m  w  f  w  t  g  m  x  l  z  b  y  y  t  g  z  y  c  c  d  "   // U+7DE0
+    "x  y  z  x  s  w  g  x  y  j  y  z  n  b  g  p  z  j  c  q  s  y  x  c  x  r  t  f  y  c  g  r  "   // U+7E00
+    "h  z  t  x  s  z  z  t  h  c  b  f  c  l  s  y  x  z  l  j  q  m  z  l  m  p  l  m  x  z  j  s  "   // U+7E20
+    "s  fp l  b  y  s  m  yz q  h  x  j  s  x  r  x  s  q  z  z  z  s  s  l  y  f  l  c  z  j  r  c  "   // U+7E40
+    "r  x  h  h  z  x  q  y  d  s  h  x  s  j  j  h  z  c  x  j  b  d  y  n  s  y  s  x  j  b  q  l  "   // U+7E60
+    "p  x  z  q  p  y  m  l  x  z  k  y  x  l  x  c  j  l  c  y  c  r  x  z  z  l  lx d  l  l  l  s  "   // U+7E80
+    "j  y  hg z  xq gh y  j  w  k  j  r  w  y  h  c  p  s  g  n  r  z  lg f  z  w  f  z  z  n  s  x  "   // U+7EA0
+    "g  x  f  l  z  s  x  z  z  z  b  f  c  s  y  j  d  b  r  j  k  r  d  h  h  gj x  j  l  j  j  t  "   // U+7EC0
+    "g  x  j  x  x  s  t  j  t  j  x  l  y  x  q  f  c  s  g  s  w  m  s  b  c  t  l  q  z  z  w  l  "   // U+7EE0
+    "z  z  k  x  j  m  l  t  m  jq y  h  s  d  d  bp x  g  z  h  d  l  b  m  y  j  f  r  z  f  c  g  "   // U+7F00
+    "c  l  y  j  b  p  m  l  y  s  m  s  x  l  s  z  j  q  qs h  jz z  f  x  g  f  qk f  q  b  p  x  "   // U+7F20
+    "z  g  y  y  q  x  g  z  t  c  q  w  y  l  t  l  g  w  w  g  w  h  l  l  f  s  f  g  z  j  m  g  "   // U+7F40
+    "m  g  b  g  t  j  f  s  y  z  z  g  z  y  z  a  f  l  s  s  p  m  l  bp f  l  c  w  b  j  z  c  "   // U+7F60
+    "l  j  j  m  z  l  p  j  j  l  y  m  q  d  m  y  y  y  f  b  g  y  g  q  z  g  l  y  z  d  x  q  "   // U+7F80
+    "y  xy r  q  q  q  h  s  x  y  y  q  q  y  g  j  t  y  x  f  s  f  s  l  l  gl n  q  c  yh g  y  "   // U+7FA0
+    "c  w  f  h  c  c  c  f  x  b  y  l  y  p  l  l  z  q  x  x  x  x  x  k  q  h  h  x  s  h  j  dz "   // U+7FC0
+    "c  f  d  s  c  z  j  x  c  p  z  w  h  h  h  h  h  a  p  y  l  h  a  l  p  q  a  f  y  h  x  d  "   // U+7FE0
+    "y  l  l  k  m  z  qs g  g  g  d  d  en s  r  ne n  dz l  t  z  g  c  hm y  bp p  y  s  q  j  j  "   // U+8000
+    "h  c  l  l  j  t  o  l  n  j  p  z  l  j  l  h  y  m  h  er y  d  yx d  s  q  y  c  d  d  h  g  "   // U+8020
+    "z  p  n  d  z  c  l  z  y  w  l  l  z  n  t  e  y  t  g  x  l  h  s  l  p  j  j  b  d  g  w  x  "   // U+8040
+    "p  c  d  n  t  j  c  k  l  k  c  l  w  k  l  l  c  a  s  s  t  k  n  z  d  n  q  n  t  t  l  y  "   // U+8060
+    "y  z  s  s  ys s  st z  z  r  y  lj j  q  k  c  g  b  h  h  c  r  x  r  z  y  d  g  r  g  c  w  "   // U+8080
+    "c  g  zs h  f  fb f  p  p  jx f  z  y  n  ahgk  r  g  yz w  y  q  p  q  x  x  fp k  j  t  s  z  "   // U+80A0
+    "z  x  s  w  z  d  dt f  b  b  q  t  b  g  t  z  f  z  n  p  z  f  p  z  x  z  p  j  sxqz  bp m  "   // U+80C0
+    "q  h  k  c  y  x  y  l  d  k  l  j  n  y  p  k  y  g  h  g  d  c  jx x  x  e  ae h  p  ntxz  g  "   // U+80E0
+    "c  t  z  c  m  x  c  x  m  m  j  x  n  k  s  z  q  n  m  n  l  w  b  w  w  x  j  j  y  h  c  l  "   // U+8100
+    "s  t  m  c  s  q  dt jz c  x  x  t  p  c  n  pf d  t  n  n  p  g  l  l  l  z  c  j  l  s  pb b  "   // U+8120
+    "l  p  l  k  c  d  t  n  j  n  lx y  ya r  s  c  f  f  j  f  qk w  d  p  g  z  d  w  m  n  z  c  "   // U+8140
+    "c  l  o  d  a  x  n  s  s  n  y  z  r  e  s  t  y  j  w  j  y  j  d  b  c  f  x  n  m  w  t  t  "   // U+8160
+    "bp q  l  w  s  t  s  z  g  y  bpll  j  p  x  g  l  b  o  c  l  g  p  c  bp j  f  t  m  x  z  l  "   // U+8180
+    "j  y  l  z  x  c  l  t  p  n  c  l  c  g  x  t  f  z  j  s  h  c  r  x  s  f  y  sd z  d  k  n  "   // U+81A0
+    "t  l  b  y  j  c  y  j  l  l  s  t  g  q  c  b  x  n  w  z  x  b  x  k  l  y  l  h  z  l  q  z  "   // U+81C0
+    "l  n  z  c  q  w  g  z  l  g  z  j  n  cx j  g  c  m  n  zd z  g  j  d  z  x  t  z  j  x  y  c  "   // U+81E0
+    "y  y  c  x  x  j  y  y  x  j  j  x  sg s  s  j  s  t  sy s  t  t  p  p  g  h  t  c  s  x  w  z  "   // U+8200
+    "d  c  s  y  f  p  t  f  b  c  h  f  bp b  l  z  j  c  l  z  z  d  b  x  g  c  x  l  q  p  x  k  "   // U+8220
+    "f  z  f  l  s  y  l  t  y  w  b  m  n  j  h  s  k  b  m  d  d  b  c  y  s  c  c  l  d  x  y  c  "   // U+8240
+    "d  d  q  l  y  j  j  h  m  q  l  l  c  s  g  l  j  j  s  y  fb p  y  y  c  c  y  l  t  j  ay n  "   // U+8260
+    "t  j  j  p  w  y  c  m  m  g  q  yx y  sxqqx d  h  q  mwhz  h  s  z  x  pb f  t  w  w  z  q  s  "   // U+8280
+    "w  q  r  f  k  jg lh xz j  q  q  y  f  bp r  x  j  h  h  f  w  j  g  z  y  q  a  c  m  y  f  r  "   // U+82A0
+    "h  c  y  y  b  y  q  w  l  p  e  x  c  c  z  s  t  y  r  l  t  st d  m  q  l  y  kh m  b  bp g  "   // U+82C0
+    "m  y  y  jq p  r  kghn  n  b  b  stcx  y  x  b  h  y  z  d  j  d  n  g  h  p  m  f  s  g  b  w  "   // U+82E0
+    "f  z  m  f  jq m  m  b  cz m  z  zd c  j  j  l  c  n  y  x  y  q  g  m  l  r  y  g  qx c  c  y  "   // U+8300
+    "h  z  l  w  j  g  c  jc c  g  g  mh c  j  j  f  y  z  z  j  h  y  c  f  r  r  c  m  t  z  q  z  "   // U+8320
+    "x  h  f  q  g  d  j  x  c  cz j  e  a  q  c  r  j  ty hk p  l  j  l  s  z  d  j  r  b  c  q  h  "   // U+8340
+    "jq d  z  r  hx xy l  y  xq j  s  y  m  h  z  y  d  w  l  d  f  r  y  h  b  b  y  d  t  s  s  c  "   // U+8360
+    "c  w  b  x  g  l  pf z  m  lc z  z  t  q  s  s  c  p  j  m  m  x  j  c  sx j  y  t  y  c  gw h  "   // U+8380
+    "y  c  j  w  s  n  s  x  l  fp e  m  w  j  n  m  k  l  l  s  w  t  x  h  y  y  y  g  c  m  m  c  "   // U+83A0
+    "wy j  d  q  d  j  z  g  l  l  j  w  j  n  k  hg p  z  g  g  f  l  c  c  s  c  z  m  c  b  l  t  "   // U+83C0
+    "b  h  b  q  j  x  q  d  j  pb d  j  q  t  g  h  g  l  f  q  a  w  b  z  y  jz j  l  t  s  t  d  "   // U+83E0
+    "h  q  h  c  t  c  b  c  h  f  l  q  m  p  w  d  s  h  y  y  t  q  w  c  n  z  t  j  t  l  b  y  "   // U+8400
+    "p  b  p  d  y  y  y  x  s  q  k  x  w  y  y  f  l  x  x  n  c  w  c  x  y  b  m  a  e  l  y  k  "   // U+8420
+    "k  j  m  z  z  z  b  r  x  y  a  q  j  f  l  j  p  f  h  h  h  y  t  zc z  x  rs g  q  q  m  h  "   // U+8440
+    "s  pb g  dz z  j  w  b  w  p  j  h  z  j  d  y  sj c  q  w  z  k  t  h  x  s  q  l  z  y  y  m  "   // U+8460
+    "y  s  d  z  g  r  x  c  k  k  h  j  l  w  p  y  s  y  s  c  s  y  z  l  r  m  l  q  s  y  l  j  "   // U+8480
+    "x  b  c  x  t  l  h  d  q  z  p  c  y  c  y  k  p  p  pb n  s  x  f  y  z  j  j  r  c  e  m  h  "   // U+84A0
+    "s  z  m  s  x  l  x  g  l  r  w  g  c  s  t  l  r  s  x  b  y  g  b  z  g  z  t  c  p  l  d  j  "   // U+84C0
+    "l  s  l  y  l  y  m  d  t  m  t  c  p  a  l  c  x  p  q  j  c  j  w  t  c  y  y  z  l  b  l  x  "   // U+84E0
+    "b  z  l  q  m  y  l  j  bp g  h  d  s  l  s  s  d  m  x  mw b  d  c  z  s  x  wy h  a  m  l  c  "   // U+8500
+    "z  cs p  j  m  c  n  h  j  y  j  ny s  y  g  c  h  s  k  q  m  z  z  q  d  l  l  k  a  bp l  w  "   // U+8520
+    "j  q  s  fb m  o  c  d  x  jq rj r  l  y  q  c  h  j  m  y  b  y  q  l  r  h  e  t  f  j  z  f  "   // U+8540
+    "r  f  k  s  r  y  x  f  j  d  w  d  s  x  x  l  w  s  q  j  y  s  l  y  x  w  j  h  s  n  l  x  "   // U+8560
+    "y  ya x  h  b  h  a  w  h  h  j  c  x  w  m  y  l  j  c  s  q  l  k  y  d  t  t  x  b  z  s  x  "   // U+8580
+    "f  d  x  g  x  s  j  h  h  s  x  x  y  b  s  s  x  d  p  w  n  c  m  r  p  t  jq z  c  z  e  n  "   // U+85A0
+    "y  g  c  x  q  f  j  x  k  j  b  d  m  l  j  cz m  q  q  x  l  o  x  s  l  y  x  x  l  y  l  l  "   // U+85C0
+    "j  d  z  b  t  y  m  h  b  f  s  t  t  q  q  w  l  h  o  g  y  b  l  s  c  a  l  z  x  q  l  h  "   // U+85E0
+    "t  w  r  r  q  h  l  s  t  m  y  p  y  x  j  j  x  m  q  s  j  p  nb b  r  y  x  y  j  l  l  y  "   // U+8600
+    "q  y  l  t  h  y  l  q  y  f  m  h  k  l  j  d  m  l  l  h  f  z  w  k  z  h  l  j  m  l  h  l  "   // U+8620
+    "j  k  l  j  s  t  l  q  x  y  l  m  b  h  h  l  n  lb s  x  q  c  h  x  c  f  x  x  l  h  y  h  "   // U+8640
+    "j  j  g  b  y  z  z  k  b  x  s  ch q  d  j  q  d  s  x  j  z  s  y  hg z  hjgh  m  g  s  xh c  "   // U+8660
+    "s  y  m  x  f  e  b  c  q  w  w  r  bpfp  y  y  j  q  t  y  q  ct y  j  h  q  q  z  y  h  m  w  "   // U+8680
+    "f  f  h  g  z  f  r  j  f  c  d  b  x  n  d  q  y  z  p  c  y  h  h  j  l  f  r  z  g  p  p  x  "   // U+86A0
+    "z  d  b  b  g  z  qj sytt  l  g  d  g  y  l  c  q  m  g  c  h  h  m  f  y  wj l  z  y  x  k  j  "   // U+86C0
+    "l  y  p  q  hges  y  w  m  q  q  g  q  z  m  l  z  j  n  s  q  x  j  q  sx y  j  t  c  b  ey h  "   // U+86E0
+    "s  x  f  s  s  f  x  z  w  f  l  l  b  c  y  y  j  d  yd t  d  ty h  w  z  s  f  j  m  q  q  y  "   // U+8700
+    "j  lzqm  q  s  x  l  l  d  t  t  k  h  h  y  b  f  p  w  d  y  y  s  q  q  r  n  q  w  l  g  w  "   // U+8720
+    "d  e  b  d  w  c  y  y  g  c  d  l  k  j  xh t  m  x  m  y  j  s  x  h  y  b  r  w  f  y  m  w  "   // U+8740
+    "f  r  x  y  qy m  xh y  s  c  t  z  z  t  f  y  k  m  l  d  h  q  dt l  w  y  q  n  l  c  r  y  "   // U+8760
+    "j  b  l  p  s  x  c  x  y  w  l  s  b  r  r  j  w  x  h  q  y  b  h  t  y  d  n  h  h  g  m  m  "   // U+8780
+    "y  w  y  t  z  c  s  q  m  t  s  s  c  c  d  a  l  w  z  t  c  p  q  p  y  j  l  l  q  z  y  j  "   // U+87A0
+    "s  w  x  w  z  z  m  m  g  l  m  x  c  l  m  x  c  z  m  x  m  z  s  q  t  z  p  p  j  q  b  l  "   // U+87C0
+    "p  g  x  j  z  h  f  l  j  j  h  y  c  j  s  n  x  w  c  x  s  c  c  d  l  x  s  y  j  d  c  q  "   // U+87E0
+    "c  x  s  l  q  y  c  l  z  x  l  z  z  x  m  x  q  r  j  m  h  r  h  z  j  p  h  m  f  l  j  l  "   // U+8800
+    "m  l  c  l  q  n  l  d  x  z  l  l  l  f  y  p  n  g  j  y  s  x  c  q  q  d  c  m  q  j  z  z  "   // U+8820
+    "x  h  n  p  n  x  z  m  e  k  m  x  xh y  k  y  q  l  x  s  x  t  x  j  x  y  h  w  d  c  w  d  "   // U+8840
+    "z  h  q  y  y  b  g  y  b  c  y  s  c  f  g  f  sc j  n  z  d  y  z  z  j  z  x  r  z  r  q  j  "   // U+8860
+    "j  y  m  c  a  n  h  r  j  t  l  d  b  pb y  z  b  s  tz j  h  x  x  z  y  p  b  d  wm f  g  z  "   // U+8880
+    "z  r  p  y  m  t  n  g  x  z  q  bp y  x  m  b  b  f  c  c  k  r  j  qj j  b  j  e  g  r  z  g  "   // U+88A0
+    "y  c  l  k  x  z  d  x  k  k  n  s  j  k  c  l  j  s  p  g  y  y  z  l  q  q  j  y  b  z  s  s  "   // U+88C0
+    "q  l  l  l  k  j  f  c  bp k  t  y  l  c  c  c  d  b  l  sc pf p  f  y  l  g  y  d  tx z  j  y  "   // U+88E0
+    "q  g  g  k  q  t  t  f  c  x  b  d  k  d  x  x  h  y  b  b  f  y  t  y  h  b  cz l  p  d  y  t  "   // U+8900
+    "g  d  h  r  y  rn n  j  s  b  t  c  s  n  y  j  q  h  k  l  l  l  z  s  l  y  d  x  x  w  b  c  "   // U+8920
+    "j  q  s  b  x  b  f  j  z  j  c  j  d  z  f  b  x  x  b  r  m  l  a  z  g  c  s  n  c  l  b  j  "   // U+8940
+    "d  s  t  b  l  f  r  z  d  s  w  s  b  x  b  c  l  l  x  x  l  z  d  j  z  s  j  p  y  l  y  x  "   // U+8960
+    "x  y  f  tq f  f  f  b  h  j  j  jx g  b  y  g  j  p  m  m  m  m  s  s  c  l  j  m  t  l  y  z  "   // U+8980
+    "j  x  s  w  x  t  y  l  e  d  q  p  j  m  y  g  q  z  j  g  d  j  l  q  j  w  j  q  l  l  s  d  "   // U+89A0
+    "g  jx g  y  g  m  s  c  l  j  j  x  d  t  y  g  j  q  jlgq  j  c  j  z  c  j  g  d  z  d  s  h  "   // U+89C0
+    "q  g  s  jx g  g  c  j  h  q  x  s  n  j  l  z  z  b  x  h  s  g  z  x  c  x  y  l  j  x  y  x  "   // U+89E0
+    "y  y  d  f  q  q  j  h  j  f  x  d  h  c  t  x  j  y  r  x  y  s  q  t  j  x  y  e  f  y  y  s  "   // U+8A00
+    "s  y  x  j  x  n  c  y  z  x  f  x  c  s  y  s  z  x  y  y  s  c  h  s  h  x  z  z  z  g  z  z  "   // U+8A20
+    "z  g  f  j  d  l  d  y  l  n  p  z  g  y  j  y  z  y  y  q  z  p  b  x  q  b  d  z  t  z  c  z  "   // U+8A40
+    "y  x  x  y  h  h  s  c  x  s  h  c  g  g  q  h  j  h  g  x  w  s  z  t  m  zd m  e  h  y  x  g  "   // U+8A60
+    "e  b  t  y  l  z  k  k  w  y  t  j  z  r  c  l  e  k  e  s  t  d  b  c  y  k  q  q  s  a  y  x  "   // U+8A80
+    "c  j  x  w  w  g  s  b  h  j  s  z  s  d  h  c  s  j  k  q  c  x  s  w  x  f  c  t  y  n  y  dt "   // U+8AA0
+    "p  z  c  c  z  j  q  t  z  w  j  q  d  z  z  z  q  z  l  j  c  h  l  s  b  h  p  y  d  x  p  s  "   // U+8AC0
+    "x  s  h  h  e  z  d  x  f  p  t  j  q  y  z  z  x  h  y  a  x  n  c  f  z  y  y  h  x  g  n  q  "   // U+8AE0
+    "m  y  w  x  t  z  s  j  p  k  h  h  g  y  m  x  m  x  q  c  x  t  s  b  c  q  s  j  y  x  h  t  "   // U+8B00
+    "y  y  l  y  b  c  q  l  m  m  s  z  m  j  z  j  l  l  c  o  g  x  z  a  a  j  z  y  h  j  m  c  "   // U+8B20
+    "h  h  c  x  z  s  x  z  d  z  n  l  e  y  j  j  z  j  b  h  z  w  z  z  sz q  t  z  p  s  x  z  "   // U+8B40
+    "t  d  s  x  j  j  j  z  n  y  a  z  p  h  h  y  y  s  r  n  q  d  t  h  z  h  a  y  j  y  j  h  "   // U+8B60
+    "d  z  x  z  l  s  w  c  l  y  b  z  y  e  c  w  c  y  c  r  y  l  c  x  n  h  z  y  d  z  y  d  "   // U+8B80
+    "y  j  d  f  r  j  j  h  t  r  s  q  t  x  y  x  j  r  j  h  o  j  y  n  x  e  l  x  s  f  s  f  "   // U+8BA0
+    "j  z  g  h  p  z  sz x  z  s  z  d  z  c  q  z  b  y  y  k  l  s  g  s  j  h  c  z  s  h  d  g  "   // U+8BC0
+    "q  g  x  y  z  g  x  c  h  x  z  j  w  y  q  w  g  y  h  k  sy s  e  q  z  z  n  d  z  f  k  w  "   // U+8BE0
+    "y  s  s  dt c  l  z  s  t  s  y  m  c  d  h  j  x  x  y  w  e  y  x  c  z  a  y  d  m  p  x  m  "   // U+8C00
+    "d  s  x  y  b  s  q  m  j  m  z  j  m  t  z  q  l  p  j  y  q  z  c  gylq  h  x  j  h  h  h  x  "   // U+8C20
+    "x  h  l  h  d  l  d  j  qk sc l  d  w  b  s  x  f  z  z  y  y  s  c  h  t  y  t  y  j  b  h  e  "   // U+8C40
+    "c  x  h  j  k  g  j  f  x  b  h  yxsz  j  f  x  b  w  h  b  d  z  f  y  z  b  c  a  p  n  p  g  "   // U+8C60
+    "n  y  d  m  s  x  h  k  h  hm m  a  m  l  n  b  y  j  t  m  p  x  y  j  m  c  t  h  j  b  z  y  "   // U+8C80
+    "f  c  g  t  y  h  w  p  h  f  t  g  z  z  e  z  s  b  z  e  g  p  b  m  d  s  k  f  t  y  c  m  "   // U+8CA0
+    "h  b  l  l  h  g  p  z  j  x  z  j  g  z  j  y  x  z  s  b  b  q  s  c  z  z  l  z  c  c  s  t  "   // U+8CC0
+    "p  g  x  m  j  s  f  t  c  c  z  j  z  d  j  x  c  y  b  z  l  f  c  j  s  y  z  f  g  s  z  l  "   // U+8CE0
+    "y  b  c  w  z  z  b  y  z  d  z  y  p  s  w  y  j  g  x  z  b  d  s  y  s  x  l  g  z  b  z  f  "   // U+8D00
+    "y  g  c  z  x  b  z  h  z  f  t  p  b  g  z  g  e  j  b  s  t  g  k  d  m  f  h  y  z  z  jg h  "   // U+8D20
+    "z  l  l  z  z  g  j  q  z  l  s  f  d  j  s  s  c  b  z  g  p  d  l  f  z  f  z  s  z  y  z  y  "   // U+8D40
+    "z  s  y  g  c  x  sc n  t  x  c  hs c  z  x  t  z  z  l  j  f  z  gq q  s  q  y  x  z  j  q  c  "   // U+8D60
+    "c  cznc  d  jq ct d  x  z  j  yh q  j  c  c  g  x  z  t  d  l  g  s  c  x  z  s  y  j  j  q  tzc"   // U+8D80
+    "c  c  l  qczd  q  z  t  q  c  h  q  q  j  z  t  e  z  z  zj p  b  k  k  d  j  f  c  j  f  z  t  "   // U+8DA0
+    "y  b  q  y  q  t  t  y  n  l  m  b  dt k  t  j  c  pb q  z  j  d  z  f  p  j  s  b  n  j  l  g  "   // U+8DC0
+    "y  j  d  x  j  d  z  q  k  z  g  q  k  x  c  l  p  z  j  td c  j  d  q  b  x  d  j  j  j  s  t  "   // U+8DE0
+    "c  j  n  x  b  x  c  m  s  l  y  j  c  q  m  t  j  q  w  w  c  j  j  n  j  n  l  l  l  h  j  c  "   // U+8E00
+    "w  q  td b  z  q  y  c  z  ck z  p  z  z  d  z  y  d  d  c  y  z  d  z  c  c  j  g  t  j  f  z  "   // U+8E20
+    "d  p  r  n  td c  t  j  d  c  qx t  q  n  d  t  j  n  mp l  z  b  c  l  l  c  t  d  s  x  k  j  "   // U+8E40
+    "z  q  dz pm z  l  b  z  n  b  t  j  d  c  x  f  c  z  dczb  cj c  j  j  l  t  q  jq p  l  d  c  "   // U+8E60
+    "g  z  d  b  b  z  j  c  q  d  c  j  w  y  n  l  l  z  l  z  c  c  d  w  l  l  x  w  z  l  x  r  "   // U+8E80
+    "s  n  t  q  j  c  c  x  k  j  l  sj g  d  f  q  t  d  d  g  l  r  l  a  j  j  t  k  l  y  m  k  "   // U+8EA0
+    "q  l  l  d  z  y  t  d  y  y  cj y  g  j  w  y  x  d  x  f  r  s  k  s  t  c  d  e  n  q  m  r  "   // U+8EC0
+    "k  q  z  h  h  q  k  d  l  d  a  z  f  k  y  p  b  g  g  p  z  r  e  b  z  z  y  k  y  z  s  p  "   // U+8EE0
+    "e  g  j  j  g  h  k  q  z  z  z  s  l  y  s  y  w  y  z  w  f  q  z  n  l  z  z  l  z  h  w  c  "   // U+8F00
+    "g  k  y  p  q  g  n  p  g  b  l  p  l  r  r  j  y  x  c  c  c  g  y  h  s  f  z  f  w  b  z  y  "   // U+8F20
+    "w  t  g  z  x  y  l  j  c  z  w  h  x  z  j  z  b  l  f  f  l  g  s  k  h  y  j  z  e  y  j  h  "   // U+8F40
+    "l  p  l  l  l  l  cj ygzg  x  d  r  z  e  l  r  h  g  k  l  z  z  y  h  z  l  y  q  s  z  z  j  "   // U+8F60
+    "z  q  l  j  z  f  l  n  b  h  g  w  l  c  z  c  f  j  w  s  p  y  x  nz l  z  l  x  g  c  c  pbm"   // U+8F80
+    "z  b  l  l  c  x  b  b  bp b  x  b  b  c  b  b  c  r  n  n  c  c  c  y  r  b  b  s  y  l  dt c  "   // U+8FA0
+    "g  q  y  y  q  x  y  g  m  q  z  w  t  z  y  d  y  j  h  y  f  w  d  e  hf z  d  j  y  w  l  c  "   // U+8FC0
+    "c  n  t  z  y  j  j  c  d  e  d  p  z  dy z  t  s  t  q  j  h  d  y  m  b  j  n  y  j  zdtl  x  "   // U+8FE0
+    "t  s  sk t  p  h  n  d  j  x  x  b  y  x  q  ts zdtq  d  d  t  j  t  dzty  z  t  gk w  s  cy s  "   // U+9000
+    "zc q  fp l  s  h  l  g  l  b  c  j  b  h  d  l  y  z  j  y  c  k  w  t  y  d  y  l  b  n  yd d  "   // U+9020
+    "s  dqxs  y  c  c  t  yo s  z  y  y  e  b  g  e  x  h  q  d  d  w  n  yw g  y  c  l  x  t  d  c  "   // U+9040
+    "y  s  t  q  m  y  g  z  a  s  c  c  s  z  z  d  d  l  c  c  l  z  r  q  x  y  y  e  l  j  s  b  "   // U+9060
+    "y  m  x  s  h  z  t  e  m  b  b  l  l  y  y  l  l  ye t  ds q  y  s  h  y  m  r  q  x  k  f  k  "   // U+9080
+    "b  f  xg n  x  s  b  y  c  h  xysb  w  j  y  h  t  q  b  p  b  s  b  w  d  z  y  l  k  g  z  s  "   // U+90A0
+    "k  y  g  h  q  z  j  hx h  x  j  x  g  n  l  j  k  z  l  y  y  c  d  x  l  f  w  f  g  hs l  j  "   // U+90C0
+    "g  j  y  b  x  b  l  y  bp x  q  p  q  g  z  t  z  p  l  n  cl y  b  x  d  j  y  q  y  d  y  m  "   // U+90E0
+    "r  b  e  s  j  y  y  h  k  x  x  s  t  m  x  r  c  z  z  y  w  x  y  h  y  b  m  c  f  l  y  z  "   // U+9100
+    "h  q  y  z  m  q  x  d  b  x  b  z  w  z  m  s  l  p  d  m  y  c  k  f  m  z  k  l  z  c  y  j  "   // U+9120
+    "y  c  cz l  h  x  f  z  l  y  d  q  z  p  z  y  g  y  j  y  z  m  z  x  d  z  f  y  f  y  t  t  "   // U+9140
+    "q  t  cz h  g  s  pf c  z  m  l  c  c  y  tdcz  x  j  c  y  t  j  m  k  s  l  p  z  h  y  s  n  "   // U+9160
+    "w  l  l  y  t  p  z  c  t  z  z  cz k  t  x  d  h  x  xcjt  q  c  y  p  k  s  m  qc c  c  y  y  "   // U+9180
+    "a  z  h  t  j  p  c  y  l  z  l  y  j  b  j  x  t  fp n  y  l  j  y  y  n  r  x  c  y  l  m  m  "   // U+91A0
+    "n  x  j  s  m  y  b  c  s  y  s  s  l  zc ys l  xl j  j  q  y  l  d  z  d  p  q  b  f  z  z  b  "   // U+91C0
+    "l  f  n  d  s  q  k  c  z  f  h  h  h  g  q  m  r  d  s  x  y  c  s  t  x  n  q  q  j  p  y  j  "   // U+91E0
+    "b  f  c  x  d  y  q  f  p  n  x  e  j  d  g  y  q  b  s  r  c  n  f  y  y  q  p  g  h  y  j  d  "   // U+9200
+    "y  z  x  g  r  h  t  k  y  l  e  q  d  z  n  t  s  m  g  k  l  b  s  g  b  p  y  s  z  b  y  t  "   // U+9220
+    "j  z  s  s  z  j  c  s  s  x  z  b  h  b  s  cj s  b  z  c  z  p  t  q  f  z  l  q  f  l  y  p  "   // U+9240
+    "y  b  b  j  g  s  z  m  x  x  d  j  m  t  h  y  s  k  k  b  j  t  x  h  j  c  e  l  b  s  m  j  "   // U+9260
+    "y  j  z  c  x  t  m  l  j  y  x  r  z  z  q  s  c  x  x  q  p  t  z  x  m  k  y  x  x  x  j  c  "   // U+9280
+    "l  j  p  r  m  y  y  g  a  d  y  s  k  q  l  s  a  d  h  r  s  k  q  x  z  x  z  t  c  g  h  z  "   // U+92A0
+    "t  l  m  l  w  x  y  b  w  s  y  c  d  b  h  j  h  c  f  c  w  z  s  x  h  y  t  k  z  l  x  q  "   // U+92C0
+    "s  h  l  y  c  z  j  x  t  m  p  l  p  r  c  g  l  t  b  z  z  t  l  z  j  c  y  j  g  d  t  c  "   // U+92E0
+    "l  g  l  p  l  l  q  p  j  m  z  p  a  p  x  y  z  l  k  k  t  k  d  n  c  z  z  b  n  z  cd t  "   // U+9300
+    "d  q  q  z  j  y  j  g  m  c  t  x  l  t  g  c  s  z  l  m  l  h  b  g  l  k  f  w  n  w  z  h  "   // U+9320
+    "d  x  p  h  l  f  m  k  y  d  l  g  x  d  t  w  z  f  r  j  e  j  c  t  z  h  y  d  x  y  k  s  "   // U+9340
+    "h  w  f  z  c  q  s  h  k  t  m  q  q  h  t  c  h  y  m  j  d  j  s  k  h  x  d  j  z  b  z  z  "   // U+9360
+    "x  y  m  p  a  j  q  m  s  d  b  x  l  s  k  l  y  y  n  w  r  t  s  q  l  s  c  b  p  d  b  s  "   // U+9380
+    "g  z  w  y  h  t  l  k  s  s  s  w  h  z  z  l  y  y  t  n  x  j  g  m  j  s  z  s  x  f  w  n  "   // U+93A0
+    "l  s  o  z  t  x  g  x  l  s  a  m  m  l  b  w  l  d  s  z  y  l  a  k  q  c  q  c  t  m  y  c  "   // U+93C0
+    "f  j  b  s  l  x  c  l  z  j  c  l  x  x  k  s  b  z  q  c  l  h  j  p  h  q  p  l  s  x  s  c  "   // U+93E0
+    "k  s  l  n  h  p  s  f  q  q  y  t  x  j  j  z  l  q  l  d  x  z  j  j  z  d  y  y  d  j  n  z  "   // U+9400
+    "p  t  f  c  d  s  k  j  f  s  l  j  h  y  l  z  q  j  z  l  b  t  h  y  d  g  dc j  f  d  b  y  "   // U+9420
+    "a  z  x  d  z  h  z  j  n  h  h  q  b  y  k  n  x  j  j  q  c  z  m  l  l  j  z  k  s  p  l  d  "   // U+9440
+    "s  c  l  b  b  l  x  k  l  e  l  x  j  l  b  j  y  c  x  j  x  g  c  n  l  c  q  p  l  z  l  z  "   // U+9460
+    "n  j  t  z  l  j  g  y  z  d  z  p  l  t  q  c  s  s  f  d  m  n  y  c  x  g  b  t  j  d  c  z  "   // U+9480
+    "n  b  g  b  q  y  q  j  w  g  k  f  h  td n  bp y  q  z  q  g  b  k  p  b  b  y  z  m  t  j  dt "   // U+94A0
+    "y  t  b  l  s  qy m  b  s  x  t  b  n  p  d  x  k  l  e  m  y  y  c  j  y  n  z  dc t  l  d  y  "   // U+94C0
+    "k  z  z  x  dt d  x  h  q  s  h  dy g  m  z  s  j  y  c  c  t  a  y  r  z  l  p  wy l  t  l  k  "   // U+94E0
+    "x  s  l  z  c  g  g  e  x  c  l  f  x  l  k  j  r  t  l  q  j  a  q  z  n  c  m  b  q  d  k  k  "   // U+9500
+    "c  x  g  l  c  z  j  z  x  j  h  p  tx d  j  j  m  z  q  y  k  q  s  e  c  q  z  d  s  h  h  a  "   // U+9520
+    "d  m  l  z  f  m  m  z  b  g  n  t  j  n  n  l  gh b  y  j  b  r  b  t  m  l  b  y  j  d  z  x  "   // U+9540
+    "l  ctxj  l  p  l  d  l  p  c  q  d  h  l  h  z  l  y  c  b  l  c  x  zc c  j  a  d  q  l  m  cz "   // U+9560
+    "m  m  s  s  h  m  y  b  h  b  s  k  k  b  h  r  s  x  xj j  m  x  s  d  z  n  z  p  x  l  b  b  "   // U+9580
+    "r  a  g  g  gh f  c  h  g  m  s  k  l  l  t  s  j  y  y  c  q  l  c  s  k  y  w  y  e  h  y  w  "   // U+95A0
+    "h  b  h  q  y  w  b  a  w  y  k  q  l  d  q  f  t  n  t  k  h  q  c  g  d  q  k  t  g  p  k  x  "   // U+95C0
+    "h  c  p  d  h  t  w  t  m  s  s  y  h  b  w  c  r  w  x  h  j  m  k  m  z  n  g  w  t  m  l  k  "   // U+95E0
+    "f  g  h  k  j  y  l  ds y  y  c  x  w  h  y  ey c  l  q  h  k  q  h  t  dt q  hk h  f  f  l  d  "   // U+9600
+    "x  q  w  g  z  y  y  d  e  s  b  p  k  y  ry z  p  j  f  y  y  z  j  c  e  q  d  z  z  dy l  ae "   // U+9620
+    "td t  bp b  fb j  l  l  c  x  d  l  m  jx s  d  xw e  g  y  g  s  j  q  x  c  f  b  x  s  s  z  "   // U+9640
+    "p  d  y  z  czsx  d  n  y  x  p  f  z  y  d  l  y  j  c  cz p  l  tydx  l  s  x  y  z  y  r  x  "   // U+9660
+    "c  y  y  s  dt y  l  w  w  n  d  sdta  h  j  s  y  g  y  h  grjy  w  kw ae x  t  j  z  d  a  x  "   // U+9680
+    "y  s  r  l  t  d  j  sz s  ay x  f  n  e  j  d  x  y  z  h  l  x  ldyl  l  z  h  z  s  j  n  y  "   // U+96A0
+    "q  y  q  q  x  y  j  gh h  z  g  j  c  y  j  c  h  z  l  y  c  d  s  h  w  s  g  c  z  y  j  x  "   // U+96C0
+    "c  l  l  n  x  z  j  j  y  y  x  n  f  s  m  w  f  p  y  l  c  y  l  l  a  b  w  d  d  h  w  d  "   // U+96E0
+    "xnrj  m  c  x  z  t  zs p  m  l  q  z  hs s  f  h  z  y  n  z  t  l  l  d  y  w  l  s  l  x  h  "   // U+9700
+    "y  m  m  y  l  m  b  w  w  k  y  x  y  a  d  t  xs y  l  l  d  j  p  y  bp p  w  f  x  j  m  m  "   // U+9720
+    "m  l  l  h  a  f  d  l  l  a  f  l  b  h  h  h  b  q  qj jl t  z  j  c  q  j  j  d  j  t  f  f  "   // U+9740
+    "k  m  m  m  b  y  t  h  y  gj d  c  q  r  d  d  w  r  q  j  x  n  b  y  st n  m  z  d  b  y  y  "   // U+9760
+    "t  b  j  h  p  y  b  y  g  t  j  xw a  a  h  g  q  d  q  t  m  y  s  t  qs x  k  b  t  s  b  k  "   // U+9780
+    "jq l  x  r  b  e  q  q  h  q  m  j  j  b  d  j  w  t  g  t  b  x  p  g  b  k  t  l  g  q  x  j  "   // U+97A0
+    "j  j  c  d  h  x  q  d  w  j  l  w  r  f  m  q  g  w  q  h  c  k  r  y  s  w  g  b  t  g  y  g  "   // U+97C0
+    "b  w  s  d  w  d  w  r  f  h  w  y  t  j  j  x  x  x  j  y  z  y  s  l  p  h  y  y  p  a  y  x  "   // U+97E0
+    "h  y  d  q  k  x  s  h  x  y  x  e  s  k  q  h  y  w  b  d  d  d  p  p  l  c  j  l  h  q  e  e  "   // U+9800
+    "w  x  k  s  y  y  h  d  y  p  l  f  j  t  h  k  j  l  t  c  y  y  h  h  jg t  t  p  l  t  z  z  "   // U+9820
+    "c  d  l  t  h  q  k  c  x  q  y  s  t  e  e  y  w  k  y  z  y  x  x  y  y  s  d  d  j  k  l  l  "   // U+9840
+    "p  w  m  c  y  h  q  g  x  y  h  c  r  m  b  x  p  l  l  n  q  y  d  q  h  x  s  x  x  w  g  d  "   // U+9860
+    "q  b  s  h  y  l  l  p  jg jx j  t  hg y  j  k  y  p  h  t  h  y  y  k  t  y  e  z  y  e  n  m  "   // U+9880
+    "d  s  h  l  cz r  p  q  f  b  g  f  x  z  b  s  b  t  l  g  x  s  j  b  s  w  y  y  s  k  s  f  "   // U+98A0
+    "l  x  l  p  p  l  b  b  b  l  b  s  f  x  f  y  z  b  s  j  s  s  y  l  p  b  b  f  f  f  f  sy "   // U+98C0
+    "s  c  j  d  s  t  z  s  x  t  r  y  j  c  y  f  f  s  y  t  y  z  b  j  t  b  c  t  s  b  s  d  "   // U+98E0
+    "h  r  t  j  j  b  y  t  c  x  y  j  e  y  l  x  cs b  n  e  b  j  d  s  y  s  y  h  g  s  j  z  "   // U+9900
+    "b  x  b  y  t  f  z  w  g  e  n  y  h  h  t  h  j  h  a  tx f  w  g  c  s  t  b  g  x  k  l  s  "   // U+9920
+    "t  y  w  m  t  m  b  y  x  j  s  k  z  s  c  d  y  j  r  c  y  t  w  x  z  f  h  m  y  m  c  x  "   // U+9940
+    "l  z  n  s  d  j  t  tx t  x  r  y  c  f  y  j  s  b  s  d  y  e  r  x  h  lg j  x  b  b  d  e  "   // U+9960
+    "y  n  j  g  h  x  g  cz k  g  s  c  y  m  b  l  x  j  m  s  z  n  s  k  g  x  f  b  n  b  b  t  "   // U+9980
+    "h  f  j  a  a  f  x  y  x  f  p  x  m  y  f  h  d  t  z  c  x  z  z  p  x  r  s  y  w  z  d  l  "   // U+99A0
+    "y  b  b  j  t  y  q  w  q  j  p  z  y  p  z  j  z  n  j  p  z  j  l  z  t  f  y  s  b  t  t  s  "   // U+99C0
+    "l  m  p  t  z  r  t  d  x  q  s  j  e  h  b  z  y  l  z  d  h  l  j  s  q  m  l  h  t  x  t  j  "   // U+99E0
+    "e  c  x  a  l  z  z  s  p  k  t  l  z  k  q  q  y  f  s  y  g  y  w  p  c  p  q  f  h  q  h  y  "   // U+9A00
+    "t  q  x  z  k  r  s  g  t  g  s  q  c  z  l  p  t  x  c  d  y  y  z  s  s  q  z  s  l  x  l  z  "   // U+9A20
+    "m  a  c  b  c  q  b  z  y  x  h  b  s  x  l  z  d  l  t  c  d  j  t  y  l  z  j  y  y  t  p  z  "   // U+9A40
+    "y  l  l  t  x  j  s  j  x  h  l  b  m  y  td x  c  q  r  b  l  z  s  s  f  j  z  z  t  n  j  y  "   // U+9A60
+    "dt x  m  y  j  h  l  h  p  b  l  c  y  x  q  j  q  q  k  z  z  s  c  p  z  k  s  w  a  l  q  s  "   // U+9A80
+    "bp l  c  c  z  j  s  x  g  w  w  w  y  g  y  a  t  j  b  b  c  t  d  k  hg q  h  k  g  t  g  p  "   // U+9AA0
+    "b  k  q  y  s  l  b  x  bp b  c  k  b  m  l  l  x  d  z  s  t  b  k  l  g  g  q  k  q  l  s  b  "   // U+9AC0
+    "k  k  d  f  x  r  m  d  k  b  f  t  p  z  f  r  t  b  b  m  f  e  r  q  g  x  k  j  p  z  s  s  "   // U+9AE0
+    "t  l  b  z  d  p  s  z  q  z  s  j  t  h  l  j  q  l  z  b  p  m  s  m  m  s  x  l  q  q  n  h  "   // U+9B00
+    "k  n  b  l  r  d  d  n  h  x  d  h  d  d  j  c  y  y  gl y  f  q  g  z  l  g  s  y  g  m  j  q  "   // U+9B20
+    "g  k  h  b  pbtm  x  y  x  l  y  t  q  w  l  w  g  c  p  b  m  j  x  c  y  z  y  d  r  j  b  h  "   // U+9B40
+    "t  d  j  x  e  e  s  h  t  m  j  s  b  y  p  l  w  h  l  z  f  f  n  y  p  m  h  x  q  h  p  l  "   // U+9B60
+    "t  b  q  p  f  b  c  w  j  d  b  y  g  p  n  x  t  b  f  z  j  g  s  d  d  t  j  s  h  x  e  a  "   // U+9B80
+    "w  z  z  y  l  l  t  t  y  b  w  j  k  g  x  g  h  l  f  k  x  d  j  t  m  s  z  s  q  y  n  z  "   // U+9BA0
+    "g  g  s  w  q  s  p  h  t  l  s  s  k  m  c  l  z  x  y  s  z  q  z  x  n  c  j  d  q  g  z  d  "   // U+9BC0
+    "l  f  n  y  k  l  j  c  j  l  l  z  l  m  z  z  n  h  y  d  s  s  h  t  h  x  z  l  z  z  b  b  "   // U+9BE0
+    "h  q  z  w  w  y  c  r  d  h  l  y  q  q  j  b  e  y  f  s  g  x  t  h  s  r  x  w  q  h  w  f  "   // U+9C00
+    "s  l  m  s  s  g  z  t  t  y  e  y  q  q  w  r  s  l  a  l  h  m  j  t  q  j  s  m  x  q  b  j  "   // U+9C20
+    "j  z  j  x  z  y  z  k  x  b  y  q  x  b  j  x  s  h  z  s  s  f  g  l  x  m  x  z  x  f  g  h  "   // U+9C40
+    "k  z  s  z  g  g  y  l  c  l  s  a  r  j  x  h  s  l  l  l  m  z  x  e  l  g  l  x  y  d  j  y  "   // U+9C60
+    "t  l  f  b  h  b  p  n  l  y  z  f  b  b  h  p  t  gx j  k  w  e  t  z  h  k  j  j  x  z  x  x  "   // U+9C80
+    "g  l  l  j  l  s  t  g  s  h  j  j  y  qz l  q  z  f  k  c  g  n  n  d  j  s  s  z  f  d  b  c  "   // U+9CA0
+    "t  w  w  s  e  q  f  h  q  j  b  s  a  q  t  g  y  p  j  l  b  x  b  m  m  y  w  x  g  s  l  z  "   // U+9CC0
+    "h  g  l  z  g  nd y  f  l  j  b  y  f  d  j  f  r  g  s  f  m  b  y  z  h  q  f  b  w  j  s  y  "   // U+9CE0
+    "f  y  j  j  p  h  z  b  y  y  z  f  f  w  o  d  g  r  l  m  f  t  m  l  b  z  g  y  c  q  x  c  "   // U+9D00
+    "d  j  y  g  z  y  y  y  y  t  y  t  y  d  w  e  g  a  z  y  h  x  j  l  z  y  t  h  l  r  m  g  "   // U+9D20
+    "r  j  x  z  c  l  h  n  e  l  j  j  t  h  t  b  w  j  y  b  j  j  b  x  j  j  t  j  t  e  e  k  "   // U+9D40
+    "h  w  s  l  j  p  l  p  s  f  a  z  p  q  q  b  d  l  q  j  j  t  y  y  q  l  y  z  k  d  k  s  "   // U+9D60
+    "q  j  y  y  j  z  l  d  q  c  g  j  j  y  z  j  s  y  c  m  r  a  q  t  h  t  e  j  m  f  c  t  "   // U+9D80
+    "y  h  y  p  k  m  h  y  c  w  j  d  c  f  h  y  y  x  w  s  h  c  t  x  r  l  j  g  j  s  h  c  "   // U+9DA0
+    "c  y  y  y  j  l  t  k  t  t  y  t  m  x  g  t  c  j  t  z  a  y  y  o  c  z  l  y  l  b  s  z  "   // U+9DC0
+    "y  w  j  y  t  s  j  y  h  b  y  s  h  f  j  l  y  g  j  x  x  t  m  z  y  y  l  t  x  x  y  p  "   // U+9DE0
+    "s  l  x  y  j  z  y  z  y  y  p  n  h  m  y  m  d  y  y  l  b  l  h  l  s  y  y  g  q  l  l  nd "   // U+9E00
+    "j  j  y  m  s  o  y  c  b  z  g  d  l  y  x  y  l  c  q  y  x  t  s  z  e  g  x  h  z  g  l  h  "   // U+9E20
+    "w  b  l  j  gh e  y  x  t  w  q  m  a  k  b  p  q  c  g  y  s  h  h  e  gh q  c  m  w  y  y  w  "   // U+9E40
+    "l  j  y  j  h  y  y  z  l  l  j  j  y  l  h  z  y  h  m  g  s  l  j  l  j  x  c  j  j  y  c  l  "   // U+9E60
+    "y  c  j  pb c  p  z  jq z  j  m  m  y  l  c  j  l  n  q  l  j  jq j  l  x  x  j  m  l  s  z  l  "   // U+9E80
+    "j  q  l  y  c  m  m  h  c  f  m  m  f  p  q  q  m  f  x  l  q  m  c  f  f  q  m  m  m  m  h  m  "   // U+9EA0
+    "z  n  f  h  h  j  g  t  t  h  h  k  h  s  l  n  c  h  h  y  q  d  x  t  m  m  q  d  c  y  d  y  "   // U+9EC0
+    "x  y  q  m  y  q  y  l  d  d  c  y  y  y  d  a  z  d  c  y  m  z  y  d  l  z  f  f  f  m  m  y  "   // U+9EE0
+    "c  q  c  w  z  z  m  a  b  t  b  y  c  t  dz m  n  d  z  g  g  d  f  t  y  p  c  g  q  y  t  t  "   // U+9F00
+    "s  s  f  f  w  b  d  t  z  q  s  s  y  s  t  w  j  j  h  j  y  t  s  x  x  y  l  b  y  q  h  w  "   // U+9F20
+    "w  h  x  e  z  x  w  z  n  n  qjzz  j  z  j  j  qj j  c  c  c  h  y  y  x  b  z  x  c  c  y  j  "   // U+9F40
+    "t  l  l  c  q  x  k  n  j  y  c  y  y  c  y  n  z  z  q  y  y  o  e  w  y  c  z  d  c  j  y  c  "   // U+9F60
+    "c  h  y  j  l  b  t  z  ky y  c  q  w  l  p  g  p  y  l  l  g  k  d  l  d  l  g  k  gjqq  b  gjq"   // U+9F80
+    "y  c  h  j  x  y  "                                                                                 // U+9FA0
     ;
 
-}  // namespace qm::pyindex
+}   // namespace qm::pyindex

@@ -13,4 +13,4 @@ constexpr std::size_t kTableSize = (kLast - kFirst + 1) * kSlot;
 // reading first, padded with spaces.
 extern const char kTable[kTableSize + 1];
 
-}  // namespace qm::pyindex
+}   // namespace qm::pyindex

@@ -30,4 +30,4 @@ inline QByteArray bitImage24(int columns)
 }
 inline constexpr char kLineFeed = '\x0A';
 
-} // namespace qm::escpos
+}   // namespace qm::escpos

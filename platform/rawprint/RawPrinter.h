@@ -15,9 +15,9 @@ namespace qm::rawprint {
 struct Target {
     enum class Kind : std::uint8_t { Queue, Network, Device };
     Kind kind = Kind::Queue;
-    QString name;         // queue name or device path
-    QString host;         // network
-    quint16 port = 0;     // network
+    QString name;       // queue name or device path
+    QString host;       // network
+    quint16 port = 0;   // network
 
     // Errors name the target and what is wrong with it.
     static std::optional<Target> parse(const QString& text, QString* error);
@@ -30,14 +30,14 @@ std::optional<QString> checkedPrinterChoice(const QString& text, const QStringLi
 
 struct JobResult {
     bool ok = false;
-    QString error;        // empty when ok
+    QString error;   // empty when ok
     explicit operator bool() const { return ok; }
 };
 
 struct Options {
     QString lpProgram = QStringLiteral("lp");
     QString lpstatProgram = QStringLiteral("lpstat");
-    int timeoutMs = 5000;  // connecting, writing, and waiting for lp, each
+    int timeoutMs = 5000;   // connecting, writing, and waiting for lp, each
 };
 
 class RawPrinter {
@@ -61,4 +61,4 @@ private:
     Options m_options;
 };
 
-} // namespace qm::rawprint
+}   // namespace qm::rawprint

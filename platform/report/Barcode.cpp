@@ -19,20 +19,15 @@ struct Symbology {
 };
 
 constexpr Symbology kSymbologies[] = {
-    {"code128", BARCODE_CODE128, false},
-    {"code39", BARCODE_CODE39, false},
-    {"ean13", BARCODE_EANX, false, 12},
-    {"ean8", BARCODE_EANX, false, 7},
-    {"upca", BARCODE_UPCA, false},
-    {"qrcode", BARCODE_QRCODE, true},
+    {"code128", BARCODE_CODE128, false},      {"code39", BARCODE_CODE39, false}, {"ean13", BARCODE_EANX, false, 12},
+    {"ean8", BARCODE_EANX, false, 7},         {"upca", BARCODE_UPCA, false},     {"qrcode", BARCODE_QRCODE, true},
     {"datamatrix", BARCODE_DATAMATRIX, true},
 };
 
 bool allDigits(const QString& text)
 {
     for (const QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
+        if (c < u'0' || c > u'9') return false;
     return !text.isEmpty();
 }
 
@@ -40,15 +35,14 @@ struct ZintDeleter {
     void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
 };
 
-} // namespace
+}   // namespace
 
 BarcodeSymbol encodeBarcode(const QString& symbology, const QString& data)
 {
     BarcodeSymbol out;
     const Symbology* kind = nullptr;
     for (const auto& s : kSymbologies)
-        if (symbology.compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0)
-            kind = &s;
+        if (symbology.compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0) kind = &s;
     if (!kind) {
         out.error = QStringLiteral("不支持的条码类型“%1”").arg(symbology);
         return out;
@@ -74,8 +68,8 @@ BarcodeSymbol encodeBarcode(const QString& symbology, const QString& data)
             return out;
         }
     }
-    const int rc = ZBarcode_Encode_and_Buffer_Vector(sym.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                                     int(bytes.size()), 0);
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(
+        sym.get(), reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()), 0);
     if (rc >= ZINT_ERROR || !sym->vector) {
         out.error = QStringLiteral("条码“%1”无法编码：%2").arg(data, QString::fromUtf8(sym->errtxt));
         return out;
@@ -87,9 +81,8 @@ BarcodeSymbol encodeBarcode(const QString& symbology, const QString& data)
         out.bars.append(QRectF(r->x, r->y, r->width, r->height));
     // zint fills in the text even when it does not draw it (EAN gains its check digit here).
     out.humanReadable = QString::fromUtf8(reinterpret_cast<const char*>(sym->text));
-    if (out.humanReadable.isEmpty() && !kind->twoDimensional)
-        out.humanReadable = data;
+    if (out.humanReadable.isEmpty() && !kind->twoDimensional) out.humanReadable = data;
     return out;
 }
 
-} // namespace qm::report
+}   // namespace qm::report

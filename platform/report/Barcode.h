@@ -18,4 +18,4 @@ struct BarcodeSymbol {
 
 BarcodeSymbol encodeBarcode(const QString& symbology, const QString& data);
 
-} // namespace qm::report
+}   // namespace qm::report

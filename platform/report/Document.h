@@ -14,32 +14,32 @@ namespace qm::report {
 
 struct PageItem {
     enum class Kind : std::uint8_t {
-        Text,   // `text` in `rect` with `font` and alignment
-        Line,   // `line`, `lineWidth` thick
-        Rect,   // outline of `rect`
-        Fill,   // solid black `rect` (barcode bars)
-        Image,  // `image` scaled into `rect`
+        Text,    // `text` in `rect` with `font` and alignment
+        Line,    // `line`, `lineWidth` thick
+        Rect,    // outline of `rect`
+        Fill,    // solid black `rect` (barcode bars)
+        Image,   // `image` scaled into `rect`
     };
     Kind kind = Kind::Text;
-    QString object;           // name of the template object it came from (may be empty)
+    QString object;   // name of the template object it came from (may be empty)
     QRectF rect;
     QLineF line;
     QString text;
-    FontStyle font;            // family and size always filled in
+    FontStyle font;   // family and size always filled in
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Middle;
     bool wordWrap = false;
-    bool clip = false;          // painted inside `rect` only
+    bool clip = false;   // painted inside `rect` only
     double lineWidth = 0.2;
     QImage image;
-    int band = -1;              // index of the template band it was placed with
-    bool columnHeader = false;  // placed with a column header band
-    int dataRow = -1;           // placed with a data band: the row of its data set
+    int band = -1;               // index of the template band it was placed with
+    bool columnHeader = false;   // placed with a column header band
+    int dataRow = -1;            // placed with a data band: the row of its data set
 };
 
 struct RenderedPage {
     QList<PageItem> items;
-    QStringList texts() const;                         // every non-empty text, in painting order
+    QStringList texts() const;   // every non-empty text, in painting order
     QList<PageItem> itemsOf(const QString& objectName) const;
 };
 
@@ -48,7 +48,10 @@ struct RenderedDocument {
     PageSettings page;
     QList<RenderedPage> pages;
     // Text items the caller's words occur in, page by page; case is ignored.
-    struct Hit { int page; int item; };
+    struct Hit {
+        int page;
+        int item;
+    };
     QList<Hit> find(const QString& words) const;
 };
 
@@ -68,4 +71,4 @@ std::optional<RenderedDocument> loadDocument(const QString& path, QString* error
 // printed on every page appear once.
 bool exportWorksheet(const RenderedDocument& doc, const QString& path, QString* error);
 
-} // namespace qm::report
+}   // namespace qm::report

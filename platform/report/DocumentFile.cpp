@@ -27,12 +27,10 @@ const char* const kKinds[] = {"text", "line", "rect", "fill", "image"};
 const char* const kHAlignNames[] = {"left", "center", "right"};
 const char* const kVAlignNames[] = {"top", "middle", "bottom"};
 
-template <std::size_t N>
-int indexOf(const char* const (&names)[N], const QString& name)
+template <std::size_t N> int indexOf(const char* const (&names)[N], const QString& name)
 {
     for (std::size_t i = 0; i < N; ++i)
-        if (name == QLatin1String(names[i]))
-            return int(i);
+        if (name == QLatin1String(names[i])) return int(i);
     return -1;
 }
 
@@ -42,8 +40,7 @@ QJsonObject itemJson(const PageItem& it)
 {
     QJsonObject o;
     o.insert(QStringLiteral("kind"), QLatin1String(kKinds[int(it.kind)]));
-    if (!it.object.isEmpty())
-        o.insert(QStringLiteral("object"), it.object);
+    if (!it.object.isEmpty()) o.insert(QStringLiteral("object"), it.object);
     switch (it.kind) {
     case PageItem::Kind::Text: {
         o.insert(QStringLiteral("rect"), rectJson(it.rect));
@@ -127,7 +124,8 @@ bool readItem(const QJsonObject& o, PageItem& it, QString& why)
             return false;
         }
         it.align = HAlign(std::max(0, indexOf(kHAlignNames, o.value(QStringLiteral("align")).toString())));
-        it.valign = VAlign(std::max(0, indexOf(kVAlignNames, o.value(QStringLiteral("valign")).toString(QStringLiteral("middle")))));
+        it.valign = VAlign(
+            std::max(0, indexOf(kVAlignNames, o.value(QStringLiteral("valign")).toString(QStringLiteral("middle")))));
         it.wordWrap = o.value(QStringLiteral("wordWrap")).toBool();
         it.clip = o.value(QStringLiteral("clip")).toBool();
     }
@@ -154,7 +152,7 @@ bool plainNumber(const QString& text, double* value)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 QByteArray documentToJson(const RenderedDocument& doc)
 {
@@ -168,15 +166,14 @@ QByteArray documentToJson(const RenderedDocument& doc)
                             {QStringLiteral("width"), p.width},
                             {QStringLiteral("height"), p.height},
                             {QStringLiteral("landscape"), p.landscape},
-                            {QStringLiteral("margins"), QJsonArray{p.margins.left(), p.margins.top(), p.margins.right(),
-                                                                   p.margins.bottom()}},
+                            {QStringLiteral("margins"),
+                             QJsonArray{p.margins.left(), p.margins.top(), p.margins.right(), p.margins.bottom()}},
                             {QStringLiteral("copies"), p.copies},
                             {QStringLiteral("printer"), p.printer}});
     QJsonArray pages;
     for (const RenderedPage& page : doc.pages) {
         QJsonArray items;
-        for (const PageItem& it : page.items)
-            items.append(itemJson(it));
+        for (const PageItem& it : page.items) items.append(itemJson(it));
         pages.append(QJsonObject{{QStringLiteral("items"), items}});
     }
     root.insert(QStringLiteral("pages"), pages);
@@ -194,11 +191,13 @@ std::optional<RenderedDocument> documentFromJson(const QByteArray& json, QString
     if (!d.isObject()) return fail(QStringLiteral("不是有效的报表文件：%1").arg(parseError.errorString()));
     const QJsonObject root = d.object();
     if (root.value(QStringLiteral("format")).toString() != QLatin1String(DocumentFormatName))
-        return fail(QStringLiteral("不是本程序保存的报表（format 应为 \"%1\"）").arg(QLatin1String(DocumentFormatName)));
+        return fail(
+            QStringLiteral("不是本程序保存的报表（format 应为 \"%1\"）").arg(QLatin1String(DocumentFormatName)));
     const int version = root.value(QStringLiteral("version")).toInt(0);
     if (version < 1) return fail(QStringLiteral("报表文件缺少有效的版本号 version"));
     if (version > kDocumentVersion)
-        return fail(QStringLiteral("报表文件版本 %1 比本程序支持的版本 %2 新，请升级程序").arg(version).arg(kDocumentVersion));
+        return fail(
+            QStringLiteral("报表文件版本 %1 比本程序支持的版本 %2 新，请升级程序").arg(version).arg(kDocumentVersion));
 
     RenderedDocument doc;
     doc.title = root.value(QStringLiteral("title")).toString();
@@ -208,8 +207,7 @@ std::optional<RenderedDocument> documentFromJson(const QByteArray& json, QString
     doc.page.height = p.value(QStringLiteral("height")).toDouble(doc.page.height);
     doc.page.landscape = p.value(QStringLiteral("landscape")).toBool();
     const QJsonArray m = p.value(QStringLiteral("margins")).toArray();
-    if (m.size() == 4)
-        doc.page.margins = QMarginsF(m[0].toDouble(), m[1].toDouble(), m[2].toDouble(), m[3].toDouble());
+    if (m.size() == 4) doc.page.margins = QMarginsF(m[0].toDouble(), m[1].toDouble(), m[2].toDouble(), m[3].toDouble());
     doc.page.copies = std::max(1, p.value(QStringLiteral("copies")).toInt(1));
     doc.page.printer = p.value(QStringLiteral("printer")).toString();
     if (doc.page.width <= 0 || doc.page.height <= 0) return fail(QStringLiteral("报表文件的纸张大小无效"));
@@ -323,7 +321,8 @@ bool exportWorksheet(const RenderedDocument& doc, const QString& path, QString* 
     const double pageHeight = doc.page.pageHeight();
     for (Block& b : blocks) {
         if (b.table) {
-            std::stable_sort(b.columns.begin(), b.columns.end(), [](const Column& l, const Column& r) { return l.x < r.x; });
+            std::stable_sort(b.columns.begin(), b.columns.end(),
+                             [](const Column& l, const Column& r) { return l.x < r.x; });
             continue;
         }
         // A band printed on several pages is a page band, kept once: the head at the top of
@@ -353,10 +352,8 @@ bool exportWorksheet(const RenderedDocument& doc, const QString& path, QString* 
     lxw_row_t row = 0;
     const auto put = [&](lxw_col_t col, const QString& text, lxw_format* format) {
         double value = 0;
-        if (!format && plainNumber(text, &value))
-            worksheet_write_number(sheet, row, col, value, nullptr);
-        else
-            worksheet_write_string(sheet, row, col, text.toUtf8().constData(), format);
+        if (!format && plainNumber(text, &value)) worksheet_write_number(sheet, row, col, value, nullptr);
+        else worksheet_write_string(sheet, row, col, text.toUtf8().constData(), format);
     };
     // A text starts at a table's column when its left edge is this close to the column's.
     constexpr double kColumnSnap = 0.5;
@@ -371,8 +368,9 @@ bool exportWorksheet(const RenderedDocument& doc, const QString& path, QString* 
                 QList<lxw_col_t> at;
                 for (qsizetype c = first; lastTable && c < end; ++c) {
                     const double left = b.texts[c].rect.left();
-                    const auto column = std::find_if(lastTable->columns.cbegin(), lastTable->columns.cend(),
-                                                     [&](const Column& col) { return std::abs(col.x - left) < kColumnSnap; });
+                    const auto column = std::find_if(
+                        lastTable->columns.cbegin(), lastTable->columns.cend(),
+                        [&](const Column& col) { return std::abs(col.x - left) < kColumnSnap; });
                     const auto index = lxw_col_t(column - lastTable->columns.cbegin());
                     if (column == lastTable->columns.cend() || (!at.isEmpty() && index <= at.last()))
                         return QList<lxw_col_t>();
@@ -419,8 +417,7 @@ bool exportWorksheet(const RenderedDocument& doc, const QString& path, QString* 
         ++row;   // a blank row after the lines
         lastTable = &b;
     }
-    for (int c = 0; c < 64; ++c)
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 14, nullptr);
+    for (int c = 0; c < 64; ++c) worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 14, nullptr);
     if (workbook_close(book) != LXW_NO_ERROR) {
         if (error) *error = QStringLiteral("无法写入文件“%1”").arg(QFileInfo(path).absoluteFilePath());
         return false;
@@ -428,4 +425,4 @@ bool exportWorksheet(const RenderedDocument& doc, const QString& path, QString* 
     return true;
 }
 
-} // namespace qm::report
+}   // namespace qm::report

@@ -8,4 +8,4 @@ namespace qm::report {
 // formats of fmt::number, "yes;no" for a yes/no value; null prints empty (ValueFormat.h).
 inline QString formatValue(const Value& value, const QString& format) { return formattedValue(value, format); }
 
-} // namespace qm::report
+}   // namespace qm::report

@@ -23,14 +23,26 @@ int alignFlags(HAlign h, VAlign v)
 {
     int f = 0;
     switch (h) {
-    case HAlign::Left: f |= Qt::AlignLeft; break;
-    case HAlign::Center: f |= Qt::AlignHCenter; break;
-    case HAlign::Right: f |= Qt::AlignRight; break;
+    case HAlign::Left:
+        f |= Qt::AlignLeft;
+        break;
+    case HAlign::Center:
+        f |= Qt::AlignHCenter;
+        break;
+    case HAlign::Right:
+        f |= Qt::AlignRight;
+        break;
     }
     switch (v) {
-    case VAlign::Top: f |= Qt::AlignTop; break;
-    case VAlign::Middle: f |= Qt::AlignVCenter; break;
-    case VAlign::Bottom: f |= Qt::AlignBottom; break;
+    case VAlign::Top:
+        f |= Qt::AlignTop;
+        break;
+    case VAlign::Middle:
+        f |= Qt::AlignVCenter;
+        break;
+    case VAlign::Bottom:
+        f |= Qt::AlignBottom;
+        break;
     }
     return f;
 }
@@ -62,11 +74,13 @@ Radicals radicalsOf(const QList<QFont>& fonts)
         if (!raw.glyphIndexesForChars(chars.constData(), count, glyphs.data(), &count)) continue;
         QHash<quint32, ushort> ideographOfGlyph;
         for (int i = 0; i < count; ++i)
-            if (glyphs[i] != 0 && !ideographOfGlyph.contains(glyphs[i])) ideographOfGlyph.insert(glyphs[i], chars[i].unicode());
+            if (glyphs[i] != 0 && !ideographOfGlyph.contains(glyphs[i]))
+                ideographOfGlyph.insert(glyphs[i], chars[i].unicode());
         for (uint r = kFirstRadical; r <= kLastRadical; ++r) {
             if (out.contains(ushort(r))) continue;
             const QList<quint32> g = raw.glyphIndexesForString(QString(QChar(ushort(r))));
-            if (g.size() == 1 && g[0] != 0 && ideographOfGlyph.contains(g[0])) out.insert(ushort(r), ideographOfGlyph.value(g[0]));
+            if (g.size() == 1 && g[0] != 0 && ideographOfGlyph.contains(g[0]))
+                out.insert(ushort(r), ideographOfGlyph.value(g[0]));
         }
     }
     return out;
@@ -104,7 +118,8 @@ void repairTextMaps(QByteArray& pdf, const Radicals& radicals)
                         bool ok = false;
                         const ushort code = ushort(hex.toUInt(&ok, 16));
                         const ushort fixed = ok ? unified(code) : code;
-                        if (fixed != code) pdf.replace(i + 1, 4, QByteArray::number(fixed, 16).rightJustified(4, '0').toUpper());
+                        if (fixed != code)
+                            pdf.replace(i + 1, 4, QByteArray::number(fixed, 16).rightJustified(4, '0').toUpper());
                     }
                     ++token;
                     i = close;
@@ -118,7 +133,7 @@ void repairTextMaps(QByteArray& pdf, const Radicals& radicals)
     repairSection("beginbfrange", "endbfrange", 2);
 }
 
-} // namespace
+}   // namespace
 
 QFont toQFont(const FontStyle& style, double scale)
 {
@@ -156,7 +171,8 @@ void paintPage(QPainter& painter, const RenderedPage& page, double pxPerMm, QPoi
             painter.setPen(Qt::black);
             painter.setFont(toQFont(it.font, fontScale));
             const QRectF r = toPx(it.rect.adjusted(TextPadding, 0, -TextPadding, 0));
-            const int flags = alignFlags(it.align, it.valign) | (it.clip ? 0 : Qt::TextDontClip) | (it.wordWrap ? Qt::TextWordWrap : 0);
+            const int flags = alignFlags(it.align, it.valign) | (it.clip ? 0 : Qt::TextDontClip)
+                | (it.wordWrap ? Qt::TextWordWrap : 0);
             painter.drawText(r, flags, it.text);
             break;
         }
@@ -190,8 +206,7 @@ void paintPage(QPainter& painter, const RenderedPage& page, double pxPerMm, QPoi
 
 QImage renderPage(const RenderedDocument& doc, int pageIndex, double dpi)
 {
-    if (pageIndex < 0 || pageIndex >= int(doc.pages.size()))
-        return {};
+    if (pageIndex < 0 || pageIndex >= int(doc.pages.size())) return {};
     const double pxPerMm = dpi / kMmPerInch;
     QImage image(int(std::ceil(doc.page.pageWidth() * pxPerMm)), int(std::ceil(doc.page.pageHeight() * pxPerMm)),
                  QImage::Format_RGB32);
@@ -215,21 +230,18 @@ bool writePdf(const RenderedDocument& doc, const QString& path, const QString& t
                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("无法写入 PDF 文件“%1”").arg(QFileInfo(path).absoluteFilePath());
+        if (error) *error = QStringLiteral("无法写入 PDF 文件“%1”").arg(QFileInfo(path).absoluteFilePath());
         return false;
     }
     const double pxPerMm = writer.resolution() / kMmPerInch;
     for (int i = 0; i < int(doc.pages.size()); ++i) {
-        if (i > 0)
-            writer.newPage();
+        if (i > 0) writer.newPage();
         paintPage(painter, doc.pages.at(i), pxPerMm);
     }
     painter.end();
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite)) {
-        if (error)
-            *error = QStringLiteral("无法写入 PDF 文件“%1”").arg(QFileInfo(path).absoluteFilePath());
+        if (error) *error = QStringLiteral("无法写入 PDF 文件“%1”").arg(QFileInfo(path).absoluteFilePath());
         return false;
     }
     QByteArray bytes = file.readAll();
@@ -249,8 +261,7 @@ bool writePdf(const RenderedDocument& doc, const QString& path, const QString& t
     if (bytes != before) {
         file.seek(0);
         if (file.write(bytes) != bytes.size()) {
-            if (error)
-                *error = QStringLiteral("无法写入 PDF 文件“%1”").arg(QFileInfo(path).absoluteFilePath());
+            if (error) *error = QStringLiteral("无法写入 PDF 文件“%1”").arg(QFileInfo(path).absoluteFilePath());
             return false;
         }
     }
@@ -283,23 +294,20 @@ bool printDocument(const RenderedDocument& doc, QPrinter& printer, QString* erro
 {
     QPainter painter;
     if (!painter.begin(&printer)) {
-        if (error)
-            *error = QStringLiteral("打印机“%1”无法开始打印").arg(printer.printerName());
+        if (error) *error = QStringLiteral("打印机“%1”无法开始打印").arg(printer.printerName());
         return false;
     }
     const double pxPerMm = printer.resolution() / kMmPerInch;
     for (int i = 0; i < int(doc.pages.size()); ++i) {
         if (i > 0 && !printer.newPage()) {
-            if (error)
-                *error = QStringLiteral("打印机“%1”打印第 %2 页时出错").arg(printer.printerName()).arg(i + 1);
+            if (error) *error = QStringLiteral("打印机“%1”打印第 %2 页时出错").arg(printer.printerName()).arg(i + 1);
             painter.end();
             return false;
         }
         paintPage(painter, doc.pages.at(i), pxPerMm);
     }
     if (!painter.end()) {
-        if (error)
-            *error = QStringLiteral("打印机“%1”未能完成打印").arg(printer.printerName());
+        if (error) *error = QStringLiteral("打印机“%1”未能完成打印").arg(printer.printerName());
         return false;
     }
     return true;
@@ -311,8 +319,7 @@ bool printDirect(const RenderedDocument& doc, const QString& title, QString* err
     if (!doc.page.printer.isEmpty()) {
         info = QPrinterInfo::printerInfo(doc.page.printer);
         if (info.isNull()) {
-            if (error)
-                *error = QStringLiteral("找不到打印机“%1”").arg(doc.page.printer);
+            if (error) *error = QStringLiteral("找不到打印机“%1”").arg(doc.page.printer);
             return false;
         }
     } else {
@@ -320,8 +327,7 @@ bool printDirect(const RenderedDocument& doc, const QString& title, QString* err
         if (info.isNull()) {
             const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
             if (all.isEmpty()) {
-                if (error)
-                    *error = QStringLiteral("没有可用的打印机");
+                if (error) *error = QStringLiteral("没有可用的打印机");
                 return false;
             }
             info = all.first();
@@ -333,4 +339,4 @@ bool printDirect(const RenderedDocument& doc, const QString& title, QString* err
     return printDocument(doc, printer, error);
 }
 
-} // namespace qm::report
+}   // namespace qm::report

@@ -35,4 +35,4 @@ bool printDocument(const RenderedDocument& doc, QPrinter& printer, QString* erro
 // job the system refuses comes back as false with a text for the operator.
 bool printDirect(const RenderedDocument& doc, const QString& title, QString* error);
 
-} // namespace qm::report
+}   // namespace qm::report

@@ -25,8 +25,7 @@ struct Table {
     int column(const QString& name) const
     {
         for (qsizetype i = 0; i < names.size(); ++i)
-            if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
+            if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) return int(i);
         return -1;
     }
 };
@@ -34,21 +33,17 @@ struct Table {
 Table snapshot(DataSet& ds)
 {
     Table t;
-    if (!ds.active())
-        return t;
-    for (const FieldDef& f : ds.fieldDefs())
-        t.names << f.name;
+    if (!ds.active()) return t;
+    for (const FieldDef& f : ds.fieldDefs()) t.names << f.name;
     const int saved = ds.recNo();
     ControlsDisabled quiet(ds);
     for (ds.first(); !ds.eof(); ds.next()) {
         QList<Value> row;
         row.reserve(t.names.size());
-        for (int i = 0; i < int(t.names.size()); ++i)
-            row << ds.value(i);
+        for (int i = 0; i < int(t.names.size()); ++i) row << ds.value(i);
         t.rows << row;
     }
-    if (saved > 0)
-        ds.setRecNo(saved);
+    if (saved > 0) ds.setRecNo(saved);
     return t;
 }
 
@@ -119,8 +114,7 @@ std::pair<QString, double> shrinkToWidth(const QString& text, const FontStyle& f
         const QFontMetricsF fm(qf, &dev);
         const double need = wrap ? fm.boundingRect(QRectF(0, 0, room, 1e7), Qt::TextWordWrap, text).width()
                                  : fm.horizontalAdvance(text);
-        if (need <= room)
-            return {text, f.size};
+        if (need <= room) return {text, f.size};
         if (f.size - 0.5 < kMinShrinkPt - 1e-9)
             return {wrap ? elideLines(text, qf, room) : fm.elidedText(text, Qt::ElideRight, room), f.size};
         f.size = std::max(kMinShrinkPt, f.size - 0.5);
@@ -135,7 +129,7 @@ struct Context {
     int totalPages = 0;
 };
 
-} // namespace
+}   // namespace
 
 struct Report::Impl {
     Template tmpl;
@@ -154,8 +148,7 @@ Report& Report::operator=(Report&&) noexcept = default;
 std::optional<Report> Report::fromFile(const QString& path, QString* error)
 {
     auto t = Template::load(path, error);
-    if (!t)
-        return std::nullopt;
+    if (!t) return std::nullopt;
     return Report(std::move(*t), QFileInfo(path).absolutePath());
 }
 
@@ -174,10 +167,8 @@ void Report::clearVariables() { d->vars.clear(); }
 
 void Report::bindDataSet(const QString& name, DataSet* dataSet)
 {
-    if (dataSet)
-        d->sets.insert(name.toLower(), {name, dataSet});
-    else
-        d->sets.remove(name.toLower());
+    if (dataSet) d->sets.insert(name.toLower(), {name, dataSet});
+    else d->sets.remove(name.toLower());
 }
 
 void Report::setPicture(const QString& name, const QImage& image) { d->pictures.insert(name, image); }
@@ -189,8 +180,7 @@ public:
     Layout(const Template& t, const QMap<QString, QString>& vars, const QMap<QString, Table>& tables,
            const QHash<QString, QImage>& pictures, const QString& folder)
         : m_t(t), m_vars(vars), m_tables(tables), m_pictures(pictures), m_folder(folder)
-    {
-    }
+    {}
 
     RenderedDocument run(int totalPages)
     {
@@ -201,8 +191,7 @@ public:
         const PageSettings& p = m_t.page;
         double footers = 0;
         for (const Band& b : m_t.bands)
-            if (b.kind == Band::Kind::PageFooter)
-                footers += b.height;
+            if (b.kind == Band::Kind::PageFooter) footers += b.height;
         m_bottom = p.pageHeight() - p.margins.bottom() - footers;
 
         startPage();
@@ -253,8 +242,7 @@ private:
         const Context saved = m_ctx;
         m_ctx.bandTable = nullptr;
         for (const Band& b : m_t.bands)
-            if (b.kind == Band::Kind::PageHeader)
-                place(b, bandHeight(b));
+            if (b.kind == Band::Kind::PageHeader) place(b, bandHeight(b));
         m_ctx = saved;
         m_contentTop = m_y;
     }
@@ -265,8 +253,7 @@ private:
         m_ctx.bandTable = nullptr;
         m_y = m_bottom;
         for (const Band& b : m_t.bands)
-            if (b.kind == Band::Kind::PageFooter)
-                place(b, b.height);
+            if (b.kind == Band::Kind::PageFooter) place(b, b.height);
         m_ctx = saved;
     }
 
@@ -293,14 +280,12 @@ private:
     void dataBand(const Band& band, const Band* header)
     {
         const auto it = m_tables.find(band.dataSet.toLower());
-        if (it == m_tables.end())
-            return;
+        if (it == m_tables.end()) return;
         const Table& table = it.value();
         const int columns = std::max(1, band.columns);
         const PageSettings& p = m_t.page;
-        const double step = band.columnWidth > 0
-                                ? band.columnWidth
-                                : (p.pageWidth() - p.margins.left() - p.margins.right()) / columns;
+        const double step = band.columnWidth > 0 ? band.columnWidth
+                                                 : (p.pageWidth() - p.margins.left() - p.margins.right()) / columns;
         for (int r = 0; r < int(table.rows.size()); ++r) {
             m_ctx.bandTable = &table;
             m_ctx.row = r;
@@ -329,10 +314,8 @@ private:
     FontStyle fontOf(const ReportObject& obj) const
     {
         FontStyle f = obj.font;
-        if (f.family.isEmpty())
-            f.family = m_t.defaultFont.family;
-        if (f.size <= 0)
-            f.size = m_t.defaultFont.size;
+        if (f.family.isEmpty()) f.family = m_t.defaultFont.family;
+        if (f.size <= 0) f.size = m_t.defaultFont.size;
         f.bold = f.bold || m_t.defaultFont.bold;
         f.italic = f.italic || m_t.defaultFont.italic;
         f.underline = f.underline || m_t.defaultFont.underline;
@@ -351,12 +334,10 @@ private:
 
     double bandHeight(const Band& band)
     {
-        if (!band.stretch)
-            return band.height;
+        if (!band.stretch) return band.height;
         double h = band.height;
         for (const ReportObject& obj : band.objects) {
-            if (obj.kind != ReportObject::Kind::Text || !obj.wordWrap)
-                continue;
+            if (obj.kind != ReportObject::Kind::Text || !obj.wordWrap) continue;
             const auto [text, font] = fittedText(obj, obj.width);
             const double need = textHeight(text, font, obj.width, true) + 0.5;
             h = std::max(h, obj.y + std::max(obj.height, need));
@@ -375,8 +356,7 @@ private:
     Value fieldOf(const Table& t, const QString& field) const
     {
         const int c = t.column(field);
-        if (c < 0 || t.rows.isEmpty())
-            return {};
+        if (c < 0 || t.rows.isEmpty()) return {};
         const int r = (&t == m_ctx.bandTable && m_ctx.row >= 0) ? m_ctx.row : 0;
         return t.rows.at(r).at(c);
     }
@@ -384,8 +364,7 @@ private:
     Value resolve(const QString& ref) const
     {
         const QString name = ref.trimmed();
-        if (name.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0)
-            return Value(m_ctx.page);
+        if (name.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0) return Value(m_ctx.page);
         if (name.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0)
             return m_ctx.totalPages > 0 ? Value(m_ctx.totalPages) : Value(m_ctx.page);
         if (name.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0)
@@ -394,19 +373,15 @@ private:
         static const QRegularExpression function(QStringLiteral("^(SUM|COUNT)\\s*\\((.*)\\)$"),
                                                  QRegularExpression::CaseInsensitiveOption);
         const auto m = function.match(name);
-        if (m.hasMatch())
-            return aggregate(m.captured(1).toUpper(), m.captured(2).trimmed());
+        if (m.hasMatch()) return aggregate(m.captured(1).toUpper(), m.captured(2).trimmed());
 
         const qsizetype dot = name.indexOf(u'.');
         if (dot > 0) {
-            if (const Table* t = tableNamed(name.left(dot)))
-                return fieldOf(*t, name.mid(dot + 1).trimmed());
+            if (const Table* t = tableNamed(name.left(dot))) return fieldOf(*t, name.mid(dot + 1).trimmed());
         }
-        if (m_ctx.bandTable && m_ctx.bandTable->column(name) >= 0)
-            return fieldOf(*m_ctx.bandTable, name);
+        if (m_ctx.bandTable && m_ctx.bandTable->column(name) >= 0) return fieldOf(*m_ctx.bandTable, name);
         const auto v = m_vars.find(name);
-        if (v != m_vars.end())
-            return Value(v.value());
+        if (v != m_vars.end()) return Value(v.value());
         return {};
     }
 
@@ -423,8 +398,7 @@ private:
         if (t) {
             const int c = t->column(field);
             if (c >= 0)
-                for (const auto& row : t->rows)
-                    sum += row.at(c).toCurrency();
+                for (const auto& row : t->rows) sum += row.at(c).toCurrency();
         }
         return Value(sum);
     }
@@ -467,11 +441,9 @@ private:
     QString contentOf(const ReportObject& obj) const
     {
         const QString text = expand(obj.text, obj.kind == ReportObject::Kind::CapitalAmount ? QString() : obj.format);
-        if (obj.kind != ReportObject::Kind::CapitalAmount)
-            return text;
+        if (obj.kind != ReportObject::Kind::CapitalAmount) return text;
         const QString t = text.trimmed();
-        if (t.isEmpty())
-            return upperMoney(Currency());
+        if (t.isEmpty()) return upperMoney(Currency());
         const auto amount = Currency::parse(t);
         return amount ? upperMoney(*amount) : text;
     }
@@ -488,8 +460,7 @@ private:
         for (const ReportObject& obj : band.objects) {
             QRectF r(at.x() + obj.x, at.y() + obj.y, obj.width, obj.height);
             // Boxes that reach the foot of a stretching band grow with it, so table rules stay joined.
-            if (band.stretch && h > band.height && obj.y + obj.height >= band.height - 1e-6)
-                r.setBottom(at.y() + h);
+            if (band.stretch && h > band.height && obj.y + obj.height >= band.height - 1e-6) r.setBottom(at.y() + h);
             placeObject(obj, r);
         }
         // Where each item came from, for the export of the data bands as a table.
@@ -500,8 +471,7 @@ private:
             it.columnHeader = band.kind == Band::Kind::ColumnHeader;
             it.dataRow = band.kind == Band::Kind::MasterData ? m_ctx.row : -1;
         }
-        if (advance)
-            m_y += h;
+        if (advance) m_y += h;
     }
 
     void addBorders(const ReportObject& obj, const QRectF& r)
@@ -580,12 +550,10 @@ private:
         if (image.isNull() && !obj.source.isEmpty()) {
             const QString path = QFileInfo(obj.source).isAbsolute() ? obj.source : m_folder + u'/' + obj.source;
             auto it = m_files.find(path);
-            if (it == m_files.end())
-                it = m_files.insert(path, QImage(path));
+            if (it == m_files.end()) it = m_files.insert(path, QImage(path));
             image = it.value();
         }
-        if (image.isNull())
-            return;   // a shop without a logo prints the document without one
+        if (image.isNull()) return;   // a shop without a logo prints the document without one
         QRectF target = r;
         if (obj.keepAspect && image.width() > 0 && image.height() > 0) {
             const QSizeF s = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
@@ -603,8 +571,7 @@ private:
     void placeBarcode(const ReportObject& obj, const QRectF& r)
     {
         const QString data = expand(obj.text, QString());
-        if (data.isEmpty())
-            return;
+        if (data.isEmpty()) return;
         const BarcodeSymbol sym = encodeBarcode(obj.symbology, data);
         if (!sym.error.isEmpty() || sym.width <= 0 || sym.height <= 0) {
             // Shown where the barcode should be, so a wrong code is seen rather than missing.
@@ -646,12 +613,11 @@ bool mentionsTotalPages(const Template& t)
 {
     for (const Band& b : t.bands)
         for (const ReportObject& o : b.objects)
-            if (o.text.contains(QLatin1String("TotalPages#"), Qt::CaseInsensitive))
-                return true;
+            if (o.text.contains(QLatin1String("TotalPages#"), Qt::CaseInsensitive)) return true;
     return false;
 }
 
-} // namespace
+}   // namespace
 
 RenderedDocument Report::layout() const
 {
@@ -665,8 +631,7 @@ RenderedDocument Report::layout() const
     }
     Layout layout(d->tmpl, d->vars, tables, d->pictures, d->folder);
     RenderedDocument doc = layout.run(0);
-    if (mentionsTotalPages(d->tmpl))
-        doc = layout.run(int(doc.pages.size()));
+    if (mentionsTotalPages(d->tmpl)) doc = layout.run(int(doc.pages.size()));
     doc.title = d->tmpl.title;
     return doc;
 }
@@ -675,8 +640,7 @@ QStringList RenderedPage::texts() const
 {
     QStringList out;
     for (const PageItem& it : items)
-        if (it.kind == PageItem::Kind::Text && !it.text.isEmpty())
-            out << it.text;
+        if (it.kind == PageItem::Kind::Text && !it.text.isEmpty()) out << it.text;
     return out;
 }
 
@@ -684,23 +648,20 @@ QList<PageItem> RenderedPage::itemsOf(const QString& objectName) const
 {
     QList<PageItem> out;
     for (const PageItem& it : items)
-        if (it.object == objectName)
-            out << it;
+        if (it.object == objectName) out << it;
     return out;
 }
 
 QList<RenderedDocument::Hit> RenderedDocument::find(const QString& words) const
 {
     QList<Hit> hits;
-    if (words.isEmpty())
-        return hits;
+    if (words.isEmpty()) return hits;
     for (int p = 0; p < int(pages.size()); ++p)
         for (int i = 0; i < int(pages.at(p).items.size()); ++i) {
             const PageItem& it = pages.at(p).items.at(i);
-            if (it.kind == PageItem::Kind::Text && it.text.contains(words, Qt::CaseInsensitive))
-                hits.append({p, i});
+            if (it.kind == PageItem::Kind::Text && it.text.contains(words, Qt::CaseInsensitive)) hits.append({p, i});
         }
     return hits;
 }
 
-} // namespace qm::report
+}   // namespace qm::report

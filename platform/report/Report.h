@@ -59,4 +59,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-} // namespace qm::report
+}   // namespace qm::report

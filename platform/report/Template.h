@@ -11,13 +11,13 @@ namespace qm::report {
 
 // Lengths are millimetres, font sizes points.
 struct PageSettings {
-    QString paper = QStringLiteral("A4");      // "A4", "A5", "B5", "Letter", or "Custom" with width/height
-    double width = 210;                       // portrait size of the paper
+    QString paper = QStringLiteral("A4");   // "A4", "A5", "B5", "Letter", or "Custom" with width/height
+    double width = 210;                     // portrait size of the paper
     double height = 297;
     bool landscape = false;
     QMarginsF margins{10, 10, 10, 10};
     int copies = 1;
-    QString printer;                          // empty: the default printer
+    QString printer;   // empty: the default printer
     // The paper as it lies for printing (landscape swaps width and height).
     double pageWidth() const { return landscape ? height : width; }
     double pageHeight() const { return landscape ? width : height; }
@@ -25,8 +25,8 @@ struct PageSettings {
 };
 
 struct FontStyle {
-    QString family;                           // empty: the template's default family
-    double size = 0;                          // 0: the template's default size
+    QString family;    // empty: the template's default family
+    double size = 0;   // 0: the template's default size
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -46,33 +46,33 @@ struct Borders {
 
 struct ReportObject {
     enum class Kind : std::uint8_t {
-        Text,           // fixed text with [variable] and [field] references
-        Line,           // from (x, y) to (x + width, y + height)
-        Frame,          // a rectangle
-        Picture,        // a picture the caller names, or a file beside the template
-        CapitalAmount,  // the value of `text` in Chinese capital numerals
-        Barcode,        // `text` encoded as `symbology`
+        Text,            // fixed text with [variable] and [field] references
+        Line,            // from (x, y) to (x + width, y + height)
+        Frame,           // a rectangle
+        Picture,         // a picture the caller names, or a file beside the template
+        CapitalAmount,   // the value of `text` in Chinese capital numerals
+        Barcode,         // `text` encoded as `symbology`
     };
     Kind kind = Kind::Text;
-    QString name;                 // for the designer and for finding what was printed
+    QString name;                                 // for the designer and for finding what was printed
     double x = 0, y = 0, width = 0, height = 0;   // relative to the band
 
-    QString text;                 // Text, CapitalAmount, Barcode: the content with references
-    QString format;               // number format for references that carry none ("0.00", "#,##0.00", ...)
+    QString text;     // Text, CapitalAmount, Barcode: the content with references
+    QString format;   // number format for references that carry none ("0.00", "#,##0.00", ...)
     FontStyle font;
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Middle;
     bool wordWrap = false;
-    bool clip = false;            // Text: cut at its box rather than run over its neighbours
-    bool shrinkToFit = false;     // Text: smaller type where too wide (one line: then "…")
-    Borders borders;              // Text and CapitalAmount
-    double lineWidth = 0.2;       // Line, Frame and borders
+    bool clip = false;          // Text: cut at its box rather than run over its neighbours
+    bool shrinkToFit = false;   // Text: smaller type where too wide (one line: then "…")
+    Borders borders;            // Text and CapitalAmount
+    double lineWidth = 0.2;     // Line, Frame and borders
 
-    QString source;               // Picture: caller's picture name or file path relative to the template
-    bool keepAspect = true;       // Picture
+    QString source;           // Picture: caller's picture name or file path relative to the template
+    bool keepAspect = true;   // Picture
 
-    QString symbology = QStringLiteral("code128");  // Barcode: code128, code39, ean13, ean8, upca, qrcode
-    bool showText = true;         // Barcode: print the human-readable line under the bars
+    QString symbology = QStringLiteral("code128");   // Barcode: code128, code39, ean13, ean8, upca, qrcode
+    bool showText = true;                            // Barcode: print the human-readable line under the bars
 
     friend bool operator==(const ReportObject&, const ReportObject&) = default;
 };
@@ -88,8 +88,8 @@ struct Band {
     };
     Kind kind = Kind::ReportTitle;
     double height = 10;
-    QString dataSet;              // MasterData: the name the caller binds the data set under
-    bool stretch = false;         // MasterData: grow a row to fit its wrapped texts
+    QString dataSet;        // MasterData: the name the caller binds the data set under
+    bool stretch = false;   // MasterData: grow a row to fit its wrapped texts
     // MasterData: rows side by side across the page (label sheets), each `columnWidth` apart;
     // 0: the printable width shared equally. Rows of a line keep the band's height.
     int columns = 1;
@@ -123,4 +123,4 @@ public:
 QString kindName(Band::Kind kind);
 QString kindName(ReportObject::Kind kind);
 
-} // namespace qm::report
+}   // namespace qm::report

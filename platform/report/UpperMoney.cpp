@@ -9,20 +9,28 @@ const QChar kDigits[10] = {u'零', u'壹', u'贰', u'叁', u'肆', u'伍', u'陆
 QChar unitOf(int position)
 {
     switch (position) {
-    case -2: return u'分';
-    case -1: return u'角';
-    case 0: return u'元';
-    default: break;
+    case -2:
+        return u'分';
+    case -1:
+        return u'角';
+    case 0:
+        return u'元';
+    default:
+        break;
     }
     switch (position % 4) {
-    case 1: return u'拾';
-    case 2: return u'佰';
-    case 3: return u'仟';
-    default: return (position / 4) % 2 == 1 ? u'万' : u'亿';
+    case 1:
+        return u'拾';
+    case 2:
+        return u'佰';
+    case 3:
+        return u'仟';
+    default:
+        return (position / 4) % 2 == 1 ? u'万' : u'亿';
     }
 }
 
-} // namespace
+}   // namespace
 
 QString upperMoney(Currency amount)
 {
@@ -41,10 +49,9 @@ QString upperMoney(Currency amount)
         rest /= 10;
         ++position;
     } while (rest != 0 || position <= 0);
-    if (negative)
-        text.prepend(u'负');
+    if (negative) text.prepend(u'负');
     text.append(u'整');
     return text;
 }
 
-} // namespace qm::report
+}   // namespace qm::report

@@ -11,4 +11,4 @@ namespace qm::report {
 // four-place cycle (万, then 亿), so no amount runs out of units.
 QString upperMoney(Currency amount);
 
-} // namespace qm::report
+}   // namespace qm::report

@@ -22,14 +22,11 @@ std::atomic<int> g_liveCommands{0};
     }
     throw LinkError(QStringLiteral("服务器的应答不对（类型 %1）").arg(int(type)));
 }
-} // namespace
+}   // namespace
 
 Connection::Connection() = default;
 
-Connection::~Connection()
-{
-    close();
-}
+Connection::~Connection() { close(); }
 
 void Connection::setParam(const QString& name, const QString& value)
 {
@@ -75,7 +72,8 @@ void Connection::open()
         const std::uint16_t version = hello.u16();
         if (version != kProtocolVersion)
             throw LinkError(QStringLiteral("服务器的通讯协议是第 %1 版，本程序是第 %2 版，请使用同一版本的程序")
-                               .arg(version).arg(kProtocolVersion));
+                                .arg(version)
+                                .arg(kProtocolVersion));
         const QByteArray serverNonce = hello.raw(kNonceSize);
         const QByteArray clientNonce = randomNonce();
 
@@ -123,14 +121,12 @@ std::uint64_t Connection::generation() const
 std::unique_ptr<Command> Connection::createCommand()
 {
     std::lock_guard lock(m_io);
-    if (!m_socket) throw RpcError(QStringLiteral("Connection cannot be nil.  Make sure the connection has been opened."));
+    if (!m_socket)
+        throw RpcError(QStringLiteral("Connection cannot be nil.  Make sure the connection has been opened."));
     return std::unique_ptr<Command>(new Command(this, m_generation));
 }
 
-Connection::Stats Connection::stats() const
-{
-    return {m_prepares.load(), m_executes.load()};
-}
+Connection::Stats Connection::stats() const { return {m_prepares.load(), m_executes.load()}; }
 
 QByteArray Connection::exchange(std::uint8_t type, const QByteArray& body, std::uint8_t* replyType)
 {
@@ -198,10 +194,7 @@ bool Parameter::getBoolean() const
     return m_value.value().toBool();
 }
 
-Variant Parameter::getAsVariant() const
-{
-    return m_value;
-}
+Variant Parameter::getAsVariant() const { return m_value; }
 
 // ---- Command
 
@@ -210,15 +203,9 @@ Command::Command(Connection* c, std::uint64_t generation) : m_connection(c), m_g
     ++g_liveCommands;
 }
 
-Command::~Command()
-{
-    --g_liveCommands;
-}
+Command::~Command() { --g_liveCommands; }
 
-int Command::liveCount()
-{
-    return g_liveCommands.load();
-}
+int Command::liveCount() { return g_liveCommands.load(); }
 
 Parameter& Command::parameter(int ordinal)
 {
@@ -305,4 +292,4 @@ void Command::executeUpdate()
     }
 }
 
-} // namespace qm::rpc
+}   // namespace qm::rpc

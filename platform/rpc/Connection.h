@@ -112,7 +112,11 @@ public:
     void setCommandType(const QString& type) { m_commandType = type; }
     QString commandType() const { return m_commandType; }
     // "TServerMethods1." + method name.
-    void setText(const QString& text) { m_text = text; m_prepared = false; }
+    void setText(const QString& text)
+    {
+        m_text = text;
+        m_prepared = false;
+    }
     QString text() const { return m_text; }
 
     // Asks the server for the method; throws RpcError when it has none (or the link fails).
@@ -143,4 +147,4 @@ private:
     std::vector<Parameter> m_params;
 };
 
-} // namespace qm::rpc
+}   // namespace qm::rpc

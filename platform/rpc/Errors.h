@@ -23,12 +23,11 @@ public:
 // An exception raised inside a server method, carried back to the caller.
 class ServerException : public RpcError {
 public:
-    ServerException(const QString& className, const QString& message)
-        : RpcError(message), m_className(className) {}
+    ServerException(const QString& className, const QString& message) : RpcError(message), m_className(className) {}
     QString className() const { return m_className; }
 
 private:
     QString m_className;
 };
 
-} // namespace qm::rpc
+}   // namespace qm::rpc

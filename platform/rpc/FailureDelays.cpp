@@ -9,13 +9,14 @@ namespace {
 
 std::int64_t nowMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Failures of one key are forgotten after this long without another.
 constexpr std::int64_t kFailureMemoryMs = 10 * 60 * 1000;
 
-} // namespace
+}   // namespace
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -52,4 +53,4 @@ void FailureDelays::record(const QString& key, bool failed)
     f.lastMs = nowMs();
 }
 
-} // namespace qm::rpc
+}   // namespace qm::rpc

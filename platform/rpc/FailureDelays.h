@@ -18,8 +18,7 @@ public:
     int delayMs(const QString& key);
     void record(const QString& key, bool failed);
     // Waits delay milliseconds in short steps, returning early once stop() answers true.
-    template <typename Stop>
-    static void wait(int delayMs, Stop stop);
+    template <typename Stop> static void wait(int delayMs, Stop stop);
 
 private:
     struct Failures {
@@ -34,10 +33,10 @@ private:
 
 void sleepMs(int ms);
 
-template <typename Stop>
-void FailureDelays::wait(int delayMs, Stop stop)
+template <typename Stop> void FailureDelays::wait(int delayMs, Stop stop)
 {
-    for (int waited = 0; waited < delayMs && !stop(); waited += 50) sleepMs(delayMs - waited < 50 ? delayMs - waited : 50);
+    for (int waited = 0; waited < delayMs && !stop(); waited += 50)
+        sleepMs(delayMs - waited < 50 ? delayMs - waited : 50);
 }
 
-} // namespace qm::rpc
+}   // namespace qm::rpc

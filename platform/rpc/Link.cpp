@@ -33,22 +33,31 @@ int remainingMs(Clock::time_point deadline, int timeoutMs)
 QString errnoText(int err)
 {
     switch (err) {
-    case ECONNREFUSED: return QStringLiteral("对方拒绝连接（服务器程序没有运行，或端口不对）");
-    case ETIMEDOUT: return QStringLiteral("连接超时");
+    case ECONNREFUSED:
+        return QStringLiteral("对方拒绝连接（服务器程序没有运行，或端口不对）");
+    case ETIMEDOUT:
+        return QStringLiteral("连接超时");
     case EHOSTUNREACH:
-    case EHOSTDOWN: return QStringLiteral("无法到达服务器所在的电脑");
+    case EHOSTDOWN:
+        return QStringLiteral("无法到达服务器所在的电脑");
     case ENETUNREACH:
-    case ENETDOWN: return QStringLiteral("网络不通");
-    case ECONNRESET: return QStringLiteral("连接被对方重置");
+    case ENETDOWN:
+        return QStringLiteral("网络不通");
+    case ECONNRESET:
+        return QStringLiteral("连接被对方重置");
     case EPIPE:
-    case ENOTCONN: return QStringLiteral("连接已经断开");
-    case ECONNABORTED: return QStringLiteral("连接被中止");
-    case EADDRNOTAVAIL: return QStringLiteral("地址不可用");
-    default: return QStringLiteral("系统错误 %1（%2）").arg(err).arg(QString::fromLocal8Bit(std::strerror(err)));
+    case ENOTCONN:
+        return QStringLiteral("连接已经断开");
+    case ECONNABORTED:
+        return QStringLiteral("连接被中止");
+    case EADDRNOTAVAIL:
+        return QStringLiteral("地址不可用");
+    default:
+        return QStringLiteral("系统错误 %1（%2）").arg(err).arg(QString::fromLocal8Bit(std::strerror(err)));
     }
 }
 
-} // namespace
+}   // namespace
 
 Socket& Socket::operator=(Socket&& o) noexcept
 {
@@ -215,7 +224,9 @@ void Socket::sendFrame(FrameType type, const std::vector<QByteArray>& pieces, in
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     sendAll(header, 5, timeoutMs);
     for (const QByteArray& p : pieces)
-        if (!p.isEmpty()) sendAll(p.constData(), std::size_t(p.size()), timeoutMs < 0 ? -1 : std::max(1, remainingMs(deadline, timeoutMs)));
+        if (!p.isEmpty())
+            sendAll(p.constData(), std::size_t(p.size()),
+                    timeoutMs < 0 ? -1 : std::max(1, remainingMs(deadline, timeoutMs)));
 }
 
 QByteArray Socket::recvFrame(FrameType* type, std::uint32_t maxFrame, int timeoutMs, int frameTimeoutMs)
@@ -264,14 +275,14 @@ static QByteArray proof(const char* role, const QByteArray& password, const QByt
     return mac.result();
 }
 
-QByteArray clientProof(const QByteArray& password, const QByteArray& serverNonce,
-                       const QByteArray& clientNonce, const QByteArray& user)
+QByteArray clientProof(const QByteArray& password, const QByteArray& serverNonce, const QByteArray& clientNonce,
+                       const QByteArray& user)
 {
     return proof("QMRPC client", password, serverNonce, clientNonce, user);
 }
 
-QByteArray serverProof(const QByteArray& password, const QByteArray& serverNonce,
-                       const QByteArray& clientNonce, const QByteArray& user)
+QByteArray serverProof(const QByteArray& password, const QByteArray& serverNonce, const QByteArray& clientNonce,
+                       const QByteArray& user)
 {
     return proof("QMRPC server", password, serverNonce, clientNonce, user);
 }
@@ -284,4 +295,4 @@ bool equalConstantTime(const QByteArray& a, const QByteArray& b)
     return diff == 0;
 }
 
-} // namespace qm::rpc
+}   // namespace qm::rpc

@@ -56,10 +56,10 @@ public:
 };
 
 QByteArray randomNonce();
-QByteArray clientProof(const QByteArray& password, const QByteArray& serverNonce,
-                       const QByteArray& clientNonce, const QByteArray& user);
-QByteArray serverProof(const QByteArray& password, const QByteArray& serverNonce,
-                       const QByteArray& clientNonce, const QByteArray& user);
+QByteArray clientProof(const QByteArray& password, const QByteArray& serverNonce, const QByteArray& clientNonce,
+                       const QByteArray& user);
+QByteArray serverProof(const QByteArray& password, const QByteArray& serverNonce, const QByteArray& clientNonce,
+                       const QByteArray& user);
 bool equalConstantTime(const QByteArray& a, const QByteArray& b);
 
-} // namespace qm::rpc
+}   // namespace qm::rpc

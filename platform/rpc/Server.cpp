@@ -18,7 +18,7 @@ namespace qm::rpc {
 struct Server::Conn {
     Socket socket;
     Session session;
-    QString host;                              // the peer's address without the port
+    QString host;   // the peer's address without the port
     std::thread thread;
     std::atomic<bool> done{false};
     std::atomic<bool> signedIn{false};
@@ -41,23 +41,17 @@ QString printable(const QString& text)
         const char16_t u = c.unicode();
         if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == 0x2028 || u == 0x2029 || u == '\\')
             out += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
+        else out += c;
     }
     return out;
 }
 
-
 Server::Server(Options options, Dispatcher& dispatcher)
     : m_options(std::move(options)), m_dispatcher(dispatcher),
       m_failures(m_options.failureDelayMs, m_options.maxFailureDelayMs)
-{
-}
+{}
 
-Server::~Server()
-{
-    stop();
-}
+Server::~Server() { stop(); }
 
 void Server::start()
 {
@@ -70,7 +64,8 @@ void Server::start()
     const QByteArray port = QByteArray::number(m_options.port);
     const int rc = ::getaddrinfo(host.isEmpty() ? nullptr : host.constData(), port.constData(), &hints, &found);
     if (rc != 0)
-        throw RpcError(QStringLiteral("Cannot use address %1: %2").arg(m_options.bindAddress, QString::fromLocal8Bit(gai_strerror(rc))));
+        throw RpcError(QStringLiteral("Cannot use address %1: %2")
+                           .arg(m_options.bindAddress, QString::fromLocal8Bit(gai_strerror(rc))));
     int fd = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, found->ai_protocol);
     if (fd < 0) {
         ::freeaddrinfo(found);
@@ -83,7 +78,9 @@ void Server::start()
         ::close(fd);
         ::freeaddrinfo(found);
         throw RpcError(QStringLiteral("Cannot listen on %1:%2: %3")
-                           .arg(m_options.bindAddress).arg(m_options.port).arg(QString::fromLocal8Bit(std::strerror(err))));
+                           .arg(m_options.bindAddress)
+                           .arg(m_options.port)
+                           .arg(QString::fromLocal8Bit(std::strerror(err))));
     }
     ::freeaddrinfo(found);
     sockaddr_storage addr{};
@@ -188,8 +185,7 @@ void Server::acceptLoop()
             }
         }
         QString refusal;
-        if (signedIn >= m_options.maxConnections)
-            refusal = QStringLiteral("服务器的连接数已满，请稍后再试");
+        if (signedIn >= m_options.maxConnections) refusal = QStringLiteral("服务器的连接数已满，请稍后再试");
         else if (handshaking >= m_options.maxHandshakes || fromPeer >= m_options.maxHandshakesPerPeer)
             refusal = QStringLiteral("等待连接的客户端太多，请稍后再试");
         if (!refusal.isEmpty()) {
@@ -197,8 +193,7 @@ void Server::acceptLoop()
             w.string(refusal);
             try {
                 conn->socket.sendFrame(FrameType::Refused, w.take(), 100);
-            } catch (const RpcError&) {
-            }
+            } catch (const RpcError&) {}
             continue;
         }
         Conn* raw = conn.get();
@@ -236,10 +231,9 @@ bool Server::handshake(Conn* conn)
         conn->socket.sendFrame(FrameType::Refused, w.take(), m_options.handshakeTimeoutMs);
         return false;
     };
-    if (version != kProtocolVersion)
-        return refuse(QStringLiteral("服务器不支持第 %1 版通讯协议").arg(version));
-    if (m_options.password.isEmpty() ||
-        !equalConstantTime(proof, clientProof(m_options.password, serverNonce, clientNonce, user))) {
+    if (version != kProtocolVersion) return refuse(QStringLiteral("服务器不支持第 %1 版通讯协议").arg(version));
+    if (m_options.password.isEmpty()
+        || !equalConstantTime(proof, clientProof(m_options.password, serverNonce, clientNonce, user))) {
         ++m_refusedAuth;
         qWarning().noquote() << "refused" << conn->session.peer << "user" << printable(QString::fromUtf8(user))
                              << ": wrong connection password";
@@ -248,7 +242,8 @@ bool Server::handshake(Conn* conn)
         const int delay = m_failures.delayMs(conn->host);
         m_failures.record(conn->host, true);
         FailureDelays::wait(delay, [this] { return m_stopping.load(); });
-        return refuse(QStringLiteral("连接密码不对（Deploy.ini [Connection] Password 与服务器的 [Server] Password 不同）"));
+        return refuse(
+            QStringLiteral("连接密码不对（Deploy.ini [Connection] Password 与服务器的 [Server] Password 不同）"));
     }
     if (std::chrono::steady_clock::now() > deadline) throw RpcError(QStringLiteral("handshake not finished in time"));
     m_failures.record(conn->host, false);
@@ -321,15 +316,18 @@ void Server::serve(Conn* conn)
                 const MethodSpec& m = *conn->prepared[handle];
                 if (args.size() != m.params.size()) {
                     sendError(QStringLiteral("%1 takes %2 parameters, %3 were sent")
-                                  .arg(m.name).arg(m.params.size()).arg(args.size()));
+                                  .arg(m.name)
+                                  .arg(m.params.size())
+                                  .arg(args.size()));
                     continue;
                 }
                 QString mismatch;
                 for (std::size_t i = 0; i < args.size() && mismatch.isEmpty(); ++i)
                     if (!fitsDeclared(m.params[i].type, args[i]))
                         mismatch = QStringLiteral("Parameter %1 (%2) of %3 must be a %4 value")
-                                       .arg(i).arg(m.params[i].name, m.name,
-                                                   QString::fromLatin1(wireTypeName(m.params[i].type)));
+                                       .arg(i)
+                                       .arg(m.params[i].name, m.name,
+                                            QString::fromLatin1(wireTypeName(m.params[i].type)));
                 if (!mismatch.isEmpty()) {
                     sendError(mismatch);
                     continue;
@@ -375,7 +373,8 @@ void Server::serve(Conn* conn)
                 }
                 if (w.size() + 1 > qsizetype(m_options.maxReply)) {
                     sendError(QStringLiteral("查询结果过大（%1 字节，上限 %2 字节），请缩小查询范围。")
-                                  .arg(w.size() + 1).arg(m_options.maxReply));
+                                  .arg(w.size() + 1)
+                                  .arg(m_options.maxReply));
                     continue;
                 }
                 conn->socket.sendFrame(FrameType::Result, w.takePieces(), m_options.sendTimeoutMs);
@@ -397,4 +396,4 @@ void Server::serve(Conn* conn)
     if (authenticated) m_dispatcher.sessionEnded(conn->session);
 }
 
-} // namespace qm::rpc
+}   // namespace qm::rpc

@@ -35,9 +35,9 @@ struct MethodSpec {
 
 struct Session {
     std::uint64_t id = 0;
-    QString user;     // the client's DSAuthenticationUser
-    QString peer;     // address:port
-    int fd = -1;      // the connection's socket, only to look whether the client is still there
+    QString user;   // the client's DSAuthenticationUser
+    QString peer;   // address:port
+    int fd = -1;    // the connection's socket, only to look whether the client is still there
 
     // True once the client has closed or lost its end of the connection (a call it started
     // need not run on for nobody). Cheap: one poll() without waiting.
@@ -70,17 +70,17 @@ class Server {
 public:
     struct Options {
         QString bindAddress = QStringLiteral("127.0.0.1");
-        std::uint16_t port = 0;                // 0 = any free port (see port())
-        QByteArray password;                   // the shared connection password; never logged
+        std::uint16_t port = 0;                        // 0 = any free port (see port())
+        QByteArray password;                           // the shared connection password; never logged
         std::uint32_t maxFrame = kDefaultMaxRequest;   // a request frame, checked before its body is read
         std::uint32_t maxReply = kDefaultMaxFrame;     // a reply frame
-        int handshakeTimeoutMs = 5000;         // from accept to a signed-in connection
-        int frameTimeoutMs = 30000;            // from a frame's first byte to its last
+        int handshakeTimeoutMs = 5000;                 // from accept to a signed-in connection
+        int frameTimeoutMs = 30000;                    // from a frame's first byte to its last
         int sendTimeoutMs = 60000;
-        int maxConnections = 512;              // signed-in connections
-        int maxHandshakes = 128;               // connections still in the handshake, all peers
-        int maxHandshakesPerPeer = 16;         // the same, per peer address
-        int failureDelayMs = 250;              // after a failed handshake; doubles per failure
+        int maxConnections = 512;        // signed-in connections
+        int maxHandshakes = 128;         // connections still in the handshake, all peers
+        int maxHandshakesPerPeer = 16;   // the same, per peer address
+        int failureDelayMs = 250;        // after a failed handshake; doubles per failure
         int maxFailureDelayMs = 8000;
     };
 
@@ -126,4 +126,4 @@ private:
     FailureDelays m_failures;   // by peer address
 };
 
-} // namespace qm::rpc
+}   // namespace qm::rpc

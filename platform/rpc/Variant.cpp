@@ -11,10 +11,7 @@ Variant Variant::packet(const QByteArray& packetBytes)
     return v;
 }
 
-Variant Variant::fromDataSet(const qm::DataSet& ds)
-{
-    return packet(ds.data());
-}
+Variant Variant::fromDataSet(const qm::DataSet& ds) { return packet(ds.data()); }
 
 QByteArray Variant::toBytes() const
 {
@@ -25,9 +22,8 @@ QByteArray Variant::toBytes() const
 
 void Variant::loadInto(qm::DataSet& ds) const
 {
-    if (m_kind != Kind::Packet)
-        throw qm::DataSetError("The variant holds no data packet");
+    if (m_kind != Kind::Packet) throw qm::DataSetError("The variant holds no data packet");
     ds.setData(m_packet);
 }
 
-} // namespace qm::rpc
+}   // namespace qm::rpc

@@ -15,7 +15,7 @@ class Variant {
 public:
     enum class Kind : std::uint8_t { Unassigned, Packet, Value };
 
-    Variant() = default;                      // unassigned
+    Variant() = default;   // unassigned
     Variant(const qm::Value& v) : m_kind(Kind::Value), m_value(v) {}
     static Variant packet(const QByteArray& packetBytes);
     static Variant bytes(const QByteArray& b) { return Variant(qm::Value(b)); }
@@ -49,4 +49,4 @@ private:
     qm::Value m_value;
 };
 
-} // namespace qm::rpc
+}   // namespace qm::rpc

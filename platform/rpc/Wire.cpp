@@ -75,23 +75,33 @@ qsizetype Writer::size() const
 Tag tagOf(const Variant& v)
 {
     switch (v.kind()) {
-    case Variant::Kind::Unassigned: return Tag::Unassigned;
-    case Variant::Kind::Packet: return Tag::Packet;
-    case Variant::Kind::Value: break;
+    case Variant::Kind::Unassigned:
+        return Tag::Unassigned;
+    case Variant::Kind::Packet:
+        return Tag::Packet;
+    case Variant::Kind::Value:
+        break;
     }
     const qm::Value& x = v.value();
     switch (x.kind()) {
-    case qm::Value::Kind::Null: return Tag::Null;
-    case qm::Value::Kind::String: return Tag::String;
+    case qm::Value::Kind::Null:
+        return Tag::Null;
+    case qm::Value::Kind::String:
+        return Tag::String;
     case qm::Value::Kind::Integer: {
         const qint64 i = x.toInt();
         return (i >= INT32_MIN && i <= INT32_MAX) ? Tag::Int32 : Tag::Int64;
     }
-    case qm::Value::Kind::Float: return Tag::Float;
-    case qm::Value::Kind::Currency: return Tag::Currency;
-    case qm::Value::Kind::Boolean: return Tag::Boolean;
-    case qm::Value::Kind::DateTime: return Tag::DateTime;
-    case qm::Value::Kind::Bytes: return Tag::Bytes;
+    case qm::Value::Kind::Float:
+        return Tag::Float;
+    case qm::Value::Kind::Currency:
+        return Tag::Currency;
+    case qm::Value::Kind::Boolean:
+        return Tag::Boolean;
+    case qm::Value::Kind::DateTime:
+        return Tag::DateTime;
+    case qm::Value::Kind::Bytes:
+        return Tag::Bytes;
     }
     return Tag::Null;
 }
@@ -103,13 +113,26 @@ void Writer::value(const Variant& v)
     const qm::Value& x = v.value();
     switch (tag) {
     case Tag::Unassigned:
-    case Tag::Null: break;
-    case Tag::String: string(x.toString()); break;
-    case Tag::Int32: u32(std::uint32_t(std::int32_t(x.toInt()))); break;
-    case Tag::Int64: u64(std::uint64_t(x.toInt())); break;
-    case Tag::Currency: u64(std::uint64_t(x.toCurrency().raw())); break;
-    case Tag::Boolean: u8(x.toBool() ? 1 : 0); break;
-    case Tag::DateTime: string(x.toDateTime().toString(QString::fromLatin1(kDateTimeFormat))); break;
+    case Tag::Null:
+        break;
+    case Tag::String:
+        string(x.toString());
+        break;
+    case Tag::Int32:
+        u32(std::uint32_t(std::int32_t(x.toInt())));
+        break;
+    case Tag::Int64:
+        u64(std::uint64_t(x.toInt()));
+        break;
+    case Tag::Currency:
+        u64(std::uint64_t(x.toCurrency().raw()));
+        break;
+    case Tag::Boolean:
+        u8(x.toBool() ? 1 : 0);
+        break;
+    case Tag::DateTime:
+        string(x.toDateTime().toString(QString::fromLatin1(kDateTimeFormat)));
+        break;
     case Tag::Float: {
         const double d = x.toDouble();
         std::uint64_t bits;
@@ -117,8 +140,12 @@ void Writer::value(const Variant& v)
         u64(bits);
         break;
     }
-    case Tag::Packet: sharedBytes(v.packetBytes()); break;
-    case Tag::Bytes: sharedBytes(x.toBytes()); break;
+    case Tag::Packet:
+        sharedBytes(v.packetBytes());
+        break;
+    case Tag::Bytes:
+        sharedBytes(x.toBytes());
+        break;
     }
 }
 
@@ -182,21 +209,24 @@ QByteArray Reader::bytes()
     return raw(int(n));
 }
 
-QString Reader::string()
-{
-    return QString::fromUtf8(bytes());
-}
+QString Reader::string() { return QString::fromUtf8(bytes()); }
 
 Variant Reader::value()
 {
     const std::uint8_t tag = u8();
     switch (Tag(tag)) {
-    case Tag::Unassigned: return Variant();
-    case Tag::Null: return Variant(qm::Value());
-    case Tag::String: return Variant(qm::Value(string()));
-    case Tag::Int32: return Variant(qm::Value(qint64(std::int32_t(u32()))));
-    case Tag::Int64: return Variant(qm::Value(qint64(u64())));
-    case Tag::Currency: return Variant(qm::Value(qm::Currency::fromRaw(std::int64_t(u64()))));
+    case Tag::Unassigned:
+        return Variant();
+    case Tag::Null:
+        return Variant(qm::Value());
+    case Tag::String:
+        return Variant(qm::Value(string()));
+    case Tag::Int32:
+        return Variant(qm::Value(qint64(std::int32_t(u32()))));
+    case Tag::Int64:
+        return Variant(qm::Value(qint64(u64())));
+    case Tag::Currency:
+        return Variant(qm::Value(qm::Currency::fromRaw(std::int64_t(u64()))));
     case Tag::Boolean: {
         const std::uint8_t b = u8();
         if (b > 1) throw WireError("bad boolean");
@@ -214,8 +244,10 @@ Variant Reader::value()
         std::memcpy(&d, &bits, sizeof d);
         return Variant(qm::Value(d));
     }
-    case Tag::Packet: return Variant::packet(bytes());
-    case Tag::Bytes: return Variant::bytes(bytes());
+    case Tag::Packet:
+        return Variant::packet(bytes());
+    case Tag::Bytes:
+        return Variant::bytes(bytes());
     }
     throw WireError("unknown value tag");
 }
@@ -229,13 +261,20 @@ bool fitsDeclared(WireType declared, const Variant& v)
 {
     const Tag t = tagOf(v);
     switch (declared) {
-    case WireType::String: return t == Tag::String;
-    case WireType::Integer: return t == Tag::Int32;
-    case WireType::Currency: return t == Tag::Currency;
-    case WireType::Boolean: return t == Tag::Boolean;
-    case WireType::DateTime: return t == Tag::DateTime;
-    case WireType::Packet: return t == Tag::Packet || t == Tag::Unassigned || t == Tag::Null;
-    case WireType::Variant: return true;
+    case WireType::String:
+        return t == Tag::String;
+    case WireType::Integer:
+        return t == Tag::Int32;
+    case WireType::Currency:
+        return t == Tag::Currency;
+    case WireType::Boolean:
+        return t == Tag::Boolean;
+    case WireType::DateTime:
+        return t == Tag::DateTime;
+    case WireType::Packet:
+        return t == Tag::Packet || t == Tag::Unassigned || t == Tag::Null;
+    case WireType::Variant:
+        return true;
     }
     return false;
 }
@@ -243,15 +282,22 @@ bool fitsDeclared(WireType declared, const Variant& v)
 const char* wireTypeName(WireType t)
 {
     switch (t) {
-    case WireType::String: return "string";
-    case WireType::Integer: return "Integer";
-    case WireType::Currency: return "Currency";
-    case WireType::Boolean: return "Boolean";
-    case WireType::DateTime: return "TDateTime";
-    case WireType::Packet: return "packet";
-    case WireType::Variant: return "variant";
+    case WireType::String:
+        return "string";
+    case WireType::Integer:
+        return "Integer";
+    case WireType::Currency:
+        return "Currency";
+    case WireType::Boolean:
+        return "Boolean";
+    case WireType::DateTime:
+        return "TDateTime";
+    case WireType::Packet:
+        return "packet";
+    case WireType::Variant:
+        return "variant";
     }
     return "?";
 }
 
-} // namespace qm::rpc
+}   // namespace qm::rpc

@@ -11,11 +11,11 @@
 namespace qm::rpc {
 
 inline constexpr std::uint16_t kProtocolVersion = 1;
-inline constexpr char kMagic[] = "QMRPC";             // 5 bytes on the wire, no terminator
-inline constexpr std::uint32_t kDefaultMaxFrame = 256u * 1024u * 1024u;   // any frame, replies included
-inline constexpr std::uint32_t kDefaultMaxRequest = 16u * 1024u * 1024u;  // a request frame
+inline constexpr char kMagic[] = "QMRPC";                                  // 5 bytes on the wire, no terminator
+inline constexpr std::uint32_t kDefaultMaxFrame = 256u * 1024u * 1024u;    // any frame, replies included
+inline constexpr std::uint32_t kDefaultMaxRequest = 16u * 1024u * 1024u;   // a request frame
 inline constexpr int kNonceSize = 32;
-inline constexpr int kProofSize = 32;                // HMAC-SHA256
+inline constexpr int kProofSize = 32;   // HMAC-SHA256
 
 enum class FrameType : std::uint8_t {
     Hello = 0x01,       // server -> client: magic, version, server nonce
@@ -64,7 +64,7 @@ public:
     void u16(std::uint16_t v);
     void u32(std::uint32_t v);
     void u64(std::uint64_t v);
-    void bytes(const QByteArray& b);          // u32 length + bytes
+    void bytes(const QByteArray& b);   // u32 length + bytes
     void raw(const QByteArray& b) { m_b.append(b); }
     void string(const QString& s) { bytes(s.toUtf8()); }
     void value(const Variant& v);
@@ -112,4 +112,4 @@ const char* wireTypeName(WireType t);
 // Date-times travel as text in this layout (wall-clock time, no zone).
 inline constexpr char kDateTimeFormat[] = "yyyy-MM-ddTHH:mm:ss.zzz";
 
-} // namespace qm::rpc
+}   // namespace qm::rpc

@@ -20,4 +20,4 @@ constexpr bool isKnownWireType(std::uint8_t code)
     return code == 1 || code == 2 || code == 3 || code == 4 || code == 5 || code == 8 || code == 11;
 }
 
-} // namespace qm::rpc
+}   // namespace qm::rpc

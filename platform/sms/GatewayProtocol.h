@@ -37,4 +37,4 @@ struct Endpoint {
 // "[::1]:9902" is accepted for IPv6. Entries with an unusable port are dropped.
 QList<Endpoint> parseEndpoints(const QString& list);
 
-}  // namespace qm::sms
+}   // namespace qm::sms

@@ -52,4 +52,4 @@ private:
     quint16 m_port = 0;
 };
 
-}  // namespace qm::sms
+}   // namespace qm::sms

@@ -32,10 +32,7 @@ struct Session {
 std::mutex g_lock;
 std::optional<Session> g_session;
 
-QString fromGbk(const char* text)
-{
-    return text ? qm::gbk::decode(QByteArray(text)) : QString();
-}
+QString fromGbk(const char* text) { return text ? qm::gbk::decode(QByteArray(text)) : QString(); }
 
 struct Reply {
     int code = kNetworkError;
@@ -45,30 +42,22 @@ struct Reply {
 std::optional<Reply> exchange(const Endpoint& to, QList<QByteArray> request)
 {
     auto socket = LineSocket::connectTo(to.host, to.port, kConnectTimeoutMs);
-    if (!socket)
-        return std::nullopt;
+    if (!socket) return std::nullopt;
     request.prepend(QByteArray(kProtocolTag));
-    if (!socket->writeAll(encodeLine(request), kReplyTimeoutMs))
-        return std::nullopt;
+    if (!socket->writeAll(encodeLine(request), kReplyTimeoutMs)) return std::nullopt;
     const auto line = socket->readLine(kReplyTimeoutMs, kMaxLineBytes);
-    if (!line)
-        return std::nullopt;
+    if (!line) return std::nullopt;
     auto fields = decodeLine(*line);
-    if (!fields || fields->isEmpty())
-        return std::nullopt;
+    if (!fields || fields->isEmpty()) return std::nullopt;
     bool ok = false;
     Reply r;
     r.code = fields->takeFirst().toInt(&ok);
-    if (!ok)
-        return std::nullopt;
+    if (!ok) return std::nullopt;
     r.fields = std::move(*fields);
     return r;
 }
 
-QString field(const Reply& r, qsizetype i)
-{
-    return i < r.fields.size() ? QString::fromUtf8(r.fields[i]) : QString();
-}
+QString field(const Reply& r, qsizetype i) { return i < r.fields.size() ? QString::fromUtf8(r.fields[i]) : QString(); }
 
 // Whole numbers only: a caller that cuts the list at the returned size never sees half
 // a number.
@@ -79,21 +68,18 @@ void writeNumberList(char* buffer, int& size, const QString& crlfList)
     if (buffer) {
         for (const QString& number : crlfList.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             const QByteArray piece = (used > 0 ? QByteArray("\r\n") : QByteArray()) + qm::gbk::encode(number);
-            if (used + piece.size() > capacity)
-                break;
+            if (used + piece.size() > capacity) break;
             std::memcpy(buffer + used, piece.constData(), static_cast<size_t>(piece.size()));
             used += static_cast<int>(piece.size());
         }
-        if (used < capacity)
-            buffer[used] = '\0';
+        if (used < capacity) buffer[used] = '\0';
     }
     size = used;
 }
 
 void writeText(char* buffer, const QString& text)
 {
-    if (!buffer)
-        return;
+    if (!buffer) return;
     const QByteArray bytes = qm::gbk::encode(qm::gbk::leftBytes(text, kCheckBufferSize - 1));
     std::memcpy(buffer, bytes.constData(), static_cast<size_t>(bytes.size()));
     buffer[bytes.size()] = '\0';
@@ -110,13 +96,12 @@ void dropSessionOn(int code, int notSignedInCode)
 
 void logoutLocked()
 {
-    if (!g_session)
-        return;
+    if (!g_session) return;
     exchange(g_session->endpoint, {QByteArray("LOGOUT"), g_session->token});
     g_session.reset();
 }
 
-}  // namespace
+}   // namespace
 
 int SkLogout()
 {
@@ -125,8 +110,8 @@ int SkLogout()
     return kOk;
 }
 
-int SkInit(const char* endpoints, const char* account, const char* password, int, const char*, int,
-           const char*, const char*)
+int SkInit(const char* endpoints, const char* account, const char* password, int, const char*, int, const char*,
+           const char*)
 {
     std::lock_guard guard(g_lock);
     logoutLocked();
@@ -152,49 +137,41 @@ int SkInit(const char* endpoints, const char* account, const char* password, int
 int SkQueryAccu(int& points)
 {
     std::lock_guard guard(g_lock);
-    if (!g_session)
-        return kNotSignedIn;
+    if (!g_session) return kNotSignedIn;
     const auto reply = exchange(g_session->endpoint, {QByteArray("BALANCE"), g_session->token});
-    if (!reply)
-        return kNetworkError;
+    if (!reply) return kNetworkError;
     dropSessionOn(reply->code, kNotSignedIn);
-    if (reply->code == kOk)
-        points = field(*reply, 0).toInt();
+    if (reply->code == kOk) points = field(*reply, 0).toInt();
     return reply->code;
 }
 
 int SkCheckContent(const char* text, char* errorText)
 {
     std::lock_guard guard(g_lock);
-    if (!g_session)
-        return kNotSignedIn;
-    const auto reply = exchange(g_session->endpoint,
-                                {QByteArray("CHECK"), g_session->token, fromGbk(text).toUtf8()});
+    if (!g_session) return kNotSignedIn;
+    const auto reply = exchange(g_session->endpoint, {QByteArray("CHECK"), g_session->token, fromGbk(text).toUtf8()});
     if (!reply) {
         writeText(errorText, QStringLiteral("网络错误，无法连接短信网关！"));
         return kNetworkError;
     }
     dropSessionOn(reply->code, kNotSignedIn);
-    if (reply->code != kOk && reply->code != kNotSignedIn)
-        writeText(errorText, field(*reply, 0));
+    if (reply->code != kOk && reply->code != kNotSignedIn) writeText(errorText, field(*reply, 0));
     return reply->code;
 }
 
-int SkMultiSend(int contentType, const char* sendTime, const char* extNumber, const char* numbers,
-                const char* text, char* successBuffer, char* failureBuffer, int& successSize,
-                int& failureSize)
+int SkMultiSend(int contentType, const char* sendTime, const char* extNumber, const char* numbers, const char* text,
+                char* successBuffer, char* failureBuffer, int& successSize, int& failureSize)
 {
     std::lock_guard guard(g_lock);
     std::optional<Reply> reply;
     if (g_session) {
         reply = exchange(g_session->endpoint,
                          {QByteArray("SEND"), g_session->token, QByteArray::number(contentType),
-                          fromGbk(sendTime).toUtf8(), fromGbk(extNumber).toUtf8(),
-                          fromGbk(numbers).toUtf8(), fromGbk(text).toUtf8()});
+                          fromGbk(sendTime).toUtf8(), fromGbk(extNumber).toUtf8(), fromGbk(numbers).toUtf8(),
+                          fromGbk(text).toUtf8()});
     }
     const int code = !g_session ? kSendNotSignedIn : reply ? reply->code : kNetworkError;
-    if (reply)
-        dropSessionOn(code, kSendNotSignedIn);
+    if (reply) dropSessionOn(code, kSendNotSignedIn);
     writeNumberList(successBuffer, successSize, reply ? field(*reply, 0) : QString());
     writeNumberList(failureBuffer, failureSize, reply ? field(*reply, 1) : QString());
     return code;
@@ -203,14 +180,12 @@ int SkMultiSend(int contentType, const char* sendTime, const char* extNumber, co
 int SkModifyPwd(const char* newPassword)
 {
     std::lock_guard guard(g_lock);
-    if (!g_session)
-        return kNotSignedIn;
+    if (!g_session) return kNotSignedIn;
     const auto reply = exchange(g_session->endpoint,
                                 {QByteArray("PASSWORD"), g_session->token, fromGbk(newPassword).toUtf8()});
-    if (!reply)
-        return kNetworkError;
+    if (!reply) return kNetworkError;
     dropSessionOn(reply->code, kNotSignedIn);
     return reply->code;
 }
 
-}  // namespace qm::sms
+}   // namespace qm::sms

@@ -22,7 +22,7 @@ inline constexpr int kEmptyNumbersOrText = -2;
 inline constexpr int kNetworkError = -1;
 
 inline constexpr int kContentTypeText = 101;
-inline constexpr int kCheckBufferSize = 200;      // SkCheckContent's error-text buffer
+inline constexpr int kCheckBufferSize = 200;   // SkCheckContent's error-text buffer
 
 // Ends the open sign-in, if any. Always 0.
 int SkLogout();
@@ -30,8 +30,8 @@ int SkLogout();
 // endpoints "host:port;host:port" tried in order (port 9902 when missing); the four
 // reserved arguments are passed as 0, "", 0, "", "" and ignored. 0 signed in, 7010,
 // 7011, kNetworkError when no endpoint answered. Ends a previous sign-in first.
-int SkInit(const char* endpoints, const char* account, const char* password, int reserved1,
-           const char* reserved2, int reserved3, const char* reserved4, const char* reserved5);
+int SkInit(const char* endpoints, const char* account, const char* password, int reserved1, const char* reserved2,
+           int reserved3, const char* reserved4, const char* reserved5);
 
 // Balance in points (kPointsPerMessage per message).
 int SkQueryAccu(int& points);
@@ -44,10 +44,9 @@ int SkCheckContent(const char* text, char* errorText);
 // GBK numbers joined by CR LF (never a cut number; zero-terminated when there is room)
 // and its size becomes the length written. 0 when at least one number got the text (the
 // refused ones are in the failure list), 7061 when every number was refused.
-int SkMultiSend(int contentType, const char* sendTime, const char* extNumber, const char* numbers,
-                const char* text, char* successBuffer, char* failureBuffer, int& successSize,
-                int& failureSize);
+int SkMultiSend(int contentType, const char* sendTime, const char* extNumber, const char* numbers, const char* text,
+                char* successBuffer, char* failureBuffer, int& successSize, int& failureSize);
 
 int SkModifyPwd(const char* newPassword);
 
-}  // namespace qm::sms
+}   // namespace qm::sms

@@ -7,10 +7,7 @@
 
 namespace qm::sql {
 
-const ColumnInfo* TableInfo::column(const QString& name) const
-{
-    return columnLower(name.toLower());
-}
+const ColumnInfo* TableInfo::column(const QString& name) const { return columnLower(name.toLower()); }
 
 const ColumnInfo* TableInfo::columnLower(const QString& lowerName) const
 {
@@ -30,7 +27,7 @@ bool TableInfo::hasSubstringIndex(const QString& lowerName) const
 
 namespace {
 const QLatin1StringView kSubstringPrefix("qm_text_");
-} // namespace
+}   // namespace
 
 QString substringIndexOf(const QString& table) { return kSubstringPrefix + table; }
 
@@ -83,14 +80,16 @@ QString sqlServerTypeName(const ColumnInfo& c)
     case ColumnClass::Money:
         if (up.startsWith("SMALLMONEY")) return "smallmoney";
         if (up.startsWith("MONEY")) return "money";
-        return QString("%1(%2,%3)").arg(up.startsWith("NUMERIC") ? "numeric" : "decimal")
+        return QString("%1(%2,%3)")
+            .arg(up.startsWith("NUMERIC") ? "numeric" : "decimal")
             .arg(up.contains('(') ? up.section('(', 1).section(',', 0, 0).trimmed() : QString("18"))
             .arg(c.scale);
     case ColumnClass::Float:
         if (up.startsWith("DECIMAL") || up.startsWith("NUMERIC"))
             return QString("decimal(%1,%2)").arg(up.section('(', 1).section(',', 0, 0).trimmed()).arg(c.scale);
         return "float";
-    case ColumnClass::Bit: return "bit";
+    case ColumnClass::Bit:
+        return "bit";
     case ColumnClass::Integer:
         if (up.startsWith("SMALLINT")) return "smallint";
         if (up.startsWith("TINYINT")) return "tinyint";
@@ -99,9 +98,12 @@ QString sqlServerTypeName(const ColumnInfo& c)
     case ColumnClass::Text:
         if (c.size > 0) return QString("%1(%2)").arg(up.section('(', 0, 0).trimmed().toLower()).arg(c.size);
         return up.startsWith("NTEXT") ? "ntext" : "text";
-    case ColumnClass::DateTime: return "datetime";
-    case ColumnClass::Blob: return "image";
-    case ColumnClass::Unknown: break;
+    case ColumnClass::DateTime:
+        return "datetime";
+    case ColumnClass::Blob:
+        return "image";
+    case ColumnClass::Unknown:
+        break;
     }
     return c.decl.toLower();
 }
@@ -112,7 +114,7 @@ QString columnText(sqlite3_stmt* st, int i)
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
 }
-} // namespace
+}   // namespace
 
 Catalog Catalog::load(sqlite3* db)
 {
@@ -120,8 +122,11 @@ Catalog Catalog::load(sqlite3* db)
     sqlite3_stmt* st = nullptr;
     QString all;
     std::vector<std::pair<QString, QString>> tables;
-    if (sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type='table' "
-                               "AND name NOT LIKE 'sqlite_%' ORDER BY name", -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name, sql FROM sqlite_master WHERE type='table' "
+                           "AND name NOT LIKE 'sqlite_%' ORDER BY name",
+                           -1, &st, nullptr)
+        == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
             tables.emplace_back(columnText(st, 0), columnText(st, 1));
             all += tables.back().second;
@@ -131,11 +136,15 @@ Catalog Catalog::load(sqlite3* db)
     sqlite3_finalize(st);
     // Indexes whose first key is a column reversed under the database's collation.
     static const QRegularExpression reversed(
-        QStringLiteral(R"re(^\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+.*?\bON\s+\S+?\s*\(\s*reverse\s*\(\s*["\[`]?(\w+)["\]`]?\s*\)\s*COLLATE\s+QM_CI\b)re"),
+        QStringLiteral(
+            R"re(^\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+.*?\bON\s+\S+?\s*\(\s*reverse\s*\(\s*["\[`]?(\w+)["\]`]?\s*\)\s*COLLATE\s+QM_CI\b)re"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     std::vector<std::pair<QString, QString>> reversedKeys;   // table, column (lower case)
-    if (sqlite3_prepare_v2(db, "SELECT tbl_name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL "
-                               "AND sql LIKE '%reverse%' ORDER BY name", -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db,
+                           "SELECT tbl_name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL "
+                           "AND sql LIKE '%reverse%' ORDER BY name",
+                           -1, &st, nullptr)
+        == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
             const QRegularExpressionMatch m = reversed.match(columnText(st, 1));
             if (!m.hasMatch()) continue;
@@ -175,7 +184,8 @@ Catalog Catalog::load(sqlite3* db)
         if (it != cat.m_tables.end() && it->second.columnLower(column)) it->second.reversedIndexed.push_back(column);
     }
     for (const auto& [name, sql] : tables) {
-        if (!name.startsWith(kSubstringPrefix, Qt::CaseInsensitive) || !sql.contains(QLatin1String("fts5"), Qt::CaseInsensitive))
+        if (!name.startsWith(kSubstringPrefix, Qt::CaseInsensitive)
+            || !sql.contains(QLatin1String("fts5"), Qt::CaseInsensitive))
             continue;
         auto base = cat.m_tables.find(name.mid(kSubstringPrefix.size()).toLower());
         const auto index = cat.m_tables.find(name.toLower());
@@ -225,10 +235,7 @@ const QString* Catalog::knownName(QStringView name) const
     }
 }
 
-const TableInfo* Catalog::table(const QString& name) const
-{
-    return tableLower(name.toLower());
-}
+const TableInfo* Catalog::table(const QString& name) const { return tableLower(name.toLower()); }
 
 const TableInfo* Catalog::tableLower(const QString& lowerName) const
 {
@@ -236,4 +243,4 @@ const TableInfo* Catalog::tableLower(const QString& lowerName) const
     return it == m_tables.end() ? nullptr : &it->second;
 }
 
-} // namespace qm::sql
+}   // namespace qm::sql

@@ -26,10 +26,10 @@ enum class ColumnClass : std::uint8_t { Unknown, Text, Integer, Bit, Money, Floa
 
 struct ColumnInfo {
     QString name;
-    QString decl;          // declared type as SQLite holds it ("VARCHAR(50)", "MONEY_REAL", ...)
+    QString decl;   // declared type as SQLite holds it ("VARCHAR(50)", "MONEY_REAL", ...)
     ColumnClass cls = ColumnClass::Unknown;
-    int size = 0;          // characters of a char/varchar column
-    int scale = -1;        // decimals of a decimal/numeric column, -1 when not given
+    int size = 0;     // characters of a char/varchar column
+    int scale = -1;   // decimals of a decimal/numeric column, -1 when not given
     bool autoIncrement = false;
     bool rowIdAlias = false;   // the table's INTEGER PRIMARY KEY: the row's identity itself
 };
@@ -80,4 +80,4 @@ private:
     quint64 m_fingerprint = 0;
 };
 
-} // namespace qm::sql
+}   // namespace qm::sql

@@ -35,7 +35,7 @@ bool hasWildcard(const QString& text)
 {
     return text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_')) || text.contains(QLatin1Char('['));
 }
-} // namespace
+}   // namespace
 
 QString containsRule(const QString& column, const QString& text)
 {
@@ -82,14 +82,23 @@ FieldDef fieldFor(const ColumnInfo& c)
         if (c.size > 0) return {QString(), FieldType::String, c.size};
         return {QString(), FieldType::Memo, 0};
     case ColumnClass::Integer:
-        return {QString(), c.decl.startsWith("SMALLINT", Qt::CaseInsensitive) || c.decl.startsWith("TINYINT", Qt::CaseInsensitive)
-                               ? FieldType::SmallInt : FieldType::Integer, 0};
-    case ColumnClass::Bit: return {QString(), FieldType::Boolean, 0};
-    case ColumnClass::Money: return {QString(), FieldType::Currency, 0};
-    case ColumnClass::Float: return {QString(), FieldType::Float, 0};
-    case ColumnClass::DateTime: return {QString(), FieldType::String, 19};
-    case ColumnClass::Blob: return {QString(), FieldType::Blob, 0};
-    case ColumnClass::Unknown: break;
+        return {QString(),
+                c.decl.startsWith("SMALLINT", Qt::CaseInsensitive) || c.decl.startsWith("TINYINT", Qt::CaseInsensitive)
+                    ? FieldType::SmallInt
+                    : FieldType::Integer,
+                0};
+    case ColumnClass::Bit:
+        return {QString(), FieldType::Boolean, 0};
+    case ColumnClass::Money:
+        return {QString(), FieldType::Currency, 0};
+    case ColumnClass::Float:
+        return {QString(), FieldType::Float, 0};
+    case ColumnClass::DateTime:
+        return {QString(), FieldType::String, 19};
+    case ColumnClass::Blob:
+        return {QString(), FieldType::Blob, 0};
+    case ColumnClass::Unknown:
+        break;
     }
     return {QString(), FieldType::String, 0};
 }
@@ -98,14 +107,18 @@ FieldDef fieldFor(const ColumnInfo& c)
 Value rawValue(sqlite3_stmt* st, int i)
 {
     switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER: return Value(qint64(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
-    case SQLITE_TEXT: return Value(columnString(st, i));
+    case SQLITE_INTEGER:
+        return Value(qint64(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(st, i));
+    case SQLITE_TEXT:
+        return Value(columnString(st, i));
     case SQLITE_BLOB: {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
         return Value(QByteArray(p, sqlite3_column_bytes(st, i)));
     }
-    default: return Value();
+    default:
+        return Value();
     }
 }
 
@@ -161,11 +174,15 @@ Value typed(const Value& v, FieldType t)
             return Value(s.compare("true", Qt::CaseInsensitive) == 0 || (s.toDouble() != 0));
         }
         return Value(v.toDouble() != 0);
-    case FieldType::Integer: case FieldType::SmallInt: case FieldType::AutoInc:
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::AutoInc:
         if (v.kind() == Value::Kind::Float) return Value(integerCell(v.toDouble()));
         return Value(v.toInt());
-    case FieldType::Float: return Value(v.toDouble());
-    case FieldType::Blob: return v.kind() == Value::Kind::Bytes ? v : Value(v.toString().toUtf8());
+    case FieldType::Float:
+        return Value(v.toDouble());
+    case FieldType::Blob:
+        return v.kind() == Value::Kind::Bytes ? v : Value(v.toString().toUtf8());
     default:
         if (v.kind() == Value::Kind::Float) return Value(QString::number(v.toDouble(), 'g', 15));
         if (v.kind() == Value::Kind::Bytes) return Value(QString::fromUtf8(v.toBytes()));
@@ -180,7 +197,9 @@ Value cellFor(sqlite3_stmt* st, int i, FieldType t)
     const int kind = sqlite3_column_type(st, i);
     if (kind == SQLITE_NULL) return Value();
     switch (t) {
-    case FieldType::Integer: case FieldType::SmallInt: case FieldType::AutoInc:
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::AutoInc:
         if (kind == SQLITE_INTEGER) return Value(qint64(sqlite3_column_int64(st, i)));
         if (kind == SQLITE_FLOAT) return Value(integerCell(sqlite3_column_double(st, i), st, i));
         break;
@@ -192,10 +211,12 @@ Value cellFor(sqlite3_stmt* st, int i, FieldType t)
         if (kind == SQLITE_INTEGER) return Value(moneyCell(qint64(sqlite3_column_int64(st, i)), st, i));
         if (kind == SQLITE_FLOAT) return Value(moneyCell(sqlite3_column_double(st, i), st, i));
         break;
-    case FieldType::String: case FieldType::Memo:
+    case FieldType::String:
+    case FieldType::Memo:
         if (kind == SQLITE_TEXT) return Value(columnString(st, i));
         break;
-    default: break;
+    default:
+        break;
     }
     return typed(rawValue(st, i), t);
 }
@@ -212,11 +233,16 @@ bool finiteValue(const Value& v, QString* error)
 int bindValue(sqlite3_stmt* st, int i, const Value& v)
 {
     switch (v.kind()) {
-    case Value::Kind::Null: return sqlite3_bind_null(st, i);
-    case Value::Kind::Integer: return sqlite3_bind_int64(st, i, v.toInt());
-    case Value::Kind::Float: return sqlite3_bind_double(st, i, v.toDouble());
-    case Value::Kind::Currency: return sqlite3_bind_double(st, i, double(v.toCurrency().raw()) / 10000.0);
-    case Value::Kind::Boolean: return sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
+    case Value::Kind::Null:
+        return sqlite3_bind_null(st, i);
+    case Value::Kind::Integer:
+        return sqlite3_bind_int64(st, i, v.toInt());
+    case Value::Kind::Float:
+        return sqlite3_bind_double(st, i, v.toDouble());
+    case Value::Kind::Currency:
+        return sqlite3_bind_double(st, i, double(v.toCurrency().raw()) / 10000.0);
+    case Value::Kind::Boolean:
+        return sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
     case Value::Kind::DateTime: {
         const QByteArray b = formatDateText(v.toDateTime()).toUtf8();
         return sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -225,7 +251,8 @@ int bindValue(sqlite3_stmt* st, int i, const Value& v)
         const QByteArray b = v.toBytes();
         return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
-    case Value::Kind::String: break;
+    case Value::Kind::String:
+        break;
     }
     const QByteArray b = v.toString().toUtf8();
     return sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -296,7 +323,7 @@ private:
     qsizetype m_limit;
 };
 
-} // namespace
+}   // namespace
 
 // ---- the test-only write fault
 //
@@ -330,7 +357,8 @@ ArmedFault takeWriteFault()
     f.remove();
     if (text == "commit") return {1, WriteFault::AtCommit};
     const bool onward = text.endsWith('+');
-    return {std::max(text.left(text.size() - (onward ? 1 : 0)).toInt(), 0), onward ? WriteFault::FromThenOn : WriteFault::Once};
+    return {std::max(text.left(text.size() - (onward ? 1 : 0)).toInt(), 0),
+            onward ? WriteFault::FromThenOn : WriteFault::Once};
 }
 
 // The test that armed the fault from outside learns that it struck: "<file>.struck".
@@ -343,12 +371,9 @@ void noteWriteFault()
 
 const QString kFailedWriteText = QStringLiteral("SQL error: disk I/O error");
 
-} // namespace
+}   // namespace
 
-void failWriteOfNextTransaction(int n, WriteFault how)
-{
-    g_armedFault.store(n > 0 ? n * 4 + int(how) : 0);
-}
+void failWriteOfNextTransaction(int n, WriteFault how) { g_armedFault.store(n > 0 ? n * 4 + int(how) : 0); }
 
 namespace {
 
@@ -390,7 +415,7 @@ Pretranslated& pretranslated()
     return kept;
 }
 
-} // namespace
+}   // namespace
 
 struct Database::Impl {
     sqlite3* db = nullptr;
@@ -413,10 +438,10 @@ struct Database::Impl {
     int writesSeen = 0;
     bool faultOnward = false;
     bool failCommit = false;
-    bool untrusted = false;                  // a client's text is being prepared or run
-    bool insertedInBatch = false;            // scope_identity(): NULL until the text inserts
-    QString refusal;                         // why the authorizer refused the last statement
-    Database::ClientWriter writer;           // who the current call's client texts write as
+    bool untrusted = false;          // a client's text is being prepared or run
+    bool insertedInBatch = false;    // scope_identity(): NULL until the text inserts
+    QString refusal;                 // why the authorizer refused the last statement
+    Database::ClientWriter writer;   // who the current call's client texts write as
     std::function<QString()> interruptCheck;
     QString interruptReason;
     struct Protected {
@@ -427,7 +452,7 @@ struct Database::Impl {
     struct Guard {
         QString table;
         bool mayInsert = false, mayDelete = false, onlyNamedWritable = false;
-        QStringList columns;                 // lower case
+        QStringList columns;   // lower case
         bool owns(const QString& lowerColumn) const { return columns.contains(lowerColumn) != onlyNamedWritable; }
     };
     QHash<QString, Guard> guards;
@@ -443,8 +468,9 @@ struct Database::Impl {
     bool shadows(const char* name) const
     {
         const QString n = QString::fromUtf8(name ? name : "");
-        return n.startsWith(QLatin1String("qm_"), Qt::CaseInsensitive) || n.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
-            || catalog.table(n) != nullptr || guards.contains(n.toLower());
+        return n.startsWith(QLatin1String("qm_"), Qt::CaseInsensitive)
+            || n.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) || catalog.table(n) != nullptr
+            || guards.contains(n.toLower());
     }
 
     // The error of the last call in the words a client should read.
@@ -461,7 +487,8 @@ struct Database::Impl {
         if (!table || !column) return nullptr;
         const QString t = QString::fromUtf8(table), c = QString::fromUtf8(column);
         for (const Protected& p : protectedColumns)
-            if (p.table.compare(t, Qt::CaseInsensitive) == 0 && p.column.compare(c, Qt::CaseInsensitive) == 0) return &p;
+            if (p.table.compare(t, Qt::CaseInsensitive) == 0 && p.column.compare(c, Qt::CaseInsensitive) == 0)
+                return &p;
         return nullptr;
     }
 
@@ -476,7 +503,8 @@ struct Database::Impl {
     {
         if (schema && std::strcmp(schema, "temp") == 0) return true;
         const QByteArray t = QByteArray(table ? table : "").toLower();
-        if (t == "sqlite_master" || t == "sqlite_temp_master" || t == "sqlite_schema" || t == "sqlite_temp_schema") return true;
+        if (t == "sqlite_master" || t == "sqlite_temp_master" || t == "sqlite_schema" || t == "sqlite_temp_schema")
+            return true;
         if (!t.startsWith("qm_")) return false;
         for (const char* shadow : {"_data", "_idx", "_content", "_docsize", "_config"})
             if (t.endsWith(shadow)) return true;
@@ -530,18 +558,28 @@ struct Database::Impl {
                 return refuse(QStringLiteral("%1 的记录由服务器记账，不能用 SQL 删除！").arg(g->table));
             if (const QString r = operatorRefusal(Write::Delete, QString()); !r.isEmpty()) return refuse(r);
             return SQLITE_OK;
-        case SQLITE_SELECT: case SQLITE_TRANSACTION:
-        case SQLITE_SAVEPOINT: case SQLITE_RECURSIVE: case SQLITE_REINDEX: case SQLITE_ANALYZE:
-        case SQLITE_DROP_TEMP_TABLE: case SQLITE_DROP_TEMP_INDEX: case SQLITE_DROP_TEMP_VIEW:
+        case SQLITE_SELECT:
+        case SQLITE_TRANSACTION:
+        case SQLITE_SAVEPOINT:
+        case SQLITE_RECURSIVE:
+        case SQLITE_REINDEX:
+        case SQLITE_ANALYZE:
+        case SQLITE_DROP_TEMP_TABLE:
+        case SQLITE_DROP_TEMP_INDEX:
+        case SQLITE_DROP_TEMP_VIEW:
             return SQLITE_OK;
-        case SQLITE_CREATE_TEMP_TABLE: case SQLITE_CREATE_TEMP_VIEW: case SQLITE_CREATE_TEMP_INDEX:
+        case SQLITE_CREATE_TEMP_TABLE:
+        case SQLITE_CREATE_TEMP_VIEW:
+        case SQLITE_CREATE_TEMP_INDEX:
             if (shadows(a)) return refuse(QStringLiteral("临时表 %1 与账套中的名称相同，不能建立！").arg(first));
             return SQLITE_OK;
-        case SQLITE_CREATE_TABLE: case SQLITE_CREATE_VIEW:
+        case SQLITE_CREATE_TABLE:
+        case SQLITE_CREATE_VIEW:
             return refuse(QStringLiteral("不能用 SQL 在账套中建立表或视图 %1！").arg(first));
         case SQLITE_CREATE_INDEX:
             return refuse(QStringLiteral("不能用 SQL 给表 %1 建立索引！").arg(second));
-        case SQLITE_DROP_TABLE: case SQLITE_DROP_VIEW:
+        case SQLITE_DROP_TABLE:
+        case SQLITE_DROP_VIEW:
             return refuse(QStringLiteral("不能用 SQL 删除账套中的表或视图 %1！").arg(first));
         case SQLITE_DROP_INDEX:
             return refuse(QStringLiteral("不能用 SQL 删除表 %1 的索引！").arg(second));
@@ -560,13 +598,14 @@ struct Database::Impl {
             if (serverTrigger) return SQLITE_OK;
             if (const Guard* g = guardOf(a); g && g->owns(second.toLower()))
                 return refuse(QStringLiteral("%1.%2 由服务器记账，不能用 SQL 修改！").arg(g->table, second));
-            if (!inner && rowIdentity(a, b)) return refuse(QStringLiteral("%1 的行标识 %2 不能用 SQL 修改！").arg(first, second));
+            if (!inner && rowIdentity(a, b))
+                return refuse(QStringLiteral("%1 的行标识 %2 不能用 SQL 修改！").arg(first, second));
             if (const QString r = operatorRefusal(Write::Update, second); !r.isEmpty()) return refuse(r);
             return SQLITE_OK;
         case SQLITE_FUNCTION: {
             const QByteArray name = QByteArray(b ? b : "").toLower();
-            if (name == "fts3_tokenizer" || name == "load_extension" || name == "readfile" || name == "writefile" ||
-                name == "edit" || name == "fts5" || name.startsWith("sqlite_"))
+            if (name == "fts3_tokenizer" || name == "load_extension" || name == "readfile" || name == "writefile"
+                || name == "edit" || name == "fts5" || name.startsWith("sqlite_"))
                 return deny(QString("the function %1").arg(QString::fromUtf8(name)));
             return SQLITE_OK;
         }
@@ -575,11 +614,19 @@ struct Database::Impl {
             // cached structure is still current; it only reads a counter.
             if (first.compare(QLatin1String("data_version"), Qt::CaseInsensitive) == 0 && !b) return SQLITE_OK;
             return deny(QString("PRAGMA %1").arg(QString::fromUtf8(a ? a : "")));
-        case SQLITE_ATTACH: case SQLITE_DETACH: return deny("ATTACH/DETACH");
-        case SQLITE_CREATE_VTABLE: case SQLITE_DROP_VTABLE: return deny("a virtual table");
-        case SQLITE_CREATE_TRIGGER: case SQLITE_CREATE_TEMP_TRIGGER: case SQLITE_DROP_TRIGGER:
-        case SQLITE_DROP_TEMP_TRIGGER: return deny("a trigger");
-        default: return deny(QString("this statement (%1)").arg(action));
+        case SQLITE_ATTACH:
+        case SQLITE_DETACH:
+            return deny("ATTACH/DETACH");
+        case SQLITE_CREATE_VTABLE:
+        case SQLITE_DROP_VTABLE:
+            return deny("a virtual table");
+        case SQLITE_CREATE_TRIGGER:
+        case SQLITE_CREATE_TEMP_TRIGGER:
+        case SQLITE_DROP_TRIGGER:
+        case SQLITE_DROP_TEMP_TRIGGER:
+            return deny("a trigger");
+        default:
+            return deny(QString("this statement (%1)").arg(action));
         }
     }
 
@@ -594,7 +641,11 @@ struct Database::Impl {
     {
         // The catalog is the server's own reading of the schema, never a client's statement.
         const bool wasUntrusted = std::exchange(untrusted, false);
-        struct Restore { bool& flag; bool value; ~Restore() { flag = value; } } restore{untrusted, wasUntrusted};
+        struct Restore {
+            bool& flag;
+            bool value;
+            ~Restore() { flag = value; }
+        } restore{untrusted, wasUntrusted};
         int v = -1;
         if (versionStmt && sqlite3_step(versionStmt) == SQLITE_ROW) v = sqlite3_column_int(versionStmt, 0);
         if (versionStmt) sqlite3_reset(versionStmt);
@@ -610,8 +661,8 @@ struct Database::Impl {
         // server's own statement of the same text, which did not.
         const QString sql = text;
         const QString key = !untrusted ? text
-                            : writer.key.isEmpty() ? QStringLiteral("\x01") + text
-                                                   : QStringLiteral("\x01") + writer.key + QStringLiteral("\x01") + text;
+            : writer.key.isEmpty()     ? QStringLiteral("\x01") + text
+                                       : QStringLiteral("\x01") + writer.key + QStringLiteral("\x01") + text;
         refusal.clear();
         if (sqlite3_stmt* kept = statements.find(key)) {
             sqlite3_reset(kept);
@@ -621,7 +672,8 @@ struct Database::Impl {
         const QByteArray utf8 = sql.toUtf8();
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
-        if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail) != SQLITE_OK) {
+        if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail)
+            != SQLITE_OK) {
             *error = err();
             sqlite3_finalize(st);
             return nullptr;
@@ -630,7 +682,8 @@ struct Database::Impl {
             *error = "SQL error: the text holds no statement";
             return nullptr;
         }
-        while (tail && *tail && (*tail == ' ' || *tail == '\n' || *tail == '\t' || *tail == '\r' || *tail == ';')) ++tail;
+        while (tail && *tail && (*tail == ' ' || *tail == '\n' || *tail == '\t' || *tail == '\r' || *tail == ';'))
+            ++tail;
         if (tail && *tail) {
             sqlite3_finalize(st);
             *error = "SQL error: one statement expected";
@@ -684,11 +737,15 @@ struct Database::Impl {
             const QString key = name ? QString::fromUtf8(name + 1).toLower() : QString();
             auto it = lower.constFind(key);
             if (it == lower.constEnd()) {
-                *error = QString("SQL error: no value for parameter %1").arg(name ? QString::fromUtf8(name) : QString::number(i));
+                *error = QString("SQL error: no value for parameter %1")
+                             .arg(name ? QString::fromUtf8(name) : QString::number(i));
                 return false;
             }
             if (!finiteValue(*it, error)) return false;
-            if (bindValue(st, i, *it) != SQLITE_OK) { *error = err(); return false; }
+            if (bindValue(st, i, *it) != SQLITE_OK) {
+                *error = err();
+                return false;
+            }
         }
         return true;
     }
@@ -702,7 +759,10 @@ struct Database::Impl {
         }
         for (int i = 1; i <= n; ++i) {
             if (!finiteValue(params[i - 1], error)) return false;
-            if (bindValue(st, i, params[i - 1]) != SQLITE_OK) { *error = err(); return false; }
+            if (bindValue(st, i, params[i - 1]) != SQLITE_OK) {
+                *error = err();
+                return false;
+            }
         }
         return true;
     }
@@ -744,7 +804,8 @@ struct Database::Impl {
                 held += 48 + qint64(cols) * qint64(sizeof(Value));
                 for (int i = 0; i < cols; ++i) {
                     const int kind = sqlite3_column_type(st, i);
-                    if (kind == SQLITE_TEXT || kind == SQLITE_BLOB) held += 2 * qint64(sqlite3_column_bytes(st, i)) + 32;
+                    if (kind == SQLITE_TEXT || kind == SQLITE_BLOB)
+                        held += 2 * qint64(sqlite3_column_bytes(st, i)) + 32;
                 }
                 if (2 * held > asked) {
                     asked = (2 * held / kReplyStep + 1) * kReplyStep;
@@ -840,20 +901,30 @@ struct Database::Impl {
                 anyInt = true;
                 pastInt |= row[std::size_t(i)].toInt() > INT32_MAX || row[std::size_t(i)].toInt() < INT32_MIN;
                 break;
-            case Value::Kind::Float: anyFloat = true; break;
-            case Value::Kind::Bytes: anyBlob = true; break;
+            case Value::Kind::Float:
+                anyFloat = true;
+                break;
+            case Value::Kind::Bytes:
+                anyBlob = true;
+                break;
             case Value::Kind::String:
                 anyText = true;
                 width = std::max(width, int(row[std::size_t(i)].toString().size()));
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         if (anyBlob) f.type = FieldType::Blob;
-        else if (anyText) { f.type = FieldType::String; f.size = width; }
-        else if (anyFloat) f.type = FieldType::Float;
+        else if (anyText) {
+            f.type = FieldType::String;
+            f.size = width;
+        } else if (anyFloat) f.type = FieldType::Float;
         else if (anyInt) f.type = FieldType::Integer;
-        else { f.type = FieldType::String; f.size = 1; }
+        else {
+            f.type = FieldType::String;
+            f.size = 1;
+        }
         if (f.type == FieldType::Integer && pastInt) return false;
         for (auto& row : rows) row[std::size_t(i)] = typed(row[std::size_t(i)], f.type);
         return true;
@@ -866,9 +937,10 @@ struct Database::Impl {
             const int code = sqlite3_extended_errcode(db) & 0xff;
             if (error)
                 *error = code == SQLITE_BUSY || code == SQLITE_LOCKED ? busyText()
-                       : code == SQLITE_FULL ? diskFullText()
-                       : code == SQLITE_INTERRUPT && !interruptReason.isEmpty() ? interruptReason
-                       : QString("SQL error: %1").arg(QString::fromUtf8(msg ? msg : sqlite3_errmsg(db)));
+                    : code == SQLITE_FULL                             ? diskFullText()
+                    : code == SQLITE_INTERRUPT && !interruptReason.isEmpty()
+                    ? interruptReason
+                    : QString("SQL error: %1").arg(QString::fromUtf8(msg ? msg : sqlite3_errmsg(db)));
             sqlite3_free(msg);
             return false;
         }
@@ -879,7 +951,8 @@ struct Database::Impl {
 namespace {
 // The callbacks below run inside SQLite's frames: what they raise ends their statement with
 // an error there, never unwinds through SQLite.
-int authorizerCallback(void* p, int action, const char* a, const char* b, const char* schema, const char* inner) noexcept
+int authorizerCallback(void* p, int action, const char* a, const char* b, const char* schema,
+                       const char* inner) noexcept
 {
     auto* d = static_cast<Database::Impl*>(p);
     try {
@@ -887,8 +960,7 @@ int authorizerCallback(void* p, int action, const char* a, const char* b, const 
     } catch (...) {
         try {
             d->refusal = QStringLiteral("SQL error: the statement could not be checked");
-        } catch (...) {
-        }
+        } catch (...) {}
         return SQLITE_DENY;
     }
 }
@@ -942,17 +1014,11 @@ void setLimits(sqlite3* db)
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_limit(db, SQLITE_LIMIT_TRIGGER_DEPTH, 16);
 }
-} // namespace
+}   // namespace
 
-QString busyText()
-{
-    return QStringLiteral("数据库正忙，请稍后再试。");
-}
+QString busyText() { return QStringLiteral("数据库正忙，请稍后再试。"); }
 
-QString diskFullText()
-{
-    return QStringLiteral("服务器磁盘已满，本次操作没有保存。请清理服务器的磁盘空间后再试。");
-}
+QString diskFullText() { return QStringLiteral("服务器磁盘已满，本次操作没有保存。请清理服务器的磁盘空间后再试。"); }
 
 void setHeapLimit(qint64 bytes)
 {
@@ -971,7 +1037,8 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
     // A "file:" URI asking to read only (openReadOnly) opens the file as it stands: no journal
     // mode is set and nothing is created.
     const bool uri = path.startsWith(QLatin1String("file:"));
-    const bool readOnly = uri && (path.contains(QLatin1String("mode=ro")) || path.contains(QLatin1String("immutable=1")));
+    const bool readOnly = uri
+        && (path.contains(QLatin1String("mode=ro")) || path.contains(QLatin1String("immutable=1")));
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (uri) flags |= SQLITE_OPEN_URI;
     // A Database (its statement cache, its catalog) is one thread's at a time already, so
@@ -982,7 +1049,9 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
         return nullptr;
     };
     if (rc != SQLITE_OK)
-        return failed(QString("Cannot open the database %1: %2").arg(path, db->d->db ? QString::fromUtf8(sqlite3_errmsg(db->d->db)) : QString("out of memory")));
+        return failed(
+            QString("Cannot open the database %1: %2")
+                .arg(path, db->d->db ? QString::fromUtf8(sqlite3_errmsg(db->d->db)) : QString("out of memory")));
     sqlite3_extended_result_codes(db->d->db, 1);
     sqlite3_busy_timeout(db->d->db, kBusyTimeoutMs);
     // fts3_tokenizer hands out addresses and, with two arguments, a way to run code; the
@@ -992,8 +1061,8 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
     sqlite3_db_config(db->d->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     setLimits(db->d->db);
     sqlite3_set_authorizer(db->d->db, authorizerCallback, db->d.get());
-    sqlite3_create_function_v2(db->d->db, "qm_client_text", 0, SQLITE_UTF8, db->d.get(), clientTextFunction,
-                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db->d->db, "qm_client_text", 0, SQLITE_UTF8, db->d.get(), clientTextFunction, nullptr,
+                               nullptr, nullptr);
     sqlite3_create_function_v2(db->d->db, "qm_client_operator", 0, SQLITE_UTF8, db->d.get(), clientOperatorFunction,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db->d->db, "qm_scope_identity", 0, SQLITE_UTF8, db->d.get(), scopeIdentityFunction,
@@ -1004,11 +1073,12 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
     // report beside steady writes lets it grow, and it must not stay that size.
     const QByteArray setup = readOnly ? QByteArray("PRAGMA foreign_keys=ON;")
                                       : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; "
-                                        "PRAGMA journal_size_limit=" + QByteArray::number(kWalSizeLimit) + ";";
-    if (!db->d->execRaw(setup.constData(), &e))
-        return failed(QString("Cannot open the database %1: %2").arg(path, e));
+                                        "PRAGMA journal_size_limit="
+            + QByteArray::number(kWalSizeLimit) + ";";
+    if (!db->d->execRaw(setup.constData(), &e)) return failed(QString("Cannot open the database %1: %2").arg(path, e));
     if (registerDialect(db->d->db) != SQLITE_OK)
-        return failed(QString("Cannot register the SQL functions: %1").arg(QString::fromUtf8(sqlite3_errmsg(db->d->db))));
+        return failed(
+            QString("Cannot register the SQL functions: %1").arg(QString::fromUtf8(sqlite3_errmsg(db->d->db))));
     sqlite3_prepare_v3(db->d->db, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &db->d->versionStmt, nullptr);
     db->d->refreshCatalog();
     return db;
@@ -1033,7 +1103,8 @@ static sqlite3_stmt* prepareQuery(Database::Impl& d, const QString& text, const 
     if (!st) return nullptr;
     if (literals.isEmpty() || !params.isEmpty()) {
         Params all = params;
-        for (qsizetype i = 0; i < literals.size(); ++i) all.insert(literalParameterName(int(i + 1)), Value(literals[i]));
+        for (qsizetype i = 0; i < literals.size(); ++i)
+            all.insert(literalParameterName(int(i + 1)), Value(literals[i]));
         return d.bindNamed(st, all, error) ? st : nullptr;
     }
     // Only the literals: each bound where the statement names it (a bound a rewrite did not
@@ -1165,7 +1236,8 @@ Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* p
         if (packet->size() > maxBytes) {
             const qsizetype size = packet->size();
             *packet = QByteArray();
-            return Result::failure(QStringLiteral("查询结果过大（%1 字节，上限 %2 字节），请缩小查询范围。").arg(size).arg(maxBytes));
+            return Result::failure(
+                QStringLiteral("查询结果过大（%1 字节，上限 %2 字节），请缩小查询范围。").arg(size).arg(maxBytes));
         }
         return all;
     }
@@ -1178,7 +1250,8 @@ Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* p
         cols = sqlite3_column_count(st);
         d->describe(st, cols, r.packet, &t->columnHints);
         for (int i = 0; i < cols; ++i)
-            if (!sqlite3_column_decltype(st, i) && !(std::size_t(i) < t->columnHints.size() && t->columnHints[std::size_t(i)]))
+            if (!sqlite3_column_decltype(st, i)
+                && !(std::size_t(i) < t->columnHints.size() && t->columnHints[std::size_t(i)]))
                 r.packet.fields[i] = FieldDef{r.packet.fields[i].name, FieldType::String, 1};
         builder = std::make_unique<PacketBuilder>(r.packet.fields);
     }
@@ -1204,10 +1277,10 @@ bool Database::pretranslate(const QString& text, QString* error)
     // Asked whether it reads first (GetSearchData), the text has been translated on this
     // connection already, whole when it writes.
     const Impl::LastQuery& last = d->lastQuery;
-    std::shared_ptr<const Translation> t =
-        last.translation && last.fingerprint == kept.fingerprint && last.text == text && last.literals.isEmpty()
-            ? last.translation
-            : d->translateWhole(text, error);
+    std::shared_ptr<const Translation> t = last.translation && last.fingerprint == kept.fingerprint && last.text == text
+            && last.literals.isEmpty()
+        ? last.translation
+        : d->translateWhole(text, error);
     if (!t) return false;
     kept.byText.insert(text, t);
     // The statements after a schema change are translated ahead against the schema as it stands;
@@ -1225,10 +1298,7 @@ Result Database::exec(const QString& text, const Params& params, const ReplyGrow
     return execBatch(text, params, &growth, true);
 }
 
-Result Database::execWithoutRows(const QString& text)
-{
-    return execBatch(text, {}, nullptr, false);
-}
+Result Database::execWithoutRows(const QString& text) { return execBatch(text, {}, nullptr, false); }
 
 Result Database::execBatch(const QString& text, const Params& params, const ReplyGrowth* growth, bool keepRows)
 {
@@ -1244,10 +1314,17 @@ Result Database::execBatch(const QString& text, const Params& params, const Repl
         for (std::size_t i = 0; i < tr.statements.size(); ++i) {
             const Translation::Statement& s = tr.statements[i];
             sqlite3_stmt* st = d->prepare(s.sql, &error);
-            if (!st || !d->bindNamed(st, params, &error)) { r = Result::failure(error); return false; }
-            const bool collect = keepRows && lastPart && i + 1 == tr.statements.size() && s.kind == Translation::Kind::Query;
+            if (!st || !d->bindNamed(st, params, &error)) {
+                r = Result::failure(error);
+                return false;
+            }
+            const bool collect = keepRows && lastPart && i + 1 == tr.statements.size()
+                && s.kind == Translation::Kind::Query;
             Result step;
-            if (!d->run(st, step, collect, &tr.columnHints, false, growth)) { r = step; return false; }
+            if (!d->run(st, step, collect, &tr.columnHints, false, growth)) {
+                r = step;
+                return false;
+            }
             if (s.kind != Translation::Kind::Query) r.rowsAffected += sqlite3_changes64(d->db);
             if (collect) r.packet = std::move(step.packet);
             if (s.kind == Translation::Kind::Schema) d->refreshCatalog();
@@ -1376,10 +1453,11 @@ bool Database::protectColumn(const QString& table, const QString& column, QStrin
     }
     Impl::Protected p{table, column, QString("qm_protect_%1_%2").arg(table, column)};
     // Inserts name their columns only in the text: a trigger sees the value instead.
-    const QString sql = QString("CREATE TEMP TRIGGER IF NOT EXISTS \"%1\" BEFORE INSERT ON main.\"%2\""
-                                " WHEN qm_client_text() AND NEW.\"%3\" IS NOT NULL"
-                                " BEGIN SELECT RAISE(ABORT, 'SQL error: writing %2.%3 is not allowed in a client''s SQL'); END")
-                            .arg(p.trigger, table, column);
+    const QString sql =
+        QString("CREATE TEMP TRIGGER IF NOT EXISTS \"%1\" BEFORE INSERT ON main.\"%2\""
+                " WHEN qm_client_text() AND NEW.\"%3\" IS NOT NULL"
+                " BEGIN SELECT RAISE(ABORT, 'SQL error: writing %2.%3 is not allowed in a client''s SQL'); END")
+            .arg(p.trigger, table, column);
     const bool wasUntrusted = std::exchange(d->untrusted, false);
     const bool ok = d->execRaw(sql.toUtf8().constData(), error);
     d->untrusted = wasUntrusted;
@@ -1399,7 +1477,8 @@ bool Database::guardTable(const TableGuard& guard, QString* error)
             if (error) *error = QString("SQL error: %1 is not a plain table name").arg(guard.table);
             return false;
         }
-        const Result info = queryNative(QStringLiteral("select name, dflt_value from pragma_table_info(?1)"), {guard.table});
+        const Result info = queryNative(QStringLiteral("select name, dflt_value from pragma_table_info(?1)"),
+                                        {guard.table});
         if (!info.ok) {
             if (error) *error = info.error;
             return false;
@@ -1408,14 +1487,16 @@ bool Database::guardTable(const TableGuard& guard, QString* error)
         for (const auto& row : info.packet.rows) {
             const QString column = row[0].toString();
             if (!g.owns(column.toLower()) || !plainName(column)) continue;
-            changed << QStringLiteral("NEW.\"%1\" IS NOT (%2)").arg(column, row[1].isNull() ? QStringLiteral("NULL") : row[1].toString());
+            changed << QStringLiteral("NEW.\"%1\" IS NOT (%2)")
+                           .arg(column, row[1].isNull() ? QStringLiteral("NULL") : row[1].toString());
             names << guard.table + QLatin1Char('.') + column;
         }
         if (!changed.isEmpty()) {
-            const QString sql = QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS \"qm_guard_insert_%1\" BEFORE INSERT ON main.\"%1\""
-                                               " WHEN qm_client_text() AND (%2)"
-                                               " BEGIN SELECT RAISE(ABORT, '%3 由服务器记账，不能用 SQL 填写！'); END")
-                                    .arg(guard.table, changed.join(QStringLiteral(" OR ")), names.join(QStringLiteral("、")));
+            const QString sql =
+                QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS \"qm_guard_insert_%1\" BEFORE INSERT ON main.\"%1\""
+                               " WHEN qm_client_text() AND (%2)"
+                               " BEGIN SELECT RAISE(ABORT, '%3 由服务器记账，不能用 SQL 填写！'); END")
+                    .arg(guard.table, changed.join(QStringLiteral(" OR ")), names.join(QStringLiteral("、")));
             const bool wasUntrusted = std::exchange(d->untrusted, false);
             const bool ok = d->execRaw(sql.toUtf8().constData(), error);
             d->untrusted = wasUntrusted;
@@ -1430,19 +1511,14 @@ void Database::setClientWriter(ClientWriter writer) { d->writer = std::move(writ
 
 void Database::clearClientWriter() { d->writer = {}; }
 
-void Database::setQueryOnly(bool on)
-{
-    d->execRaw(on ? "PRAGMA query_only=1" : "PRAGMA query_only=0", nullptr);
-}
+void Database::setQueryOnly(bool on) { d->execRaw(on ? "PRAGMA query_only=1" : "PRAGMA query_only=0", nullptr); }
 
 void Database::setInterruptCheck(std::function<QString()> check)
 {
     d->interruptReason.clear();
     d->interruptCheck = std::move(check);
-    if (d->interruptCheck)
-        sqlite3_progress_handler(d->db, 2000, progressCallback, d.get());
-    else
-        sqlite3_progress_handler(d->db, 0, nullptr, nullptr);
+    if (d->interruptCheck) sqlite3_progress_handler(d->db, 2000, progressCallback, d.get());
+    else sqlite3_progress_handler(d->db, 0, nullptr, nullptr);
 }
 
 bool Database::inTransaction() const { return !sqlite3_get_autocommit(d->db); }
@@ -1526,4 +1602,4 @@ void cutBackWal(Database& writer)
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 }
 
-} // namespace qm::sql
+}   // namespace qm::sql

@@ -32,14 +32,20 @@ struct sqlite3;
 
 namespace qm::sql {
 
-struct Result {                       // never throws across this API
+struct Result {   // never throws across this API
     bool ok = true;
-    QString error;                    // names the problem when !ok
-    qm::PacketContent packet;         // for queries: typed fields and rows
+    QString error;              // names the problem when !ok
+    qm::PacketContent packet;   // for queries: typed fields and rows
     qint64 rowsAffected = 0;
-    qint64 lastInsertId = 0;          // rowid of the last row inserted, 0 when none
+    qint64 lastInsertId = 0;   // rowid of the last row inserted, 0 when none
 
-    static Result failure(const QString& text) { Result r; r.ok = false; r.error = text; return r; }
+    static Result failure(const QString& text)
+    {
+        Result r;
+        r.ok = false;
+        r.error = text;
+        return r;
+    }
 };
 
 // Values for ":name" parameters of a translated text, by name without the colon
@@ -97,15 +103,16 @@ public:
         Transaction& operator=(Transaction&&) = delete;
         Transaction(const Transaction&) = delete;
         ~Transaction();
-        bool ok() const { return m_ok; }            // false when the begin failed (see error())
+        bool ok() const { return m_ok; }   // false when the begin failed (see error())
         const QString& error() const { return m_error; }
-        bool commit();                             // false (and rolled back) when the commit fails
+        bool commit();   // false (and rolled back) when the commit fails
         void rollback();
+
     private:
         friend class Database;
         Transaction(Database* db, bool write);
         Database* m_db;
-        QString m_savepoint;                       // empty for the outermost transaction
+        QString m_savepoint;   // empty for the outermost transaction
         QString m_error;
         bool m_ok = false;
         bool m_done = false;
@@ -130,6 +137,7 @@ public:
         ~ClientScope();
         ClientScope(const ClientScope&) = delete;
         ClientScope& operator=(const ClientScope&) = delete;
+
     private:
         Database& m_db;
         bool m_previous;
@@ -144,10 +152,10 @@ public:
     // (named qm_…) still write what a guard keeps from the client.
     struct TableGuard {
         QString table;
-        bool mayInsert = false;          // rows may be added
-        bool mayDelete = false;          // rows may be deleted
-        QStringList columns;             // the columns the guard names
-        bool onlyNamedWritable = false;  // true: only the columns named may be written; false: they may not
+        bool mayInsert = false;           // rows may be added
+        bool mayDelete = false;           // rows may be deleted
+        QStringList columns;              // the columns the guard names
+        bool onlyNamedWritable = false;   // true: only the columns named may be written; false: they may not
     };
     // An insert into a table that may be added to keeps the named guarded columns at their
     // defaults (a trigger of this connection checks it). False with *error when the guard
@@ -222,4 +230,4 @@ void failWriteOfNextTransaction(int n, WriteFault how = WriteFault::Once);
 // SQLite's heap limit for the whole process: an allocation past it fails its statement.
 void setHeapLimit(qint64 bytes);
 
-} // namespace qm::sql
+}   // namespace qm::sql

@@ -25,4 +25,4 @@ void cutBackWal(Database& writer);
 // the call was kept.
 QString diskFullText();
 
-} // namespace qm::sql
+}   // namespace qm::sql

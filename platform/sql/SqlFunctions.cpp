@@ -26,7 +26,7 @@ char32_t threeByteChar(const char* s, int n, int i)
 // Kana and the CJK ideographs have no case: Qt's folding leaves them as they are.
 bool caseless(char32_t c) { return c >= 0x3040 && c <= 0x9FFF; }
 
-} // namespace
+}   // namespace
 
 int compareText(const char* a, int na, const char* b, int nb)
 {
@@ -80,10 +80,7 @@ std::optional<qm::Currency> moneyInRange(double value)
     }
 }
 
-bool moneyUnitsInRange(std::int64_t units)
-{
-    return units <= 922337203685477 && units >= -922337203685477;
-}
+bool moneyUnitsInRange(std::int64_t units) { return units <= 922337203685477 && units >= -922337203685477; }
 
 std::optional<QDateTime> parseDateText(const QString& text)
 {
@@ -93,11 +90,17 @@ std::optional<QDateTime> parseDateText(const QString& text)
     auto num = [&](int maxDigits, int& out) {
         int k = 0;
         out = 0;
-        while (i < s.size() && k < maxDigits && s[i].isDigit()) { out = out * 10 + s[i].digitValue(); ++i; ++k; }
+        while (i < s.size() && k < maxDigits && s[i].isDigit()) {
+            out = out * 10 + s[i].digitValue();
+            ++i;
+            ++k;
+        }
         return k;
     };
     if (s.size() == 8 && num(8, y) == 8) {   // yyyymmdd
-        d = y % 100; mo = y / 100 % 100; y /= 10000;
+        d = y % 100;
+        mo = y / 100 % 100;
+        y /= 10000;
     } else {
         i = 0;
         if (num(4, y) != 4 || i >= s.size() || (s[i] != '-' && s[i] != '/' && s[i] != '.')) return std::nullopt;
@@ -168,10 +171,16 @@ bool isNumber(sqlite3_value* v)
 std::optional<double> textNumber(const QString& s, bool* integral = nullptr)
 {
     const QString t = s.trimmed();
-    if (t.isEmpty()) { if (integral) *integral = true; return 0.0; }
+    if (t.isEmpty()) {
+        if (integral) *integral = true;
+        return 0.0;
+    }
     bool ok = false;
     const qlonglong i = t.toLongLong(&ok);
-    if (ok) { if (integral) *integral = true; return double(i); }
+    if (ok) {
+        if (integral) *integral = true;
+        return double(i);
+    }
     const double d = t.toDouble(&ok);
     if (!ok) return std::nullopt;
     if (integral) *integral = false;
@@ -182,7 +191,8 @@ std::optional<double> textNumber(const QString& s, bool* integral = nullptr)
 int utf8Chars(const unsigned char* p, int n)
 {
     int c = 0;
-    for (int i = 0; i < n; ++i) if ((p[i] & 0xC0) != 0x80) ++c;
+    for (int i = 0; i < n; ++i)
+        if ((p[i] & 0xC0) != 0x80) ++c;
     return c;
 }
 int utf8Offset(const unsigned char* p, int n, int chars)   // byte offset of character number chars
@@ -369,8 +379,7 @@ void fnDatepart(sqlite3_context* c, int, sqlite3_value** a)
     sqlite3_result_int64(c, r);
 }
 
-template <int Part>
-void fnYmd(sqlite3_context* c, int, sqlite3_value** a)
+template <int Part> void fnYmd(sqlite3_context* c, int, sqlite3_value** a)
 {
     if (isNull(a[0])) return sqlite3_result_null(c);
     const auto x = dateArg(a[0]);
@@ -417,20 +426,28 @@ struct Num {
 Num numOf(sqlite3_value* v)
 {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: return Num::whole(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return Num::real(sqlite3_value_double(v));
-    default: return Num::ofText(textArg(v));
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return Num::whole(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return Num::real(sqlite3_value_double(v));
+    default:
+        return Num::ofText(textArg(v));
     }
 }
 
 void resultNum(sqlite3_context* c, const Num& n)
 {
     switch (n.kind) {
-    case Num::Kind::Null: return sqlite3_result_null(c);
-    case Num::Kind::Int: return sqlite3_result_int64(c, n.i);
-    case Num::Kind::Real: return sqlite3_result_double(c, n.d);
-    case Num::Kind::Text: return resultText(c, n.text);
+    case Num::Kind::Null:
+        return sqlite3_result_null(c);
+    case Num::Kind::Int:
+        return sqlite3_result_int64(c, n.i);
+    case Num::Kind::Real:
+        return sqlite3_result_double(c, n.d);
+    case Num::Kind::Text:
+        return resultText(c, n.text);
     }
 }
 
@@ -467,7 +484,10 @@ i128 pow10Exact(int n)
 // a / b, half away from zero; b != 0.
 i128 quotientAway(i128 a, i128 b)
 {
-    if (b < 0) { a = -a; b = -b; }
+    if (b < 0) {
+        a = -a;
+        b = -b;
+    }
     const bool negative = a < 0;
     const i128 m = negative ? -a : a;
     i128 q = m / b;
@@ -479,7 +499,10 @@ int digitCount(i128 v)
 {
     if (v < 0) v = -v;
     int n = 1;
-    while (v >= 10) { v /= 10; ++n; }
+    while (v >= 10) {
+        v /= 10;
+        ++n;
+    }
     return n;
 }
 
@@ -533,7 +556,10 @@ std::optional<Exact> exactOfText(const QString& text)
     bool point = false, any = false;
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
-        if (c == '.' && !point) { point = true; continue; }
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
         if (c.unicode() < '0' || c.unicode() > '9') break;
         any = true;
         if (digits > 0 || c != '0') ++digits;
@@ -553,9 +579,12 @@ std::optional<Exact> exactOfText(const QString& text)
 std::optional<Exact> exactOf(const Num& v)
 {
     switch (v.kind) {
-    case Num::Kind::Int: return Exact{i128(v.i), 0};
-    case Num::Kind::Real: return exactOfDouble(v.d);
-    default: return exactOfText(v.text);
+    case Num::Kind::Int:
+        return Exact{i128(v.i), 0};
+    case Num::Kind::Real:
+        return exactOfDouble(v.d);
+    default:
+        return exactOfText(v.text);
     }
 }
 std::optional<Exact> exactOf(sqlite3_value* v) { return exactOf(numOf(v)); }
@@ -604,7 +633,10 @@ double doubleOf(const Num& v)
 {
     return v.kind == Num::Kind::Int ? double(v.i) : v.kind == Num::Kind::Real ? v.d : textNumber(v.text).value_or(0.0);
 }
-double doubleOf(sqlite3_value* v) { return isNumber(v) ? sqlite3_value_double(v) : textNumber(textArg(v)).value_or(0.0); }
+double doubleOf(sqlite3_value* v)
+{
+    return isNumber(v) ? sqlite3_value_double(v) : textNumber(textArg(v)).value_or(0.0);
+}
 
 // One exact step: a + b and a - b at the larger scale, a * b and a / b rounded half away from
 // zero to the scale SQL Server gives the step (a quotient at least six decimals). Operands
@@ -616,7 +648,8 @@ Num decimalStep(char op, const Num& a, const Num& b, int scale)
     const std::optional<Exact> ex = exactOf(a), ey = exactOf(b);
     if (!ex || !ey) {
         for (const Num* v : {&a, &b})
-            if (!v->isNumber() && !textNumber(v->text)) throw StepError{"Error converting data type varchar to numeric."};
+            if (!v->isNumber() && !textNumber(v->text))
+                throw StepError{"Error converting data type varchar to numeric."};
         const double x = doubleOf(a), y = doubleOf(b);
         if (op == '/' && y == 0) throw StepError{"Divide by zero error encountered."};
         return Num::real(op == '+' ? x + y : op == '-' ? x - y : op == '*' ? x * y : x / y);
@@ -626,7 +659,8 @@ Num decimalStep(char op, const Num& a, const Num& b, int scale)
         const int s = std::max(x.scale, y.scale);
         Exact r{0, s};
         if (!atScale(x, s) || !atScale(y, s)
-            || (op == '+' ? __builtin_add_overflow(x.units, y.units, &r.units) : __builtin_sub_overflow(x.units, y.units, &r.units))
+            || (op == '+' ? __builtin_add_overflow(x.units, y.units, &r.units)
+                          : __builtin_sub_overflow(x.units, y.units, &r.units))
             || digitCount(r.units) > kMaxDecimalDigits)
             throw StepError{kNumericOverflow};
         return Num::real(nearestDouble(r));
@@ -664,7 +698,8 @@ void fnRound(sqlite3_context* c, int argc, sqlite3_value** a)
     const bool cut = argc > 2 && !isNull(a[2]) && sqlite3_value_int(a[2]) != 0;
     std::optional<Exact> x = exactOf(a[0]);
     if (!x) {
-        if (!isNumber(a[0]) && !textNumber(textArg(a[0]))) return fail(c, "Error converting data type varchar to float.");
+        if (!isNumber(a[0]) && !textNumber(textArg(a[0])))
+            return fail(c, "Error converting data type varchar to float.");
         return sqlite3_result_double(c, doubleOf(a[0]));   // past what a decimal holds: no decimals left to round
     }
     if (n < x->scale) {
@@ -684,11 +719,23 @@ void fnRound(sqlite3_context* c, int argc, sqlite3_value** a)
 
 bool bitOf(sqlite3_context* c, sqlite3_value* v, int* out)
 {
-    if (isNumber(v)) { *out = sqlite3_value_double(v) != 0 ? 1 : 0; return true; }
+    if (isNumber(v)) {
+        *out = sqlite3_value_double(v) != 0 ? 1 : 0;
+        return true;
+    }
     const QString s = textArg(v).trimmed();
-    if (s.compare("true", Qt::CaseInsensitive) == 0) { *out = 1; return true; }
-    if (s.compare("false", Qt::CaseInsensitive) == 0) { *out = 0; return true; }
-    if (const auto d = textNumber(s)) { *out = *d != 0 ? 1 : 0; return true; }
+    if (s.compare("true", Qt::CaseInsensitive) == 0) {
+        *out = 1;
+        return true;
+    }
+    if (s.compare("false", Qt::CaseInsensitive) == 0) {
+        *out = 0;
+        return true;
+    }
+    if (const auto d = textNumber(s)) {
+        *out = *d != 0 ? 1 : 0;
+        return true;
+    }
     fail(c, QString("Conversion failed when converting the varchar value '%1' to data type bit.").arg(s));
     return false;
 }
@@ -731,7 +778,8 @@ std::optional<double> moneyOf(const Num& v, const QString& what, QString* error)
     if (s.isEmpty()) return 0.0;
     if (const auto m = qm::Currency::parse(s)) return double(m->raw()) / 10000.0;
     if (textNumber(s)) return outOfRange(s.left(40));
-    *error = QString("Cannot convert a char value to money. The char value '%1' has incorrect syntax.").arg(s.left(200));
+    *error =
+        QString("Cannot convert a char value to money. The char value '%1' has incorrect syntax.").arg(s.left(200));
     return std::nullopt;
 }
 
@@ -760,7 +808,8 @@ void fnMoney(sqlite3_context* c, int argc, sqlite3_value** a)
 void fnStoreFloat(sqlite3_context* c, int, sqlite3_value** a)
 {
     if (sqlite3_value_type(a[0]) == SQLITE_FLOAT && !std::isfinite(sqlite3_value_double(a[0])))
-        return fail(c, QStringLiteral("数值超出范围：%1 不能写入 %2！").arg(sqlite3_value_double(a[0])).arg(textArg(a[1])));
+        return fail(
+            c, QStringLiteral("数值超出范围：%1 不能写入 %2！").arg(sqlite3_value_double(a[0])).arg(textArg(a[1])));
     sqlite3_result_value(c, a[0]);
 }
 
@@ -797,11 +846,17 @@ Num sqliteNumber(const QString& text)
     if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
     const auto digit = [&](qsizetype k) { return k < n && text[k].unicode() >= '0' && text[k].unicode() <= '9'; };
     bool whole = true, any = false;
-    while (digit(i)) { ++i; any = true; }
+    while (digit(i)) {
+        ++i;
+        any = true;
+    }
     if (i < n && text[i] == '.') {
         whole = false;
         ++i;
-        while (digit(i)) { ++i; any = true; }
+        while (digit(i)) {
+            ++i;
+            any = true;
+        }
     }
     if (any && i < n && (text[i] == 'e' || text[i] == 'E')) {
         const qsizetype e = i + ((i + 1 < n && (text[i + 1] == '+' || text[i + 1] == '-')) ? 2 : 1);
@@ -841,9 +896,15 @@ Num sqliteStep(char op, Num a, Num b, bool* wide)
     if (a.kind == Num::Kind::Int && b.kind == Num::Kind::Int) {
         sqlite3_int64 r = 0;
         switch (op) {
-        case '+': if (!__builtin_add_overflow(a.i, b.i, &r)) return Num::whole(r); break;
-        case '-': if (!__builtin_sub_overflow(a.i, b.i, &r)) return Num::whole(r); break;
-        case '*': if (!__builtin_mul_overflow(a.i, b.i, &r)) return Num::whole(r); break;
+        case '+':
+            if (!__builtin_add_overflow(a.i, b.i, &r)) return Num::whole(r);
+            break;
+        case '-':
+            if (!__builtin_sub_overflow(a.i, b.i, &r)) return Num::whole(r);
+            break;
+        case '*':
+            if (!__builtin_mul_overflow(a.i, b.i, &r)) return Num::whole(r);
+            break;
         case '/':
             if (b.i == 0) return {};
             if (b.i != -1 || a.i != INT64_MIN) return Num::whole(a.i / b.i);
@@ -857,9 +918,15 @@ Num sqliteStep(char op, Num a, Num b, bool* wide)
     const double x = a.kind == Num::Kind::Int ? double(a.i) : a.d, y = b.kind == Num::Kind::Int ? double(b.i) : b.d;
     double r = 0;
     switch (op) {
-    case '+': r = x + y; break;
-    case '-': r = x - y; break;
-    case '*': r = x * y; break;
+    case '+':
+        r = x + y;
+        break;
+    case '-':
+        r = x - y;
+        break;
+    case '*':
+        r = x * y;
+        break;
     case '/':
         if (y == 0) return {};
         r = x / y;
@@ -909,11 +976,20 @@ enum class Operand : std::uint8_t { Int, Real, Text, Date };
 Operand classify(const Num& v, sqlite3_int64* i, double* d, QDateTime* dt)
 {
     switch (v.kind) {
-    case Num::Kind::Int: *i = v.i; *d = double(v.i); return Operand::Int;
-    case Num::Kind::Real: *d = v.d; return Operand::Real;
-    default: break;
+    case Num::Kind::Int:
+        *i = v.i;
+        *d = double(v.i);
+        return Operand::Int;
+    case Num::Kind::Real:
+        *d = v.d;
+        return Operand::Real;
+    default:
+        break;
     }
-    if (const auto t = parseDateText(v.text)) { *dt = *t; return Operand::Date; }
+    if (const auto t = parseDateText(v.text)) {
+        *dt = *t;
+        return Operand::Date;
+    }
     return Operand::Text;
 }
 
@@ -977,27 +1053,38 @@ void fnSteps(sqlite3_context* c, int argc, sqlite3_value** a)
             const char op = char(plan[at]), kind = char(plan[at + 1]);
             at += 2;
             int scale = 0, digits = 0;
-            for (; at < size && plan[at] >= '0' && plan[at] <= '9'; ++at, ++digits) scale = scale * 10 + (plan[at] - '0');
+            for (; at < size && plan[at] >= '0' && plan[at] <= '9'; ++at, ++digits)
+                scale = scale * 10 + (plan[at] - '0');
             const bool known = op == '+' || op == '-' || op == '*' || op == '/' || op == '%';
             const bool fits = (kind == 'i' || kind == 'l' || kind == 'm') ? digits == 0
-                              : kind == 'd'                             ? op != '%' && digits <= 2 && scale <= kMaxDecimalDigits
-                              : kind == 'a'                             ? (op == '+' || op == '-') && digits == 0
-                              : kind == 'n'                             ? digits == 0
-                                                                        : false;
+                : kind == 'd' ? op != '%' && digits <= 2 && scale <= kMaxDecimalDigits
+                : kind == 'a' ? (op == '+' || op == '-') && digits == 0
+                : kind == 'n' ? digits == 0
+                              : false;
             if (!known || !fits) return fail(c, malformed);
             if (acc.isNull()) continue;   // NULL at a step is NULL at the end
             const Num x = numOf(a[k]);
             switch (kind) {
-            case 'i': acc = intStep(op, acc, x, false); break;
-            case 'l': acc = intStep(op, acc, x, true); break;
-            case 'd': acc = decimalStep(op, acc, x, scale); break;
-            case 'm': acc = moneyStep(op, acc, x); break;
+            case 'i':
+                acc = intStep(op, acc, x, false);
+                break;
+            case 'l':
+                acc = intStep(op, acc, x, true);
+                break;
+            case 'd':
+                acc = decimalStep(op, acc, x, scale);
+                break;
+            case 'm':
+                acc = moneyStep(op, acc, x);
+                break;
             case 'n': {
                 bool wide = false;
                 acc = sqliteStep(op, acc, x, &wide);
                 break;
             }
-            default: acc = valuesStep(acc, x, op == '+'); break;
+            default:
+                acc = valuesStep(acc, x, op == '+');
+                break;
             }
         }
     } catch (const StepError& e) {
@@ -1044,16 +1131,38 @@ void fnConvert(sqlite3_context* c, int argc, sqlite3_value** a)
         if (sqlite3_value_type(v) == SQLITE_TEXT && style != 0) {
             if (const auto dt = parseDateText(textArg(v))) {
                 switch (style) {
-                case 120: case 20: s = dt->toString("yyyy-MM-dd HH:mm:ss"); break;
-                case 121: case 21: s = dt->toString("yyyy-MM-dd HH:mm:ss.zzz"); break;
-                case 23: s = dt->toString("yyyy-MM-dd"); break;
-                case 111: s = dt->toString("yyyy/MM/dd"); break;
-                case 112: s = dt->toString("yyyyMMdd"); break;
-                case 102: s = dt->toString("yyyy.MM.dd"); break;
-                case 108: case 8: s = dt->toString("HH:mm:ss"); break;
-                case 101: s = dt->toString("MM/dd/yyyy"); break;
-                case 103: s = dt->toString("dd/MM/yyyy"); break;
-                default: s = formatDateText(*dt);
+                case 120:
+                case 20:
+                    s = dt->toString("yyyy-MM-dd HH:mm:ss");
+                    break;
+                case 121:
+                case 21:
+                    s = dt->toString("yyyy-MM-dd HH:mm:ss.zzz");
+                    break;
+                case 23:
+                    s = dt->toString("yyyy-MM-dd");
+                    break;
+                case 111:
+                    s = dt->toString("yyyy/MM/dd");
+                    break;
+                case 112:
+                    s = dt->toString("yyyyMMdd");
+                    break;
+                case 102:
+                    s = dt->toString("yyyy.MM.dd");
+                    break;
+                case 108:
+                case 8:
+                    s = dt->toString("HH:mm:ss");
+                    break;
+                case 101:
+                    s = dt->toString("MM/dd/yyyy");
+                    break;
+                case 103:
+                    s = dt->toString("dd/MM/yyyy");
+                    break;
+                default:
+                    s = formatDateText(*dt);
                 }
             } else {
                 s = textArg(v);
@@ -1077,7 +1186,9 @@ void fnConvert(sqlite3_context* c, int argc, sqlite3_value** a)
         bool integral = false;
         const auto d = textNumber(textArg(v), &integral);
         if (!d || !integral)
-            return fail(c, QString("Conversion failed when converting the varchar value '%1' to data type int.").arg(textArg(v).left(200)));
+            return fail(c,
+                        QString("Conversion failed when converting the varchar value '%1' to data type int.")
+                            .arg(textArg(v).left(200)));
         if (!std::isfinite(*d) || std::fabs(*d) >= 9.2e18)
             return fail(c, "Arithmetic overflow error converting expression to data type int.");
         return sqlite3_result_int64(c, sqlite3_int64(*d));
@@ -1094,7 +1205,8 @@ void fnConvert(sqlite3_context* c, int argc, sqlite3_value** a)
         const int s = std::clamp(scale < 0 ? 0 : scale, 0, precision);
         std::optional<Exact> x = exactOf(v);
         if (!x) {
-            if (!isNumber(v) && !textNumber(textArg(v))) return fail(c, "Error converting data type varchar to numeric.");
+            if (!isNumber(v) && !textNumber(textArg(v)))
+                return fail(c, "Error converting data type varchar to numeric.");
             const double d = doubleOf(v);
             if (!std::isfinite(d)) return fail(c, "Arithmetic overflow error converting float to data type numeric.");
             return sqlite3_result_double(c, d);   // past 38 digits no decimals are left to round
@@ -1145,7 +1257,7 @@ void fnFloor(sqlite3_context* c, int, sqlite3_value** a)
 struct SumState {
     sqlite3_int64 count;
     sqlite3_int64 ints;
-    sqlite3_int64 raw;            // ten-thousandths
+    sqlite3_int64 raw;   // ten-thousandths
     double floatSum, comp;
     // SQLite hands out zeroed memory for the state, so every flag starts as false
     bool notAllInt, inexact, intOverflow;
@@ -1173,7 +1285,8 @@ void sumStep(sqlite3_context* c, int, sqlite3_value** a)
         d = double(i);
         if (__builtin_add_overflow(s->ints, i, &s->ints)) s->intOverflow = true;
         sqlite3_int64 r = 0;
-        if (!s->inexact && (__builtin_mul_overflow(i, sqlite3_int64(10000), &r) || __builtin_add_overflow(s->raw, r, &s->raw)))
+        if (!s->inexact
+            && (__builtin_mul_overflow(i, sqlite3_int64(10000), &r) || __builtin_add_overflow(s->raw, r, &s->raw)))
             s->inexact = true;
     } else {
         d = type == SQLITE_FLOAT ? sqlite3_value_double(v) : textNumber(textArg(v)).value_or(0.0);
@@ -1221,7 +1334,7 @@ bool likeMatch(const QString& pattern, const QString& text, QChar escape)
 {
     struct Item {
         enum Kind { Any, One, Set } kind;
-        QString chars;         // One: the character; Set: pairs of range bounds
+        QString chars;   // One: the character; Set: pairs of range bounds
         bool negated = false;
     };
     std::vector<Item> items;
@@ -1237,7 +1350,10 @@ bool likeMatch(const QString& pattern, const QString& text, QChar escape)
             const qsizetype close = pattern.indexOf(']', i + 2);
             Item set{Item::Set, QString()};
             qsizetype k = i + 1;
-            if (pattern[k] == '^' && close > k + 1) { set.negated = true; ++k; }
+            if (pattern[k] == '^' && close > k + 1) {
+                set.negated = true;
+                ++k;
+            }
             for (; k < close; ++k) {
                 const QChar lo = pattern[k].toCaseFolded();
                 if (k + 2 < close && pattern[k + 1] == '-') {
@@ -1312,11 +1428,16 @@ void fnReplace(sqlite3_context* c, int, sqlite3_value** a)
 void fnDatalength(sqlite3_context* c, int, sqlite3_value** a)
 {
     switch (sqlite3_value_type(a[0])) {
-    case SQLITE_NULL: return sqlite3_result_null(c);
-    case SQLITE_INTEGER: return sqlite3_result_int(c, 4);
-    case SQLITE_FLOAT: return sqlite3_result_int(c, 8);
-    case SQLITE_BLOB: return sqlite3_result_int(c, sqlite3_value_bytes(a[0]));
-    default: break;
+    case SQLITE_NULL:
+        return sqlite3_result_null(c);
+    case SQLITE_INTEGER:
+        return sqlite3_result_int(c, 4);
+    case SQLITE_FLOAT:
+        return sqlite3_result_int(c, 8);
+    case SQLITE_BLOB:
+        return sqlite3_result_int(c, sqlite3_value_bytes(a[0]));
+    default:
+        break;
     }
     int bytes = 0;
     for (const QChar ch : textArg(a[0])) bytes += ch.unicode() < 0x80 ? 1 : ch.isLowSurrogate() ? 0 : 2;
@@ -1430,8 +1551,7 @@ void guarded(sqlite3_context* c, int argc, sqlite3_value** a) noexcept
     }
 }
 
-template <void (*F)(sqlite3_context*)>
-void guardedFinal(sqlite3_context* c) noexcept
+template <void (*F)(sqlite3_context*)> void guardedFinal(sqlite3_context* c) noexcept
 {
     try {
         F(c);
@@ -1440,7 +1560,7 @@ void guardedFinal(sqlite3_context* c) noexcept
     }
 }
 
-} // namespace
+}   // namespace
 
 int registerDialect(sqlite3* db)
 {
@@ -1452,24 +1572,46 @@ int registerDialect(sqlite3* db)
         bool deterministic;
     };
     static const Fn fns[] = {
-        {"qm_left", 2, guarded<fnLeft>, true},        {"qm_right", 2, guarded<fnRight>, true},     {"qm_len", 1, guarded<fnLen>, true},
-        {"qm_charindex", 2, guarded<fnCharindex>, true}, {"qm_charindex", 3, guarded<fnCharindex>, true},
-        {"qm_space", 1, guarded<fnSpace>, true},      {"qm_replicate", 2, guarded<fnReplicate>, true},
-        {"qm_str", 1, guarded<fnStr>, true},          {"qm_str", 2, guarded<fnStr>, true},         {"qm_str", 3, guarded<fnStr>, true},
-        {"qm_newid", 0, guarded<fnNewid>, false},     {"qm_datediff", 3, guarded<fnDatediff>, true},
-        {"qm_dateadd", 3, guarded<fnDateadd>, true},  {"qm_datepart", 2, guarded<fnDatepart>, true},
-        {"year", 1, guarded<fnYmd<0>>, true},         {"month", 1, guarded<fnYmd<1>>, true},       {"day", 1, guarded<fnYmd<2>>, true},
-        {"qm_bit", 1, guarded<fnBit>, true},          {"qm_bitnot", 1, guarded<fnBitnot>, true},
-        {"qm_money", 1, guarded<fnMoney>, true},      {"qm_money", 2, guarded<fnMoney>, true},
-        {"qm_store_float", 2, guarded<fnStoreFloat>, true}, {"qm_store_int", 2, guarded<fnStoreInt>, true},
-        {"qm_nz", 1, guarded<fnNz>, true},            {"qm_steps", -1, guarded<fnSteps>, true},
+        {"qm_left", 2, guarded<fnLeft>, true},
+        {"qm_right", 2, guarded<fnRight>, true},
+        {"qm_len", 1, guarded<fnLen>, true},
+        {"qm_charindex", 2, guarded<fnCharindex>, true},
+        {"qm_charindex", 3, guarded<fnCharindex>, true},
+        {"qm_space", 1, guarded<fnSpace>, true},
+        {"qm_replicate", 2, guarded<fnReplicate>, true},
+        {"qm_str", 1, guarded<fnStr>, true},
+        {"qm_str", 2, guarded<fnStr>, true},
+        {"qm_str", 3, guarded<fnStr>, true},
+        {"qm_newid", 0, guarded<fnNewid>, false},
+        {"qm_datediff", 3, guarded<fnDatediff>, true},
+        {"qm_dateadd", 3, guarded<fnDateadd>, true},
+        {"qm_datepart", 2, guarded<fnDatepart>, true},
+        {"year", 1, guarded<fnYmd<0>>, true},
+        {"month", 1, guarded<fnYmd<1>>, true},
+        {"day", 1, guarded<fnYmd<2>>, true},
+        {"qm_bit", 1, guarded<fnBit>, true},
+        {"qm_bitnot", 1, guarded<fnBitnot>, true},
+        {"qm_money", 1, guarded<fnMoney>, true},
+        {"qm_money", 2, guarded<fnMoney>, true},
+        {"qm_store_float", 2, guarded<fnStoreFloat>, true},
+        {"qm_store_int", 2, guarded<fnStoreInt>, true},
+        {"qm_nz", 1, guarded<fnNz>, true},
+        {"qm_steps", -1, guarded<fnSteps>, true},
         {"qm_decmul", 3, guarded<fnDecMul>, true},
-        {"qm_convert", 2, guarded<fnConvert>, true},  {"qm_convert", 3, guarded<fnConvert>, true},
-        {"ceiling", 1, guarded<fnCeiling>, true},     {"floor", 1, guarded<fnFloor>, true},
-        {"like", 2, guarded<fnLike>, true},           {"like", 3, guarded<fnLike>, true},          {"replace", 3, guarded<fnReplace>, true},
-        {"datalength", 1, guarded<fnDatalength>, true}, {"stuff", 4, guarded<fnStuff>, true},      {"reverse", 1, guarded<fnReverse>, true},
-        {"isnumeric", 1, guarded<fnIsnumeric>, true}, {"qm_moneytext", 1, guarded<fnMoneyText>, true},
-        {"round", 2, guarded<fnRound>, true},         {"round", 3, guarded<fnRound>, true},
+        {"qm_convert", 2, guarded<fnConvert>, true},
+        {"qm_convert", 3, guarded<fnConvert>, true},
+        {"ceiling", 1, guarded<fnCeiling>, true},
+        {"floor", 1, guarded<fnFloor>, true},
+        {"like", 2, guarded<fnLike>, true},
+        {"like", 3, guarded<fnLike>, true},
+        {"replace", 3, guarded<fnReplace>, true},
+        {"datalength", 1, guarded<fnDatalength>, true},
+        {"stuff", 4, guarded<fnStuff>, true},
+        {"reverse", 1, guarded<fnReverse>, true},
+        {"isnumeric", 1, guarded<fnIsnumeric>, true},
+        {"qm_moneytext", 1, guarded<fnMoneyText>, true},
+        {"round", 2, guarded<fnRound>, true},
+        {"round", 3, guarded<fnRound>, true},
         {"qm_fold", 1, guarded<fnFold>, true},
     };
     for (const Fn& f : fns)
@@ -1486,4 +1628,4 @@ int registerDialect(sqlite3* db)
     return rc;
 }
 
-} // namespace qm::sql
+}   // namespace qm::sql

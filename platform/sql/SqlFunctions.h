@@ -37,4 +37,4 @@ std::optional<QDateTime> parseDateText(const QString& text);
 // "yyyy-mm-dd hh:mm:ss", or "yyyy-mm-dd" at midnight.
 QString formatDateText(const QDateTime& dt);
 
-} // namespace qm::sql
+}   // namespace qm::sql

@@ -165,7 +165,7 @@ bool install()
     return sqlite3_vfs_register(&g_layer, 1) == SQLITE_OK;
 }
 
-} // namespace
+}   // namespace
 
 bool configureSqlite()
 {
@@ -173,4 +173,4 @@ bool configureSqlite()
     return configured;
 }
 
-} // namespace qm::sql
+}   // namespace qm::sql

@@ -20,4 +20,4 @@ inline constexpr int kStatementJournalInMemory = 4 * 1024 * 1024;
 // False when SQLite was started elsewhere first (the bound and the layer are then not in place).
 bool configureSqlite();
 
-} // namespace qm::sql
+}   // namespace qm::sql

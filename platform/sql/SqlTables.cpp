@@ -35,7 +35,7 @@ bool addTablesOf(sqlite3* db, const QByteArray& statement, const QHash<int, QStr
     }
 }
 
-} // namespace
+}   // namespace
 
 std::optional<QStringList> tablesRead(Database& db, const QString& sqlServerText, QString* error)
 {
@@ -45,7 +45,8 @@ std::optional<QStringList> tablesRead(Database& db, const QString& sqlServerText
         if (error) *error = translateError;
         return std::nullopt;
     }
-    const Result schema = db.queryNative(QStringLiteral("select rootpage, lower(tbl_name) from sqlite_schema where rootpage > 0"));
+    const Result schema = db.queryNative(
+        QStringLiteral("select rootpage, lower(tbl_name) from sqlite_schema where rootpage > 0"));
     if (!schema.ok) {
         if (error) *error = schema.error;
         return std::nullopt;
@@ -74,4 +75,4 @@ std::optional<QStringList> tablesRead(Database& db, const QString& sqlServerText
     return tables;
 }
 
-} // namespace qm::sql
+}   // namespace qm::sql

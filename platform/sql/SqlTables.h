@@ -15,4 +15,4 @@ class Database;
 // one), or the text does not translate (*error then says why).
 std::optional<QStringList> tablesRead(Database& db, const QString& sqlServerText, QString* error);
 
-} // namespace qm::sql
+}   // namespace qm::sql

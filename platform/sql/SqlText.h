@@ -9,4 +9,4 @@ namespace qm::sql {
 QString containsRule(const QString& column, const QString& text);
 QString endsWithRule(const QString& column, const QString& text);
 
-} // namespace qm::sql
+}   // namespace qm::sql

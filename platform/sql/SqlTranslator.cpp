@@ -36,32 +36,49 @@ enum class Steps : std::uint8_t { None, Int, BigInt, Decimal, WideDecimal, Money
 
 // A text of the translator's own that its copies share without counting them (a view of the
 // constant, which lives as long as the program).
-template <std::size_t N>
-QString constant(const char16_t (&text)[N])
+template <std::size_t N> QString constant(const char16_t (&text)[N])
 {
     return QString::fromRawData(reinterpret_cast<const QChar*>(text), qsizetype(N - 1));
 }
 
 struct Node {
     Tk kind = Tk::Ident;
-    QString text;            // identifier name, literal with its quotes, number, operator
-    bool quoted = false;     // [name] or "name"
+    QString text;          // identifier name, literal with its quotes, number, operator
+    bool quoted = false;   // [name] or "name"
     Grp group = Grp::None;
-    Ty ty = Ty::Unknown;     // for Seq groups: the type of the rebuilt expression
-    std::uint16_t height = 0;   // groups: levels of groups in it, itself included
-    qsizetype at = 0;        // offset of a token in the source text
-    QString lower;           // identifiers: the name in lower case, for keyword and catalog lookups
-    bool keyword = false;    // an unquoted identifier that is one of the words ending an operand
+    Ty ty = Ty::Unknown;                      // for Seq groups: the type of the rebuilt expression
+    std::uint16_t height = 0;                 // groups: levels of groups in it, itself included
+    qsizetype at = 0;                         // offset of a token in the source text
+    QString lower;                            // identifiers: the name in lower case, for keyword and catalog lookups
+    bool keyword = false;                     // an unquoted identifier that is one of the words ending an operand
     Steps steps = Steps::None;                // a qm_steps call: what it computes
     std::uint8_t rawDepth = 0;                // Raw: what SQLite's parser holds of it, beyond where it stands
     std::int8_t precision = -1, scale = -1;   // and for a decimal, its decimal(precision, scale)
     std::vector<Node> kids;
 
-    static Node ident(const QString& s) { Node n; n.kind = Tk::Ident; n.setName(s); return n; }
+    static Node ident(const QString& s)
+    {
+        Node n;
+        n.kind = Tk::Ident;
+        n.setName(s);
+        return n;
+    }
     // `names`: the catalog whose lower-case names this one may share.
     void setName(QString s, const Catalog* names = nullptr);
-    static Node op(const QString& s) { Node n; n.kind = Tk::Op; n.text = s; return n; }
-    static Node str(const QString& literal) { Node n; n.kind = Tk::String; n.text = literal; return n; }
+    static Node op(const QString& s)
+    {
+        Node n;
+        n.kind = Tk::Op;
+        n.text = s;
+        return n;
+    }
+    static Node str(const QString& literal)
+    {
+        Node n;
+        n.kind = Tk::String;
+        n.text = literal;
+        return n;
+    }
     static Node comma()
     {
         static const QString text = constant(u",");
@@ -100,7 +117,8 @@ std::uint16_t heightOf(const Nodes& kids)
     int h = 0;
     for (const Node& k : kids) h = std::max<int>(h, k.height);
     if (h + 1 > kMaxTranslatedDepth)
-        throw Refusal{QStringLiteral("SQL 语句的表达式过长（展开后嵌套超过 %1 层），不能执行。").arg(kMaxTranslatedDepth)};
+        throw Refusal{
+            QStringLiteral("SQL 语句的表达式过长（展开后嵌套超过 %1 层），不能执行。").arg(kMaxTranslatedDepth)};
     return std::uint16_t(h + 1);
 }
 
@@ -174,20 +192,21 @@ struct CommonWord {
     bool boundary;
 };
 constexpr CommonWord kCommonWords[] = {
-    {u"select", true}, {u"from", true}, {u"where", true}, {u"and", true}, {u"or", true}, {u"not", true},
-    {u"on", true}, {u"as", true}, {u"then", true}, {u"when", true}, {u"else", true}, {u"set", true},
-    {u"between", true}, {u"like", true}, {u"in", true}, {u"is", true}, {u"order", true}, {u"by", true},
-    {u"group", true}, {u"having", true}, {u"union", true}, {u"all", true}, {u"distinct", true}, {u"top", true},
-    {u"join", true}, {u"inner", true}, {u"left", true}, {u"right", true}, {u"outer", true}, {u"cross", true},
-    {u"full", true}, {u"exists", true}, {u"values", true}, {u"into", true}, {u"desc", true}, {u"asc", true},
-    {u"limit", true}, {u"escape", true}, {u"update", true}, {u"insert", true}, {u"delete", true},
-    {u"percent", true}, {u"with", true}, {u"except", true}, {u"intersect", true}, {u"default", true},
-    {u"collate", true}, {u"case", true}, {u"end", true}, {u"any", true}, {u"some", true}, {u"ties", true},
-    {u"table", true}, {u"add", true}, {u"alter", true}, {u"create", true}, {u"drop", true}, {u"primary", true},
-    {u"key", true}, {u"references", true}, {u"unique", true}, {u"check", true}, {u"constraint", true},
-    {u"null", false}, {u"isnull", false}, {u"sum", false}, {u"count", false}, {u"max", false}, {u"min", false},
-    {u"avg", false}, {u"cast", false}, {u"convert", false}, {u"varchar", false}, {u"int", false},
-    {u"getdate", false},
+    {u"select", true},  {u"from", true},     {u"where", true},      {u"and", true},    {u"or", true},
+    {u"not", true},     {u"on", true},       {u"as", true},         {u"then", true},   {u"when", true},
+    {u"else", true},    {u"set", true},      {u"between", true},    {u"like", true},   {u"in", true},
+    {u"is", true},      {u"order", true},    {u"by", true},         {u"group", true},  {u"having", true},
+    {u"union", true},   {u"all", true},      {u"distinct", true},   {u"top", true},    {u"join", true},
+    {u"inner", true},   {u"left", true},     {u"right", true},      {u"outer", true},  {u"cross", true},
+    {u"full", true},    {u"exists", true},   {u"values", true},     {u"into", true},   {u"desc", true},
+    {u"asc", true},     {u"limit", true},    {u"escape", true},     {u"update", true}, {u"insert", true},
+    {u"delete", true},  {u"percent", true},  {u"with", true},       {u"except", true}, {u"intersect", true},
+    {u"default", true}, {u"collate", true},  {u"case", true},       {u"end", true},    {u"any", true},
+    {u"some", true},    {u"ties", true},     {u"table", true},      {u"add", true},    {u"alter", true},
+    {u"create", true},  {u"drop", true},     {u"primary", true},    {u"key", true},    {u"references", true},
+    {u"unique", true},  {u"check", true},    {u"constraint", true}, {u"null", false},  {u"isnull", false},
+    {u"sum", false},    {u"count", false},   {u"max", false},       {u"min", false},   {u"avg", false},
+    {u"cast", false},   {u"convert", false}, {u"varchar", false},   {u"int", false},   {u"getdate", false},
 };
 constexpr qsizetype kLongestCommonWord = 10;   // "constraint", "references"
 
@@ -205,7 +224,7 @@ const CommonText* commonWord(QStringView s)
         CommonText text;
     };
     struct Words {
-        std::vector<Filed> words;   // by length and first letter
+        std::vector<Filed> words;                             // by length and first letter
         std::uint8_t from[kLongestCommonWord + 1][27] = {};   // [length][letter]: words[from, from of the next)
     };
     static const Words words = [] {
@@ -220,7 +239,10 @@ const CommonText* commonWord(QStringView s)
         std::size_t k = 0;
         for (qsizetype len = 0; len <= kLongestCommonWord; ++len)
             for (int letter = 0; letter < 27; ++letter) {
-                while (k < w.words.size() && std::pair(w.words[k].name.size(), w.words[k].name[0].unicode() - 'a') < std::pair(len, letter)) ++k;
+                while (k < w.words.size()
+                       && std::pair(w.words[k].name.size(), w.words[k].name[0].unicode() - 'a')
+                           < std::pair(len, letter))
+                    ++k;
                 w.from[len][letter] = std::uint8_t(k);
             }
         return w;
@@ -282,14 +304,12 @@ void Node::setName(QString s, const Catalog* names)
     text = std::move(s);
 }
 
-template <std::size_t N>
-[[gnu::always_inline]] inline bool isKw(const Node& n, const char (&w)[N])
+template <std::size_t N> [[gnu::always_inline]] inline bool isKw(const Node& n, const char (&w)[N])
 {
     return n.kind == Tk::Ident && !n.quoted && isWord(n.lower, w, qsizetype(N - 1));
 }
 bool isParen(const Node& n) { return n.kind == Tk::Group && n.group == Grp::Paren; }
-template <std::size_t N>
-[[gnu::always_inline]] inline bool isOp(const Node& n, const char (&o)[N])
+template <std::size_t N> [[gnu::always_inline]] inline bool isOp(const Node& n, const char (&o)[N])
 {
     return n.kind == Tk::Op && isWord(n.text, o, qsizetype(N - 1));
 }
@@ -300,23 +320,21 @@ QString literal(const QString& text)
     s.replace('\'', "''");
     return '\'' + s + '\'';
 }
-QString unquoteLiteral(const QString& lit)
-{
-    return lit.mid(1, lit.size() - 2).replace("''", "'");
-}
+QString unquoteLiteral(const QString& lit) { return lit.mid(1, lit.size() - 2).replace("''", "'"); }
 
 // ---------------------------------------------------------------- tokens
 
 bool identStart(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == '@' || u == '#' || (u > 127 && c.isLetter());
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == '@' || u == '#'
+        || (u > 127 && c.isLetter());
 }
 [[gnu::always_inline]] inline bool identPart(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '@'
-           || u == '#' || u == '$' || (u > 127 && c.isLetterOrNumber());
+        || u == '#' || u == '$' || (u > 127 && c.isLetterOrNumber());
 }
 
 // Reads a text token by token, a statement at a time, so that what a statement costs is
@@ -329,7 +347,8 @@ public:
     // `names`: a catalog whose lower-case names the tokens' names share where they match.
     enum class Texts { Copied, Borrowed };
     explicit Lexer(const QString& s, Texts texts = Texts::Copied, const Catalog* names = nullptr)
-        : m_s(s), m_n(s.size()), m_borrowed(texts == Texts::Borrowed), m_names(names) {}
+        : m_s(s), m_n(s.size()), m_borrowed(texts == Texts::Borrowed), m_names(names)
+    {}
 
     // The tokens of the next statement, up to its ";" (left out) or the end of the text; none
     // for an empty statement. Past kMaxStatementTokens tokens or brackets nested past
@@ -342,7 +361,8 @@ public:
         int depth = 0;
         for (;;) {
             if (out.size() >= std::size_t(kMaxStatementTokens))
-                throw Refusal{QStringLiteral("SQL 语句过长（一条语句超过 %1 个词），不能执行。").arg(kMaxStatementTokens)};
+                throw Refusal{
+                    QStringLiteral("SQL 语句过长（一条语句超过 %1 个词），不能执行。").arg(kMaxStatementTokens)};
             Node& t = out.emplace_back();
             if (!next(t)) break;
             tick();
@@ -390,7 +410,10 @@ private:
         auto at = [&](qsizetype k) { return k < n ? s[k] : QChar(); };
         while (i < n) {
             const QChar c = s[i];
-            if (c.isSpace()) { ++i; continue; }
+            if (c.isSpace()) {
+                ++i;
+                continue;
+            }
             if (c == '-' && at(i + 1) == '-') {
                 while (i < n && s[i] != '\n') ++i;
                 continue;
@@ -408,7 +431,10 @@ private:
                 for (;;) {
                     if (k >= n) throw Fail{"unterminated string literal"};
                     if (s[k] == '\'') {
-                        if (at(k + 1) == '\'') { k += 2; continue; }
+                        if (at(k + 1) == '\'') {
+                            k += 2;
+                            continue;
+                        }
                         break;
                     }
                     ++k;
@@ -423,7 +449,11 @@ private:
                 for (;;) {
                     if (k >= n) throw Fail{"unterminated quoted name"};
                     if (s[k] == close) {
-                        if (at(k + 1) == close) { name += close; k += 2; continue; }
+                        if (at(k + 1) == close) {
+                            name += close;
+                            k += 2;
+                            continue;
+                        }
                         break;
                     }
                     name += s[k++];
@@ -435,8 +465,12 @@ private:
             } else if (c.isDigit() || (c == '.' && at(i + 1).isDigit())) {
                 qsizetype k = i;
                 while (k < n && s[k].isDigit()) ++k;
-                if (at(k) == '.') { ++k; while (k < n && s[k].isDigit()) ++k; }
-                if ((at(k) == 'e' || at(k) == 'E') && (at(k + 1).isDigit() || ((at(k + 1) == '+' || at(k + 1) == '-') && at(k + 2).isDigit()))) {
+                if (at(k) == '.') {
+                    ++k;
+                    while (k < n && s[k].isDigit()) ++k;
+                }
+                if ((at(k) == 'e' || at(k) == 'E')
+                    && (at(k + 1).isDigit() || ((at(k + 1) == '+' || at(k + 1) == '-') && at(k + 2).isDigit()))) {
                     k += 2;
                     while (k < n && s[k].isDigit()) ++k;
                 }
@@ -444,7 +478,8 @@ private:
                 static const QString digits[] = {constant(u"0"), constant(u"1"), constant(u"2"), constant(u"3"),
                                                  constant(u"4"), constant(u"5"), constant(u"6"), constant(u"7"),
                                                  constant(u"8"), constant(u"9")};
-                t.text = k == i + 1 && c.unicode() >= '0' && c.unicode() <= '9' ? digits[c.unicode() - '0'] : slice(i, k - i);
+                t.text = k == i + 1 && c.unicode() >= '0' && c.unicode() <= '9' ? digits[c.unicode() - '0']
+                                                                                : slice(i, k - i);
                 i = k;
             } else if (c == ':' && identStart(at(i + 1))) {
                 qsizetype k = i + 1;
@@ -460,37 +495,76 @@ private:
                 i = k;
             } else {
                 // punctuation and operators share a few static texts instead of allocating each
-                static const QString texts[] = {constant(u"("), constant(u")"), constant(u","), constant(u";"),
-                                                constant(u"."), constant(u"<>"), constant(u"<="), constant(u">="),
-                                                constant(u"||"), constant(u"="), constant(u"<"), constant(u">"),
-                                                constant(u"+"), constant(u"-"), constant(u"*"), constant(u"/"),
-                                                constant(u"%"), constant(u"~"), constant(u"&"), constant(u"|"),
-                                                constant(u"^")};
+                static const QString texts[] = {
+                    constant(u"("),  constant(u")"),  constant(u","),  constant(u";"), constant(u"."), constant(u"<>"),
+                    constant(u"<="), constant(u">="), constant(u"||"), constant(u"="), constant(u"<"), constant(u">"),
+                    constant(u"+"),  constant(u"-"),  constant(u"*"),  constant(u"/"), constant(u"%"), constant(u"~"),
+                    constant(u"&"),  constant(u"|"),  constant(u"^")};
                 const char16_t c1 = c.unicode(), c2 = at(i + 1).unicode();
                 int index = -1, len = 1;
                 switch (c1) {
-                case '(': index = 0; break;
-                case ')': index = 1; break;
-                case ',': index = 2; break;
-                case ';': index = 3; break;
-                case '.': index = 4; break;
-                case '<': index = c2 == '>' ? 5 : c2 == '=' ? 6 : 10; len = c2 == '>' || c2 == '=' ? 2 : 1; break;
-                case '>': index = c2 == '=' ? 7 : 11; len = c2 == '=' ? 2 : 1; break;
+                case '(':
+                    index = 0;
+                    break;
+                case ')':
+                    index = 1;
+                    break;
+                case ',':
+                    index = 2;
+                    break;
+                case ';':
+                    index = 3;
+                    break;
+                case '.':
+                    index = 4;
+                    break;
+                case '<':
+                    index = c2 == '>' ? 5 : c2 == '=' ? 6 : 10;
+                    len = c2 == '>' || c2 == '=' ? 2 : 1;
+                    break;
+                case '>':
+                    index = c2 == '=' ? 7 : 11;
+                    len = c2 == '=' ? 2 : 1;
+                    break;
                 case '!':   // != is <>, !< is >=, !> is <=
-                    if (c2 == '=') index = 5; else if (c2 == '<') index = 7; else if (c2 == '>') index = 6;
+                    if (c2 == '=') index = 5;
+                    else if (c2 == '<') index = 7;
+                    else if (c2 == '>') index = 6;
                     len = 2;
                     break;
-                case '|': index = c2 == '|' ? 8 : 19; len = c2 == '|' ? 2 : 1; break;
-                case '=': index = 9; break;
-                case '+': index = 12; break;
-                case '-': index = 13; break;
-                case '*': index = 14; break;
-                case '/': index = 15; break;
-                case '%': index = 16; break;
-                case '~': index = 17; break;
-                case '&': index = 18; break;
-                case '^': index = 20; break;
-                default: break;
+                case '|':
+                    index = c2 == '|' ? 8 : 19;
+                    len = c2 == '|' ? 2 : 1;
+                    break;
+                case '=':
+                    index = 9;
+                    break;
+                case '+':
+                    index = 12;
+                    break;
+                case '-':
+                    index = 13;
+                    break;
+                case '*':
+                    index = 14;
+                    break;
+                case '/':
+                    index = 15;
+                    break;
+                case '%':
+                    index = 16;
+                    break;
+                case '~':
+                    index = 17;
+                    break;
+                case '&':
+                    index = 18;
+                    break;
+                case '^':
+                    index = 20;
+                    break;
+                default:
+                    break;
                 }
                 if (index < 0) throw Fail{QString("unexpected character '%1'").arg(c)};
                 t.kind = index == 2 ? Tk::Comma : index == 3 ? Tk::Semi : index == 4 ? Tk::Dot : Tk::Op;
@@ -519,10 +593,7 @@ private:
 };
 
 // The tokens of a text that should be a few of them (the statements the server recognises).
-std::vector<Node> tokenize(const QString& s, std::size_t atMost)
-{
-    return Lexer(s).tokens(atMost);
-}
+std::vector<Node> tokenize(const QString& s, std::size_t atMost) { return Lexer(s).tokens(atMost); }
 
 // How many nodes each group of toks[from, ...) holds directly, by the position of its "(" or
 // CASE, and the outermost level's at toks.size(): so that every list is made at its size once.
@@ -530,7 +601,10 @@ std::vector<Node> tokenize(const QString& s, std::size_t atMost)
 std::vector<std::uint32_t> groupSizes(const std::vector<Node>& toks, std::size_t from)
 {
     std::vector<std::uint32_t> sizes(toks.size() + 1, 0);
-    struct Open { std::size_t at; bool isCase; };
+    struct Open {
+        std::size_t at;
+        bool isCase;
+    };
     std::vector<Open> open;
     auto level = [&]() -> std::uint32_t& { return sizes[open.empty() ? toks.size() : open.back().at]; };
     for (std::size_t p = from; p < toks.size(); ++p) {
@@ -607,13 +681,22 @@ void emitNode(const Node& n, QString& out)
 {
     switch (n.kind) {
     case Tk::Group:
-        if (n.group == Grp::Paren) { out += '('; emitList(n.kids, out); out += ')'; }
-        else if (n.group == Grp::Case) { out += "CASE "; emitList(n.kids, out); out += " END"; }
-        else emitList(n.kids, out);
+        if (n.group == Grp::Paren) {
+            out += '(';
+            emitList(n.kids, out);
+            out += ')';
+        } else if (n.group == Grp::Case) {
+            out += "CASE ";
+            emitList(n.kids, out);
+            out += " END";
+        } else emitList(n.kids, out);
         return;
     case Tk::Ident:
-        if (n.quoted) { out += '"'; out += QString(n.text).replace('"', "\"\""); out += '"'; }
-        else out += n.text;
+        if (n.quoted) {
+            out += '"';
+            out += QString(n.text).replace('"', "\"\"");
+            out += '"';
+        } else out += n.text;
         return;
     default:
         out += n.text;
@@ -628,7 +711,7 @@ void emitList(const Nodes& v, QString& out)
         if (i > 0) {
             const Node& p = v[i - 1];
             const bool tight = n.kind == Tk::Comma || n.kind == Tk::Dot || p.kind == Tk::Dot
-                               || (isParen(n) && p.kind == Tk::Ident && !p.quoted && !isBoundaryKeyword(p));
+                || (isParen(n) && p.kind == Tk::Ident && !p.quoted && !isBoundaryKeyword(p));
             if (!tight) out += ' ';
         }
         emitNode(n, out);
@@ -703,24 +786,34 @@ void collectTables(const Nodes& v, Ctx& ctx, QSet<const TableInfo*>& seen)
 Ty tyOf(ColumnClass c)
 {
     switch (c) {
-    case ColumnClass::Integer: case ColumnClass::Bit: case ColumnClass::Money: case ColumnClass::Float: return Ty::Num;
-    case ColumnClass::Text: return Ty::Text;
-    case ColumnClass::DateTime: return Ty::Date;
-    default: return Ty::Unknown;
+    case ColumnClass::Integer:
+    case ColumnClass::Bit:
+    case ColumnClass::Money:
+    case ColumnClass::Float:
+        return Ty::Num;
+    case ColumnClass::Text:
+        return Ty::Text;
+    case ColumnClass::DateTime:
+        return Ty::Date;
+    default:
+        return Ty::Unknown;
     }
 }
 
-bool isBoundaryKeyword(const Node& n)
-{
-    return n.kind == Tk::Ident && n.keyword;
-}
+bool isBoundaryKeyword(const Node& n) { return n.kind == Tk::Ident && n.keyword; }
 
 bool startsOperand(const Node& n)
 {
     switch (n.kind) {
-    case Tk::String: case Tk::Number: case Tk::Param: case Tk::Group: return true;
-    case Tk::Ident: return n.quoted || !isBoundaryKeyword(n) || isKw(n, "left") || isKw(n, "right");
-    default: return false;
+    case Tk::String:
+    case Tk::Number:
+    case Tk::Param:
+    case Tk::Group:
+        return true;
+    case Tk::Ident:
+        return n.quoted || !isBoundaryKeyword(n) || isKw(n, "left") || isKw(n, "right");
+    default:
+        return false;
     }
 }
 
@@ -764,13 +857,16 @@ Ty exprType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e);
 // a nested expression holds.
 [[gnu::noinline]] std::optional<Ty> typeByName(const QString& f, const Nodes& args)
 {
-    static const QSet<QString> text = {"qm_left", "qm_right", "substr", "ltrim", "rtrim", "upper",
-                                       "lower", "replace", "trim", "qm_newid", "qm_space", "char",
-                                       "stuff", "reverse"};
-    static const QSet<QString> num = {"qm_len", "qm_charindex", "count", "sum", "avg", "abs", "round",
-                                      "qm_datediff", "year", "month", "day", "qm_datepart", "length",
-                                      "instr", "floor", "ceiling", "qm_nz", "last_insert_rowid", "unicode", "ascii",
-                                      "qm_scope_identity", "datalength", "isnumeric", "qm_money"};
+    static const QSet<QString> text = {"qm_left", "qm_right", "substr",   "ltrim",    "rtrim", "upper", "lower",
+                                       "replace", "trim",     "qm_newid", "qm_space", "char",  "stuff", "reverse"};
+    static const QSet<QString> num = {"qm_len",     "qm_charindex", "count",
+                                      "sum",        "avg",          "abs",
+                                      "round",      "qm_datediff",  "year",
+                                      "month",      "day",          "qm_datepart",
+                                      "length",     "instr",        "floor",
+                                      "ceiling",    "qm_nz",        "last_insert_rowid",
+                                      "unicode",    "ascii",        "qm_scope_identity",
+                                      "datalength", "isnumeric",    "qm_money"};
     if (text.contains(f)) return Ty::Text;
     if (num.contains(f)) return Ty::Num;
     if (f == "qm_dateadd" || f == "datetime") return Ty::Date;
@@ -791,9 +887,12 @@ Ty termType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
         if (isOp(v[k], "*") || isOp(v[k], "/") || isOp(v[k], "%")) return Ty::Num;
     const Node& n = v[b];
     switch (n.kind) {
-    case Tk::String: return Ty::Text;
-    case Tk::Number: return Ty::Num;
-    case Tk::Param: return Ty::Unknown;
+    case Tk::String:
+        return Ty::Text;
+    case Tk::Number:
+        return Ty::Num;
+    case Tk::Param:
+        return Ty::Unknown;
     case Tk::Group:
         if (n.group == Grp::Seq) return n.ty;
         if (n.group == Grp::Paren) return exprType(ctx, n.kids, 0, n.kids.size());
@@ -805,8 +904,10 @@ Ty termType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
                 }
         }
         return Ty::Unknown;
-    case Tk::Ident: break;
-    default: return Ty::Unknown;
+    case Tk::Ident:
+        break;
+    default:
+        return Ty::Unknown;
     }
     if (isKw(n, "null")) return Ty::Any;
     if (e - b >= 2 && isParen(v[e - 1])) {
@@ -821,8 +922,7 @@ Ty termType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
         return Ty::Unknown;
     }
     // a name, possibly qualified: the last part is the column
-    if (e - b >= 3 && v[e - 2].kind == Tk::Dot)
-        return tyOf(ctx.columnClass(v[e - 3].lower, v[e - 1].lower));
+    if (e - b >= 3 && v[e - 2].kind == Tk::Dot) return tyOf(ctx.columnClass(v[e - 3].lower, v[e - 1].lower));
     if (e - b == 1) return tyOf(ctx.columnClass(QString(), n.lower));
     return Ty::Unknown;
 }
@@ -850,15 +950,17 @@ Ty exprType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
         te = termEnd(v, k + 1);
         if (te == k + 1) return Ty::Unknown;
         const Ty t = termType(ctx, v, k + 1, te);
-        acc = plus ? plusType(acc, t) : (acc == Ty::Num && t == Ty::Num ? Ty::Num : acc == Ty::Date ? Ty::Date : Ty::Unknown);
+        acc = plus ? plusType(acc, t)
+                   : (acc == Ty::Num && t == Ty::Num ? Ty::Num
+                          : acc == Ty::Date          ? Ty::Date
+                                                     : Ty::Unknown);
         k = te;
     }
     return k == e ? acc : Ty::Unknown;
 }
 
 // name(args...): each argument a list of nodes, moved in.
-template <class... Args>
-Node call(const QString& name, Args... args)
+template <class... Args> Node call(const QString& name, Args... args)
 {
     Nodes inner;
     inner.reserve((args.size() + ... + sizeof...(Args)));
@@ -989,7 +1091,8 @@ public:
     {
         edit();
         if (m_inPlace) {
-            m_v.insert(m_v.begin() + std::ptrdiff_t(m_i), std::make_move_iterator(ns.begin()), std::make_move_iterator(ns.end()));
+            m_v.insert(m_v.begin() + std::ptrdiff_t(m_i), std::make_move_iterator(ns.begin()),
+                       std::make_move_iterator(ns.end()));
             m_i += ns.size();
         } else {
             for (Node& n : ns) m_out.push_back(std::move(n));
@@ -1040,13 +1143,23 @@ void rewriteLeftRange(Nodes& v)
     static const QString top = QStringLiteral("'") + QChar(0xDBFF) + QChar(0xDFFF) + "'";   // U+10FFFF
     for (Sweep sw(v); sw.more();) {
         const std::size_t i = sw.pos();
-        if (i + 3 >= v.size() || !isKw(v[i], "left") || !isParen(v[i + 1])) { sw.keep(); continue; }
+        if (i + 3 >= v.size() || !isKw(v[i], "left") || !isParen(v[i + 1])) {
+            sw.keep();
+            continue;
+        }
         const Nodes& a = v[i + 1].kids;
-        if (a.size() < 3 || a[a.size() - 2].kind != Tk::Comma || a.back().kind != Tk::Number) { sw.keep(); continue; }
+        if (a.size() < 3 || a[a.size() - 2].kind != Tk::Comma || a.back().kind != Tk::Number) {
+            sw.keep();
+            continue;
+        }
         const std::size_t colEnd = a.size() - 2;
-        if (primaryEnd(a, 0) != colEnd || a[0].kind != Tk::Ident || isParen(a[colEnd - 1])) { sw.keep(); continue; }
-        if (const Node* p = sw.behind(); p && (isOp(*p, "-") || isOp(*p, "+") || isOp(*p, "*") || isOp(*p, "/")
-                                                || isOp(*p, "%") || isOp(*p, "~") || isOp(*p, "||") || p->kind == Tk::Dot)) {
+        if (primaryEnd(a, 0) != colEnd || a[0].kind != Tk::Ident || isParen(a[colEnd - 1])) {
+            sw.keep();
+            continue;
+        }
+        if (const Node* p = sw.behind(); p
+            && (isOp(*p, "-") || isOp(*p, "+") || isOp(*p, "*") || isOp(*p, "/") || isOp(*p, "%") || isOp(*p, "~")
+                || isOp(*p, "||") || p->kind == Tk::Dot)) {
             sw.keep();
             continue;
         }
@@ -1068,7 +1181,8 @@ void rewriteLeftRange(Nodes& v)
         };
         const Node& opn = v[i + 2];
         if (opn.kind == Tk::Op && fits(v[i + 3]) && i + 4 <= v.size()
-            && (i + 4 == v.size() || !(v[i + 4].kind == Tk::Op || v[i + 4].kind == Tk::Dot || v[i + 4].kind == Tk::Group))) {
+            && (i + 4 == v.size()
+                || !(v[i + 4].kind == Tk::Op || v[i + 4].kind == Tk::Dot || v[i + 4].kind == Tk::Group))) {
             const Node& lit = v[i + 3];
             const QString& o = opn.text;
             const bool f = full(lit);
@@ -1086,7 +1200,10 @@ void rewriteLeftRange(Nodes& v)
                     r.insert(r.end(), std::make_move_iterator(u.begin()), std::make_move_iterator(u.end()));
                     r = wrapped(std::move(r));
                 }
-            } else { sw.keep(); continue; }
+            } else {
+                sw.keep();
+                continue;
+            }
             sw.take(4);
             sw.put(Node::seq(std::move(r), Ty::Unknown));
             continue;
@@ -1144,7 +1261,8 @@ std::optional<QString> tailOfPattern(const QString& pattern)
         const QChar c = pattern[i];
         if (c.unicode() >= 0x80 || c.unicode() < 0x20 || c == '%' || c == '_' || c == ']') return std::nullopt;
         if (c == '[') {
-            if (i + 2 >= pattern.size() || pattern[i + 2] != ']' || pattern[i + 1].unicode() >= 0x80) return std::nullopt;
+            if (i + 2 >= pattern.size() || pattern[i + 2] != ']' || pattern[i + 1].unicode() >= 0x80)
+                return std::nullopt;
             tail += pattern[i + 1];
             i += 2;
             continue;
@@ -1175,7 +1293,8 @@ std::pair<QString, QString> tailRange(const QString& tail)
 // for more than a tail or a head alone.
 using PatternPart = std::optional<QString> (*)(const QString&);
 using PartRange = std::pair<QString, QString> (*)(const QString&);
-std::optional<std::pair<Node, Node>> patternBounds(const QString& literalText, QChar kind, PatternPart part, PartRange range)
+std::optional<std::pair<Node, Node>> patternBounds(const QString& literalText, QChar kind, PatternPart part,
+                                                   PartRange range)
 {
     if (const std::optional<QString> stem = markedPattern(literalText, kind))
         return std::pair{boundMarker(*stem, "lo"), boundMarker(*stem, "hi")};
@@ -1202,24 +1321,36 @@ void rewriteTailLike(Nodes& v, const Ctx& ctx)
         std::size_t qualifier = 0;   // nodes of "T." before the column
         if (sw.behind(2) && sw.behind(1)->kind == Tk::Dot && sw.behind(2)->kind == Tk::Ident) qualifier = 2;
         if (const Node* p = sw.behind(qualifier + 1)) {
-            const bool alone = p->kind == Tk::Comma || (p->kind == Tk::Ident && !p->quoted && p->keyword &&
-                               (isKw(*p, "where") || isKw(*p, "and") || isKw(*p, "or") || isKw(*p, "on") ||
-                                isKw(*p, "when") || isKw(*p, "having") || isKw(*p, "select") || isKw(*p, "then") ||
-                                isKw(*p, "else")));
-            if (!alone) { sw.keep(); continue; }
+            const bool alone = p->kind == Tk::Comma
+                || (p->kind == Tk::Ident && !p->quoted && p->keyword
+                    && (isKw(*p, "where") || isKw(*p, "and") || isKw(*p, "or") || isKw(*p, "on") || isKw(*p, "when")
+                        || isKw(*p, "having") || isKw(*p, "select") || isKw(*p, "then") || isKw(*p, "else")));
+            if (!alone) {
+                sw.keep();
+                continue;
+            }
         }
         if (i + 3 < v.size()) {
             const Node& n = v[i + 3];
-            const bool ends = n.kind == Tk::Comma || n.kind == Tk::Semi ||
-                              (n.kind == Tk::Ident && !n.quoted && n.keyword && !isKw(n, "escape") && !isKw(n, "collate"));
-            if (!ends) { sw.keep(); continue; }
+            const bool ends = n.kind == Tk::Comma || n.kind == Tk::Semi
+                || (n.kind == Tk::Ident && !n.quoted && n.keyword && !isKw(n, "escape") && !isKw(n, "collate"));
+            if (!ends) {
+                sw.keep();
+                continue;
+            }
         }
         const QString& column = v[i].lower;
         bool indexed = false;
         for (const TableInfo* t : ctx.tables) indexed |= t->hasReversedIndex(column);
-        if (!indexed) { sw.keep(); continue; }
+        if (!indexed) {
+            sw.keep();
+            continue;
+        }
         const std::optional<std::pair<Node, Node>> bounds = patternBounds(v[i + 2].text, 't', tailOfPattern, tailRange);
-        if (!bounds) { sw.keep(); continue; }
+        if (!bounds) {
+            sw.keep();
+            continue;
+        }
         const auto& [from, to] = *bounds;
         Nodes like = sw.takeBack(qualifier);
         Nodes rest = sw.take(3);
@@ -1237,7 +1368,9 @@ void rewriteTailLike(Nodes& v, const Ctx& ctx)
             k.push_back(Node::op(op));
             k.push_back(text);
             k.push_back(Node::comma());
-            Node p; p.kind = Tk::Number; p.text = QStringLiteral("0.001");
+            Node p;
+            p.kind = Tk::Number;
+            p.text = QStringLiteral("0.001");
             k.push_back(p);
             Nodes b;
             b.push_back(Node::ident("likelihood"));
@@ -1259,13 +1392,36 @@ QString unitOf(const Node& n)
     if (n.kind == Tk::String) return unquoteLiteral(n.text).toLower();
     if (n.kind != Tk::Ident) throw Fail{"a date part is expected"};
     const QString u = n.text.toLower();
-    static const QHash<QString, QString> units = {
-        {"year", "year"}, {"yy", "year"}, {"yyyy", "year"}, {"quarter", "quarter"}, {"qq", "quarter"},
-        {"q", "quarter"}, {"month", "month"}, {"mm", "month"}, {"m", "month"}, {"dayofyear", "dayofyear"},
-        {"dy", "dayofyear"}, {"y", "dayofyear"}, {"day", "day"}, {"dd", "day"}, {"d", "day"}, {"week", "week"},
-        {"wk", "week"}, {"ww", "week"}, {"weekday", "weekday"}, {"dw", "weekday"}, {"hour", "hour"},
-        {"hh", "hour"}, {"minute", "minute"}, {"mi", "minute"}, {"n", "minute"}, {"second", "second"},
-        {"ss", "second"}, {"s", "second"}, {"millisecond", "millisecond"}, {"ms", "millisecond"}};
+    static const QHash<QString, QString> units = {{"year", "year"},
+                                                  {"yy", "year"},
+                                                  {"yyyy", "year"},
+                                                  {"quarter", "quarter"},
+                                                  {"qq", "quarter"},
+                                                  {"q", "quarter"},
+                                                  {"month", "month"},
+                                                  {"mm", "month"},
+                                                  {"m", "month"},
+                                                  {"dayofyear", "dayofyear"},
+                                                  {"dy", "dayofyear"},
+                                                  {"y", "dayofyear"},
+                                                  {"day", "day"},
+                                                  {"dd", "day"},
+                                                  {"d", "day"},
+                                                  {"week", "week"},
+                                                  {"wk", "week"},
+                                                  {"ww", "week"},
+                                                  {"weekday", "weekday"},
+                                                  {"dw", "weekday"},
+                                                  {"hour", "hour"},
+                                                  {"hh", "hour"},
+                                                  {"minute", "minute"},
+                                                  {"mi", "minute"},
+                                                  {"n", "minute"},
+                                                  {"second", "second"},
+                                                  {"ss", "second"},
+                                                  {"s", "second"},
+                                                  {"millisecond", "millisecond"},
+                                                  {"ms", "millisecond"}};
     auto it = units.constFind(u);
     if (it == units.constEnd()) throw Fail{QString("unknown date part '%1'").arg(n.text)};
     return *it;
@@ -1297,8 +1453,8 @@ void moneyAsText(const QString& type, Nodes& args, std::size_t b, std::size_t e,
     bool isMoney = false;
     const Node* value = &args[b];
     const std::size_t size = e - b;
-    if (size == 2 && value[0].lower == QLatin1String("qm_convert") && isParen(value[1]) &&
-        !value[1].kids.empty() && value[1].kids[0].kind == Tk::String) {
+    if (size == 2 && value[0].lower == QLatin1String("qm_convert") && isParen(value[1]) && !value[1].kids.empty()
+        && value[1].kids[0].kind == Tk::String) {
         const QString inner = unquoteLiteral(value[1].kids[0].text).toLower();
         isMoney = inner == QLatin1String("money") || inner == QLatin1String("smallmoney");
     } else if (size == 1 && value[0].kind == Tk::Ident) {
@@ -1307,16 +1463,14 @@ void moneyAsText(const QString& type, Nodes& args, std::size_t b, std::size_t e,
         isMoney = ctx.columnClass(value[0].lower, value[2].lower) == ColumnClass::Money;
     }
     if (!isMoney) return;
-    Node wrappedValue = call("qm_moneytext", Nodes(std::make_move_iterator(args.begin() + std::ptrdiff_t(b)),
-                                                   std::make_move_iterator(args.begin() + std::ptrdiff_t(e))));
+    Node wrappedValue = call("qm_moneytext",
+                             Nodes(std::make_move_iterator(args.begin() + std::ptrdiff_t(b)),
+                                   std::make_move_iterator(args.begin() + std::ptrdiff_t(e))));
     args.erase(args.begin() + std::ptrdiff_t(b), args.begin() + std::ptrdiff_t(e));
     args.insert(args.begin() + std::ptrdiff_t(b), std::move(wrappedValue));
 }
 
-Node now()
-{
-    return call("datetime", Nodes{Node::str("'now'")}, Nodes{Node::str("'localtime'")});
-}
+Node now() { return call("datetime", Nodes{Node::str("'now'")}, Nodes{Node::str("'localtime'")}); }
 
 // A call of SQL Server's at the cursor as SQLite or the dialect's own functions name it:
 // rewritten where it stands (its name, its arguments), or replaced as a whole, which is what
@@ -1328,7 +1482,10 @@ bool rewriteCall(Sweep& sw, Nodes& v, const Ctx& ctx)
     if (n.kind != Tk::Ident || n.quoted) return false;
     const QString& f = n.lower;
     if (f.startsWith('@')) {
-        if (f == QLatin1String("@@identity")) { v[i] = call("last_insert_rowid"); return false; }
+        if (f == QLatin1String("@@identity")) {
+            v[i] = call("last_insert_rowid");
+            return false;
+        }
         throw Fail{QString("variables are not supported ('%1')").arg(n.text)};
     }
     if (f == QLatin1String("current_timestamp")) {
@@ -1338,9 +1495,9 @@ bool rewriteCall(Sweep& sw, Nodes& v, const Ctx& ctx)
     if (i + 1 >= v.size() || !isParen(v[i + 1])) return false;
     if (sw.behind() && sw.behind()->kind == Tk::Dot) return false;
     static const std::unordered_set<QString, NameHash> rewritten = {
-        "isnull", "getdate", "sysdatetime", "left", "right", "len", "charindex", "newid", "space", "replicate",
-        "str", "substring", "datediff", "dateadd", "datepart", "datename", "convert", "cast", "ident_current",
-        "scope_identity"};
+        "isnull",   "getdate",  "sysdatetime", "left", "right",         "len",           "charindex",
+        "newid",    "space",    "replicate",   "str",  "substring",     "datediff",      "dateadd",
+        "datepart", "datename", "convert",     "cast", "ident_current", "scope_identity"};
     if (!rewritten.count(f)) return false;
     Nodes& args = v[i + 1].kids;
     if (f == "isnull") {
@@ -1351,8 +1508,8 @@ bool rewriteCall(Sweep& sw, Nodes& v, const Ctx& ctx)
         sw.take(2);
         sw.put(now());
         return true;
-    } else if (f == "left" || f == "right" || f == "len" || f == "charindex" || f == "newid"
-               || f == "space" || f == "replicate" || f == "str") {
+    } else if (f == "left" || f == "right" || f == "len" || f == "charindex" || f == "newid" || f == "space"
+               || f == "replicate" || f == "str") {
         n.setName("qm_" + f);
     } else if (f == "substring") {
         n.setName("substr");
@@ -1390,9 +1547,10 @@ bool rewriteCall(Sweep& sw, Nodes& v, const Ctx& ctx)
         // is the id the next row gets.
         Nodes q;
         for (const char* w : {"SELECT", "ifnull"}) q.push_back(Node::ident(w));
-        Nodes inner = {Node::ident("SELECT"), Node::ident("seq"), Node::ident("FROM"), Node::ident("sqlite_sequence"),
-                       Node::ident("WHERE"), Node::ident("name"), Node::op("="), args[0], Node::ident("COLLATE"),
-                       Node::ident("NOCASE")};
+        Nodes inner = {
+            Node::ident("SELECT"),  Node::ident("seq"),   Node::ident("FROM"), Node::ident("sqlite_sequence"),
+            Node::ident("WHERE"),   Node::ident("name"),  Node::op("="),       args[0],
+            Node::ident("COLLATE"), Node::ident("NOCASE")};
         Nodes ifn = {Node::paren(std::move(inner)), Node::comma()};
         Node zero;
         zero.kind = Tk::Number;
@@ -1422,7 +1580,8 @@ bool endsOperand(const Node& n);
 // One element of an expression as moneyExpression reads it, a group aside: how many nodes it
 // takes, 0 when it is not of money arithmetic. Apart from moneyExpression, whose frame every
 // level of a nested expression holds.
-[[gnu::noinline]] std::size_t moneyElement(const Ctx& ctx, const Nodes& x, std::size_t i, std::size_t xe, bool& sawMoney)
+[[gnu::noinline]] std::size_t moneyElement(const Ctx& ctx, const Nodes& x, std::size_t i, std::size_t xe,
+                                           bool& sawMoney)
 {
     const Node& n = x[i];
     if (n.kind == Tk::Number || n.kind == Tk::Comma) return 1;
@@ -1437,8 +1596,8 @@ bool endsOperand(const Node& n);
     }
     if (n.kind != Tk::Ident) return 0;
     if (i + 1 < xe && isParen(x[i + 1])) {
-        static const QSet<QString> keep = {"sum", "min", "max", "ifnull", "coalesce", "abs", "round", "floor", "ceiling",
-                                           "qm_nz", "qm_money"};
+        static const QSet<QString> keep = {"sum",   "min",   "max",     "ifnull", "coalesce", "abs",
+                                           "round", "floor", "ceiling", "qm_nz",  "qm_money"};
         if (!keep.contains(n.lower)) return 0;
         // round(2.345, 2) keeps the decimal type of its literal, which this system hands out
         // as money (four decimals at most).
@@ -1490,9 +1649,15 @@ void rewriteMoneySteps(Nodes& v, const Ctx& ctx)
 {
     for (Sweep sw(v); sw.more();) {
         const std::size_t i = sw.pos();
-        if (!startsOperand(v[i]) || (sw.behind() && endsOperand(*sw.behind()))) { sw.keep(); continue; }
+        if (!startsOperand(v[i]) || (sw.behind() && endsOperand(*sw.behind()))) {
+            sw.keep();
+            continue;
+        }
         const std::size_t te = termEnd(v, i);
-        if (te <= i + 1) { sw.keep(); continue; }
+        if (te <= i + 1) {
+            sw.keep();
+            continue;
+        }
         bool hasStep = false;
         for (std::size_t k = i; k < te; ++k) hasStep |= isOp(v[k], "*") || isOp(v[k], "/");
         bool saw = false;
@@ -1656,11 +1821,16 @@ std::optional<ExactType> columnType(const ColumnInfo* c)
 {
     if (!c) return std::nullopt;
     switch (c->cls) {
-    case ColumnClass::Integer: return wholeType(c->decl.startsWith(QLatin1String("BIGINT"), Qt::CaseInsensitive) ? 64 : 32);
-    case ColumnClass::Bit: return ExactType{1, 0, false, false, 32};
+    case ColumnClass::Integer:
+        return wholeType(c->decl.startsWith(QLatin1String("BIGINT"), Qt::CaseInsensitive) ? 64 : 32);
+    case ColumnClass::Bit:
+        return ExactType{1, 0, false, false, 32};
     // money is exact on SQL Server: je - ss - yh of a paid document is 0, not a binary residue
-    case ColumnClass::Money: return ExactType{c->decl.contains(QLatin1String("MONEY"), Qt::CaseInsensitive) ? 19 : 18, c->scale < 0 ? 0 : c->scale, true};
-    default: return std::nullopt;
+    case ColumnClass::Money:
+        return ExactType{c->decl.contains(QLatin1String("MONEY"), Qt::CaseInsensitive) ? 19 : 18,
+                         c->scale < 0 ? 0 : c->scale, true};
+    default:
+        return std::nullopt;
     }
 }
 
@@ -1690,21 +1860,28 @@ std::optional<ExactType> firstArgumentType(const Ctx& ctx, const Nodes& args)
 std::optional<ExactType> callType(const Ctx& ctx, const QString& f, const Nodes& args, const Node& call)
 {
     switch (call.steps) {
-    case Steps::None: break;
-    case Steps::Int: return wholeType(32);
-    case Steps::BigInt: return wholeType(64);
-    case Steps::Decimal: case Steps::WideDecimal:
+    case Steps::None:
+        break;
+    case Steps::Int:
+        return wholeType(32);
+    case Steps::BigInt:
+        return wholeType(64);
+    case Steps::Decimal:
+    case Steps::WideDecimal:
         return ExactType{call.precision, call.scale, true, call.steps == Steps::WideDecimal};
-    case Steps::Money: return ExactType{19, 4, false};
-    case Steps::Values: case Steps::Native: return std::nullopt;
+    case Steps::Money:
+        return ExactType{19, 4, false};
+    case Steps::Values:
+    case Steps::Native:
+        return std::nullopt;
     }
     if (f == QLatin1String("qm_convert"))
         return !args.empty() && args[0].kind == Tk::String ? convertedType(args[0].text) : std::nullopt;
     if (f == QLatin1String("qm_money")) return ExactType{19, 4, false};
     // count is an int in SQL Server (count_big the bigint)
     if (f == QLatin1String("count")) return wholeType(32);
-    if (f == QLatin1String("round") || f == QLatin1String("abs") || f == QLatin1String("qm_nz") || f == QLatin1String("min")
-        || f == QLatin1String("max"))
+    if (f == QLatin1String("round") || f == QLatin1String("abs") || f == QLatin1String("qm_nz")
+        || f == QLatin1String("min") || f == QLatin1String("max"))
         return firstArgumentType(ctx, args);
     if (f == QLatin1String("sum")) {
         // the sum of ints an int, of bigints a bigint, of decimals a decimal(38, s)
@@ -1742,7 +1919,8 @@ std::optional<ExactType> exactOperandType(const Ctx& ctx, const Nodes& v, std::s
     const Node& n = v[b];
     if (e - b == 1) {
         switch (n.kind) {
-        case Tk::Number: return literalType(n.text);
+        case Tk::Number:
+            return literalType(n.text);
         case Tk::Group:
             if (n.group == Grp::Paren) return exactChainType(ctx, n.kids, 0, n.kids.size());
             if (n.group == Grp::Seq && n.kids.size() == 2 && n.kids[0].kind == Tk::Ident && isParen(n.kids[1]))
@@ -1751,7 +1929,8 @@ std::optional<ExactType> exactOperandType(const Ctx& ctx, const Nodes& v, std::s
         case Tk::Ident:
             if (!n.quoted && n.keyword) return std::nullopt;
             return columnType(exactColumn(ctx, QString(), n.lower));
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
         }
     }
     if (n.kind != Tk::Ident) return std::nullopt;
@@ -1906,7 +2085,8 @@ bool rewriteLongChain(Sweep& sw, const Chain& c)
         }
         for (std::size_t k = 0; k < operands.size(); ++k) {
             if (k > 0) out.push_back(c.ops[ops[k - 1]]);
-            out.insert(out.end(), std::make_move_iterator(operands[k].begin()), std::make_move_iterator(operands[k].end()));
+            out.insert(out.end(), std::make_move_iterator(operands[k].begin()),
+                       std::make_move_iterator(operands[k].end()));
         }
         return out;
     };
@@ -1967,7 +2147,10 @@ void rewriteOperators(Nodes& v, const Ctx& ctx)
                                                      : ctx.columnClass(QString(), v[i + 1].lower);
                 bit = c == ColumnClass::Bit;
             }
-            if (!bit) { sw.keep(); continue; }
+            if (!bit) {
+                sw.keep();
+                continue;
+            }
             sw.take(1);
             Node c = call("qm_bitnot", sw.take(e - i - 1));
             c.ty = Ty::Num;
@@ -1989,9 +2172,15 @@ void rewriteOperators(Nodes& v, const Ctx& ctx)
 bool endsOperand(const Node& n)
 {
     switch (n.kind) {
-    case Tk::String: case Tk::Number: case Tk::Param: case Tk::Group: return true;
-    case Tk::Ident: return n.quoted || !isBoundaryKeyword(n) || isKw(n, "end");
-    default: return false;
+    case Tk::String:
+    case Tk::Number:
+    case Tk::Param:
+    case Tk::Group:
+        return true;
+    case Tk::Ident:
+        return n.quoted || !isBoundaryKeyword(n) || isKw(n, "end");
+    default:
+        return false;
     }
 }
 
@@ -2029,11 +2218,23 @@ void rewritePlus(Nodes& v, const Ctx& ctx)
 {
     for (Sweep sw(v); sw.more();) {
         const std::size_t i = sw.pos();
-        if (!startsOperand(v[i]) && !isOp(v[i], "-") && !isOp(v[i], "+") && !isOp(v[i], "~")) { sw.keep(); continue; }
-        if ((isOp(v[i], "-") || isOp(v[i], "+")) && sw.behind() && endsOperand(*sw.behind())) { sw.keep(); continue; }
+        if (!startsOperand(v[i]) && !isOp(v[i], "-") && !isOp(v[i], "+") && !isOp(v[i], "~")) {
+            sw.keep();
+            continue;
+        }
+        if ((isOp(v[i], "-") || isOp(v[i], "+")) && sw.behind() && endsOperand(*sw.behind())) {
+            sw.keep();
+            continue;
+        }
         const std::size_t te = termEnd(v, i);
-        if (te == i) { sw.keep(); continue; }
-        struct Part { bool plus; std::size_t b, e; };
+        if (te == i) {
+            sw.keep();
+            continue;
+        }
+        struct Part {
+            bool plus;
+            std::size_t b, e;
+        };
         std::vector<Part> parts{{true, i, te}};
         bool anyPlus = false;
         std::size_t k = te;
@@ -2044,14 +2245,20 @@ void rewritePlus(Nodes& v, const Ctx& ctx)
             parts.push_back({isOp(v[k], "+"), k + 1, ne});
             k = ne;
         }
-        if (!anyPlus) { sw.keep(te - i); continue; }
+        if (!anyPlus) {
+            sw.keep(te - i);
+            continue;
+        }
         std::vector<Ty> types;
         bool allNum = true;
         for (const Part& p : parts) {
             types.push_back(termType(ctx, v, p.b, p.e));
             allNum &= numeric(types.back());
         }
-        if (allNum) { sw.keep(k - i); continue; }
+        if (allNum) {
+            sw.keep(k - i);
+            continue;
+        }
         Nodes all = sw.take(k - i);
         auto part = [&](std::size_t p) {
             return Nodes(std::make_move_iterator(all.begin() + std::ptrdiff_t(parts[p].b - i)),
@@ -2101,7 +2308,9 @@ void rewriteTop(Nodes& v)
     std::size_t s = 0;
     while (s < v.size() && !isKw(v[s], "select")) ++s;
     if (s >= v.size()) return;
-    struct Member { std::size_t b, e; };
+    struct Member {
+        std::size_t b, e;
+    };
     std::vector<Member> members;
     std::size_t b = s;
     bool anyTop = false;
@@ -2131,7 +2340,10 @@ void rewriteTop(Nodes& v)
         Node count = v[t + 1];
         std::size_t after = t + 2;
         bool percent = false;
-        if (after < mb.e && isKw(v[after], "percent")) { percent = true; ++after; }
+        if (after < mb.e && isKw(v[after], "percent")) {
+            percent = true;
+            ++after;
+        }
         if (after < mb.e && isKw(v[after], "with")) throw Fail{"TOP ... WITH TIES is not supported"};
         if (percent && count.text != "100") throw Fail{"TOP ... PERCENT is not supported"};
         if (percent || members.size() == 1) {
@@ -2144,14 +2356,16 @@ void rewriteTop(Nodes& v)
             continue;
         }
         moveUpTo(mb.b);
-        Nodes inner(std::make_move_iterator(v.begin() + std::ptrdiff_t(mb.b)), std::make_move_iterator(v.begin() + std::ptrdiff_t(t)));
+        Nodes inner(std::make_move_iterator(v.begin() + std::ptrdiff_t(mb.b)),
+                    std::make_move_iterator(v.begin() + std::ptrdiff_t(t)));
         inner.insert(inner.end(), std::make_move_iterator(v.begin() + std::ptrdiff_t(after)),
                      std::make_move_iterator(v.begin() + std::ptrdiff_t(mb.e)));
         inner.push_back(Node::ident("LIMIT"));
         inner.push_back(std::move(count));
         moved = mb.e;
         Nodes w;
-        for (const char* word : {"SELECT", "*", "FROM"}) w.push_back(word[0] == '*' ? Node::op("*") : Node::ident(word));
+        for (const char* word : {"SELECT", "*", "FROM"})
+            w.push_back(word[0] == '*' ? Node::op("*") : Node::ident(word));
         w.push_back(Node::paren(std::move(inner)));
         out.push_back(Node::seq(std::move(w), Ty::Unknown));
     }
@@ -2167,8 +2381,12 @@ void rewriteTop(Nodes& v)
 bool needsCollation(const Node& lastOfLeftOperand)
 {
     switch (lastOfLeftOperand.kind) {
-    case Tk::String: case Tk::Param: case Tk::Group: return true;
-    default: return false;
+    case Tk::String:
+    case Tk::Param:
+    case Tk::Group:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -2179,12 +2397,15 @@ void rewriteCollation(Nodes& v, bool inCase)
     };
     for (Sweep sw(v); sw.more();) {
         const Node& n = v[sw.pos()];
-        const bool compare = isOp(n, "=") || isOp(n, "<>") || isOp(n, "!=") || isOp(n, "<") || isOp(n, ">") || isOp(n, "<=")
-                             || isOp(n, ">=") || isKw(n, "in") || isKw(n, "between");
+        const bool compare = isOp(n, "=") || isOp(n, "<>") || isOp(n, "!=") || isOp(n, "<") || isOp(n, ">")
+            || isOp(n, "<=") || isOp(n, ">=") || isKw(n, "in") || isKw(n, "between");
         // NOT IN, NOT BETWEEN: the collation goes before the NOT
         const bool negated = (isKw(n, "in") || isKw(n, "between")) && sw.behind() && isKw(*sw.behind(), "not");
         const Node* left = compare ? sw.behind(negated ? 2 : 1) : nullptr;
-        if (!left || !needsCollation(*left)) { sw.keep(); continue; }
+        if (!left || !needsCollation(*left)) {
+            sw.keep();
+            continue;
+        }
         Nodes notWord = sw.takeBack(negated ? 1 : 0);
         sw.put(Node::ident("COLLATE"));
         sw.put(Node::ident("QM_CI"));
@@ -2211,8 +2432,8 @@ void rewriteSetCollation(Nodes& v, const Ctx& ctx)
         for (std::size_t i = b; i <= e; ++i) {
             if (i < e && v[i].kind != Tk::Comma) continue;
             std::size_t te = i;
-            if (allowAlias && te - tb >= 2 && v[te - 1].kind == Tk::Ident &&
-                (isKw(v[te - 2], "as") || endsOperand(v[te - 2])) && !isParen(v[te - 1]))
+            if (allowAlias && te - tb >= 2 && v[te - 1].kind == Tk::Ident
+                && (isKw(v[te - 2], "as") || endsOperand(v[te - 2])) && !isParen(v[te - 1]))
                 te -= isKw(v[te - 2], "as") ? 2 : 1;
             if (te > tb && needsCollation(v[te - 1]) && exprType(ctx, v, tb, te) == Ty::Text) collateAt.push_back(te);
             tb = i + 1;
@@ -2278,7 +2499,8 @@ std::optional<QString> headOfPattern(const QString& pattern)
     if (pattern.size() < 2 || pattern.back() != '%') return std::nullopt;
     const QString head = pattern.left(pattern.size() - 1);
     for (QChar c : head)
-        if (c.unicode() >= 0x80 || c.unicode() < 0x20 || c == '%' || c == '_' || c == '[' || c == ']') return std::nullopt;
+        if (c.unicode() >= 0x80 || c.unicode() < 0x20 || c == '%' || c == '_' || c == '[' || c == ']')
+            return std::nullopt;
     if (head.back() == ' ') return std::nullopt;
     return head;
 }
@@ -2307,19 +2529,31 @@ void rewritePrefixLike(Nodes& v, const Ctx& ctx)
         QString qualifier;
         const std::size_t q = qualifierBehind(sw, &qualifier);
         if (const Node* p = sw.behind(q + 1)) {
-            const bool alone = p->kind == Tk::Ident && !p->quoted && p->keyword &&
-                               (isKw(*p, "where") || isKw(*p, "and") || isKw(*p, "on") || isKw(*p, "having"));
-            if (!alone) { sw.keep(); continue; }
+            const bool alone = p->kind == Tk::Ident && !p->quoted && p->keyword
+                && (isKw(*p, "where") || isKw(*p, "and") || isKw(*p, "on") || isKw(*p, "having"));
+            if (!alone) {
+                sw.keep();
+                continue;
+            }
         }
         if (i + 3 < v.size()) {
             const Node& n = v[i + 3];
-            const bool ends = n.kind == Tk::Semi ||
-                              (n.kind == Tk::Ident && !n.quoted && n.keyword && !isKw(n, "escape") && !isKw(n, "collate"));
-            if (!ends) { sw.keep(); continue; }
+            const bool ends = n.kind == Tk::Semi
+                || (n.kind == Tk::Ident && !n.quoted && n.keyword && !isKw(n, "escape") && !isKw(n, "collate"));
+            if (!ends) {
+                sw.keep();
+                continue;
+            }
         }
-        if (ctx.columnClass(qualifier, v[i].lower) != ColumnClass::Text) { sw.keep(); continue; }
+        if (ctx.columnClass(qualifier, v[i].lower) != ColumnClass::Text) {
+            sw.keep();
+            continue;
+        }
         const std::optional<std::pair<Node, Node>> bounds = patternBounds(v[i + 2].text, 'h', headOfPattern, headRange);
-        if (!bounds) { sw.keep(); continue; }
+        if (!bounds) {
+            sw.keep();
+            continue;
+        }
         const auto& [from, to] = *bounds;
         Nodes like = sw.takeBack(q);
         Nodes rest = sw.take(3);
@@ -2370,8 +2604,8 @@ struct ScopeSource {
 std::vector<ScopeSource> scopeSources(const Nodes& v, std::size_t b, std::size_t e, const Catalog& cat)
 {
     auto joinWord = [](const Node& n) {
-        return isKw(n, "join") || isKw(n, "inner") || isKw(n, "left") || isKw(n, "right") || isKw(n, "full") ||
-               isKw(n, "cross") || isKw(n, "outer");
+        return isKw(n, "join") || isKw(n, "inner") || isKw(n, "left") || isKw(n, "right") || isKw(n, "full")
+            || isKw(n, "cross") || isKw(n, "outer");
     };
     std::vector<ScopeSource> out;
     std::size_t i = b;
@@ -2427,29 +2661,47 @@ bool joins(const Node* n) { return n && (isKw(*n, "and") || isKw(*n, "or")); }
     for (Sweep sw(v); sw.more();) {
         const std::size_t i = sw.pos();
         const Node& n = v[i];
-        if (n.kind != Tk::Ident || n.keyword || i + 2 >= v.size() || !isKw(v[i + 1], "like") || v[i + 2].kind != Tk::String) {
+        if (n.kind != Tk::Ident || n.keyword || i + 2 >= v.size() || !isKw(v[i + 1], "like")
+            || v[i + 2].kind != Tk::String) {
             sw.keep();
             continue;
         }
         QString qualifier;
         const std::size_t q = qualifierBehind(sw, &qualifier);
-        if ((sw.behind(q + 1) && !joins(sw.behind(q + 1))) || (i + 3 < v.size() && !joins(&v[i + 3]))) { sw.keep(); continue; }
+        if ((sw.behind(q + 1) && !joins(sw.behind(q + 1))) || (i + 3 < v.size() && !joins(&v[i + 3]))) {
+            sw.keep();
+            continue;
+        }
         const ScopeSource* s = sourceOf(sources, qualifier, n.lower);
-        if (!s || !s->table || s->ref.isEmpty() || !s->table->hasSubstringIndex(n.lower)) { sw.keep(); continue; }
+        if (!s || !s->table || s->ref.isEmpty() || !s->table->hasSubstringIndex(n.lower)) {
+            sw.keep();
+            continue;
+        }
         Node query;
         if (const std::optional<QString> stem = markedPattern(v[i + 2].text, 'c')) {
             query = boundMarker(*stem, "q");
         } else {
             const std::optional<QString> part = partOfPattern(unquoteLiteral(v[i + 2].text));
-            if (!part) { sw.keep(); continue; }
+            if (!part) {
+                sw.keep();
+                continue;
+            }
             query = Node::str(literal(substringQuery(*part)));
         }
         Node dot;
         dot.kind = Tk::Dot;
         dot.text = QStringLiteral(".");
         const QString& index = s->table->substringIndex;
-        Nodes inner = {Node::ident("SELECT"), Node::ident("rowid"), Node::ident("FROM"), Node::ident(index),
-                       Node::ident("WHERE"), Node::ident(index), dot, Node::ident(n.text), Node::ident("MATCH"), query};
+        Nodes inner = {Node::ident("SELECT"),
+                       Node::ident("rowid"),
+                       Node::ident("FROM"),
+                       Node::ident(index),
+                       Node::ident("WHERE"),
+                       Node::ident(index),
+                       dot,
+                       Node::ident(n.text),
+                       Node::ident("MATCH"),
+                       query};
         Nodes r = {Node::ident(s->ref), dot, Node::ident("rowid"), Node::ident("IN"), Node::paren(std::move(inner)),
                    Node::ident("AND")};
         Nodes like = sw.takeBack(q);
@@ -2481,8 +2733,8 @@ void rewriteContainsIn(Nodes& v, const std::vector<ScopeSource>& sources)
 {
     if (v.empty() || !isKw(v[0], "select")) return;
     auto ends = [](const Node& n) {
-        return isKw(n, "group") || isKw(n, "order") || isKw(n, "having") || isKw(n, "union") || isKw(n, "limit") ||
-               isKw(n, "except") || isKw(n, "intersect");
+        return isKw(n, "group") || isKw(n, "order") || isKw(n, "having") || isKw(n, "union") || isKw(n, "limit")
+            || isKw(n, "except") || isKw(n, "intersect");
     };
     // the conditions to rewrite, in order: where they lie and the sources of their arm
     struct Condition {
@@ -2493,12 +2745,16 @@ void rewriteContainsIn(Nodes& v, const std::vector<ScopeSource>& sources)
     std::size_t armStart = 0;
     while (armStart < v.size()) {
         std::size_t armEnd = armStart + 1;
-        while (armEnd < v.size() && !isKw(v[armEnd], "union") && !isKw(v[armEnd], "except") && !isKw(v[armEnd], "intersect"))
+        while (armEnd < v.size() && !isKw(v[armEnd], "union") && !isKw(v[armEnd], "except")
+               && !isKw(v[armEnd], "intersect"))
             ++armEnd;
         std::size_t from = armStart, where = armEnd;
         for (std::size_t k = armStart; k < armEnd; ++k) {
             if (from == armStart && isKw(v[k], "from")) from = k;
-            else if (from != armStart && isKw(v[k], "where")) { where = k; break; }
+            else if (from != armStart && isKw(v[k], "where")) {
+                where = k;
+                break;
+            }
         }
         if (from != armStart && where < armEnd) {
             std::vector<ScopeSource> sources = scopeSources(v, from + 1, where, cat);
@@ -2509,8 +2765,9 @@ void rewriteContainsIn(Nodes& v, const std::vector<ScopeSource>& sources)
             if (any) conditions.push_back({where + 1, condEnd, std::move(sources)});
         }
         armStart = armEnd;
-        while (armStart < v.size() && (isKw(v[armStart], "union") || isKw(v[armStart], "all") || isKw(v[armStart], "except")
-                                       || isKw(v[armStart], "intersect")))
+        while (armStart < v.size()
+               && (isKw(v[armStart], "union") || isKw(v[armStart], "all") || isKw(v[armStart], "except")
+                   || isKw(v[armStart], "intersect")))
             ++armStart;
         if (armStart < v.size() && !isKw(v[armStart], "select")) break;
     }
@@ -2520,7 +2777,8 @@ void rewriteContainsIn(Nodes& v, const std::vector<ScopeSource>& sources)
     std::size_t moved = 0;
     for (const Condition& c : conditions) {
         for (; moved < c.b; ++moved) out.push_back(std::move(v[moved]));
-        Nodes cond(std::make_move_iterator(v.begin() + std::ptrdiff_t(c.b)), std::make_move_iterator(v.begin() + std::ptrdiff_t(c.e)));
+        Nodes cond(std::make_move_iterator(v.begin() + std::ptrdiff_t(c.b)),
+                   std::make_move_iterator(v.begin() + std::ptrdiff_t(c.e)));
         rewriteContainsIn(cond, c.sources);
         out.insert(out.end(), std::make_move_iterator(cond.begin()), std::make_move_iterator(cond.end()));
         moved = c.e;
@@ -2546,13 +2804,14 @@ bool inCondition(const Node& n)
     if (n.kind == Tk::Comma || n.kind == Tk::Semi) return false;
     if (!isBoundaryKeyword(n)) return true;
     return isKw(n, "and") || isKw(n, "or") || isKw(n, "not") || isKw(n, "between") || isKw(n, "like") || isKw(n, "in")
-           || isKw(n, "is") || isKw(n, "escape") || isKw(n, "exists") || isKw(n, "collate") || isKw(n, "any")
-           || isKw(n, "some") || isKw(n, "all");
+        || isKw(n, "is") || isKw(n, "escape") || isKw(n, "exists") || isKw(n, "collate") || isKw(n, "any")
+        || isKw(n, "some") || isKw(n, "all");
 }
 
 // The terms of v[b, e) that `word` (and, or) joins at this level; the AND of a BETWEEN joins
 // none. Empty when there is no more than one.
-std::vector<std::pair<std::size_t, std::size_t>> termsJoinedBy(const Nodes& v, std::size_t b, std::size_t e, const char* word)
+std::vector<std::pair<std::size_t, std::size_t>> termsJoinedBy(const Nodes& v, std::size_t b, std::size_t e,
+                                                               const char* word)
 {
     std::vector<std::pair<std::size_t, std::size_t>> terms;
     bool between = false;
@@ -2585,13 +2844,15 @@ void rewriteLongConditions(Nodes& v)
     for (const Node& n : v) joins += isKw(n, "and") || isKw(n, "or");
     if (joins < kOperandsPerCall) return;
     auto copyOf = [&](std::size_t b, std::size_t e) {
-        return Nodes(std::make_move_iterator(v.begin() + std::ptrdiff_t(b)), std::make_move_iterator(v.begin() + std::ptrdiff_t(e)));
+        return Nodes(std::make_move_iterator(v.begin() + std::ptrdiff_t(b)),
+                     std::make_move_iterator(v.begin() + std::ptrdiff_t(e)));
     };
     // a run of terms as it is, or in runs when they are too many
     auto joined = [&](const std::vector<std::pair<std::size_t, std::size_t>>& terms, const char* word, auto&& term) {
         std::vector<Nodes> operands;
         for (const auto& [b, e] : terms) operands.push_back(term(b, e));
-        if (operands.size() > kOperandsPerCall) return joinedInRuns(std::move(operands), Node::ident(QLatin1String(word)));
+        if (operands.size() > kOperandsPerCall)
+            return joinedInRuns(std::move(operands), Node::ident(QLatin1String(word)));
         Nodes out;
         for (Nodes& o : operands) {
             if (!out.empty()) out.push_back(Node::ident(QLatin1String(word)));
@@ -2624,10 +2885,10 @@ void rewriteLongConditions(Nodes& v)
 // What a level holds that one of the passes below acts on: a pass whose words and operators
 // are not in the level has nothing to do there and is not run.
 enum LevelHolds : unsigned {
-    kHoldsLeft = 1u << 0,       // LEFT (a call)
+    kHoldsLeft = 1u << 0,   // LEFT (a call)
     kHoldsLike = 1u << 1,
     kHoldsTilde = 1u << 2,
-    kHoldsDivide = 1u << 3,     // / or %
+    kHoldsDivide = 1u << 3,   // / or %
     kHoldsTimes = 1u << 4,
     kHoldsPlus = 1u << 5,
     kHoldsMinus = 1u << 6,
@@ -2642,13 +2903,30 @@ unsigned levelHolds(const Nodes& v)
     for (const Node& n : v) {
         if (n.kind == Tk::Op) {
             switch (n.text.isEmpty() ? 0 : n.text.at(0).unicode()) {
-            case '~': holds |= kHoldsTilde; break;
-            case '/': case '%': holds |= kHoldsDivide; break;
-            case '*': holds |= kHoldsTimes; break;
-            case '+': holds |= kHoldsPlus; break;
-            case '-': holds |= kHoldsMinus; break;
-            case '=': case '<': case '>': case '!': holds |= kHoldsCompare; break;
-            default: break;
+            case '~':
+                holds |= kHoldsTilde;
+                break;
+            case '/':
+            case '%':
+                holds |= kHoldsDivide;
+                break;
+            case '*':
+                holds |= kHoldsTimes;
+                break;
+            case '+':
+                holds |= kHoldsPlus;
+                break;
+            case '-':
+                holds |= kHoldsMinus;
+                break;
+            case '=':
+            case '<':
+            case '>':
+            case '!':
+                holds |= kHoldsCompare;
+                break;
+            default:
+                break;
             }
         } else if (n.kind == Tk::Ident && n.keyword) {
             if (isKw(n, "left")) holds |= kHoldsLeft;
@@ -2726,46 +3004,89 @@ public:
 private:
     // The words the reckoning tells apart (JOIN stands for the words of a join, LIKE for the
     // comparisons spelled as words, UNION for the compounds).
-    enum class Word : std::uint8_t { Other, Or, And, Not, Like, Between, Escape, Collate, Exists, Union, As, Select,
-                                     From, Join, On, Where, Group, Having, Order, Limit, Set, Values, Update, Insert,
-                                     Delete, With, Case, When, Then, Else };
+    enum class Word : std::uint8_t {
+        Other,
+        Or,
+        And,
+        Not,
+        Like,
+        Between,
+        Escape,
+        Collate,
+        Exists,
+        Union,
+        As,
+        Select,
+        From,
+        Join,
+        On,
+        Where,
+        Group,
+        Having,
+        Order,
+        Limit,
+        Set,
+        Values,
+        Update,
+        Insert,
+        Delete,
+        With,
+        Case,
+        When,
+        Then,
+        Else
+    };
     static Word wordOf(const Node& n)
     {
         static const QHash<QString, Word> words = {
-            {"or", Word::Or}, {"and", Word::And}, {"not", Word::Not}, {"like", Word::Like}, {"in", Word::Like},
-            {"is", Word::Like}, {"glob", Word::Like}, {"match", Word::Like}, {"between", Word::Between},
-            {"escape", Word::Escape}, {"collate", Word::Collate}, {"exists", Word::Exists}, {"union", Word::Union},
-            {"except", Word::Union}, {"intersect", Word::Union}, {"as", Word::As}, {"select", Word::Select},
-            {"from", Word::From}, {"join", Word::Join}, {"inner", Word::Join}, {"left", Word::Join},
-            {"right", Word::Join}, {"cross", Word::Join}, {"full", Word::Join}, {"outer", Word::Join}, {"on", Word::On},
-            {"where", Word::Where}, {"group", Word::Group}, {"having", Word::Having}, {"order", Word::Order},
-            {"limit", Word::Limit}, {"set", Word::Set}, {"values", Word::Values}, {"update", Word::Update},
-            {"insert", Word::Insert}, {"delete", Word::Delete}, {"with", Word::With}, {"case", Word::Case},
-            {"when", Word::When}, {"then", Word::Then}, {"else", Word::Else}};
+            {"or", Word::Or},           {"and", Word::And},       {"not", Word::Not},         {"like", Word::Like},
+            {"in", Word::Like},         {"is", Word::Like},       {"glob", Word::Like},       {"match", Word::Like},
+            {"between", Word::Between}, {"escape", Word::Escape}, {"collate", Word::Collate}, {"exists", Word::Exists},
+            {"union", Word::Union},     {"except", Word::Union},  {"intersect", Word::Union}, {"as", Word::As},
+            {"select", Word::Select},   {"from", Word::From},     {"join", Word::Join},       {"inner", Word::Join},
+            {"left", Word::Join},       {"right", Word::Join},    {"cross", Word::Join},      {"full", Word::Join},
+            {"outer", Word::Join},      {"on", Word::On},         {"where", Word::Where},     {"group", Word::Group},
+            {"having", Word::Having},   {"order", Word::Order},   {"limit", Word::Limit},     {"set", Word::Set},
+            {"values", Word::Values},   {"update", Word::Update}, {"insert", Word::Insert},   {"delete", Word::Delete},
+            {"with", Word::With},       {"case", Word::Case},     {"when", Word::When},       {"then", Word::Then},
+            {"else", Word::Else}};
         return n.kind == Tk::Ident && !n.quoted ? words.value(n.lower, Word::Other) : Word::Other;
     }
 
     // Precedences as SQLite's grammar orders them, doubled so that a BETWEEN's AND fits between.
-    enum Prec : int { Or = 2, And = 4, Not = 6, Equal = 8, BetweenAnd = 9, Compare = 10, Escape = 12, Bits = 14,
-                      Add = 16, Multiply = 18, Concat = 20, Collate = 22, Unary = 24 };
+    enum Prec : int {
+        Or = 2,
+        And = 4,
+        Not = 6,
+        Equal = 8,
+        BetweenAnd = 9,
+        Compare = 10,
+        Escape = 12,
+        Bits = 14,
+        Add = 16,
+        Multiply = 18,
+        Concat = 20,
+        Collate = 22,
+        Unary = 24
+    };
     struct Pending {
         int prec;
         int cost;
         bool open = false;   // a BETWEEN before its AND: nothing reduces it
     };
     struct Level {
-        int base = 0;          // entries below the level
-        int head = 0;          // of a statement's head that stays below its clauses (INSERT …, WITH …, a UNION)
-        int clause = 0;        // of the clause being read, up to its expression
-        bool listed = false;   // the clause's list has had a comma: the list and the comma wait
-        bool operand = false;  // the last token ended an operand
-        int betweens = 0;      // BETWEENs waiting for their AND
+        int base = 0;           // entries below the level
+        int head = 0;           // of a statement's head that stays below its clauses (INSERT …, WITH …, a UNION)
+        int clause = 0;         // of the clause being read, up to its expression
+        bool listed = false;    // the clause's list has had a comma: the list and the comma wait
+        bool operand = false;   // the last token ended an operand
+        int betweens = 0;       // BETWEENs waiting for their AND
         bool unioned = false;
-        int whens = 0;         // a CASE's WHENs read
-        int name = 0;          // tokens of the dotted name being read
+        int whens = 0;              // a CASE's WHENs read
+        int name = 0;               // tokens of the dotted name being read
         Word first = Word::Other;   // the level's first word (select, update, insert, with, case…)
-        std::size_t pending = 0;   // where the level's waiting operators start on m_ops
-        int waiting = 0;       // their entries
+        std::size_t pending = 0;    // where the level's waiting operators start on m_ops
+        int waiting = 0;            // their entries
     };
 
     int depth(const Level& l) const { return l.base + l.head + l.clause + (l.listed ? 2 : 0) + l.waiting; }
@@ -2826,25 +3147,45 @@ private:
         const QString& t = n.text;
         const QChar a = t.isEmpty() ? QChar() : t.at(0), z = t.size() > 1 ? t.at(1) : QChar();
         switch (a.unicode()) {
-        case '=': return Equal;
-        case '<': return z == '>' ? Equal : z == '<' ? Bits : Compare;
-        case '>': return z == '>' ? Bits : Compare;
-        case '+': case '-': return Add;
-        case '*': case '/': case '%': return Multiply;
-        case '|': return z == '|' ? Concat : Bits;
-        case '&': case '^': return Bits;
-        default: return 0;
+        case '=':
+            return Equal;
+        case '<':
+            return z == '>' ? Equal : z == '<' ? Bits : Compare;
+        case '>':
+            return z == '>' ? Bits : Compare;
+        case '+':
+        case '-':
+            return Add;
+        case '*':
+        case '/':
+        case '%':
+            return Multiply;
+        case '|':
+            return z == '|' ? Concat : Bits;
+        case '&':
+        case '^':
+            return Bits;
+        default:
+            return 0;
         }
     }
     static int wordPrec(Word w)
     {
         switch (w) {
-        case Word::Or: return Or;
-        case Word::And: return And;
-        case Word::Like: case Word::Between: case Word::Not: return Equal;
-        case Word::Escape: return Escape;
-        case Word::Collate: return Collate;
-        default: return 0;
+        case Word::Or:
+            return Or;
+        case Word::And:
+            return And;
+        case Word::Like:
+        case Word::Between:
+        case Word::Not:
+            return Equal;
+        case Word::Escape:
+            return Escape;
+        case Word::Collate:
+            return Collate;
+        default:
+            return 0;
         }
     }
 
@@ -2855,25 +3196,44 @@ private:
     {
         const bool update = l.first == Word::Update, del = l.first == Word::Delete;
         switch (w) {
-        case Word::Select: return 4;
-        case Word::From: return update ? 8 : del ? 4 : 5;
-        case Word::Join: return update ? 9 : 6;
-        case Word::On: return update ? 12 : 9;
-        case Word::Where: return update ? 9 : del ? 6 : 5;
-        case Word::Group: return 9;
-        case Word::Having: return 8;
-        case Word::Order: return 10;
-        case Word::Limit: return 11;
-        case Word::Set: return 8;
-        case Word::Values: return 1;
-        case Word::Update: return 5;
-        case Word::Insert: case Word::Delete: return 4;
-        case Word::With: return 5;
+        case Word::Select:
+            return 4;
+        case Word::From:
+            return update ? 8 : del ? 4 : 5;
+        case Word::Join:
+            return update ? 9 : 6;
+        case Word::On:
+            return update ? 12 : 9;
+        case Word::Where:
+            return update ? 9 : del ? 6 : 5;
+        case Word::Group:
+            return 9;
+        case Word::Having:
+            return 8;
+        case Word::Order:
+            return 10;
+        case Word::Limit:
+            return 11;
+        case Word::Set:
+            return 8;
+        case Word::Values:
+            return 1;
+        case Word::Update:
+            return 5;
+        case Word::Insert:
+        case Word::Delete:
+            return 4;
+        case Word::With:
+            return 5;
         // CASE's operand, its list of WHEN … THEN once it has one, the WHEN, its condition, THEN
-        case Word::When: return l.whens ? 3 : 2;
-        case Word::Then: return l.whens > 1 ? 5 : 4;
-        case Word::Else: return 3;
-        default: return 0;
+        case Word::When:
+            return l.whens ? 3 : 2;
+        case Word::Then:
+            return l.whens > 1 ? 5 : 4;
+        case Word::Else:
+            return 3;
+        default:
+            return 0;
         }
     }
 
@@ -2927,7 +3287,8 @@ private:
                 return;
             }
             break;
-        default: break;
+        default:
+            break;
         }
         // an operand's token
         ++l.name;
@@ -2978,7 +3339,8 @@ private:
             clause(l, 0);
             return;
         }
-        if ((w == Word::Select || w == Word::Values) && (l.first == Word::Insert || l.first == Word::With) && l.head == 0)
+        if ((w == Word::Select || w == Word::Values) && (l.first == Word::Insert || l.first == Word::With)
+            && l.head == 0)
             l.head = l.first == Word::Insert ? 5 : 2;
         if (w == Word::As) {
             clause(l, l.clause + 2);
@@ -3037,7 +3399,13 @@ bool overflowsSqliteParser(const QString& sql, int reckoned)
 {
     struct Scratch {
         sqlite3* db = nullptr;
-        Scratch() { if (sqlite3_open(":memory:", &db) != SQLITE_OK) { sqlite3_close(db); db = nullptr; } }
+        Scratch()
+        {
+            if (sqlite3_open(":memory:", &db) != SQLITE_OK) {
+                sqlite3_close(db);
+                db = nullptr;
+            }
+        }
         ~Scratch() { sqlite3_close(db); }
     };
     thread_local Scratch scratch;
@@ -3054,7 +3422,8 @@ QString emittedForSqlite(const Nodes& v, qsizetype sizeHint = 0)
 {
     const int depth = parserDepth(v);
     QString sql = emitted(v, sizeHint);
-    if (depth > kParserStackDepth - kReckoningSlack && overflowsSqliteParser(sql, depth)) throw Refusal{nestingRefusal()};
+    if (depth > kParserStackDepth - kReckoningSlack && overflowsSqliteParser(sql, depth))
+        throw Refusal{nestingRefusal()};
     return sql;
 }
 
@@ -3097,12 +3466,18 @@ Node systemObjects(const Catalog& cat)
         // "from sysobjects" or "from dbo.sysobjects": a table of the statement, not a column
         const std::size_t i = sw.pos();
         const Node* before = sw.behind();
-        if (!before || (!isKw(*before, "from") && !isKw(*before, "join"))) { sw.keep(); continue; }
+        if (!before || (!isKw(*before, "from") && !isKw(*before, "join"))) {
+            sw.keep();
+            continue;
+        }
         std::size_t name = i;
         if (isKw(v[i], "dbo") && i + 2 < v.size() && v[i + 1].kind == Tk::Dot) name = i + 2;
-        if (!isKw(v[name], "sysobjects")) { sw.keep(); continue; }
+        if (!isKw(v[name], "sysobjects")) {
+            sw.keep();
+            continue;
+        }
         const bool aliased = name + 1 < v.size() && v[name + 1].kind == Tk::Ident
-                             && (isKw(v[name + 1], "as") || !v[name + 1].keyword);
+            && (isKw(v[name + 1], "as") || !v[name + 1].keyword);
         if (!list) list = systemObjects(cat);
         sw.take(name + 1 - i);
         sw.put(*list);
@@ -3138,18 +3513,20 @@ void rewriteSystemObjects(Nodes& v, const Catalog& cat)
 Nodes storeAs(const ColumnInfo* c, Nodes value)
 {
     if (!c || value.empty()) return value;
-    const char* f = c->cls == ColumnClass::Bit       ? "qm_bit"
-                    : c->cls == ColumnClass::Money   ? "qm_money"
-                    : c->cls == ColumnClass::Float   ? "qm_store_float"
-                    : c->cls == ColumnClass::Integer ? "qm_store_int"
-                                                     : nullptr;
+    const char* f = c->cls == ColumnClass::Bit ? "qm_bit"
+        : c->cls == ColumnClass::Money         ? "qm_money"
+        : c->cls == ColumnClass::Float         ? "qm_store_float"
+        : c->cls == ColumnClass::Integer       ? "qm_store_int"
+                                               : nullptr;
     if (!f) return value;
     if (value.size() == 1 && (isKw(value[0], "null") || isKw(value[0], "default"))) return value;
     if (c->cls == ColumnClass::Bit) return one(call(QLatin1String(f), std::move(value)));
     QString name = c->name;
-    Nodes column{Node::str(QLatin1Char('\'') + name.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''))};
+    Nodes column{
+        Node::str(QLatin1Char('\'') + name.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''))};
     if (c->cls == ColumnClass::Money && c->scale >= 0 && c->scale < 4)
-        value = one(call("qm_convert", one(Node::str(QStringLiteral("'numeric(38,%1)'").arg(c->scale))), std::move(value)));
+        value = one(
+            call("qm_convert", one(Node::str(QStringLiteral("'numeric(38,%1)'").arg(c->scale))), std::move(value)));
     return one(call(QLatin1String(f), std::move(value), std::move(column)));
 }
 
@@ -3165,7 +3542,7 @@ const ColumnInfo* targetColumn(const std::vector<const TableInfo*>& targets, con
 // The table sources of SQL Server's "UPDATE/DELETE target ... FROM t [a] JOIN u [b] ON c ...":
 // each source with its alias and the conditions of the inner joins.
 struct Source {
-    Nodes tokens;    // name [AS] [alias]
+    Nodes tokens;   // name [AS] [alias]
     QString name, alias;
 };
 struct FromClause {
@@ -3177,8 +3554,8 @@ FromClause parseFrom(const Nodes& v, std::size_t b, std::size_t e)
 {
     FromClause f;
     auto isJoinWord = [](const Node& n) {
-        return isKw(n, "join") || isKw(n, "inner") || isKw(n, "left") || isKw(n, "right") || isKw(n, "full") ||
-               isKw(n, "cross") || isKw(n, "outer");
+        return isKw(n, "join") || isKw(n, "inner") || isKw(n, "left") || isKw(n, "right") || isKw(n, "full")
+            || isKw(n, "cross") || isKw(n, "outer");
     };
     std::size_t i = b;
     while (i < e) {
@@ -3199,9 +3576,15 @@ FromClause parseFrom(const Nodes& v, std::size_t b, std::size_t e)
             f.conditions.push_back(std::move(cond));
         }
         if (i >= e) break;
-        if (v[i].kind == Tk::Comma) { ++i; continue; }
+        if (v[i].kind == Tk::Comma) {
+            ++i;
+            continue;
+        }
         if (isKw(v[i], "inner")) ++i;
-        if (i < e && isKw(v[i], "join")) { ++i; continue; }
+        if (i < e && isKw(v[i], "join")) {
+            ++i;
+            continue;
+        }
         throw Fail{"UPDATE or DELETE through an outer join is not supported"};
     }
     return f;
@@ -3244,8 +3627,13 @@ void rewriteDeleteJoin(Nodes& v)
     dot.text = ".";
     Nodes inner = {Node::ident("SELECT"), target[0], dot, Node::ident("rowid")};
     inner.insert(inner.end(), v.begin() + std::ptrdiff_t(secondFrom), v.end());
-    Nodes out = {v[0], v[1], f.sources[std::size_t(t)].tokens[0], Node::ident("WHERE"), Node::ident("rowid"),
-                 Node::ident("IN"), Node::paren(std::move(inner))};
+    Nodes out = {v[0],
+                 v[1],
+                 f.sources[std::size_t(t)].tokens[0],
+                 Node::ident("WHERE"),
+                 Node::ident("rowid"),
+                 Node::ident("IN"),
+                 Node::paren(std::move(inner))};
     v = std::move(out);
 }
 
@@ -3365,7 +3753,8 @@ void rewriteInsert(Nodes& v, const Ctx& ctx)
             out.insert(out.end(), std::make_move_iterator(w.begin()), std::make_move_iterator(w.end()));
         }
         items.erase(items.begin() + std::ptrdiff_t(b), items.begin() + std::ptrdiff_t(std::min(e, items.size())));
-        items.insert(items.begin() + std::ptrdiff_t(b), std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
+        items.insert(items.begin() + std::ptrdiff_t(b), std::make_move_iterator(out.begin()),
+                     std::make_move_iterator(out.end()));
     };
     if (k < v.size() && isKw(v[k], "values")) {
         for (std::size_t r = k + 1; r < v.size(); ++r)
@@ -3378,11 +3767,13 @@ void rewriteInsert(Nodes& v, const Ctx& ctx)
         if (b < v.size() && (isKw(v[b], "distinct") || isKw(v[b], "all"))) ++b;
         std::size_t e = b;
         // a select without FROM may still have a WHERE (insert … select … where not exists …)
-        while (e < v.size() && !isKw(v[e], "from") && !isKw(v[e], "where") && !isKw(v[e], "group") && !isKw(v[e], "order")
-               && !isKw(v[e], "limit") && !isKw(v[e], "union") && !isKw(v[e], "except") && !isKw(v[e], "intersect"))
+        while (e < v.size() && !isKw(v[e], "from") && !isKw(v[e], "where") && !isKw(v[e], "group")
+               && !isKw(v[e], "order") && !isKw(v[e], "limit") && !isKw(v[e], "union") && !isKw(v[e], "except")
+               && !isKw(v[e], "intersect"))
             ++e;
         Nodes tail(std::make_move_iterator(v.begin() + std::ptrdiff_t(e)), std::make_move_iterator(v.end()));
-        Nodes items(std::make_move_iterator(v.begin() + std::ptrdiff_t(b)), std::make_move_iterator(v.begin() + std::ptrdiff_t(e)));
+        Nodes items(std::make_move_iterator(v.begin() + std::ptrdiff_t(b)),
+                    std::make_move_iterator(v.begin() + std::ptrdiff_t(e)));
         wrapList(items, 0, items.size());
         v.erase(v.begin() + std::ptrdiff_t(b), v.end());
         v.insert(v.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
@@ -3410,10 +3801,14 @@ QString mapType(const QString& t, bool* identityAllowed = nullptr)
     if (base == "money" || base == "smallmoney") return base.toUpper() + "_REAL";
     if (base == "decimal" || base == "numeric") {
         if (identityAllowed) *identityAllowed = true;
-        return base.toUpper() + "_REAL" + (args.isEmpty() ? QString("(18,0)") : args.contains(',') ? args : args.chopped(1) + ",0)");
+        return base.toUpper() + "_REAL"
+            + (args.isEmpty()           ? QString("(18,0)")
+                   : args.contains(',') ? args
+                                        : args.chopped(1) + ",0)");
     }
     if (base == "float" || base == "real" || base == "double precision" || base == "double") return "FLOAT";
-    if (base == "datetime" || base == "smalldatetime" || base == "date" || base == "time" || base == "datetime2") return "DATETIME";
+    if (base == "datetime" || base == "smalldatetime" || base == "date" || base == "time" || base == "datetime2")
+        return "DATETIME";
     if (base == "image" || base == "varbinary" || base == "binary") return "BLOB";
     if (base == "uniqueidentifier") return "VARCHAR(36) COLLATE QM_CI";
     return QString();
@@ -3459,8 +3854,14 @@ Nodes columnDefinition(const Nodes& def)
         out.push_back(Node::ident("INTEGER PRIMARY KEY AUTOINCREMENT"));
         Nodes kept;
         for (std::size_t i = 0; i < rest.size(); ++i) {
-            if (isKw(rest[i], "primary") && i + 1 < rest.size() && isKw(rest[i + 1], "key")) { ++i; continue; }
-            if (isKw(rest[i], "not") && i + 1 < rest.size() && isKw(rest[i + 1], "null")) { ++i; continue; }
+            if (isKw(rest[i], "primary") && i + 1 < rest.size() && isKw(rest[i + 1], "key")) {
+                ++i;
+                continue;
+            }
+            if (isKw(rest[i], "not") && i + 1 < rest.size() && isKw(rest[i + 1], "null")) {
+                ++i;
+                continue;
+            }
             kept.push_back(rest[i]);
         }
         rest = std::move(kept);
@@ -3488,7 +3889,11 @@ std::vector<QString> translateCreate(Nodes& v, const Ctx& ctx)
         name.text = name.text.mid(1);
     }
     ++k;
-    if (k < v.size() && v[k].kind == Tk::Dot) { k += 1; name = v[k]; ++k; }   // dbo.name
+    if (k < v.size() && v[k].kind == Tk::Dot) {
+        k += 1;
+        name = v[k];
+        ++k;
+    }   // dbo.name
     if (k >= v.size() || !isParen(v[k])) throw Fail{"CREATE TABLE needs its columns"};
     Nodes defs;
     bool hasIdentity = false;
@@ -3588,7 +3993,8 @@ std::vector<std::optional<qm::FieldDef>> resultHints(const Nodes& v, const Ctx& 
         if (!single && ie > ib && money(v, ib, ie, saw) && saw)
             hints.emplace_back(qm::FieldDef{QString(), qm::FieldType::Currency, 0});
         else if (const std::optional<ExactType> exact = ie > ib && !(single && v[ib].kind != Tk::Number)
-                                                            ? exactChainType(ctx, v, ib, ie) : std::nullopt;
+                     ? exactChainType(ctx, v, ib, ie)
+                     : std::nullopt;
                  exact && exact->decimal && !exact->wide && exact->scale <= 4)
             // a decimal of four decimals at most is money here, as a numeric(10,2) column is
             hints.emplace_back(qm::FieldDef{QString(), qm::FieldType::Currency, 0});
@@ -3597,8 +4003,7 @@ std::vector<std::optional<qm::FieldDef>> resultHints(const Nodes& v, const Ctx& 
             hints.emplace_back(qm::FieldDef{QString(), qm::FieldType::Integer, 0});
         else if (const int size = textSize(ib, ie); size > 0)
             hints.emplace_back(qm::FieldDef{QString(), qm::FieldType::String, size});
-        else
-            hints.emplace_back(std::nullopt);
+        else hints.emplace_back(std::nullopt);
         ib = next;
     }
     return hints;
@@ -3636,8 +4041,8 @@ void refuseSqliteOnlyWrites(const Nodes& v)
     if (w + 1 < v.size() && isKw(v[w + 1], "or"))
         throw Fail{QString("%1 OR ... is not supported").arg(insert ? "INSERT" : "UPDATE")};
     for (std::size_t i = w + 1; i + 1 < v.size(); ++i)
-        if (isKw(v[i], "on") && v[i + 1].kind == Tk::Ident && !v[i + 1].quoted && v[i + 1].lower == QLatin1String("conflict")
-            && !(i + 2 < v.size() && v[i + 2].kind == Tk::Dot))
+        if (isKw(v[i], "on") && v[i + 1].kind == Tk::Ident && !v[i + 1].quoted
+            && v[i + 1].lower == QLatin1String("conflict") && !(i + 2 < v.size() && v[i + 2].kind == Tk::Dot))
             throw Fail{"ON CONFLICT is not supported"};
     if (!insert) return;
     std::size_t k = w + 1;
@@ -3646,11 +4051,12 @@ void refuseSqliteOnlyWrites(const Nodes& v)
     if (k >= v.size() || !isParen(v[k])) return;
     for (const Node& c : v[k].kids)
         if (c.kind == Tk::Ident
-            && (c.lower == QLatin1String("rowid") || c.lower == QLatin1String("oid") || c.lower == QLatin1String("_rowid_")))
+            && (c.lower == QLatin1String("rowid") || c.lower == QLatin1String("oid")
+                || c.lower == QLatin1String("_rowid_")))
             throw Fail{QString("column '%1' is not a column of the table").arg(c.text)};
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -3703,12 +4109,9 @@ std::shared_ptr<const Translation> translateText(const QString& text, const Cata
     return out;
 }
 
-QString failureText(const Fail& f)
-{
-    return QString("Cannot translate the SQL text: %1").arg(f.message);
-}
+QString failureText(const Fail& f) { return QString("Cannot translate the SQL text: %1").arg(f.message); }
 
-} // namespace
+}   // namespace
 
 std::shared_ptr<const Translation> translate(const QString& text, const Catalog& catalog, QString* error)
 {
@@ -3741,7 +4144,7 @@ Cache& cache()
     return c;
 }
 constexpr int CacheLimit = 20000;
-} // namespace
+}   // namespace
 
 namespace {
 // The cached translation of a text, or a new one kept in the cache; throws as translateText
@@ -3767,7 +4170,7 @@ std::shared_ptr<const Translation> cachedOrThrow(const QString& text, const Cata
     ++c.count;
     return t;
 }
-} // namespace
+}   // namespace
 
 std::shared_ptr<const Translation> translateCached(const QString& text, const Catalog& catalog, QString* error)
 {
@@ -3790,10 +4193,7 @@ enum class Lift : std::uint8_t { None, Plain, Head, Tail, Contains };
 bool ranged(Lift l) { return l == Lift::Head || l == Lift::Tail; }
 bool searched(Lift l) { return l == Lift::Contains; }
 
-bool conditionWord(const Node& n)
-{
-    return isKw(n, "where") || isKw(n, "and") || isKw(n, "or") || isKw(n, "on");
-}
+bool conditionWord(const Node& n) { return isKw(n, "where") || isKw(n, "and") || isKw(n, "or") || isKw(n, "on"); }
 
 // The operand starting at b stands alone on the left of its condition: after WHERE, ON, AND, OR,
 // or after an opening parenthesis that itself opens a condition ("and (a='x' or b='x')").
@@ -3813,8 +4213,8 @@ bool endsCondition(const Nodes& t, std::size_t i)
 {
     if (i + 1 == t.size()) return true;
     const Node& after = t[i + 1];
-    return isKw(after, "and") || isKw(after, "or") || isOp(after, ")") || isKw(after, "order") ||
-           isKw(after, "group") || isKw(after, "having") || isKw(after, "union");
+    return isKw(after, "and") || isKw(after, "or") || isOp(after, ")") || isKw(after, "order") || isKw(after, "group")
+        || isKw(after, "having") || isKw(after, "union");
 }
 
 // A text literal compared with a bare column (name or alias.name), or the pattern of a LIKE on
@@ -3824,7 +4224,8 @@ Lift liftOf(const Nodes& t, std::size_t i)
     if (t[i].kind != Tk::String || i < 2 || !t[i].text.startsWith('\'')) return Lift::None;
     const Node& op = t[i - 1];
     const bool like = isKw(op, "like");
-    if (!like && !(isOp(op, "=") || isOp(op, "<>") || isOp(op, "<") || isOp(op, ">") || isOp(op, "<=") || isOp(op, ">=")))
+    if (!like
+        && !(isOp(op, "=") || isOp(op, "<>") || isOp(op, "<") || isOp(op, ">") || isOp(op, "<=") || isOp(op, ">=")))
         return Lift::None;
     std::size_t b = i - 2;
     if (t[b].kind != Tk::Ident || t[b].keyword) return Lift::None;
@@ -3853,10 +4254,7 @@ QLatin1StringView markerKind(Lift lift)
 {
     return QLatin1StringView(lift == Lift::Head ? "h" : lift == Lift::Tail ? "t" : lift == Lift::Contains ? "c" : "");
 }
-QString literalMarker(int n, Lift lift)
-{
-    return markerText(n, markerKind(lift));
-}
+QString literalMarker(int n, Lift lift) { return markerText(n, markerKind(lift)); }
 
 constexpr const char* kLiteralParameter = "qm_lit";   // and the literal's number
 
@@ -3874,7 +4272,8 @@ QStringList parameterValues(const Nodes& toks, const std::vector<Lifted>& lifted
     for (std::size_t k = 0; k < lifted.size(); ++k) {
         if (!ranged(lifted[k].lift)) continue;
         const QString& pattern = values[qsizetype(k)];
-        const auto [lo, hi] = lifted[k].lift != Lift::Head ? tailRange(*tailOfPattern(pattern)) : headRange(*headOfPattern(pattern));
+        const auto [lo, hi] = lifted[k].lift != Lift::Head ? tailRange(*tailOfPattern(pattern))
+                                                           : headRange(*headOfPattern(pattern));
         values << lo << hi;
     }
     for (std::size_t k = 0; k < lifted.size(); ++k)
@@ -3946,7 +4345,10 @@ QString withLiterals(const QString& sql, const QStringList& values)
         qsizetype bestEnd = k;
         while (e < sql.size() && sql[e].isDigit() && n <= values.size()) {
             n = n * 10 + sql[e++].digitValue();
-            if (n >= 1 && n <= values.size()) { best = n; bestEnd = e; }
+            if (n >= 1 && n <= values.size()) {
+                best = n;
+                bestEnd = e;
+            }
         }
         if (best == 0) continue;
         out += QStringView(sql).mid(copied, at - copied);
@@ -3957,7 +4359,7 @@ QString withLiterals(const QString& sql, const QStringList& values)
     out += QStringView(sql).mid(copied);
     return out;
 }
-} // namespace
+}   // namespace
 
 QString literalParameterName(int n) { return QLatin1StringView(kLiteralParameter) + QString::number(n); }
 
@@ -4017,8 +4419,7 @@ std::shared_ptr<const Translation> shapedQuery(const QString& text, const Catalo
             } shaping;
             try {
                 fromShape = translateText(shape, catalog);
-            } catch (const Fail&) {
-            }
+            } catch (const Fail&) {}
         }
         std::optional<QString> sql;
         if (fromShape && fromShape->statements.size() == 1 && fromShape->statements[0].kind == Translation::Kind::Query)
@@ -4029,8 +4430,7 @@ std::shared_ptr<const Translation> shapedQuery(const QString& text, const Catalo
         if (sql) {
             try {
                 own = cachedOrThrow(text, catalog);
-            } catch (const Fail&) {
-            }
+            } catch (const Fail&) {}
         }
         if (own && own->statements.size() == 1 && withLiterals(*sql, *literals) == own->statements[0].sql
             && own->columnHints.size() == fromShape->columnHints.size()) {
@@ -4052,7 +4452,7 @@ std::shared_ptr<const Translation> shapedQuery(const QString& text, const Catalo
     }
     return shaped;
 }
-} // namespace
+}   // namespace
 
 std::shared_ptr<const Translation> translateQuery(const QString& text, const Catalog& catalog, QStringList* literals,
                                                   QString* error)
@@ -4164,4 +4564,4 @@ std::optional<ClearingOfTable> clearingOf(const QString& text)
     return ClearingOfTable{t[2].text};
 }
 
-} // namespace qm::sql
+}   // namespace qm::sql

@@ -53,7 +53,7 @@ struct Translation {
     struct Statement {
         QString sql;
         Kind kind = Kind::Write;
-        QString source;    // the statement's own SQL Server text
+        QString source;   // the statement's own SQL Server text
     };
     std::vector<Statement> statements;
     // For the last statement when it is a query: a field type (and size) per result column
@@ -68,13 +68,12 @@ struct TranslationError {
 };
 
 // Translates against the tables of the catalog; on failure returns nullptr and sets error.
-std::shared_ptr<const Translation> translate(const QString& sqlServerText, const Catalog& catalog,
-                                             QString* error);
+std::shared_ptr<const Translation> translate(const QString& sqlServerText, const Catalog& catalog, QString* error);
 
 // The same through a process-wide cache keyed by the catalog's fingerprint and the text.
 // Safe to call from several threads.
-std::shared_ptr<const Translation> translateCached(const QString& sqlServerText,
-                                                   const Catalog& catalog, QString* error);
+std::shared_ptr<const Translation> translateCached(const QString& sqlServerText, const Catalog& catalog,
+                                                   QString* error);
 void clearTranslationCache();
 
 // A query through the same cache, with the text literals it compares bare columns with
@@ -114,4 +113,4 @@ struct ClearingOfTable {
 };
 std::optional<ClearingOfTable> clearingOf(const QString& sqlServerText);
 
-} // namespace qm::sql
+}   // namespace qm::sql

@@ -16,14 +16,13 @@ namespace {
 struct ProcessNames {
     QString exePath;   // target of /proc/<pid>/exe, when readable
     QString argv0;
-    QString comm;      // the kernel's name, cut to 15 characters
+    QString comm;   // the kernel's name, cut to 15 characters
 };
 
 QByteArray readSmallFile(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     return f.read(4096);
 }
 
@@ -41,19 +40,15 @@ QList<ProcessNames> listProcesses()
     for (const QString& pid : entries) {
         bool isPid = false;
         pid.toInt(&isPid);
-        if (!isPid)
-            continue;
+        if (!isPid) continue;
         const QString base = procRoot() + QLatin1Char('/') + pid;
         const QByteArray stat = readSmallFile(base + QStringLiteral("/stat"));
-        if (stat.isEmpty())
-            continue;   // ended meanwhile
+        if (stat.isEmpty()) continue;   // ended meanwhile
         const qsizetype close = stat.lastIndexOf(')');
-        if (close >= 0 && close + 2 < stat.size() && stat.at(close + 2) == 'Z')
-            continue;   // ended, not yet reaped
+        if (close >= 0 && close + 2 < stat.size() && stat.at(close + 2) == 'Z') continue;   // ended, not yet reaped
         ProcessNames p;
         p.exePath = QFileInfo(base + QStringLiteral("/exe")).symLinkTarget();
-        if (p.exePath.endsWith(QLatin1String(" (deleted)")))
-            p.exePath.chop(10);
+        if (p.exePath.endsWith(QLatin1String(" (deleted)"))) p.exePath.chop(10);
         const QByteArray cmdline = readSmallFile(base + QStringLiteral("/cmdline"));
         p.argv0 = QString::fromLocal8Bit(cmdline.left(cmdline.indexOf('\0')));
         p.comm = QString::fromLocal8Bit(readSmallFile(base + QStringLiteral("/comm"))).trimmed();
@@ -73,28 +68,19 @@ QString withoutExe(const QString& name)
     return name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) ? name.chopped(4) : name;
 }
 
-bool same(const QString& a, const QString& b)
-{
-    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool same(const QString& a, const QString& b) { return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0; }
 
-}  // namespace
+}   // namespace
 
-void setProcessTableForTesting(const QString& root)
-{
-    procRoot() = root.isEmpty() ? QStringLiteral("/proc") : root;
-}
+void setProcessTableForTesting(const QString& root) { procRoot() = root.isEmpty() ? QStringLiteral("/proc") : root; }
 
 QStringList runningProcessNames()
 {
     QStringList out;
     for (const ProcessNames& p : listProcesses()) {
-        if (!p.exePath.isEmpty())
-            out.append(fileNameOf(p.exePath));
-        else if (!p.argv0.isEmpty())
-            out.append(fileNameOf(p.argv0));
-        else
-            out.append(p.comm);
+        if (!p.exePath.isEmpty()) out.append(fileNameOf(p.exePath));
+        else if (!p.argv0.isEmpty()) out.append(fileNameOf(p.argv0));
+        else out.append(p.comm);
     }
     return out;
 }
@@ -102,17 +88,16 @@ QStringList runningProcessNames()
 bool findProcess(const QString& exeName)
 {
     const QString wanted = exeName.trimmed();
-    if (wanted.isEmpty())
-        return false;
+    if (wanted.isEmpty()) return false;
     QStringList names{wanted};
-    if (withoutExe(wanted) != wanted)
-        names.append(withoutExe(wanted));
+    if (withoutExe(wanted) != wanted) names.append(withoutExe(wanted));
 
     for (const ProcessNames& p : listProcesses()) {
         for (const QString& n : names) {
             const bool byPath = n.contains(QLatin1Char('/'));
             if (byPath ? (same(p.exePath, n) || same(p.argv0, n))
-                       : (same(fileNameOf(p.exePath), n) || same(fileNameOf(p.argv0), n)
+                       : (same(fileNameOf(p.exePath), n)
+                          || same(fileNameOf(p.argv0), n)
                           // comm is cut to 15 characters; a longer name cannot match it
                           || (n.size() <= 15 && same(p.comm, n))))
                 return true;
@@ -141,16 +126,14 @@ bool startProgram(const QString& programName, const QStringList& args)
             }
     }
     const QFileInfo info(path);
-    if (!info.isFile() || !info.isExecutable())
-        return false;
+    if (!info.isFile() || !info.isExecutable()) return false;
     return QProcess::startDetached(info.absoluteFilePath(), args, folder);
 }
 
 bool openDocument(const QString& pathOrUrl)
 {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty() || pathOrUrl.trimmed().isEmpty())
-        return false;
+    if (opener.isEmpty() || pathOrUrl.trimmed().isEmpty()) return false;
     const QUrl url(pathOrUrl);
     QString target;
     if (url.isValid() && url.scheme().size() > 1 && !url.isLocalFile()) {
@@ -158,16 +141,12 @@ bool openDocument(const QString& pathOrUrl)
     } else {
         // A file: always passed as an absolute path, so it can never pass for an option.
         const QFileInfo info(url.isLocalFile() ? url.toLocalFile() : pathOrUrl);
-        if (!info.exists())
-            return false;
+        if (!info.exists()) return false;
         target = info.absoluteFilePath();
     }
     return QProcess::startDetached(opener, {target});
 }
 
-QString newGuid()
-{
-    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-}
+QString newGuid() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
 
-}  // namespace qm
+}   // namespace qm

@@ -27,4 +27,4 @@ bool openDocument(const QString& pathOrUrl);
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case.
 QString newGuid();
 
-}  // namespace qm
+}   // namespace qm

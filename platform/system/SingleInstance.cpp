@@ -17,7 +17,8 @@ QString SingleInstance::lockFilePath(const QString& name)
     QString safe;
     for (QChar c : name)
         safe += (c.isLetterOrNumber() && c.unicode() < 0x80) || c == QLatin1Char('_') || c == QLatin1Char('-')
-                    ? c : QLatin1Char('_');
+            ? c
+            : QLatin1Char('_');
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return runtime + QStringLiteral("/qm-") + safe + QStringLiteral(".lock");
@@ -49,13 +50,9 @@ SingleInstance::~SingleInstance()
 {
     // The file stays: removing it would let a newcomer lock a fresh file while another
     // process still waits on the old one.
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_fd >= 0) ::close(m_fd);
 }
 
-bool SingleInstance::alreadyRunning() const
-{
-    return m_alreadyRunning;
-}
+bool SingleInstance::alreadyRunning() const { return m_alreadyRunning; }
 
-}  // namespace qm
+}   // namespace qm

@@ -25,4 +25,4 @@ private:
     bool m_alreadyRunning = false;
 };
 
-}  // namespace qm
+}   // namespace qm

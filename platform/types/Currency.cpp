@@ -36,8 +36,7 @@ constexpr std::int64_t kPow10[] = {1,
 i128 pow10i(int n)
 {
     i128 r = 1;
-    for (int i = 0; i < n; ++i)
-        r *= 10;
+    for (int i = 0; i < n; ++i) r *= 10;
     return r;
 }
 
@@ -47,8 +46,7 @@ i128 divRoundAway(i128 a, i128 b)
     const bool neg = a < 0;
     const i128 m = neg ? -a : a;
     i128 q = m / b;
-    if ((m % b) * 2 >= b)
-        ++q;
+    if ((m % b) * 2 >= b) ++q;
     return neg ? -q : q;
 }
 
@@ -66,8 +64,7 @@ i128 scaledDecimal(const detail::ShortestDecimal& d, int shift, bool& overflow)
     overflow = false;
     const int e = d.exponent + shift;
     i128 m = i128(d.mantissa);
-    if (d.mantissa == 0)
-        return 0;
+    if (d.mantissa == 0) return 0;
     i128 r;
     if (e >= 0) {
         if (e > 20) {   // mantissa >= 1, so >= 10^21 ten-thousandths: out of range anyway
@@ -76,8 +73,7 @@ i128 scaledDecimal(const detail::ShortestDecimal& d, int shift, bool& overflow)
         }
         r = m * pow10i(e);
     } else {
-        if (-e > 36)
-            return 0;
+        if (-e > 36) return 0;
         r = divRoundAway(m, pow10i(-e));
     }
     return d.negative ? -r : r;
@@ -88,14 +84,12 @@ std::int64_t roundRaw(std::int64_t raw, int decimals, bool bankers)
 {
     decimals = std::max(0, std::min(decimals, 4));
     const std::int64_t unit = kPow10[4 - decimals];
-    if (unit == 1)
-        return raw;
+    if (unit == 1) return raw;
     std::int64_t q = raw / unit;
     const std::int64_t r = raw % unit;
     const std::int64_t twice = (r < 0 ? -r : r) * 2;
     const std::int64_t away = raw < 0 ? -1 : 1;
-    if (twice > unit || (twice == unit && (!bankers || q % 2 != 0)))
-        q += away;
+    if (twice > unit || (twice == unit && (!bankers || q % 2 != 0))) q += away;
     return q * unit;
 }
 
@@ -108,8 +102,7 @@ QString rawText(std::int64_t raw, int decimals, bool trimZeros)
     std::uint64_t frac = mag % 10000;
     std::string s;
     s.reserve(28);
-    if (neg && mag != 0)
-        s.push_back('-');
+    if (neg && mag != 0) s.push_back('-');
     s.append(std::to_string(units));
     int digits = decimals;
     frac /= std::uint64_t(kPow10[4 - decimals]);
@@ -128,25 +121,22 @@ QString rawText(std::int64_t raw, int decimals, bool trimZeros)
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
 }
 
-} // namespace
+}   // namespace
 
 Currency Currency::fromDouble(double value)
 {
-    if (!std::isfinite(value))
-        throw std::overflow_error("Currency from a value that is not a number");
+    if (!std::isfinite(value)) throw std::overflow_error("Currency from a value that is not a number");
     // Most amounts carry at most four decimals. When a whole number of ten-thousandths reads
     // back as exactly this double it is also what the shortest decimal gives: below 1e10 the
     // doubles lie far closer together than 0.0001, so no other such number (and no shorter
     // decimal) can read back as the same double.
     if (std::fabs(value) < 1e10) {
         const double units = std::nearbyint(value * 10000.0);
-        if (units / 10000.0 == value)
-            return Currency::fromRaw(std::int64_t(units));
+        if (units / 10000.0 == value) return Currency::fromRaw(std::int64_t(units));
     }
     bool overflow = false;
     const i128 raw = scaledDecimal(detail::shortestDecimal(value), 4, overflow);
-    if (overflow)
-        throw std::overflow_error("Currency overflow in fromDouble");
+    if (overflow) throw std::overflow_error("Currency overflow in fromDouble");
     return checked(raw, "fromDouble");
 }
 
@@ -171,28 +161,23 @@ std::optional<Currency> Currency::parse(const QString& text)
     auto takeDigit = [&](int dgt, bool fraction) {
         anyDigit = true;
         if (mant == 0 && dgt == 0) {
-            if (fraction)
-                --exp10;
+            if (fraction) --exp10;
             return;
         }
         if (digitCount < 30) {
             mant = mant * 10 + dgt;
             ++digitCount;
-            if (fraction)
-                --exp10;
+            if (fraction) --exp10;
         } else if (!fraction) {
             ++exp10;
         }
     };
-    while (isDigit(i))
-        takeDigit(t.at(i++).unicode() - u'0', false);
+    while (isDigit(i)) takeDigit(t.at(i++).unicode() - u'0', false);
     if (i < n && t.at(i) == u'.') {
         ++i;
-        while (isDigit(i))
-            takeDigit(t.at(i++).unicode() - u'0', true);
+        while (isDigit(i)) takeDigit(t.at(i++).unicode() - u'0', true);
     }
-    if (!anyDigit)
-        return std::nullopt;
+    if (!anyDigit) return std::nullopt;
     if (i < n && (t.at(i) == u'e' || t.at(i) == u'E')) {
         ++i;
         bool eneg = false;
@@ -200,26 +185,21 @@ std::optional<Currency> Currency::parse(const QString& text)
             eneg = t.at(i) == u'-';
             ++i;
         }
-        if (!isDigit(i))
-            return std::nullopt;
+        if (!isDigit(i)) return std::nullopt;
         int e = 0;
         while (isDigit(i)) {
-            if (e < 100000)
-                e = e * 10 + (t.at(i).unicode() - u'0');
+            if (e < 100000) e = e * 10 + (t.at(i).unicode() - u'0');
             ++i;
         }
         exp10 += eneg ? -e : e;
     }
-    if (i != n)
-        return std::nullopt;
-    if (mant == 0)
-        return Currency();
+    if (i != n) return std::nullopt;
+    if (mant == 0) return Currency();
     const int e = exp10 + 4;
     i128 raw;
     if (e >= 0) {
         // Scaling up only grows the value: anything past the 64-bit range already is out.
-        if (e > 19 || mant > (i128(1) << 63))
-            return std::nullopt;
+        if (e > 19 || mant > (i128(1) << 63)) return std::nullopt;
         raw = mant * pow10i(e);
     } else if (-e > 36) {
         raw = 0;
@@ -230,8 +210,7 @@ std::optional<Currency> Currency::parse(const QString& text)
         if (rem * 2 >= div)   // half away from zero
             ++raw;
     }
-    if (neg)
-        raw = -raw;
+    if (neg) raw = -raw;
     if (raw > std::numeric_limits<std::int64_t>::max() || raw < std::numeric_limits<std::int64_t>::min())
         return std::nullopt;
     return fromRaw(std::int64_t(raw));
@@ -258,13 +237,11 @@ QString Currency::toFixed(int decimals) const
 
 Currency Currency::operator*(double factor) const
 {
-    if (!std::isfinite(factor))
-        throw std::overflow_error("Currency multiplied by a value that is not a number");
+    if (!std::isfinite(factor)) throw std::overflow_error("Currency multiplied by a value that is not a number");
     const auto d = detail::shortestDecimal(factor);
     // raw x mantissa stays below 2^127: |raw| < 2^63 and mantissa < 10^17 < 2^57.
     i128 product = i128(m_raw) * i128(d.mantissa);
-    if (d.negative)
-        product = -product;
+    if (d.negative) product = -product;
     i128 r;
     if (d.exponent >= 0) {
         // A product already past the 64-bit range only grows; checking first keeps the
@@ -283,30 +260,25 @@ Currency Currency::operator*(double factor) const
 
 Currency Currency::operator/(double divisor) const
 {
-    if (!std::isfinite(divisor))
-        throw std::overflow_error("Currency divided by a value that is not a number");
-    if (divisor == 0)
-        throw std::domain_error("Currency division by zero");
+    if (!std::isfinite(divisor)) throw std::overflow_error("Currency divided by a value that is not a number");
+    if (divisor == 0) throw std::domain_error("Currency division by zero");
     const auto d = detail::shortestDecimal(divisor);
     // raw / (mantissa x 10^e) = raw x 10^-e / mantissa
     i128 num = m_raw;
     i128 den = i128(d.mantissa);
     if (d.exponent < 0) {
         if (-d.exponent > 19) {
-            if (m_raw != 0)
-                throw std::overflow_error("Currency overflow in division");
+            if (m_raw != 0) throw std::overflow_error("Currency overflow in division");
             return Currency();
         }
         num *= pow10i(-d.exponent);
     } else if (d.exponent > 0) {
         // |raw| < 10^19, so a divisor of 10^20 or more leaves less than half a unit.
-        if (d.exponent >= 20)
-            return Currency();
+        if (d.exponent >= 20) return Currency();
         den *= pow10i(d.exponent);
     }
-    if (d.negative)
-        num = -num;
+    if (d.negative) num = -num;
     return checked(divRoundAway(num, den), "division");
 }
 
-} // namespace qm
+}   // namespace qm

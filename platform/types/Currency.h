@@ -12,7 +12,12 @@ public:
     static constexpr std::int64_t Scale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency fromRaw(std::int64_t tenThousandths) { Currency c; c.m_raw = tenThousandths; return c; }
+    static constexpr Currency fromRaw(std::int64_t tenThousandths)
+    {
+        Currency c;
+        c.m_raw = tenThousandths;
+        return c;
+    }
     static constexpr Currency fromInt(std::int64_t units) { return fromRaw(units * Scale); }
     // Rounds half away from zero to the nearest ten-thousandth, taking the double as the
     // shortest decimal that reads back as it (2.675 is 2.675, not 2.67499999...).
@@ -38,8 +43,16 @@ public:
     QString toFixed(int decimals) const;
 
     constexpr Currency operator-() const { return fromRaw(-m_raw); }
-    constexpr Currency& operator+=(Currency o) { m_raw += o.m_raw; return *this; }
-    constexpr Currency& operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
+    constexpr Currency& operator+=(Currency o)
+    {
+        m_raw += o.m_raw;
+        return *this;
+    }
+    constexpr Currency& operator-=(Currency o)
+    {
+        m_raw -= o.m_raw;
+        return *this;
+    }
     friend constexpr Currency operator+(Currency a, Currency b) { return fromRaw(a.m_raw + b.m_raw); }
     friend constexpr Currency operator-(Currency a, Currency b) { return fromRaw(a.m_raw - b.m_raw); }
     // Money times a quantity or a factor; the product rounds half away from zero to a ten-thousandth.
@@ -58,4 +71,4 @@ private:
     std::int64_t m_raw = 0;
 };
 
-} // namespace qm
+}   // namespace qm

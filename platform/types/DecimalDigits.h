@@ -25,4 +25,4 @@ struct ShortestDecimal {
 };
 ShortestDecimal shortestDecimal(double value);
 
-} // namespace qm::detail
+}   // namespace qm::detail

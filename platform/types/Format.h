@@ -37,9 +37,9 @@ bool isGeneralFormat(const QString& format);
 // No thousands separators, no "inf"/"nan", no hexadecimal. Out of the double range: nullopt.
 std::optional<double> parseNumber(const QString& text);
 
-QString date(const QDate& d);              // "yyyy-mm-dd"; "" for an invalid date
-QString dateTime(const QDateTime& dt);     // "yyyy-mm-dd hh:mm:ss" of the wall-clock fields
-QString time(const QTime& t);              // "hh:mm:ss"
+QString date(const QDate& d);            // "yyyy-mm-dd"; "" for an invalid date
+QString dateTime(const QDateTime& dt);   // "yyyy-mm-dd hh:mm:ss" of the wall-clock fields
+QString time(const QTime& t);            // "hh:mm:ss"
 
 // Strict: exactly the shape above, digits where digits go, a real calendar date and clock time.
 std::optional<QDate> parseDate(const QString& text);
@@ -50,4 +50,4 @@ std::optional<QTime> parseTime(const QString& text);
 // Qt::UTC so that no daylight-saving rule of the machine can move or reject them.
 QDateTime wallClock(const QDate& d, const QTime& t = QTime(0, 0));
 
-} // namespace qm::fmt
+}   // namespace qm::fmt

@@ -9,10 +9,8 @@ namespace qm::workbook {
 
 QString numberText(double value)
 {
-    if (!std::isfinite(value))
-        return QStringLiteral("#NUM!");
-    if (value == std::floor(value) && std::fabs(value) < 1e15)
-        return QString::number(static_cast<qint64>(value));
+    if (!std::isfinite(value)) return QStringLiteral("#NUM!");
+    if (value == std::floor(value) && std::fabs(value) < 1e15) return QString::number(static_cast<qint64>(value));
     return QString::number(value, 'g', 15);
 }
 
@@ -27,26 +25,21 @@ QString serialDateText(double serial, bool epoch1904)
         seconds -= 86400;
     }
     const QString time = QTime(0, 0).addSecs(static_cast<int>(seconds)).toString(QStringLiteral("HH:mm:ss"));
-    if (days == 0 && !epoch1904)
-        return time;
+    if (days == 0 && !epoch1904) return time;
     QString date;
     const auto d = static_cast<qint64>(days);
-    if (epoch1904)
-        date = QDate(1904, 1, 1).addDays(d).toString(Qt::ISODate);
-    else if (d == 60)
-        date = QStringLiteral("1900-02-29");   // the day the 1900 calendar of spreadsheets invents
-    else
-        date = (d > 60 ? QDate(1899, 12, 30) : QDate(1899, 12, 31)).addDays(d).toString(Qt::ISODate);
+    if (epoch1904) date = QDate(1904, 1, 1).addDays(d).toString(Qt::ISODate);
+    else if (d == 60) date = QStringLiteral("1900-02-29");   // the day the 1900 calendar of spreadsheets invents
+    else date = (d > 60 ? QDate(1899, 12, 30) : QDate(1899, 12, 31)).addDays(d).toString(Qt::ISODate);
     return seconds == 0 ? date : date + u' ' + time;
 }
 
 bool isDateFormat(int formatId, const QString& formatCode)
 {
-    if ((formatId >= 14 && formatId <= 22) || (formatId >= 45 && formatId <= 47)
-        || (formatId >= 27 && formatId <= 36) || (formatId >= 50 && formatId <= 58))
+    if ((formatId >= 14 && formatId <= 22) || (formatId >= 45 && formatId <= 47) || (formatId >= 27 && formatId <= 36)
+        || (formatId >= 50 && formatId <= 58))
         return true;
-    if (formatCode.isEmpty() || formatCode.compare(u"General", Qt::CaseInsensitive) == 0)
-        return false;
+    if (formatCode.isEmpty() || formatCode.compare(u"General", Qt::CaseInsensitive) == 0) return false;
     bool inQuote = false;
     for (qsizetype i = 0; i < formatCode.size(); ++i) {
         const QChar c = formatCode[i];
@@ -55,9 +48,16 @@ bool isDateFormat(int formatId, const QString& formatCode)
             continue;
         }
         switch (c.unicode()) {
-        case '"': inQuote = true; break;
-        case '\\': case '_': case '*': ++i; break;     // escaped, spacing or fill character
-        case ';': return false;                       // only the first section decides
+        case '"':
+            inQuote = true;
+            break;
+        case '\\':
+        case '_':
+        case '*':
+            ++i;
+            break;   // escaped, spacing or fill character
+        case ';':
+            return false;   // only the first section decides
         case '[': {
             // [Red], [$-804], [>100] say nothing; [h], [mm], [ss] are elapsed times.
             const qsizetype close = formatCode.indexOf(u']', i);
@@ -65,19 +65,24 @@ bool isDateFormat(int formatId, const QString& formatCode)
             if (!inner.isEmpty() && inner.count(inner[0]) == inner.size()
                 && (inner[0] == u'h' || inner[0] == u'm' || inner[0] == u's'))
                 return true;
-            if (close < 0)
-                return false;
+            if (close < 0) return false;
             i = close;
             break;
         }
         default:
             switch (c.toLower().unicode()) {
-            case 'y': case 'm': case 'd': case 'h': case 's': return true;
-            default: break;
+            case 'y':
+            case 'm':
+            case 'd':
+            case 'h':
+            case 's':
+                return true;
+            default:
+                break;
             }
         }
     }
     return false;
 }
 
-}  // namespace qm::workbook
+}   // namespace qm::workbook

@@ -18,4 +18,4 @@ QString serialDateText(double serial, bool epoch1904);
 // outside quotes, escapes and brackets.
 bool isDateFormat(int formatId, const QString& formatCode);
 
-}  // namespace qm::workbook
+}   // namespace qm::workbook

@@ -32,4 +32,4 @@ struct Sheet {
 
 Sheet readFirstSheet(const QString& path);
 
-}  // namespace qm::workbook
+}   // namespace qm::workbook

@@ -14,10 +14,26 @@ namespace {
 
 // Record types of the workbook stream.
 enum : quint16 {
-    kBof = 0x0809, kEof = 0x000A, kCodepage = 0x0042, kWindow1 = 0x003D, kDateMode = 0x0022,
-    kFont = 0x0031, kFormat = 0x041E, kXf = 0x00E0, kStyle = 0x0293, kBoundSheet = 0x0085,
-    kSst = 0x00FC, kContinue = 0x003C, kExtSst = 0x00FF, kColInfo = 0x007D, kDimensions = 0x0200,
-    kWindow2 = 0x023E, kNumber = 0x0203, kBoolErr = 0x0205, kLabelSst = 0x00FD, kBlank = 0x0201,
+    kBof = 0x0809,
+    kEof = 0x000A,
+    kCodepage = 0x0042,
+    kWindow1 = 0x003D,
+    kDateMode = 0x0022,
+    kFont = 0x0031,
+    kFormat = 0x041E,
+    kXf = 0x00E0,
+    kStyle = 0x0293,
+    kBoundSheet = 0x0085,
+    kSst = 0x00FC,
+    kContinue = 0x003C,
+    kExtSst = 0x00FF,
+    kColInfo = 0x007D,
+    kDimensions = 0x0200,
+    kWindow2 = 0x023E,
+    kNumber = 0x0203,
+    kBoolErr = 0x0205,
+    kLabelSst = 0x00FD,
+    kBlank = 0x0201,
 };
 // The most a record's body holds; longer data goes on in CONTINUE records.
 constexpr qsizetype kMaxBody = 8224;
@@ -54,8 +70,7 @@ void putDouble(QByteArray& b, double v)
 
 void putUtf16(QByteArray& b, QStringView s)
 {
-    for (QChar c : s)
-        put16(b, c.unicode());
+    for (QChar c : s) put16(b, c.unicode());
 }
 
 void record(QByteArray& stream, quint16 type, const QByteArray& body)
@@ -71,10 +86,8 @@ enum class Length { Short, Long };
 QByteArray unicodeString(QStringView s, Length length = Length::Long)
 {
     QByteArray b;
-    if (length == Length::Short)
-        put8(b, quint8(s.size()));
-    else
-        put16(b, quint16(s.size()));
+    if (length == Length::Short) put8(b, quint8(s.size()));
+    else put16(b, quint16(s.size()));
     put8(b, 0x01);
     putUtf16(b, s);
     return b;
@@ -87,22 +100,22 @@ QByteArray bof(quint16 kind)
     put16(b, kind);     // 0x0005 workbook globals, 0x0010 worksheet
     put16(b, 0x0DBB);   // build and year of the writing program, as Excel 97 writes them
     put16(b, 0x07CC);
-    put32(b, 0);        // file history
-    put32(b, 0x06);     // lowest version that reads it: Excel 97
+    put32(b, 0);      // file history
+    put32(b, 0x06);   // lowest version that reads it: Excel 97
     return b;
 }
 
 QByteArray font(bool bold)
 {
     QByteArray b;
-    put16(b, 220);                // 11 points, in twentieths
-    put16(b, bold ? 0x0001 : 0);  // bold (again, beside the weight), not italic, not struck out
-    put16(b, 0x7FFF);             // the window text colour
+    put16(b, 220);                 // 11 points, in twentieths
+    put16(b, bold ? 0x0001 : 0);   // bold (again, beside the weight), not italic, not struck out
+    put16(b, 0x7FFF);              // the window text colour
     put16(b, bold ? 700 : 400);
-    put16(b, 0);                  // neither super- nor subscript
-    put8(b, 0);                   // not underlined
-    put8(b, 0);                   // family: none
-    put8(b, 134);                 // character set: GB2312
+    put16(b, 0);    // neither super- nor subscript
+    put8(b, 0);     // not underlined
+    put8(b, 0);     // family: none
+    put8(b, 134);   // character set: GB2312
     put8(b, 0);
     b += unicodeString(u"宋体", Length::Short);
     return b;
@@ -117,13 +130,13 @@ QByteArray xf(quint16 font, quint16 numberFormat, bool style, quint8 used)
     put16(b, numberFormat);
     // Locked; a style format has no parent (0xFFF), a cell format the plain style 0.
     put16(b, style ? 0xFFF5 : 0x0001);
-    put8(b, 0x20);                // horizontally general, vertically at the bottom
-    put8(b, 0);                   // no rotation
-    put8(b, 0);                   // no indent, no shrinking
+    put8(b, 0x20);   // horizontally general, vertically at the bottom
+    put8(b, 0);      // no rotation
+    put8(b, 0);      // no indent, no shrinking
     put8(b, used);
-    put32(b, 0);                  // no borders
-    put32(b, 0);                  // border colours, no fill pattern
-    put16(b, 0x20C0);             // pattern colours: the default foreground and background
+    put32(b, 0);        // no borders
+    put32(b, 0);        // border colours, no fill pattern
+    put16(b, 0x20C0);   // pattern colours: the default foreground and background
     return b;
 }
 
@@ -131,10 +144,18 @@ QByteArray xf(quint16 font, quint16 numberFormat, bool style, quint8 used)
 quint16 builtInFormat(const QString& code)
 {
     static const QHash<QString, quint16> known = {
-        {QString(), 0}, {QStringLiteral("General"), 0}, {QStringLiteral("0"), 1}, {QStringLiteral("0.00"), 2},
-        {QStringLiteral("#,##0"), 3}, {QStringLiteral("#,##0.00"), 4}, {QStringLiteral("0%"), 9},
-        {QStringLiteral("0.00%"), 10}, {QStringLiteral("m/d/yy"), 14}, {QStringLiteral("h:mm:ss"), 21},
-        {QStringLiteral("m/d/yy h:mm"), 22}, {QStringLiteral("@"), 49},
+        {QString(), 0},
+        {QStringLiteral("General"), 0},
+        {QStringLiteral("0"), 1},
+        {QStringLiteral("0.00"), 2},
+        {QStringLiteral("#,##0"), 3},
+        {QStringLiteral("#,##0.00"), 4},
+        {QStringLiteral("0%"), 9},
+        {QStringLiteral("0.00%"), 10},
+        {QStringLiteral("m/d/yy"), 14},
+        {QStringLiteral("h:mm:ss"), 21},
+        {QStringLiteral("m/d/yy h:mm"), 22},
+        {QStringLiteral("@"), 49},
     };
     return known.value(code, 0xFFFF);
 }
@@ -160,8 +181,7 @@ QByteArray sharedStrings(const QStringList& strings, quint32 total, qsizetype st
     put32(body, quint32(strings.size()));
     for (qsizetype i = 0; i < strings.size(); ++i) {
         const QString& s = strings[i];
-        if (body.size() + 3 + (s.isEmpty() ? 0 : 2) > kMaxBody)
-            flush();
+        if (body.size() + 3 + (s.isEmpty() ? 0 : 2) > kMaxBody) flush();
         if (i % stringsPerBucket == 0)
             bucketAt->emplace_back(quint32(streamAt + 4 + body.size()), quint16(4 + body.size()));
         put16(body, quint16(s.size()));
@@ -193,8 +213,7 @@ QByteArray compoundFile(QByteArray stream)
     // A stream under the cutoff would have to live in the mini stream; padding it past the
     // cutoff keeps the container to plain sectors (readers stop at the records' end).
     constexpr qsizetype kMiniCutoff = 4096;
-    if (stream.size() < kMiniCutoff)
-        stream.append(kMiniCutoff - stream.size(), '\0');
+    if (stream.size() < kMiniCutoff) stream.append(kMiniCutoff - stream.size(), '\0');
     const quint32 streamSectors = quint32((stream.size() + kSector - 1) / kSector);
     stream.append(qsizetype(streamSectors) * kSector - stream.size(), '\0');
 
@@ -202,8 +221,7 @@ QByteArray compoundFile(QByteArray stream)
     for (;;) {
         const quint32 needed = (fatSectors + difatSectors + 1 + streamSectors + kPerSector - 1) / kPerSector;
         const quint32 difat = needed > kInHeader ? (needed - kInHeader + kPerSector - 2) / (kPerSector - 1) : 0;
-        if (needed == fatSectors && difat == difatSectors)
-            break;
+        if (needed == fatSectors && difat == difatSectors) break;
         fatSectors = std::max(fatSectors, needed);
         difatSectors = difat;
     }
@@ -212,35 +230,30 @@ QByteArray compoundFile(QByteArray stream)
 
     QByteArray header;
     header += QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    header.append(16, '\0');      // class id
-    put16(header, 0x003E);        // minor version
-    put16(header, 0x0003);        // version 3: 512-byte sectors
-    put16(header, 0xFFFE);        // little-endian
-    put16(header, 9);             // 512-byte sectors
-    put16(header, 6);             // 64-byte mini sectors
+    header.append(16, '\0');   // class id
+    put16(header, 0x003E);     // minor version
+    put16(header, 0x0003);     // version 3: 512-byte sectors
+    put16(header, 0xFFFE);     // little-endian
+    put16(header, 9);          // 512-byte sectors
+    put16(header, 6);          // 64-byte mini sectors
     header.append(6, '\0');
-    put32(header, 0);             // directory sectors (version 3: 0)
+    put32(header, 0);   // directory sectors (version 3: 0)
     put32(header, fatSectors);
     put32(header, directorySector);
-    put32(header, 0);             // transaction signature
+    put32(header, 0);   // transaction signature
     put32(header, quint32(kMiniCutoff));
-    put32(header, kEnd);          // no mini table
+    put32(header, kEnd);   // no mini table
     put32(header, 0);
     put32(header, difatSectors ? fatSectors : kEnd);
     put32(header, difatSectors);
-    for (quint32 i = 0; i < kInHeader; ++i)
-        put32(header, i < fatSectors ? i : kFree);
+    for (quint32 i = 0; i < kInHeader; ++i) put32(header, i < fatSectors ? i : kFree);
 
     QByteArray fat;
-    for (quint32 i = 0; i < fatSectors; ++i)
-        put32(fat, kFatSector);
-    for (quint32 i = 0; i < difatSectors; ++i)
-        put32(fat, kDifatSector);
-    put32(fat, kEnd);             // the directory
-    for (quint32 i = 0; i < streamSectors; ++i)
-        put32(fat, i + 1 < streamSectors ? firstStreamSector + i + 1 : kEnd);
-    while (fat.size() < qsizetype(fatSectors) * kSector)
-        put32(fat, kFree);
+    for (quint32 i = 0; i < fatSectors; ++i) put32(fat, kFatSector);
+    for (quint32 i = 0; i < difatSectors; ++i) put32(fat, kDifatSector);
+    put32(fat, kEnd);   // the directory
+    for (quint32 i = 0; i < streamSectors; ++i) put32(fat, i + 1 < streamSectors ? firstStreamSector + i + 1 : kEnd);
+    while (fat.size() < qsizetype(fatSectors) * kSector) put32(fat, kFree);
 
     QByteArray difat;
     for (quint32 d = 0; d < difatSectors; ++d) {
@@ -258,9 +271,9 @@ QByteArray compoundFile(QByteArray stream)
         e.append(64 - e.size(), '\0');
         put16(e, name.isEmpty() ? 0 : quint16((name.size() + 1) * 2));
         put8(e, type);
-        put8(e, 1);                   // black
-        put32(e, 0xFFFFFFFF);         // left sibling
-        put32(e, 0xFFFFFFFF);         // right sibling
+        put8(e, 1);             // black
+        put32(e, 0xFFFFFFFF);   // left sibling
+        put32(e, 0xFFFFFFFF);   // right sibling
         put32(e, child);
         e.append(16 + 4 + 8 + 8, '\0');   // class id, state bits, times
         put32(e, start);
@@ -271,8 +284,7 @@ QByteArray compoundFile(QByteArray stream)
     QByteArray directory;
     directory += entry(u"Root Entry", 5, 1, kEnd, 0);
     directory += entry(u"Workbook", 2, 0xFFFFFFFF, firstStreamSector, quint32(stream.size()));
-    while (directory.size() < kSector)
-        directory += entry({}, 0, 0xFFFFFFFF, 0, 0);
+    while (directory.size() < kSector) directory += entry({}, 0, 0xFFFFFFFF, 0, 0);
 
     return header + fat + difat + directory + stream;
 }
@@ -283,13 +295,12 @@ bool badInSheetName(QChar c)
     return c == u'[' || c == u']' || c == u':' || c == u'*' || c == u'?' || c == u'/' || c == u'\\';
 }
 
-}  // namespace
+}   // namespace
 
 double dateSerial(const QDateTime& at)
 {
     double days = double(QDate(1899, 12, 30).daysTo(at.date()));
-    if (at.date() < QDate(1900, 3, 1))
-        days -= 1;
+    if (at.date() < QDate(1900, 3, 1)) days -= 1;
     return days + at.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
@@ -307,8 +318,7 @@ quint16 XlsBook::addFormat(const QString& numberFormat, bool bold)
         code = quint16(kFirstCustomFormat + at);
     }
     for (std::size_t i = 0; i < m_formats.size(); ++i)
-        if (m_formats[i].numberFormat == code && m_formats[i].bold == bold)
-            return quint16(i);
+        if (m_formats[i].numberFormat == code && m_formats[i].bold == bold) return quint16(i);
     m_formats.push_back({code, bold});
     return quint16(m_formats.size() - 1);
 }
@@ -317,10 +327,8 @@ void XlsBook::addSheet(const QString& name)
 {
     QString n = name.left(31);
     for (QChar& c : n)
-        if (badInSheetName(c))
-            c = u'_';
-    if (n.trimmed().isEmpty())
-        n = QStringLiteral("Sheet%1").arg(m_sheets.size() + 1);
+        if (badInSheetName(c)) c = u'_';
+    if (n.trimmed().isEmpty()) n = QStringLiteral("Sheet%1").arg(m_sheets.size() + 1);
     m_sheets.push_back({n, {}, {}});
 }
 
@@ -332,8 +340,7 @@ void XlsBook::setColumnWidth(int column, double characters)
 
 bool XlsBook::cellPlace(int row, int column)
 {
-    if (m_sheets.empty() || row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns)
-        return false;
+    if (m_sheets.empty() || row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns) return false;
     SheetData& s = m_sheets.back();
     s.lastRow = std::max(s.lastRow, row);
     s.lastColumn = std::max(s.lastColumn, column);
@@ -342,8 +349,7 @@ bool XlsBook::cellPlace(int row, int column)
 
 bool XlsBook::writeCellRecord(int row, int column, quint16 type, const QByteArray& rest, quint16 format)
 {
-    if (!cellPlace(row, column))
-        return false;
+    if (!cellPlace(row, column)) return false;
     QByteArray b;
     put16(b, quint16(row));
     put16(b, quint16(column));
@@ -355,23 +361,20 @@ bool XlsBook::writeCellRecord(int row, int column, quint16 type, const QByteArra
 
 void XlsBook::writeRecord(quint16 type, const QByteArray& body)
 {
-    if (!m_sheets.empty())
-        record(m_sheets.back().cells, type, body);
+    if (!m_sheets.empty()) record(m_sheets.back().cells, type, body);
 }
 
 bool XlsBook::writeText(int row, int column, const QString& text, quint16 format)
 {
     // An empty text is a blank cell that keeps its format, as spreadsheet programs store it
     // (freexl refuses a book whose string table holds an empty string).
-    if (text.isEmpty())
-        return writeCellRecord(row, column, kBlank, {}, format);
+    if (text.isEmpty()) return writeCellRecord(row, column, kBlank, {}, format);
     const QString kept = text.left(kMaxTextLength);
     auto it = m_stringIndex.constFind(kept);
     const quint32 index = it != m_stringIndex.constEnd() ? *it : quint32(m_strings.size());
     QByteArray b;
     put32(b, index);
-    if (!writeCellRecord(row, column, kLabelSst, b, format))
-        return false;
+    if (!writeCellRecord(row, column, kLabelSst, b, format)) return false;
     if (it == m_stringIndex.constEnd()) {
         m_stringIndex.insert(kept, index);
         m_strings << kept;
@@ -403,21 +406,20 @@ QByteArray XlsBook::globals(const std::vector<SheetData>& sheets, const std::vec
     put16(b, 1200);   // texts are UTF-16
     record(g, kCodepage, b);
     b.clear();
-    put16(b, 0);      // window position and size, in twips
+    put16(b, 0);   // window position and size, in twips
     put16(b, 0);
     put16(b, 0x4000);
     put16(b, 0x2000);
-    put16(b, 0x0038); // horizontal and vertical scroll bars, sheet tabs
-    put16(b, 0);      // the first sheet is the active one
+    put16(b, 0x0038);   // horizontal and vertical scroll bars, sheet tabs
+    put16(b, 0);        // the first sheet is the active one
     put16(b, 0);
-    put16(b, 1);      // one sheet selected
-    put16(b, 0x0258); // the tab bar's share of the width, in thousandths
+    put16(b, 1);        // one sheet selected
+    put16(b, 0x0258);   // the tab bar's share of the width, in thousandths
     record(g, kWindow1, b);
     b.clear();
-    put16(b, 0);      // days count from 1899-12-30
+    put16(b, 0);   // days count from 1899-12-30
     record(g, kDateMode, b);
-    for (int i = 0; i < 4; ++i)
-        record(g, kFont, font(false));
+    for (int i = 0; i < 4; ++i) record(g, kFont, font(false));
     record(g, kFont, font(true));
     for (qsizetype i = 0; i < m_customFormats.size(); ++i) {
         b.clear();
@@ -425,13 +427,13 @@ QByteArray XlsBook::globals(const std::vector<SheetData>& sheets, const std::vec
         b += unicodeString(m_customFormats[i]);
         record(g, kFormat, b);
     }
-    for (quint16 i = 0; i < kStyleFormats; ++i)
-        record(g, kXf, xf(0, 0, true, i == 0 ? 0x00 : 0xF4));
+    for (quint16 i = 0; i < kStyleFormats; ++i) record(g, kXf, xf(0, 0, true, i == 0 ? 0x00 : 0xF4));
     for (const Format& f : m_formats)
-        record(g, kXf, xf(f.bold ? kBoldFont : 0, f.numberFormat, false,
-                          quint8((f.numberFormat ? 0x04 : 0) | (f.bold ? 0x08 : 0))));
+        record(g, kXf,
+               xf(f.bold ? kBoldFont : 0, f.numberFormat, false,
+                  quint8((f.numberFormat ? 0x04 : 0) | (f.bold ? 0x08 : 0))));
     b.clear();
-    put16(b, 0x8000); // the built-in style "Normal" on style format 0
+    put16(b, 0x8000);   // the built-in style "Normal" on style format 0
     put8(b, 0);
     put8(b, 0xFF);
     record(g, kStyle, b);
@@ -461,8 +463,7 @@ QByteArray XlsBook::globals(const std::vector<SheetData>& sheets, const std::vec
 QByteArray XlsBook::bytes() const
 {
     std::vector<SheetData> blank;
-    if (m_sheets.empty())
-        blank.push_back({QStringLiteral("Sheet1"), {}, {}});
+    if (m_sheets.empty()) blank.push_back({QStringLiteral("Sheet1"), {}, {}});
     const std::vector<SheetData>& sheets = m_sheets.empty() ? blank : m_sheets;
     // The sheets' offsets do not change the size of the globals: lay them out once, then
     // write them again with the offsets.
@@ -513,11 +514,10 @@ bool XlsBook::save(const QString& path, QString* error) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes()) < 0 || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("无法写入文件%1：%2").arg(path, file.errorString());
+        if (error) *error = QStringLiteral("无法写入文件%1：%2").arg(path, file.errorString());
         return false;
     }
     return true;
 }
 
-}  // namespace qm::workbook
+}   // namespace qm::workbook

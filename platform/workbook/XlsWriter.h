@@ -71,9 +71,9 @@ private:
     std::vector<Format> m_formats;
     QStringList m_customFormats;   // numbered from 164, as the format records number them
     std::vector<SheetData> m_sheets;
-    QStringList m_strings;         // the shared string table, in first-use order
+    QStringList m_strings;   // the shared string table, in first-use order
     QHash<QString, quint32> m_stringIndex;
     quint32 m_textCells = 0;
 };
 
-}  // namespace qm::workbook
+}   // namespace qm::workbook

@@ -42,8 +42,8 @@ int main(int argc, char** argv)
     qm::pos::installPosRouting();
     qm::pos::installPosLoginSteps();
     qm::pos::installPaymentChannels();
-    qm::pos::setLoadSysHooks({qm::pos::DefaultPrintSet,
-                              [](int port) { return qm::pos::COM_Open(port, qm::pos::kDisplayBaud); }});
+    qm::pos::setLoadSysHooks(
+        {qm::pos::DefaultPrintSet, [](int port) { return qm::pos::COM_Open(port, qm::pos::kDisplayBaud); }});
     qm::pos::registerReceiptCommands();
     qm::pos::registerShiftCommands();
     qm::pos::registerReturnCommands();

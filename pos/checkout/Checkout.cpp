@@ -30,7 +30,7 @@ const QString kSerialInStock = QStringLiteral(" and zt in (1,2,5,8,10,12,16) and
 QString text(const DataSet& ds, const char* field) { return ds.valueIfAny(QString::fromLatin1(field)).toString(); }
 Currency money(const DataSet& ds, const char* field) { return ds.valueIfAny(QString::fromLatin1(field)).toCurrency(); }
 
-} // namespace
+}   // namespace
 
 QString containsRule(const QString& column, const QString& text) { return sql::containsRule(column, text); }
 
@@ -39,9 +39,9 @@ QString endsWithRule(const QString& column, const QString& text) { return sql::e
 QString serialLookupSql(const QString& warehouse, const QString& text)
 {
     return QStringLiteral(" select ") + kGoodsColumns.arg(QStringLiteral("dj as Part_CB,1 as Part_SL"))
-           + QStringLiteral(",ch,ys,pz from PartBasic,StockChange where PartBasic.P_ID=StockChange.P_ID and W_Name=")
-           + quote(warehouse) + QStringLiteral(" and P_StopUse=0 and ") + endsWithRule(QStringLiteral("ch"), text)
-           + kSerialInStock;
+        + QStringLiteral(",ch,ys,pz from PartBasic,StockChange where PartBasic.P_ID=StockChange.P_ID and W_Name=")
+        + quote(warehouse) + QStringLiteral(" and P_StopUse=0 and ") + endsWithRule(QStringLiteral("ch"), text)
+        + kSerialInStock;
 }
 
 QString goodsLookupSql(const QString& warehouse, const QString& text, bool fuzzy)
@@ -62,16 +62,16 @@ QString goodsLookupSql(const QString& warehouse, const QString& text, bool fuzzy
     // barcode hundreds of goods).
     const QString warehouseRule = fuzzy ? QStringLiteral(" and W_Name=") : QStringLiteral(" and +Stock.W_Name=");
     return QStringLiteral(" select ") + kGoodsColumns.arg(QStringLiteral("Part_SL,Part_CB"))
-           + QStringLiteral(" from PartBasic,Stock where PartBasic.P_ID=Stock.P_ID") + warehouseRule + quote(warehouse)
-           + QStringLiteral(" and P_StopUse=0 and kc_sp=0") + condition + QStringLiteral(" union all select ")
-           + kGoodsColumns.arg(QStringLiteral("0 as Part_SL,0 as Part_CB"))
-           + QStringLiteral(" from PartBasic where P_StopUse=0 and kc_sp=1") + condition;
+        + QStringLiteral(" from PartBasic,Stock where PartBasic.P_ID=Stock.P_ID") + warehouseRule + quote(warehouse)
+        + QStringLiteral(" and P_StopUse=0 and kc_sp=0") + condition + QStringLiteral(" union all select ")
+        + kGoodsColumns.arg(QStringLiteral("0 as Part_SL,0 as Part_CB"))
+        + QStringLiteral(" from PartBasic where P_StopUse=0 and kc_sp=1") + condition;
 }
 
 QString serialChoiceSql(const QString& warehouse, const QString& goodsId)
 {
     return QStringLiteral(" select ch,ys,pz from StockChange where W_Name=") + quote(warehouse) + kSerialInStock
-           + QStringLiteral(" and p_id=") + quote(goodsId);
+        + QStringLiteral(" and p_id=") + quote(goodsId);
 }
 
 QString memberLookupSql(const QString& baseQuery, const QString& text)
@@ -101,7 +101,8 @@ PriceAsk readAsk(const DataSet& q)
     PriceAsk a;
     a.goodsId = text(q, "p_id");
     a.buyer.member = !text(q, "m_id").isEmpty();
-    a.buyer.hyzk = q.valueIfAny(QStringLiteral("hyzk")).isNull() ? 1.0 : q.valueIfAny(QStringLiteral("hyzk")).toDouble();
+    a.buyer.hyzk = q.valueIfAny(QStringLiteral("hyzk")).isNull() ? 1.0
+                                                                 : q.valueIfAny(QStringLiteral("hyzk")).toDouble();
     a.buyer.hylx = text(q, "hylx");
     a.goods = {money(q, "P_RetailPrice"), money(q, "P_Member_Price")};
     return a;
@@ -114,7 +115,7 @@ pricing::Price asAnswered(pricing::Price p)
     return p;
 }
 
-} // namespace
+}   // namespace
 
 std::optional<pricing::Price> GetHyXsJe(DataSet& CDS_Xsdj)
 {
@@ -124,8 +125,8 @@ std::optional<pricing::Price> GetHyXsJe(DataSet& CDS_Xsdj)
     QString localError;
     const std::optional<int> r = callServerQuiet(
         [&] {
-            return s._Server.pos()->Getxsje(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(CDS_Xsdj), factor,
-                                            price, special);
+            return s._Server.pos()->Getxsje(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(CDS_Xsdj),
+                                            factor, price, special);
         },
         &localError);
     if (!r) {
@@ -176,8 +177,8 @@ QString MinimumPrice(DataSet& lines)
     ids.removeDuplicates();
     // Routed by Net_zt: online the server's minimum prices, offline the local file's.
     DataSet minimums;
-    if (!Select_SQL(QStringLiteral("select P_ID,P_MinimumPrice from PartBasic where P_ID in (") + ids.join(QLatin1Char(','))
-                        + QLatin1Char(')'),
+    if (!Select_SQL(QStringLiteral("select P_ID,P_MinimumPrice from PartBasic where P_ID in (")
+                        + ids.join(QLatin1Char(',')) + QLatin1Char(')'),
                     minimums))
         return {};
     QHash<QString, Currency> minimumOf;
@@ -191,8 +192,8 @@ QString MinimumPrice(DataSet& lines)
         const Currency price = lines.valueAt(row, zhj).toCurrency();
         if (price < minimum)
             out += QStringLiteral("商品名称：") + lines.valueAt(row, name).toString() + QStringLiteral("  最低售价：")
-                   + fmt::general(minimum.toDouble()) + QStringLiteral("元  本次售价：") + fmt::general(price.toDouble())
-                   + QStringLiteral("元") + QChar(13);
+                + fmt::general(minimum.toDouble()) + QStringLiteral("元  本次售价：") + fmt::general(price.toDouble())
+                + QStringLiteral("元") + QChar(13);
     }
     return out;
 }
@@ -339,7 +340,8 @@ std::optional<CheckoutSale::Unit> CheckoutSale::Get_Unit()
     const std::optional<int> picked = choices.chooseUnit(units, text(CDS_Temp, "P_ID"), text(CDS_Temp, "P_Name"));
     if (!picked) return std::nullopt;
     units.setRecNo(*picked + 1);
-    return Unit{text(units, "P_Unit"), text(units, "p_tm"), money(units, forMember ? "P_Member_Price" : "P_RetailPrice")};
+    return Unit{text(units, "P_Unit"), text(units, "p_tm"),
+                money(units, forMember ? "P_Member_Price" : "P_RetailPrice")};
 }
 
 CheckoutSale::Entry CheckoutSale::SelectSP(const QString& ch, const QString& ys, const QString& pz)
@@ -368,8 +370,8 @@ CheckoutSale::Entry CheckoutSale::SelectSP(const QString& ch, const QString& ys,
     CDS_Ls.setValue(QStringLiteral("bz"), kModeSale);
     CDS_Ls.setValue(QStringLiteral("spbz"), QString());
     CDS_Ls.setValue(QStringLiteral("sptj"), price->special);
-    for (const char* f : {"P_RetailPrice", "P_Member_Price", "kc_sp", "P_jf", "P_jf_zt", "P_A_RetailPrice",
-                          "P_A_Member_Price"}) {
+    for (const char* f :
+         {"P_RetailPrice", "P_Member_Price", "kc_sp", "P_jf", "P_jf_zt", "P_A_RetailPrice", "P_A_Member_Price"}) {
         const QString name = QString::fromLatin1(f);
         const Value v = CDS_Temp.valueIfAny(name);
         if (!v.isNull()) CDS_Ls.setValue(name, v);
@@ -391,8 +393,8 @@ bool giftStockAllows(const DataSet& CDS_Ls, const QString& warehouse, DataSet& g
     gifts.locate(QStringLiteral("p_id"), g.goodsId);
     if (posState().Fkc || gifts.valueIfAny(QStringLiteral("kc_sp")).toInt() != 0) return true;
     DataSet stock;
-    if (!Select_SQL(QStringLiteral("select Part_SL from Stock where P_ID=") + quote(g.goodsId) + QStringLiteral(" and W_Name=")
-                        + quote(warehouse),
+    if (!Select_SQL(QStringLiteral("select Part_SL from Stock where P_ID=") + quote(g.goodsId)
+                        + QStringLiteral(" and W_Name=") + quote(warehouse),
                     stock))
         return false;
     const double inStock = stock.active() && !stock.isEmpty() ? stock.value(0).toDouble() : 0;
@@ -405,11 +407,12 @@ bool giftStockAllows(const DataSet& CDS_Ls, const QString& warehouse, DataSet& g
     const double left = inStock - sold;
     if (left + 1e-9 >= g.quantity) return true;
     const QString name = text(gifts, "p_name");
-    ui::info(offline() ? localStockShortText(name) : pricing::stockShortText(g.goodsId, name, warehouse, left, g.quantity));
+    ui::info(offline() ? localStockShortText(name)
+                       : pricing::stockShortText(g.goodsId, name, warehouse, left, g.quantity));
     return false;
 }
 
-} // namespace
+}   // namespace
 
 bool CheckoutSale::cxfa(const QString& goodsId, const QDate& day)
 {
@@ -423,9 +426,13 @@ bool CheckoutSale::cxfa(const QString& goodsId, const QDate& day)
         return true;
     std::vector<pricing::GiftPlan> plans;
     for (heads.first(); !heads.eof(); heads.next())
-        plans.push_back({heads.value(QStringLiteral("id")).toInt(), text(heads, "p_id"),
-                         heads.value(QStringLiteral("xssl")).toDouble(), int(heads.value(QStringLiteral("zt")).toInt()),
-                         text(heads, "ksrq"), text(heads, "jzrq"), {}});
+        plans.push_back({heads.value(QStringLiteral("id")).toInt(),
+                         text(heads, "p_id"),
+                         heads.value(QStringLiteral("xssl")).toDouble(),
+                         int(heads.value(QStringLiteral("zt")).toInt()),
+                         text(heads, "ksrq"),
+                         text(heads, "jzrq"),
+                         {}});
     const pricing::GiftPlan* inForce = pricing::planFor(plans, goodsId, day);
     if (!inForce) return true;
     pricing::GiftPlan* plan = &plans[std::size_t(inForce - plans.data())];
@@ -512,8 +519,9 @@ void CheckoutSale::OpenMember(const QString& memberId)
 {
     if (!memberId.isEmpty() && !Select_SQL(memberByIdSql(posState().Hyxx_SQL, memberId), CDS_hy)) return;
     if (!CDS_hy.active() || CDS_hy.isEmpty()) return;
-    const double dzl = CDS_hy.valueIfAny(QStringLiteral("dzl")).isNull() ? 1.0
-                                                                          : CDS_hy.valueIfAny(QStringLiteral("dzl")).toDouble();
+    const double dzl = CDS_hy.valueIfAny(QStringLiteral("dzl")).isNull()
+        ? 1.0
+        : CDS_hy.valueIfAny(QStringLiteral("dzl")).toDouble();
     member.id = text(CDS_hy, "M_ID");
     member.name = text(CDS_hy, "M_Name");
     member.tel = text(CDS_hy, "M_Tel");
@@ -558,4 +566,4 @@ void CheckoutSale::NextSheet()
     payments.clear();
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -50,9 +50,9 @@ std::optional<pricing::Price> queryLinePrice(DataSet& CDS_Xsdj);
 QString MinimumPrice(DataSet& lines);
 
 struct MemberOnSale {
-    QString id, name, type, tel;     // Label25, Label27, Label29, Edit_tel
-    QString discountText;            // Label31: dzl + "折"
-    QString points, money, consume;  // Label33 "0", Label35 "0.00", Label37 "0.00"
+    QString id, name, type, tel;      // Label25, Label27, Label29, Edit_tel
+    QString discountText;             // Label31: dzl + "折"
+    QString points, money, consume;   // Label33 "0", Label35 "0.00", Label37 "0.00"
 };
 
 class CheckoutSale {
@@ -119,4 +119,4 @@ private:
     QHash<QString, QString> m_mainUnits;
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -37,39 +37,40 @@ double toTenThousandths(double v) { return std::round(v * 10000.0) / 10000.0; }
 
 void set(DataSet& ds, const char* field, const Value& v) { ds.setValue(QString::fromLatin1(field), v); }
 
-} // namespace
+}   // namespace
 
 QString returnGoodsSql(const QString& warehouse, const QString& t, bool online)
 {
     QStringList any;
     for (const char* c : {"PartBasic.P_ID", "P_Name", "P_NameShort", "P_Type", "P_Brand", "P_tm"})
         any << containsRule(QString::fromLatin1(c), t);
-    const QString condition = QStringLiteral(" where P_StopUse=0 and (") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
-    const QString category = online ? QStringLiteral(" left join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num")
-                                    : QStringLiteral(" inner join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num");
+    const QString condition = QStringLiteral(" where P_StopUse=0 and (") + any.join(QStringLiteral(" or "))
+        + QLatin1Char(')');
+    const QString category = online
+        ? QStringLiteral(" left join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num")
+        : QStringLiteral(" inner join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num");
     const QString stock = online ? QStringLiteral(" left join Stock on Stock.P_ID=PartBasic.P_ID and Stock.W_Name=")
                                  : QStringLiteral(" inner join Stock on Stock.P_ID=PartBasic.P_ID and Stock.W_Name=");
     // Goods kept in stock only with a stock row in the warehouse; the others whatever it is.
     return QStringLiteral("select ")
-           + kGoodsColumns.arg(QStringLiteral("isnull(Stock.Part_SL,0) as Part_SL,isnull(Stock.Part_CB,0) as Part_CB,"
-                                              "Part_Class.NoteName as cx"))
-           + QStringLiteral(" from PartBasic") + stock + quote(warehouse) + category + condition
-           + QStringLiteral(" and Kc_SP=0 and Stock.P_ID is not null union all select ")
-           + kGoodsColumns.arg(QStringLiteral("0 as Part_SL,0 as Part_CB,Part_Class.NoteName as cx"))
-           + QStringLiteral(" from PartBasic") + category + condition + QStringLiteral(" and Kc_SP=1");
+        + kGoodsColumns.arg(QStringLiteral("isnull(Stock.Part_SL,0) as Part_SL,isnull(Stock.Part_CB,0) as Part_CB,"
+                                           "Part_Class.NoteName as cx"))
+        + QStringLiteral(" from PartBasic") + stock + quote(warehouse) + category + condition
+        + QStringLiteral(" and Kc_SP=0 and Stock.P_ID is not null union all select ")
+        + kGoodsColumns.arg(QStringLiteral("0 as Part_SL,0 as Part_CB,Part_Class.NoteName as cx"))
+        + QStringLiteral(" from PartBasic") + category + condition + QStringLiteral(" and Kc_SP=1");
 }
 
 QString soldSerialSql(const QString& warehouse, const QString& t, SerialMatch match)
 {
     const QString ch = QStringLiteral("ch");
-    const QString rule = match == SerialMatch::Whole  ? QStringLiteral("ch=") + quote(t)
-                         : match == SerialMatch::Tail ? endsWithRule(ch, t)
-                                                      : containsRule(ch, t);
+    const QString rule = match == SerialMatch::Whole ? QStringLiteral("ch=") + quote(t)
+        : match == SerialMatch::Tail                 ? endsWithRule(ch, t)
+                                                     : containsRule(ch, t);
     return QStringLiteral("select ") + kGoodsColumns.arg(QStringLiteral("1 as Part_SL"))
-           + QStringLiteral(",ch,ys,pz,dj,dzl,StockChange.id as th_id from PartBasic,StockChange where W_Name=")
-           + quote(warehouse)
-           + QStringLiteral(" and PartBasic.P_ID=StockChange.P_ID and ch<>'' and zt=4 and t_sl>0 and ") + rule
-           + QStringLiteral(" order by StockChange.Auto_ID desc");
+        + QStringLiteral(",ch,ys,pz,dj,dzl,StockChange.id as th_id from PartBasic,StockChange where W_Name=")
+        + quote(warehouse) + QStringLiteral(" and PartBasic.P_ID=StockChange.P_ID and ch<>'' and zt=4 and t_sl>0 and ")
+        + rule + QStringLiteral(" order by StockChange.Auto_ID desc");
 }
 
 bool findSoldSerial(const QString& warehouse, const QString& t, DataSet& unit)
@@ -86,50 +87,66 @@ bool findSoldSerial(const QString& warehouse, const QString& t, DataSet& unit)
 QString soldUnitsSql(const QString& goodsId)
 {
     return QStringLiteral("select ch,ys,pz,dj,dzl,id as th_id from StockChange where p_id=") + quote(goodsId)
-           + QStringLiteral(" and ch<>'' and zt=4 and t_sl>0 order by Auto_ID desc");
+        + QStringLiteral(" and ch<>'' and zt=4 and t_sl>0 order by Auto_ID desc");
 }
 
 QString returnSalesSql(const QString& t)
 {
-    return QStringLiteral("select id,Date_Time,C_id,C_Name,W_Name,YS_je,SS_je,YH_je,Personnel_Name,bz,Dj_zt,FK_Xj,FK_Czk,"
-                          "FK_Xyk,FK_Djq,fk_jf from PJ_CK where Dj_zt=1 and ")
-           + containsRule(QStringLiteral("id"), t) + QStringLiteral(" and left(id,2)='LS' order by Date_Time desc");
+    return QStringLiteral(
+               "select id,Date_Time,C_id,C_Name,W_Name,YS_je,SS_je,YH_je,Personnel_Name,bz,Dj_zt,FK_Xj,FK_Czk,"
+               "FK_Xyk,FK_Djq,fk_jf from PJ_CK where Dj_zt=1 and ")
+        + containsRule(QStringLiteral("id"), t) + QStringLiteral(" and left(id,2)='LS' order by Date_Time desc");
 }
 
 QString openSaleLinesSql(const QString& n)
 {
     const QString columns = QStringLiteral("StockChange.p_id,p_name,%1,dj,") + kOpenSold
-                            + QStringLiteral(" as ktsl,dzl,%2,dw_id,ch,pz,ys,P_RetailPrice,P_Member_Price,StockChange.id as th_id,kc_sp");
+        + QStringLiteral(" as ktsl,dzl,%2,dw_id,ch,pz,ys,P_RetailPrice,P_Member_Price,StockChange.id as th_id,kc_sp");
     const QString open = QStringLiteral(" and StockChange.id=") + quote(n) + QStringLiteral(" and zt=4 and T_SL>0");
     return QStringLiteral("select ") + columns.arg(QStringLiteral("T_P_Unit"), QStringLiteral("Part_SL"))
-           + QStringLiteral(" from StockChange,PartBasic,Stock where StockChange.p_id=PartBasic.p_id and "
-                            "StockChange.p_id=Stock.p_id and Stock.w_name=StockChange.w_name")
-           + open + QStringLiteral(" and Kc_SP=0 union all select ")
-           + columns.arg(QStringLiteral("P_Unit as T_P_Unit"), QStringLiteral("0 as Part_SL"))
-           + QStringLiteral(" from StockChange,PartBasic where StockChange.p_id=PartBasic.p_id") + open
-           + QStringLiteral(" and Kc_SP=1");
+        + QStringLiteral(" from StockChange,PartBasic,Stock where StockChange.p_id=PartBasic.p_id and "
+                         "StockChange.p_id=Stock.p_id and Stock.w_name=StockChange.w_name")
+        + open + QStringLiteral(" and Kc_SP=0 union all select ")
+        + columns.arg(QStringLiteral("P_Unit as T_P_Unit"), QStringLiteral("0 as Part_SL"))
+        + QStringLiteral(" from StockChange,PartBasic where StockChange.p_id=PartBasic.p_id") + open
+        + QStringLiteral(" and Kc_SP=1");
 }
 
 QString openGoodsSql(const QString& goodsId, const QString& warehouse)
 {
     return QStringLiteral("select count(*) as n,sum(") + kOpenSold
-           + QStringLiteral(") as ktsl from StockChange where zt=4 and P_ID=") + quote(goodsId) + QStringLiteral(" and W_Name=")
-           + quote(warehouse) + QStringLiteral(" and (ch is null or ch='') and Ztsm='POS销售'");
+        + QStringLiteral(") as ktsl from StockChange where zt=4 and P_ID=") + quote(goodsId)
+        + QStringLiteral(" and W_Name=") + quote(warehouse)
+        + QStringLiteral(" and (ch is null or ch='') and Ztsm='POS销售'");
 }
 
-Currency returnAmount(Currency dj, double dzl, double sl) { return pricing::lineAmount(dj, sl, dzl).value_or(Currency()); }
+Currency returnAmount(Currency dj, double dzl, double sl)
+{
+    return pricing::lineAmount(dj, sl, dzl).value_or(Currency());
+}
 
 // The window's list, then the sale a line takes back and what that sale still has open; goods
 // not kept in stock (kc_sp) move no stock when the offline save books the return.
 const std::vector<FieldSpec>& returnListFields()
 {
     static const std::vector<FieldSpec> f = {
-        {"spid", FieldType::String, 50},   {"spmc", FieldType::String, 100},   {"dw", FieldType::String, 20},
-        {"dj", FieldType::Currency, 0},    {"sl", FieldType::Float, 0},        {"dzl", FieldType::Float, 0},
-        {"zje", FieldType::Currency, 0},   {"kcsl", FieldType::Float, 0},      {"hykh", FieldType::String, 50},
-        {"ch", FieldType::String, 50},     {"ys", FieldType::String, 20},      {"pz", FieldType::String, 100},
-        {"sptj", FieldType::Boolean, 0},   {"P_RetailPrice", FieldType::Currency, 0},
-        {"P_Member_Price", FieldType::Currency, 0}, {"th_id", FieldType::String, 50}, {"ktsl", FieldType::Float, 0},
+        {"spid", FieldType::String, 50},
+        {"spmc", FieldType::String, 100},
+        {"dw", FieldType::String, 20},
+        {"dj", FieldType::Currency, 0},
+        {"sl", FieldType::Float, 0},
+        {"dzl", FieldType::Float, 0},
+        {"zje", FieldType::Currency, 0},
+        {"kcsl", FieldType::Float, 0},
+        {"hykh", FieldType::String, 50},
+        {"ch", FieldType::String, 50},
+        {"ys", FieldType::String, 20},
+        {"pz", FieldType::String, 100},
+        {"sptj", FieldType::Boolean, 0},
+        {"P_RetailPrice", FieldType::Currency, 0},
+        {"P_Member_Price", FieldType::Currency, 0},
+        {"th_id", FieldType::String, 50},
+        {"ktsl", FieldType::Float, 0},
         {"kc_sp", FieldType::Integer, 0},
     };
     return f;
@@ -155,10 +172,8 @@ std::optional<double> ReturnList::openForGoods(const QString& goodsId, const QSt
     if (!Select_SQL(openGoodsSql(goodsId, warehouse), open)) return std::nullopt;
     const double ktsl = open.isEmpty() ? 0 : number(open, "ktsl");
     if (ktsl > kEpsilon) return ktsl;
-    if (offline() && (open.isEmpty() || number(open, "n") < 1))
-        ui::info(kNoLocalSale);
-    else
-        ui::info(QStringLiteral("[%1]退货数量大于可退数量（0）").arg(goodsName));
+    if (offline() && (open.isEmpty() || number(open, "n") < 1)) ui::info(kNoLocalSale);
+    else ui::info(QStringLiteral("[%1]退货数量大于可退数量（0）").arg(goodsName));
     return std::nullopt;
 }
 
@@ -279,7 +294,9 @@ bool ReturnList::changeLine(Currency dj, double dzl, double sl)
 
 QString ReturnList::firstMember() const
 {
-    return ClientDataSet1.isEmpty() ? QString() : ClientDataSet1.valueAt(0, ClientDataSet1.fieldIndex(QStringLiteral("hykh"))).toString();
+    return ClientDataSet1.isEmpty()
+        ? QString()
+        : ClientDataSet1.valueAt(0, ClientDataSet1.fieldIndex(QStringLiteral("hykh"))).toString();
 }
 
 void ReturnList::appendTo(DataSet& CDS_Ls) const
@@ -310,4 +327,4 @@ void ReturnList::appendTo(DataSet& CDS_Ls) const
     }
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

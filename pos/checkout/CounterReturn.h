@@ -41,8 +41,8 @@ struct SoldUnit {
     QString ch, ys, pz;
     Currency dj;
     double dzl = 1;
-    QString th_id;          // the sale the unit was sold on
-    double ktsl = 0;        // 1 while it is not returned
+    QString th_id;     // the sale the unit was sold on
+    double ktsl = 0;   // 1 while it is not returned
 };
 
 class ReturnList {
@@ -85,4 +85,4 @@ private:
 // 单价 × 折扣 × 数量 by the one line rule (pricing::lineAmount); zero beyond what money holds.
 Currency returnAmount(Currency dj, double dzl, double sl);
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -18,7 +18,7 @@ const QString kInsertRow = QStringLiteral(
     "Line_je) values(:id,:P_ID,:sl,:dj,:W_Name,:Provide_id,:Zt,:Provide_Name,:Date_Time,'',:bz,0,"
     ":Personnel_Name,:T_P_Unit,'','',:dzl,:Chain_ID,'',0,'',:dj_bz,:U_Name,:ch,:ys,:Temp_DateTime,:Line_je)");
 
-} // namespace
+}   // namespace
 
 void buildHeldHead(DataSet& head, const HeldSaleScreen& screen, const QDate& today)
 {
@@ -50,7 +50,8 @@ bool holdLocally(sql::Database& db, const DataSet& head, const DataSet& lines, c
     }
     QString id = text(head, "old_id");
     if (!id.isEmpty()) {
-        const sql::Result r = db.exec(QStringLiteral("delete from TempSheet where id=:id"), {{QStringLiteral("id"), id}});
+        const sql::Result r = db.exec(QStringLiteral("delete from TempSheet where id=:id"),
+                                      {{QStringLiteral("id"), id}});
         if (!r.ok) {
             *error = r.error;
             return false;
@@ -105,8 +106,8 @@ QString heldSheetsSql(const QString& operatorName, const QDateTime& from, const 
 {
     QString s = QStringLiteral(" select id,W_Name,Personnel_Name,Provide_id,Provide_Name,Date_Time,sum(Line_je) as zje "
                                "from TempSheet where U_Name=")
-                + sql::quote(operatorName) + QStringLiteral(" and zt=41") + QStringLiteral(" and Temp_DateTime>=")
-                + sql::quote(fmt::dateTime(from)) + QStringLiteral(" and Temp_DateTime<=") + sql::quote(fmt::dateTime(to));
+        + sql::quote(operatorName) + QStringLiteral(" and zt=41") + QStringLiteral(" and Temp_DateTime>=")
+        + sql::quote(fmt::dateTime(from)) + QStringLiteral(" and Temp_DateTime<=") + sql::quote(fmt::dateTime(to));
     if (!salesperson.isEmpty()) s += QStringLiteral(" and Personnel_Name=") + sql::quote(salesperson);
     if (!number.isEmpty()) s += QStringLiteral(" and ") + containsRule(QStringLiteral("id"), number);
     return s + QStringLiteral(" group by id,W_Name,Personnel_Name,Provide_id,Provide_Name,Date_Time");
@@ -116,31 +117,34 @@ QString heldLinesSql(const QString& sheetNumber)
 {
     // The stock a recalled line shows is the one a scan of it would show now: a serial unit is
     // one piece, goods sold without stock none, others their stock in the sheet's warehouse.
-    return QStringLiteral(" select TempSheet.P_ID,P_Name,T_P_Unit,P_Unit,dj,sl,dj*dzl as zhj,dzl,Line_je as zje,ch,ys,pz,"
-                          "P_Member_Price,P_RetailPrice,kc_sp,P_jf_zt,P_jf,bz,P_Brand,"
-                          "case when kc_sp=1 then 0 when ch<>'' then 1 else coalesce((select Part_SL from Stock where "
-                          "Stock.P_ID=TempSheet.P_ID and Stock.W_Name=TempSheet.W_Name),0) end as Part_SL "
-                          "from PartBasic,TempSheet where TempSheet.P_ID=PartBasic.P_ID and id=")
-           + sql::quote(sheetNumber);
+    return QStringLiteral(
+               " select TempSheet.P_ID,P_Name,T_P_Unit,P_Unit,dj,sl,dj*dzl as zhj,dzl,Line_je as zje,ch,ys,pz,"
+               "P_Member_Price,P_RetailPrice,kc_sp,P_jf_zt,P_jf,bz,P_Brand,"
+               "case when kc_sp=1 then 0 when ch<>'' then 1 else coalesce((select Part_SL from Stock where "
+               "Stock.P_ID=TempSheet.P_ID and Stock.W_Name=TempSheet.W_Name),0) end as Part_SL "
+               "from PartBasic,TempSheet where TempSheet.P_ID=PartBasic.P_ID and id=")
+        + sql::quote(sheetNumber);
 }
 
-HeldPeriod defaultHeldPeriod(const QDateTime& now)
-{
-    return {fmt::wallClock(now.date(), QTime(0, 1, 1)), now};
-}
+HeldPeriod defaultHeldPeriod(const QDateTime& now) { return {fmt::wallClock(now.date(), QTime(0, 1, 1)), now}; }
 
 HeldPeriod heldPeriod(HeldPreset preset, const HeldPeriod& current, const QDateTime& now)
 {
     const QDate today = now.date();
     const QTime start(0, 1, 1), end(23, 59, 59);
     switch (preset) {
-    case HeldPreset::Today: return {fmt::wallClock(today, current.from.time()), fmt::wallClock(today, current.to.time())};
-    case HeldPreset::Yesterday: return {fmt::wallClock(today.addDays(-1), start), fmt::wallClock(today.addDays(-1), end)};
+    case HeldPreset::Today:
+        return {fmt::wallClock(today, current.from.time()), fmt::wallClock(today, current.to.time())};
+    case HeldPreset::Yesterday:
+        return {fmt::wallClock(today.addDays(-1), start), fmt::wallClock(today.addDays(-1), end)};
     case HeldPreset::ThisWeek:
         return {fmt::wallClock(today.addDays(1 - today.dayOfWeek()), start), fmt::wallClock(today, end)};
-    case HeldPreset::ThisMonth: return {fmt::wallClock(QDate(today.year(), today.month(), 1), start), fmt::wallClock(today, end)};
-    case HeldPreset::ThisYear: return {fmt::wallClock(today.addDays(-365), start), fmt::wallClock(today, end)};
-    case HeldPreset::All: return {fmt::wallClock(QDate(2000, 1, 1), start), fmt::wallClock(today, end)};
+    case HeldPreset::ThisMonth:
+        return {fmt::wallClock(QDate(today.year(), today.month(), 1), start), fmt::wallClock(today, end)};
+    case HeldPreset::ThisYear:
+        return {fmt::wallClock(today.addDays(-365), start), fmt::wallClock(today, end)};
+    case HeldPreset::All:
+        return {fmt::wallClock(QDate(2000, 1, 1), start), fmt::wallClock(today, end)};
     }
     return current;
 }
@@ -173,4 +177,4 @@ void appendHeldLines(DataSet& saleLines, DataSet& sheetLines)
     }
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

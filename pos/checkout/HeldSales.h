@@ -46,4 +46,4 @@ HeldPeriod defaultHeldPeriod(const QDateTime& now);
 // The sheet's lines (heldLinesSql) appended to CDS_Ls as the recall makes them.
 void appendHeldLines(DataSet& saleLines, DataSet& sheetLines);
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -12,4 +12,4 @@ int keyCode(int qtKey, bool keypad);
 // The command keys the checkout's other controls pass on to the scan box.
 bool isCommandKeyCode(int code);
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -8,22 +8,38 @@ namespace qm::pos {
 const std::vector<FieldSpec>& lineFields()
 {
     static const std::vector<FieldSpec> f = {
-        {"P_id", FieldType::String, 50},        {"p_name", FieldType::String, 50},
-        {"T_P_Unit", FieldType::String, 20},    {"P_Unit", FieldType::String, 20},
-        {"P_Type", FieldType::String, 50},      {"P_Brand", FieldType::String, 50},
-        {"P_Tm", FieldType::String, 20},        {"T_P_Tm", FieldType::String, 20},
-        {"P_RetailPrice", FieldType::Currency, 0}, {"DZL", FieldType::Float, 0},
-        {"zhj", FieldType::Currency, 0},        {"Part_SL", FieldType::Float, 0},
-        {"sl", FieldType::Float, 0},            {"zje", FieldType::Currency, 0},
-        {"ch", FieldType::String, 50},          {"ys", FieldType::String, 20},
-        {"spbz", FieldType::String, 100},       {"bz", FieldType::String, 20},
-        {"kc_sp", FieldType::Integer, 0},       {"sptj", FieldType::Boolean, 0},
-        {"pz", FieldType::String, 100},         {"dj", FieldType::Currency, 0},
-        {"P_Member_Price", FieldType::Currency, 0}, {"p_jf_zt", FieldType::Boolean, 0},
-        {"Part_Class_jf", FieldType::Integer, 0}, {"p_jf", FieldType::Integer, 0},
-        {"P_A_RetailPrice", FieldType::Currency, 0}, {"P_A_Member_Price", FieldType::Currency, 0},
-        {"T_SL", FieldType::Currency, 0},       {"T_Dj", FieldType::Currency, 0},
-        {"P_Costing", FieldType::String, 50},   {"th_id", FieldType::String, 50},
+        {"P_id", FieldType::String, 50},
+        {"p_name", FieldType::String, 50},
+        {"T_P_Unit", FieldType::String, 20},
+        {"P_Unit", FieldType::String, 20},
+        {"P_Type", FieldType::String, 50},
+        {"P_Brand", FieldType::String, 50},
+        {"P_Tm", FieldType::String, 20},
+        {"T_P_Tm", FieldType::String, 20},
+        {"P_RetailPrice", FieldType::Currency, 0},
+        {"DZL", FieldType::Float, 0},
+        {"zhj", FieldType::Currency, 0},
+        {"Part_SL", FieldType::Float, 0},
+        {"sl", FieldType::Float, 0},
+        {"zje", FieldType::Currency, 0},
+        {"ch", FieldType::String, 50},
+        {"ys", FieldType::String, 20},
+        {"spbz", FieldType::String, 100},
+        {"bz", FieldType::String, 20},
+        {"kc_sp", FieldType::Integer, 0},
+        {"sptj", FieldType::Boolean, 0},
+        {"pz", FieldType::String, 100},
+        {"dj", FieldType::Currency, 0},
+        {"P_Member_Price", FieldType::Currency, 0},
+        {"p_jf_zt", FieldType::Boolean, 0},
+        {"Part_Class_jf", FieldType::Integer, 0},
+        {"p_jf", FieldType::Integer, 0},
+        {"P_A_RetailPrice", FieldType::Currency, 0},
+        {"P_A_Member_Price", FieldType::Currency, 0},
+        {"T_SL", FieldType::Currency, 0},
+        {"T_Dj", FieldType::Currency, 0},
+        {"P_Costing", FieldType::String, 50},
+        {"th_id", FieldType::String, 50},
     };
     return f;
 }
@@ -31,16 +47,21 @@ const std::vector<FieldSpec>& lineFields()
 const std::vector<FieldSpec>& headFields()
 {
     static const std::vector<FieldSpec> f = {
-        {"ghs_id", FieldType::String, 20},   {"ghs_Name", FieldType::String, 200}, {"rq", FieldType::String, 20},
-        {"ckmc", FieldType::String, 50},     {"ygmc", FieldType::String, 50},      {"U_name", FieldType::String, 20},
-        {"Chain_ID", FieldType::String, 20}, {"u_id", FieldType::String, 20},      {"xj", FieldType::Float, 0},
-        {"czk", FieldType::Float, 0},        {"xyk", FieldType::Float, 0},         {"djq", FieldType::Float, 0},
-        {"jf", FieldType::Currency, 0},      {"yh", FieldType::Currency, 0},       {"zt", FieldType::Integer, 0},
-        {"fkfs", FieldType::String, 20},     {"bcjf", FieldType::Integer, 0},      {"yfje", FieldType::Currency, 0},
-        {"sfje", FieldType::Currency, 0},    {"M_T_Jf", FieldType::Currency, 0},   {"bz", FieldType::String, 100},
-        {"Print", FieldType::Boolean, 0},    {"zl", FieldType::Currency, 0},       {"InvoiceNO", FieldType::String, 50},
-        {"old_id", FieldType::String, 20},   {"zfb", FieldType::Currency, 0},      {"wx", FieldType::Currency, 0},
-        {"qt1", FieldType::Currency, 0},     {"qt2", FieldType::Currency, 0},      {"ZfbWx_ID", FieldType::String, kReferenceWidth},
+        {"ghs_id", FieldType::String, 20},   {"ghs_Name", FieldType::String, 200},
+        {"rq", FieldType::String, 20},       {"ckmc", FieldType::String, 50},
+        {"ygmc", FieldType::String, 50},     {"U_name", FieldType::String, 20},
+        {"Chain_ID", FieldType::String, 20}, {"u_id", FieldType::String, 20},
+        {"xj", FieldType::Float, 0},         {"czk", FieldType::Float, 0},
+        {"xyk", FieldType::Float, 0},        {"djq", FieldType::Float, 0},
+        {"jf", FieldType::Currency, 0},      {"yh", FieldType::Currency, 0},
+        {"zt", FieldType::Integer, 0},       {"fkfs", FieldType::String, 20},
+        {"bcjf", FieldType::Integer, 0},     {"yfje", FieldType::Currency, 0},
+        {"sfje", FieldType::Currency, 0},    {"M_T_Jf", FieldType::Currency, 0},
+        {"bz", FieldType::String, 100},      {"Print", FieldType::Boolean, 0},
+        {"zl", FieldType::Currency, 0},      {"InvoiceNO", FieldType::String, 50},
+        {"old_id", FieldType::String, 20},   {"zfb", FieldType::Currency, 0},
+        {"wx", FieldType::Currency, 0},      {"qt1", FieldType::Currency, 0},
+        {"qt2", FieldType::Currency, 0},     {"ZfbWx_ID", FieldType::String, kReferenceWidth},
         {"POS_Key", FieldType::String, 40},  {"POS_LocalID", FieldType::String, 50},
     };
     return f;
@@ -49,9 +70,12 @@ const std::vector<FieldSpec>& headFields()
 const std::vector<FieldSpec>& priceQueryFields()
 {
     static const std::vector<FieldSpec> f = {
-        {"p_id", FieldType::String, 20},        {"m_id", FieldType::String, 20},
-        {"P_RetailPrice", FieldType::Currency, 0}, {"hyzk", FieldType::Float, 0},
-        {"P_Member_Price", FieldType::Currency, 0}, {"hylx", FieldType::String, 50},
+        {"p_id", FieldType::String, 20},
+        {"m_id", FieldType::String, 20},
+        {"P_RetailPrice", FieldType::Currency, 0},
+        {"hyzk", FieldType::Float, 0},
+        {"P_Member_Price", FieldType::Currency, 0},
+        {"hylx", FieldType::String, 50},
     };
     return f;
 }
@@ -109,7 +133,7 @@ void discountLine(DataSet& lines, bool onTop, double factor)
     lines.post();
 }
 
-} // namespace
+}   // namespace
 
 void applyDiscount(DataSet& lines, DiscountChoice choice, double factor)
 {
@@ -203,4 +227,4 @@ SaleTotals saleTotals(const DataSet& lines)
     return t;
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -65,4 +65,4 @@ struct SaleTotals {
 };
 SaleTotals saleTotals(const DataSet& lines);
 
-} // namespace qm::pos
+}   // namespace qm::pos

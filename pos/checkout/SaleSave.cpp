@@ -91,8 +91,8 @@ CounterHead headOf(const CheckoutSale& sale, const SaleParties& parties, const T
 // Units sold per unit of stock: the split unit's count for a line sold by it, else 1.
 double unitsPerStockUnit(sql::Database& db, const QString& goodsId, const QString& unit)
 {
-    const sql::Result r = db.query(
-        QStringLiteral("select P_Unit, P_A_Unit, Unit_Connec from PartBasic where P_ID=:id"), {{QStringLiteral("id"), goodsId}});
+    const sql::Result r = db.query(QStringLiteral("select P_Unit, P_A_Unit, Unit_Connec from PartBasic where P_ID=:id"),
+                                   {{QStringLiteral("id"), goodsId}});
     check(r);
     if (r.packet.rows.empty() || unit.isEmpty()) return 1;
     const auto& row = r.packet.rows[0];
@@ -101,9 +101,9 @@ double unitsPerStockUnit(sql::Database& db, const QString& goodsId, const QStrin
 }
 
 struct LineBooking {
-    Currency cost;          // unit cost booked on the ledger row
+    Currency cost;   // unit cost booked on the ledger row
     double stockBefore = 0;
-    double stockMoved = 0;  // in stock units, signed as the stock moves (a sale negative)
+    double stockMoved = 0;   // in stock units, signed as the stock moves (a sale negative)
 };
 
 // Stock of the goods in the warehouse: its row moved by the line, or a row made at the line's
@@ -116,8 +116,9 @@ LineBooking moveStock(sql::Database& db, const DataSet& lines, int row, const QS
     b.stockMoved = -q;
     b.stockBefore = q;
     if (cell(lines, row, "kc_sp").toInt() != 0) return b;   // not kept in stock
-    const sql::Result stock = db.query(QStringLiteral("select Part_SL,Part_CB from Stock where P_ID=:V0 AND W_Name=:v1"),
-                                       {{QStringLiteral("V0"), goods}, {QStringLiteral("v1"), warehouse}});
+    const sql::Result stock = db.query(
+        QStringLiteral("select Part_SL,Part_CB from Stock where P_ID=:V0 AND W_Name=:v1"),
+        {{QStringLiteral("V0"), goods}, {QStringLiteral("v1"), warehouse}});
     check(stock);
     const bool hasRow = !stock.packet.rows.empty();
     b.stockBefore = hasRow ? stock.packet.rows[0][0].toDouble() : 0;
@@ -127,13 +128,18 @@ LineBooking moveStock(sql::Database& db, const DataSet& lines, int row, const QS
         b.cost = stock.packet.rows[0][1].toCurrency();
         check(db.exec(QStringLiteral("update Stock set Part_SL=Part_SL+:Part_SL,Part_CB=:Part_CB where P_ID=:P_ID AND "
                                      "W_Name=:W_Name"),
-                      {{QStringLiteral("Part_SL"), -q}, {QStringLiteral("Part_CB"), b.cost},
-                       {QStringLiteral("P_ID"), goods}, {QStringLiteral("W_Name"), warehouse}}));
+                      {{QStringLiteral("Part_SL"), -q},
+                       {QStringLiteral("Part_CB"), b.cost},
+                       {QStringLiteral("P_ID"), goods},
+                       {QStringLiteral("W_Name"), warehouse}}));
     } else {
         b.cost = cell(lines, row, "dj").toCurrency() * cell(lines, row, "DZL").toDouble();
-        check(db.exec(QStringLiteral("insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values(:W_Name,:P_ID,:Part_SL,:Part_CB)"),
-                      {{QStringLiteral("W_Name"), warehouse}, {QStringLiteral("P_ID"), goods},
-                       {QStringLiteral("Part_SL"), -q}, {QStringLiteral("Part_CB"), b.cost}}));
+        check(db.exec(
+            QStringLiteral("insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values(:W_Name,:P_ID,:Part_SL,:Part_CB)"),
+            {{QStringLiteral("W_Name"), warehouse},
+             {QStringLiteral("P_ID"), goods},
+             {QStringLiteral("Part_SL"), -q},
+             {QStringLiteral("Part_CB"), b.cost}}));
     }
     return b;
 }
@@ -178,9 +184,9 @@ void settleTakenBack(sql::Database& db, const DataSet& lines, int row, const QSt
         params.insert(QStringLiteral("sold"), pricing::kCounterSaleText);
     }
     if (!serial.isEmpty()) params.insert(QStringLiteral("ch"), serial);
-    const sql::Result r =
-        db.query(QStringLiteral("select Auto_ID,T_SL from StockChange where ") + where + QStringLiteral(" order by Date_Time,Auto_ID"),
-                 params);
+    const sql::Result r = db.query(QStringLiteral("select Auto_ID,T_SL from StockChange where ") + where
+                                       + QStringLiteral(" order by Date_Time,Auto_ID"),
+                                   params);
     check(r);
     if (r.packet.rows.empty()) throw std::runtime_error(kNoLocalSale.toStdString());
     double open = 0;
@@ -202,8 +208,9 @@ void settleTakenBack(sql::Database& db, const DataSet& lines, int row, const QSt
 
 pricing::PointsLine pointsLineOf(const DataSet& lines, int row)
 {
-    return {cell(lines, row, "zje").toCurrency(), cell(lines, row, "sl").toDouble(), cell(lines, row, "p_jf_zt").toBool(),
-            cell(lines, row, "p_jf").toInt(), cell(lines, row, "sptj").toBool(), std::nullopt};
+    return {cell(lines, row, "zje").toCurrency(), cell(lines, row, "sl").toDouble(),
+            cell(lines, row, "p_jf_zt").toBool(), cell(lines, row, "p_jf").toInt(),
+            cell(lines, row, "sptj").toBool(),    std::nullopt};
 }
 
 qint64 offlinePoints(sql::Database& db, const CheckoutSale& sale, std::vector<pricing::PointsLine> points,
@@ -217,7 +224,8 @@ qint64 offlinePoints(sql::Database& db, const CheckoutSale& sale, std::vector<pr
         int i = 0;
         for (int row = 0; row < sale.CDS_Ls.recordCount(); ++row) {
             if (std::abs(cell(sale.CDS_Ls, row, "sl").toDouble()) <= 1e-9) continue;
-            points[std::size_t(i++)].categoryRate = pricing::storedCategoryRate(db, text(sale.CDS_Ls, row, "P_id"), &error);
+            points[std::size_t(i++)].categoryRate = pricing::storedCategoryRate(db, text(sale.CDS_Ls, row, "P_id"),
+                                                                                &error);
             if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
         }
     }
@@ -228,8 +236,10 @@ void moveMember(sql::Database& db, const QString& memberId, qint64 pointsChange,
 {
     check(db.exec(QStringLiteral("update Member set M_Integral=M_Integral+:bcjf,M_Money=M_Money-:FK_czk,"
                                  "M_Consume=M_Consume+:SS_je where M_ID=:c_id"),
-                  {{QStringLiteral("bcjf"), pointsChange}, {QStringLiteral("FK_czk"), t.czk},
-                   {QStringLiteral("SS_je"), t.ssje}, {QStringLiteral("c_id"), memberId}}));
+                  {{QStringLiteral("bcjf"), pointsChange},
+                   {QStringLiteral("FK_czk"), t.czk},
+                   {QStringLiteral("SS_je"), t.ssje},
+                   {QStringLiteral("c_id"), memberId}}));
     const sql::Result m = db.query(QStringLiteral("select M_Consume,zdsj from Member where M_ID=:c_id"),
                                    {{QStringLiteral("c_id"), memberId}});
     check(m);
@@ -242,7 +252,8 @@ void moveMember(sql::Database& db, const QString& memberId, qint64 pointsChange,
                       {{QStringLiteral("t"), to->name}, {QStringLiteral("c_id"), memberId}}));
 }
 
-QString bookOffline(sql::Database& db, CheckoutSale& sale, const SaleParties& parties, const TJZ& t, const QDateTime& now)
+QString bookOffline(sql::Database& db, CheckoutSale& sale, const SaleParties& parties, const TJZ& t,
+                    const QDateTime& now)
 {
     const PublicState& p = pub();
     DataSet& ls = sale.CDS_Ls;
@@ -368,7 +379,7 @@ QString bookOffline(sql::Database& db, CheckoutSale& sale, const SaleParties& pa
     return number;
 }
 
-} // namespace
+}   // namespace
 
 Currency cashPart(Currency left, Currency receivable)
 {
@@ -392,7 +403,8 @@ QString GetXSid(sql::Database& local, const QString& operatorName, const QString
 {
     // The series is the numbers of this prefix: two operators of one id, or one renamed, never
     // get the same number.
-    const QString prefix = QStringLiteral("LS") + day.toString(QStringLiteral("yyyyMMdd")) + operatorId + QLatin1Char('-');
+    const QString prefix = QStringLiteral("LS") + day.toString(QStringLiteral("yyyyMMdd")) + operatorId
+        + QLatin1Char('-');
     // The prefix as a range of the numbers' index: a left() of the number read every head.
     QString past = prefix;
     past.back() = QChar(past.back().unicode() + 1);
@@ -425,14 +437,37 @@ void appendHeadRow(DataSet& ds, const CounterHead& h)
 {
     ds.append();
     const QList<QPair<const char*, Value>> values = {
-        {"ghs_id", h.ghs_id},   {"ghs_Name", h.ghs_Name}, {"rq", h.rq},       {"ckmc", h.ckmc},
-        {"ygmc", h.ygmc},       {"U_name", h.U_name},     {"u_id", h.u_id},   {"Chain_ID", h.Chain_ID},
-        {"fkfs", h.fkfs},       {"xj", h.xj.toDouble()},  {"czk", h.czk.toDouble()}, {"xyk", h.xyk.toDouble()},
-        {"djq", h.djq.toDouble()}, {"jf", h.jf},          {"yh", h.yh},       {"zt", 0},
-        {"bcjf", 0},            {"yfje", h.yfje},         {"sfje", h.sfje},   {"M_T_Jf", Currency()},
-        {"Print", false},       {"zl", h.zl},             {"InvoiceNO", h.InvoiceNO}, {"old_id", h.old_id},
-        {"zfb", h.zfb},         {"wx", h.wx},             {"qt1", h.qt1},     {"qt2", h.qt2},
-        {"ZfbWx_ID", h.ZfbWx_ID}, {"POS_Key", h.POS_Key}, {"POS_LocalID", h.POS_LocalID},
+        {"ghs_id", h.ghs_id},
+        {"ghs_Name", h.ghs_Name},
+        {"rq", h.rq},
+        {"ckmc", h.ckmc},
+        {"ygmc", h.ygmc},
+        {"U_name", h.U_name},
+        {"u_id", h.u_id},
+        {"Chain_ID", h.Chain_ID},
+        {"fkfs", h.fkfs},
+        {"xj", h.xj.toDouble()},
+        {"czk", h.czk.toDouble()},
+        {"xyk", h.xyk.toDouble()},
+        {"djq", h.djq.toDouble()},
+        {"jf", h.jf},
+        {"yh", h.yh},
+        {"zt", 0},
+        {"bcjf", 0},
+        {"yfje", h.yfje},
+        {"sfje", h.sfje},
+        {"M_T_Jf", Currency()},
+        {"Print", false},
+        {"zl", h.zl},
+        {"InvoiceNO", h.InvoiceNO},
+        {"old_id", h.old_id},
+        {"zfb", h.zfb},
+        {"wx", h.wx},
+        {"qt1", h.qt1},
+        {"qt2", h.qt2},
+        {"ZfbWx_ID", h.ZfbWx_ID},
+        {"POS_Key", h.POS_Key},
+        {"POS_LocalID", h.POS_LocalID},
     };
     for (const auto& [field, value] : values) ds.setValue(QString::fromLatin1(field), value);
     ds.post();
@@ -445,7 +480,7 @@ bool confirmMinimumPrices(DataSet& lines)
     return below.isEmpty()
         || ui::messageBox(QStringLiteral("下列商品销售价低于最低售价，请确认是否继续过账？") + QChar(13) + below,
                           ui::kCaptionConfirm, ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No)
-               == ui::Answer::Yes;
+        == ui::Answer::Yes;
 }
 
 SaveResult saveOnline(CheckoutSale& sale, const SaleParties& parties, const TJZ& settlement)
@@ -458,7 +493,8 @@ SaveResult saveOnline(CheckoutSale& sale, const SaleParties& parties, const TJZ&
     if (!serialsOnce(sale.CDS_Ls)) return out;
     if (sale.POS_Key.isEmpty()) sale.POS_Key = newGuid();
     DataSet CDS_DJ;
-    fillHeadPacket(CDS_DJ, headOf(sale, parties, t, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    fillHeadPacket(
+        CDS_DJ, headOf(sale, parties, t, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     pos::yzCDS_Ch(sale.CDS_Ls);
     PublicState& p = pub();
     const rpc::Variant lines = rpc::Variant::packet(sale.CDS_Ls.data()), head = rpc::Variant::packet(CDS_DJ.data());
@@ -503,12 +539,14 @@ SaveResult saveOffline(CheckoutSale& sale, const SaleParties& parties, const TJZ
     return out;
 }
 
-void Send_hySms(const TJZ& t, const QString& memberId, const QString& telephone, const QString& name, const QString& number)
+void Send_hySms(const TJZ& t, const QString& memberId, const QString& telephone, const QString& name,
+                const QString& number)
 {
     const PublicState& p = pub();
     if (!p.hyxf_SMS || telephone.trimmed().isEmpty()) return;
     DataSet member, head;
-    if (!Select_SQL(QStringLiteral("select M_Integral,M_Money,M_Consume from Member where m_id=") + sql::quote(memberId),
+    if (!Select_SQL(QStringLiteral("select M_Integral,M_Money,M_Consume from Member where m_id=")
+                        + sql::quote(memberId),
                     member))
         return;
     Thyxx_SMS sms;
@@ -532,4 +570,4 @@ void Send_hySms(const TJZ& t, const QString& memberId, const QString& telephone,
     SMS_Send_ts(sms);
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -19,9 +19,9 @@ namespace qm::pos {
 
 // What the save takes from the screen beside the sale itself.
 struct SaleParties {
-    QString employee;        // salesperson box
-    QString customerName;    // name box
-    QString telephone;       // telephone box
+    QString employee;       // salesperson box
+    QString customerName;   // name box
+    QString telephone;      // telephone box
 };
 
 // The cash part of a settlement from what is left once the other parts count. On a positive
@@ -56,7 +56,7 @@ void appendHeadRow(DataSet& CDS_DJ, const CounterHead& head);
 struct SaveResult {
     bool saved = false;
     QString number;
-    Currency change;        // zl after the cash adjustment
+    Currency change;   // zl after the cash adjustment
     // Saved online by an earlier attempt whose answer was lost, with other figures than the
     // sale on screen now: the receipt prints the stored sale, no SMS tells the screen's.
     bool earlierContent = false;
@@ -80,4 +80,4 @@ SaveResult saveOffline(CheckoutSale& sale, const SaleParties& parties, const TJZ
 void Send_hySms(const TJZ& settlement, const QString& memberId, const QString& telephone, const QString& name,
                 const QString& number);
 
-} // namespace qm::pos
+}   // namespace qm::pos

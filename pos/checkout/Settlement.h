@@ -28,4 +28,4 @@ struct TJZ {
     QString Fkfs;        // settlement name of the sale
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

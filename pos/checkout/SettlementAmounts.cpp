@@ -11,7 +11,7 @@ Currency absolute(Currency c) { return c < Currency() ? -c : c; }
 
 QString money(Currency c) { return c.toFixed(2); }
 
-} // namespace
+}   // namespace
 
 void SettlementAmounts::open(const Opening& o)
 {
@@ -54,8 +54,8 @@ void SettlementAmounts::set(PayField f, Currency v)
     if (f == PayField::Discount) {
         // The first field that can carry the discount gives it up; none: nothing moves.
         const Currency discount = v;
-        for (PayField carrier : {PayField::Cash, PayField::StoredValue, PayField::BankCard, PayField::Voucher,
-                                 PayField::Points}) {
+        for (PayField carrier :
+             {PayField::Cash, PayField::StoredValue, PayField::BankCard, PayField::Voucher, PayField::Points}) {
             if (value(carrier) < discount) continue;
             Currency others;
             for (int i = 0; i < kPayFieldCount; ++i)
@@ -76,10 +76,7 @@ Currency SettlementAmounts::tendered() const
     return sum;
 }
 
-Currency SettlementAmounts::change() const
-{
-    return value(PayField::Cash) - cashPart(ssje - othersThanCash(), ysje);
-}
+Currency SettlementAmounts::change() const { return value(PayField::Cash) - cashPart(ssje - othersThanCash(), ysje); }
 
 void SettlementAmounts::lockPaid(PayField f, Currency charged, const QString& reference)
 {
@@ -112,10 +109,8 @@ QString joinReferences(const QStringList& references)
     QString joined;
     for (const QString& r : references) {
         if (r.isEmpty() || joined.split(QLatin1Char(';')).contains(r)) continue;
-        if (joined.isEmpty())
-            joined = r.left(kReferenceWidth);
-        else if (joined.size() + 1 + r.size() <= kReferenceWidth)
-            joined += QLatin1Char(';') + r;
+        if (joined.isEmpty()) joined = r.left(kReferenceWidth);
+        else if (joined.size() + 1 + r.size() <= kReferenceWidth) joined += QLatin1Char(';') + r;
     }
     return joined;
 }
@@ -190,10 +185,7 @@ TJZ SettlementAmounts::settlement(bool print, const QString& bankCardName) const
     return t;
 }
 
-ChannelPayment SettlementAmounts::payment(Currency charged) const
-{
-    return {Fkfs_Zt, charged, ssje, Fkbz};
-}
+ChannelPayment SettlementAmounts::payment(Currency charged) const { return {Fkfs_Zt, charged, ssje, Fkbz}; }
 
 void SettlementAmounts::restore(const KeptPayments& kept)
 {
@@ -210,8 +202,7 @@ void SettlementAmounts::restore(const KeptPayments& kept)
         }
         const bool wallet = p.state == kAlipayLibrary || p.state == kWeChatLibrary;
         const PayField field = p.state == kAlipayLibrary ? PayField::Alipay : PayField::WeChat;
-        if (wallet && (p.part || p.due != ssje || charges > 1))
-            lockPaid(field, p.amount, p.reference);
+        if (wallet && (p.part || p.due != ssje || charges > 1)) lockPaid(field, p.amount, p.reference);
         else if (p.due == ssje)   // an other payment on a changed sale charged nothing
             whole = &p;
     }
@@ -231,7 +222,7 @@ QString pointsHint(Currency hyjf, int xfjf)
 {
     const Currency worth = xfjf == 0 ? Currency() : hyjf / double(xfjf);
     return QStringLiteral("该会员剩余积分为：") + hyjf.toFixed(0) + QStringLiteral("分") + QLatin1Char('\n')
-           + QString::number(xfjf) + QStringLiteral("积分抵一元；会员可抵") + money(worth) + QStringLiteral("元");
+        + QString::number(xfjf) + QStringLiteral("积分抵一元；会员可抵") + money(worth) + QStringLiteral("元");
 }
 
 QString discountHint(Currency u_yhje, const QString& operatorName)
@@ -240,4 +231,4 @@ QString discountHint(Currency u_yhje, const QString& operatorName)
     return QStringLiteral("该操作员最高优惠金额为：") + money(u_yhje) + QStringLiteral("元");
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

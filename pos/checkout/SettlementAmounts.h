@@ -59,14 +59,14 @@ struct SettlementRefusal {
 class SettlementAmounts {
 public:
     struct Opening {
-        Currency ysje;            // the sale total
+        Currency ysje;   // the sale total
         int POSws = 2;
         bool POSws_zt = false;
         bool memberAttached = false;
-        Currency knje;            // the member's stored value
-        Currency hyjf;            // the member's points
-        int xfjf = 0;             // points per yuan
-        Currency u_yhje;          // the operator's highest discount
+        Currency knje;     // the member's stored value
+        Currency hyjf;     // the member's points
+        int xfjf = 0;      // points per yuan
+        Currency u_yhje;   // the operator's highest discount
     };
     // The amounts the checkout driver puts into a new window: ssje by the rounding rule, its
     // difference as yhje, ssje as cash or, with a member, taken from the stored value first.
@@ -134,4 +134,4 @@ QString storedValueHint(Currency knje);
 QString pointsHint(Currency hyjf, int xfjf);
 QString discountHint(Currency u_yhje, const QString& operatorName);
 
-} // namespace qm::pos
+}   // namespace qm::pos

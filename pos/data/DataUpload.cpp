@@ -69,7 +69,7 @@ struct ServerForRun {
     }
 };
 
-} // namespace
+}   // namespace
 
 // The sales of one call: their heads and their lines, each line naming its sale's row.
 struct DataUpload::Group {
@@ -97,13 +97,12 @@ struct DataUpload::Group {
 
 DataUpload::DataUpload(Log log, Progress progress, int salesPerCall)
     : m_log(std::move(log)), m_progress(std::move(progress)), m_salesPerCall(std::max(1, salesPerCall))
-{
-}
+{}
 
 QString DataUpload::Get_Uid(sql::Database& local, const QString& name)
 {
-    const sql::Result r =
-        local.query(QStringLiteral("select id from Users where u_name=:n"), {{QStringLiteral("n"), name}});
+    const sql::Result r = local.query(QStringLiteral("select id from Users where u_name=:n"),
+                                      {{QStringLiteral("n"), name}});
     return r.ok && !r.packet.rows.empty() ? r.packet.rows[0][0].toString() : QString();
 }
 
@@ -183,7 +182,9 @@ QString DataUpload::closingLine() const
     QStringList parts;
     const auto part = [&](const QString& what, int count, const QStringList& why) {
         if (count == 0) return;
-        parts << what.arg(count) + (why.isEmpty() ? QString() : QStringLiteral("（") + why.join(QStringLiteral("；")) + QStringLiteral("）"));
+        parts << what.arg(count)
+                + (why.isEmpty() ? QString()
+                                 : QStringLiteral("（") + why.join(QStringLiteral("；")) + QStringLiteral("）"));
     };
     part(QStringLiteral("被拒绝 %1 笔"), m_counts.refused, m_refusedWhy);
     part(QStringLiteral("未上传 %1 笔"), m_counts.notReached, m_notReachedWhy);
@@ -234,9 +235,10 @@ bool DataUpload::addSale(sql::Database& local, const sql::Result& heads, int row
         return false;
     }
     const sql::Result lines = local.query(
-        QStringLiteral("select PartBasic.P_ID,P_Name,P_Unit,P_Type,dj,dzl,sl,ch,ys,pz,bz,P_RetailPrice,P_Member_Price,\n"
-                       "kc_sp,P_jf,P_jf_zt,sptj,T_P_Unit,th_id from PartBasic,StockChange where PartBasic.P_ID=StockChange.P_ID\n"
-                       "and StockChange.id=:id order by StockChange.Auto_ID"),
+        QStringLiteral(
+            "select PartBasic.P_ID,P_Name,P_Unit,P_Type,dj,dzl,sl,ch,ys,pz,bz,P_RetailPrice,P_Member_Price,\n"
+            "kc_sp,P_jf,P_jf_zt,sptj,T_P_Unit,th_id from PartBasic,StockChange where PartBasic.P_ID=StockChange.P_ID\n"
+            "and StockChange.id=:id order by StockChange.Auto_ID"),
         {{QStringLiteral("id"), id}});
     if (!lines.ok) {
         ++m_counts.notReached;
@@ -327,7 +329,8 @@ void DataUpload::sendGroup(sql::Database& local, Group& group)
     QString localError;
     const std::optional<int> result = callServerQuiet(
         [&] {
-            return s._Server.pos()->Save_HyXs_Pl(s.Client_Database, s.Result_Str, rpc::Variant::packet(group.lines.data()),
+            return s._Server.pos()->Save_HyXs_Pl(s.Client_Database, s.Result_Str,
+                                                 rpc::Variant::packet(group.lines.data()),
                                                  rpc::Variant::packet(group.heads.data()), answer);
         },
         &localError);
@@ -354,12 +357,14 @@ void DataUpload::sendGroup(sql::Database& local, Group& group)
             const PacketContent p = PacketCodec::decode(answer.packetBytes());
             const auto field = [&](std::string_view name) {
                 for (int i = 0; i < int(p.fields.size()); ++i)
-                    if (p.fields[i].name.compare(QLatin1String(name.data(), qsizetype(name.size())), Qt::CaseInsensitive) == 0)
+                    if (p.fields[i].name.compare(QLatin1String(name.data(), qsizetype(name.size())),
+                                                 Qt::CaseInsensitive)
+                        == 0)
                         return i;
                 return -1;
             };
-            const int key = field("POS_Key"), code = field(catalogue::kGroupResult), number = field(catalogue::kGroupNumber),
-                      reply = field(catalogue::kGroupReason);
+            const int key = field("POS_Key"), code = field(catalogue::kGroupResult),
+                      number = field(catalogue::kGroupNumber), reply = field(catalogue::kGroupReason);
             if (key >= 0 && code >= 0 && number >= 0 && reply >= 0)
                 for (std::size_t i = 0; i < answers.size() && i < p.rows.size(); ++i) {
                     const std::vector<Value>& row = p.rows[i];
@@ -367,16 +372,14 @@ void DataUpload::sendGroup(sql::Database& local, Group& group)
                     answers[i] = {true, int(row[std::size_t(code)].toInt()), row[std::size_t(number)].toString(),
                                   row[std::size_t(reply)].toString()};
                 }
-        } catch (const PacketError&) {
-        }
+        } catch (const PacketError&) {}
     }
     if (!result || *result != 0) {
-        const QString why = !result ? (localError.isEmpty() ? QStringLiteral("连接服务器失败！") : localError) : s.Result_Str;
+        const QString why = !result ? (localError.isEmpty() ? QStringLiteral("连接服务器失败！") : localError)
+                                    : s.Result_Str;
         for (int i = 0; i < group.sales(); ++i) {
-            if (!result)
-                notReached(i, why);
-            else
-                refused(i, why);
+            if (!result) notReached(i, why);
+            else refused(i, why);
             handled();
         }
         group.clear();
@@ -402,7 +405,8 @@ void DataUpload::sendGroup(sql::Database& local, Group& group)
                    !mark.ok) {
             ++m_counts.notReached;
             noteWhy(m_notReachedWhy, mark.error);
-            m_log(QStringLiteral("上传成功，但本地标记失败，单据号：") + id + QStringLiteral("，出错信息：") + mark.error);
+            m_log(QStringLiteral("上传成功，但本地标记失败，单据号：") + id + QStringLiteral("，出错信息：")
+                  + mark.error);
         } else {
             const QString other = a.number != id ? QStringLiteral("，服务器单号：") + a.number : QString();
             if (a.reply.startsWith(pricing::kSaleSavedBefore)) {
@@ -427,4 +431,4 @@ void DataUpload::sendGroup(sql::Database& local, Group& group)
     group.clear();
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

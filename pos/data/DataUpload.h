@@ -15,7 +15,7 @@
 namespace qm::sql {
 class Database;
 struct Result;
-}
+}   // namespace qm::sql
 
 namespace qm::pos {
 
@@ -26,10 +26,10 @@ public:
     using Progress = std::function<void(int done, int total)>;
 
     struct Counts {
-        int sent = 0;          // booked now
-        int already = 0;       // booked before (same key), marked now
-        int refused = 0;       // the server said no (why is logged)
-        int notReached = 0;    // no answer, or the mark could not be written: left for the next run
+        int sent = 0;         // booked now
+        int already = 0;      // booked before (same key), marked now
+        int refused = 0;      // the server said no (why is logged)
+        int notReached = 0;   // no answer, or the mark could not be written: left for the next run
     };
 
     // Sales sent in one call, their marks written in one local commit; a group goes early once
@@ -66,8 +66,8 @@ private:
     int m_total = 0;
     Counts m_counts;
     QHash<QString, QString> m_uids;   // the local Users ids by operator name, read once a run
-    QStringList m_refusedWhy;      // the server's texts, each once
+    QStringList m_refusedWhy;         // the server's texts, each once
     QStringList m_notReachedWhy;
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -14,14 +14,14 @@ struct DownloadedTable {
 };
 
 inline constexpr DownloadedTable kDownloadedTables[] = {
-    {"PartBasic", DownloadGroup::Goods},        {"Part_Class", DownloadGroup::Goods},
-    {"Part_Money", DownloadGroup::Goods},       {"cxfa", DownloadGroup::Goods},
-    {"cxfamx", DownloadGroup::Goods},           {"Stock", DownloadGroup::Stock},
-    {"Member", DownloadGroup::Members},         {"Member_dzl", DownloadGroup::Members},
-    {"Member_JF", DownloadGroup::Members},      {"Users", DownloadGroup::Operators},
-    {"WareBasic", DownloadGroup::Warehouses},   {"Member_Type", DownloadGroup::MemberTypes},
-    {"PersonnelBasic", DownloadGroup::Always},  {"Sys_Setup", DownloadGroup::Always},
+    {"PartBasic", DownloadGroup::Goods},       {"Part_Class", DownloadGroup::Goods},
+    {"Part_Money", DownloadGroup::Goods},      {"cxfa", DownloadGroup::Goods},
+    {"cxfamx", DownloadGroup::Goods},          {"Stock", DownloadGroup::Stock},
+    {"Member", DownloadGroup::Members},        {"Member_dzl", DownloadGroup::Members},
+    {"Member_JF", DownloadGroup::Members},     {"Users", DownloadGroup::Operators},
+    {"WareBasic", DownloadGroup::Warehouses},  {"Member_Type", DownloadGroup::MemberTypes},
+    {"PersonnelBasic", DownloadGroup::Always}, {"Sys_Setup", DownloadGroup::Always},
     {"U_Ware", DownloadGroup::Always},
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

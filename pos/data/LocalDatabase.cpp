@@ -8,7 +8,7 @@ namespace qm::pos {
 
 namespace {
 std::unique_ptr<sql::Database> g_local;
-} // namespace
+}   // namespace
 
 QString localDatabasePath() { return inProgramFolder(QStringLiteral("data/POS_Date.dat")); }
 
@@ -63,4 +63,4 @@ QString offlineRefusal(sql::Database& db)
 
 void closeLocalDatabase() { g_local.reset(); }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -41,7 +41,7 @@ LocalData localData(sql::Database& db);
 // Empty when the file holds what offline work reads, else the text that tells the cashier to
 // download first.
 QString offlineRefusal(sql::Database& db);
-inline const QString kNoServerData = QStringLiteral(
-    "本地数据库还没有服务器数据，不能断网收银！请先联网登录一次（登录时自动下载数据），或联网后按Ctrl+3下载服务器数据。");
+inline const QString kNoServerData = QStringLiteral("本地数据库还没有服务器数据，不能断网收银！请先联网登录一次（登录时"
+                                                    "自动下载数据），或联网后按Ctrl+3下载服务器数据。");
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -50,8 +50,7 @@ create index IX_TempSheet_Sheet on TempSheet (id)
 
 // A scanned text may be the tail of a serial (the last digits on the label): the index on the
 // reversed serial serves "ch like '%tail'" as a range of its keys.
-const char* const SerialTailIndex =
-    "create index IX_StockChange_SerialTail on StockChange (reverse(ch) COLLATE QM_CI)";
+const char* const SerialTailIndex = "create index IX_StockChange_SerialTail on StockChange (reverse(ch) COLLATE QM_CI)";
 
 // Picking one unit of the scanned goods lists its serials in stock in the sale's warehouse.
 const char* const SerialsByGoods = "create index IX_StockChange_PartWare on StockChange (P_ID, W_Name)";
@@ -78,12 +77,17 @@ struct LocalIndex {
     const char* columns;
 };
 constexpr LocalIndex kDownloadedIndexes[] = {
-    {"PartBasic", "IX_PartBasic_Code", "P_ID"},       {"PartBasic", "IX_PartBasic_Barcode", "P_Tm"},
-    {"Stock", "IX_Stock_Part", "P_ID, W_Name"},       {"Member", "IX_Member_Card", "M_ID"},
-    {"Member", "IX_Member_Tel", "M_Tel"},             {"Member_dzl", "IX_Member_dzl_Part", "p_id, hylx"},
-    {"U_Ware", "IX_U_Ware_User", "u_name"},           {"Users", "IX_Users_Name", "U_Name"},
+    {"PartBasic", "IX_PartBasic_Code", "P_ID"},
+    {"PartBasic", "IX_PartBasic_Barcode", "P_Tm"},
+    {"Stock", "IX_Stock_Part", "P_ID, W_Name"},
+    {"Member", "IX_Member_Card", "M_ID"},
+    {"Member", "IX_Member_Tel", "M_Tel"},
+    {"Member_dzl", "IX_Member_dzl_Part", "p_id, hylx"},
+    {"U_Ware", "IX_U_Ware_User", "u_name"},
+    {"Users", "IX_Users_Name", "U_Name"},
     {"PartBasic", "IX_PartBasic_SplitBarcode", "P_Tm1"},
-    {"Part_Money", "IX_Part_Money_Part", "P_ID"},     {"cxfa", "IX_cxfa_Part", "p_id, zt"},
+    {"Part_Money", "IX_Part_Money_Part", "P_ID"},
+    {"cxfa", "IX_cxfa_Part", "p_id, zt"},
     {"cxfamx", "IX_cxfamx_Plan", "cxfa_id"},
 };
 
@@ -142,7 +146,7 @@ const std::vector<LocalMigration>& localMigrations()
 
 const QString kVersionTable = QStringLiteral("local_schema_version");
 
-} // namespace
+}   // namespace
 
 bool createDownloadedIndexes(sql::Database& db, const QString& table, QString* error)
 {
@@ -182,7 +186,9 @@ bool migrateLocal(sql::Database& db, const LogLine& log)
     for (const LocalMigration& m : localMigrations()) {
         if (m.version <= have) continue;
         sql::Database::Transaction t = db.transaction();
-        sql::Result r = !t.ok() ? sql::Result::failure(t.error()) : *m.sql ? db.exec(QString::fromUtf8(m.sql)) : sql::Result{};
+        sql::Result r = !t.ok() ? sql::Result::failure(t.error())
+            : *m.sql            ? db.exec(QString::fromUtf8(m.sql))
+                                : sql::Result{};
         if (m.nativeSql)
             for (const QString& statement : QString::fromUtf8(m.nativeSql).split(QLatin1Char(';'), Qt::SkipEmptyParts))
                 if (r.ok && !statement.trimmed().isEmpty()) r = db.execNative(statement.trimmed());
@@ -195,7 +201,9 @@ bool migrateLocal(sql::Database& db, const LogLine& log)
         if (!r.ok || !t.commit()) {
             t.rollback();
             if (log)
-                log(QStringLiteral("升级本地数据库结构出错，版本 %1：%2").arg(m.version).arg(r.ok ? t.error() : r.error));
+                log(QStringLiteral("升级本地数据库结构出错，版本 %1：%2")
+                        .arg(m.version)
+                        .arg(r.ok ? t.error() : r.error));
             return false;
         }
     }
@@ -210,7 +218,8 @@ bool createLocalFile(const QString& path, QString* error)
     {
         std::unique_ptr<sql::Database> db = sql::Database::open(path, error);
         if (!db) return false;
-        const sql::Result r = db->execNative(QStringLiteral("create table %1 (version int not null)").arg(kVersionTable));
+        const sql::Result r = db->execNative(
+            QStringLiteral("create table %1 (version int not null)").arg(kVersionTable));
         if (!r.ok) {
             if (error) *error = r.error;
             return false;
@@ -226,4 +235,4 @@ bool createLocalFile(const QString& path, QString* error)
     return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

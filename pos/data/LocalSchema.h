@@ -41,4 +41,4 @@ bool migrateLocal(sql::Database& db, const LogLine& log);
 // file ships with the program, written at build time). False with *error when it cannot.
 bool createLocalFile(const QString& path, QString* error);
 
-} // namespace qm::pos
+}   // namespace qm::pos

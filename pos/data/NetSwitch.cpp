@@ -21,7 +21,7 @@ bool connectStored()
     storedEndpoint(host, port);
     return !host.trimmed().isEmpty() && !port.trimmed().isEmpty() && Load_Server(host.trimmed(), port.trimmed());
 }
-} // namespace
+}   // namespace
 
 void storedEndpoint(QString& host, QString& port)
 {
@@ -77,4 +77,4 @@ SwitchOutcome switchNetwork(bool online)
     return SwitchOutcome::Switched;
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -20,4 +20,4 @@ SwitchOutcome switchNetwork(bool online);
 // SysSetup.ini [Server] S_Name and S_Port (default "8080").
 void storedEndpoint(QString& host, QString& port);
 
-} // namespace qm::pos
+}   // namespace qm::pos

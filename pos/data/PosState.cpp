@@ -20,4 +20,4 @@ bool TestPosRight(rights::ProgramRight right)
     return false;
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -19,7 +19,7 @@ const QString kNotOpen = QStringLiteral("本地数据库没有打开");
 
 void tell(const QString& error) { ui::showMessage(kLocalPrefix + QChar(13) + error); }
 
-} // namespace
+}   // namespace
 
 bool localSelect(const QString& sqlText, DataSet& target, QString* error)
 {
@@ -92,8 +92,8 @@ bool verifyOperatorPassword(const QString& name, const QString& typedText)
     }
     sql::Database* db = localDatabase();
     if (!db) return false;
-    const sql::Result r =
-        db->queryNative(QStringLiteral("select U_Pass from Users where U_Name = ?1 collate binary"), {name});
+    const sql::Result r = db->queryNative(QStringLiteral("select U_Pass from Users where U_Name = ?1 collate binary"),
+                                          {name});
     if (!r.ok || r.packet.rows.empty()) return false;
     const QString stored = r.packet.rows[0][0].toString();
     if (stored.isEmpty()) return typed.isEmpty();
@@ -111,4 +111,4 @@ bool Czy_dl()
     return czydlAccepted(*r);
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -30,4 +30,4 @@ inline constexpr int kClientVersion = 51;
 // nothing to do. 5 is a note shown and accepted; any other refusal is shown and fails.
 bool Czy_dl();
 
-} // namespace qm::pos
+}   // namespace qm::pos

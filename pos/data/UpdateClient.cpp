@@ -35,17 +35,19 @@ bool plainName(const QString& name)
 QString keyLiteral(const Value& v)
 {
     switch (v.kind()) {
-    case Value::Kind::Integer: return QString::number(v.toInt());
+    case Value::Kind::Integer:
+        return QString::number(v.toInt());
     case Value::Kind::Float:
-    case Value::Kind::Currency: return QString::number(v.toDouble(), 'g', 17);
-    default: return sql::quote(v.toString());
+    case Value::Kind::Currency:
+        return QString::number(v.toDouble(), 'g', 17);
+    default:
+        return sql::quote(v.toString());
     }
 }
 
-const QString kSerialLines =
-    QStringLiteral("zt in (1,2,5,8,10,12,16) and ch<>'' and t_sl>0");
+const QString kSerialLines = QStringLiteral("zt in (1,2,5,8,10,12,16) and ch<>'' and t_sl>0");
 
-} // namespace
+}   // namespace
 
 QString Get_FieldStr(const FieldDef& field)
 {
@@ -55,23 +57,30 @@ QString Get_FieldStr(const FieldDef& field)
                                                    : QStringLiteral("varchar(255)");
     case FieldType::Integer:
     case FieldType::SmallInt:
-    case FieldType::AutoInc: return QStringLiteral("int");
-    case FieldType::Float: return QStringLiteral("float");
-    case FieldType::Boolean: return QStringLiteral("bit");
-    case FieldType::Currency: return QStringLiteral("money");
+    case FieldType::AutoInc:
+        return QStringLiteral("int");
+    case FieldType::Float:
+        return QStringLiteral("float");
+    case FieldType::Boolean:
+        return QStringLiteral("bit");
+    case FieldType::Currency:
+        return QStringLiteral("money");
     case FieldType::Date:
-    case FieldType::DateTime: return QStringLiteral("datetime");
-    case FieldType::Blob: return QStringLiteral("image");
-    case FieldType::Memo: return QStringLiteral("text");
-    case FieldType::WideString: break;
+    case FieldType::DateTime:
+        return QStringLiteral("datetime");
+    case FieldType::Blob:
+        return QStringLiteral("image");
+    case FieldType::Memo:
+        return QStringLiteral("text");
+    case FieldType::WideString:
+        break;
     }
     return QStringLiteral("varchar(50)");
 }
 
 UpdateClient::UpdateClient(UpdateLog log, UpdateProgress progress)
     : m_log(std::move(log)), m_progress(std::move(progress))
-{
-}
+{}
 
 UpdateClient::~UpdateClient() = default;
 
@@ -151,7 +160,8 @@ bool UpdateClient::Open_Server_Data()
 {
     const IniFile ini = IniFile::sysSetup();
     const QString host = ini.readString(QStringLiteral("Server"), QStringLiteral("S_Name")).trimmed();
-    const QString port = ini.readString(QStringLiteral("Server"), QStringLiteral("S_Port"), QStringLiteral("8080")).trimmed();
+    const QString port =
+        ini.readString(QStringLiteral("Server"), QStringLiteral("S_Port"), QStringLiteral("8080")).trimmed();
     if (host.isEmpty() || port.isEmpty()) {
         m_log(QStringLiteral("更新数据失败：服务器地址或端口不正确！"));
         return false;
@@ -161,10 +171,8 @@ bool UpdateClient::Open_Server_Data()
         return false;
     }
     QString reason;
-    if (Select_Account_Update(0, reason))
-        m_log(QStringLiteral("连接服务器成功！"));
-    else
-        m_log(QStringLiteral("取账套记录失败：") + reason);
+    if (Select_Account_Update(0, reason)) m_log(QStringLiteral("连接服务器成功！"));
+    else m_log(QStringLiteral("取账套记录失败：") + reason);
     return true;
 }
 
@@ -272,8 +280,8 @@ bool UpdateClient::U_TableFields(const QString& table, const DataSet& packet)
 {
     for (const FieldDef& f : packet.fieldDefs()) {
         if (!m_local->columnType(table, f.name).isEmpty()) continue;
-        const sql::Result r =
-            m_local->exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, f.name, Get_FieldStr(f)));
+        const sql::Result r = m_local->exec(
+            QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, f.name, Get_FieldStr(f)));
         if (!r.ok) return false;
     }
     return true;
@@ -307,8 +315,9 @@ bool UpdateClient::insertRows(const QString& table, DataSet& page)
 
 bool UpdateClient::Update_ServerToClient(const QString& table)
 {
-    if (m_waitingSales && (table.compare(QLatin1String("Stock"), Qt::CaseInsensitive) == 0 ||
-                           table.compare(QLatin1String("Member"), Qt::CaseInsensitive) == 0)) {
+    if (m_waitingSales
+        && (table.compare(QLatin1String("Stock"), Qt::CaseInsensitive) == 0
+            || table.compare(QLatin1String("Member"), Qt::CaseInsensitive) == 0)) {
         // The offline sales changed these; the server's figures lack them until the upload.
         m_log(QStringLiteral("本地有未上传的销售数据，请先上传数据，表：") + table + QStringLiteral(" 本次不更新"));
         return false;
@@ -392,10 +401,12 @@ bool UpdateClient::Update_StockChange()
         m_log(QStringLiteral("更新数据出错，表:StockChange;") + (del.ok ? t.error() : del.error));
         return false;
     }
-    static const char* const kColumns[] = {"id", "Zt", "Ztsm", "P_ID", "Dj", "Sl", "Cb", "Date_Time", "U_Name",
-                                           "W_Name", "DW_Name", "bz", "Settlement", "DW_ID", "Personnel_Name",
-                                           "KC_sl", "InvoiceNO", "T_P_Unit", "T_P_Tm", "Useful_Life", "T_SL",
-                                           "Unit_SL", "Chain_ID", "tcje", "dzl", "ch", "ys", "pz"};
+    static const char* const kColumns[] = {"id",      "Zt",        "Ztsm",       "P_ID",   "Dj",
+                                           "Sl",      "Cb",        "Date_Time",  "U_Name", "W_Name",
+                                           "DW_Name", "bz",        "Settlement", "DW_ID",  "Personnel_Name",
+                                           "KC_sl",   "InvoiceNO", "T_P_Unit",   "T_P_Tm", "Useful_Life",
+                                           "T_SL",    "Unit_SL",   "Chain_ID",   "tcje",   "dzl",
+                                           "ch",      "ys",        "pz"};
     QStringList names;
     QStringList marks;
     for (const char* c : kColumns) {
@@ -411,13 +422,34 @@ bool UpdateClient::Update_StockChange()
         for (int row = 0; row < rows; ++row, page.next()) {
             auto v = [&](const char* f) { return page.valueIfAny(QLatin1String(f)); };
             const Value left = v("t_sl");
-            const QList<Value> values{
-                v("id"), Value(v("Zt").toInt()), v("Ztsm"), v("P_ID"), Value(v("Dj").toCurrency()),
-                Value(v("Sl").toDouble()), Value(v("Cb").toCurrency()), v("Date_Time"), v("U_Name"), v("W_Name"),
-                v("DW_Name"), v("bz"), v("Settlement"), v("DW_ID"), v("Personnel_Name"),
-                Value(v("KC_sl").toCurrency()), Value(QString()), v("T_P_Unit"), v("T_P_Tm"), Value(QString()),
-                Value(left.toCurrency()), Value(left.toCurrency()), v("Chain_ID"), Value(0), Value(v("dzl").toDouble()),
-                v("ch"), v("ys"), v("pz")};
+            const QList<Value> values{v("id"),
+                                      Value(v("Zt").toInt()),
+                                      v("Ztsm"),
+                                      v("P_ID"),
+                                      Value(v("Dj").toCurrency()),
+                                      Value(v("Sl").toDouble()),
+                                      Value(v("Cb").toCurrency()),
+                                      v("Date_Time"),
+                                      v("U_Name"),
+                                      v("W_Name"),
+                                      v("DW_Name"),
+                                      v("bz"),
+                                      v("Settlement"),
+                                      v("DW_ID"),
+                                      v("Personnel_Name"),
+                                      Value(v("KC_sl").toCurrency()),
+                                      Value(QString()),
+                                      v("T_P_Unit"),
+                                      v("T_P_Tm"),
+                                      Value(QString()),
+                                      Value(left.toCurrency()),
+                                      Value(left.toCurrency()),
+                                      v("Chain_ID"),
+                                      Value(0),
+                                      Value(v("dzl").toDouble()),
+                                      v("ch"),
+                                      v("ys"),
+                                      v("pz")};
             const sql::Result r = m_local->execNative(insert, values);
             if (!r.ok) {
                 insertError = r.error;
@@ -428,10 +460,8 @@ bool UpdateClient::Update_StockChange()
     };
     QString error;
     if (!readServer(QStringLiteral("StockChange"), pageKey(QStringLiteral("StockChange")), take, &error)) {
-        if (!insertError.isEmpty())
-            m_log(QStringLiteral("更新数据出错，表:StockChange;") + insertError);
-        else
-            m_log(QStringLiteral("下载服务器数据出错，表：StockChange"));
+        if (!insertError.isEmpty()) m_log(QStringLiteral("更新数据出错，表:StockChange;") + insertError);
+        else m_log(QStringLiteral("下载服务器数据出错，表：StockChange"));
         return false;
     }
     if (!t.commit()) {
@@ -442,4 +472,4 @@ bool UpdateClient::Update_StockChange()
     return true;
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

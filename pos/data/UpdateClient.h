@@ -15,12 +15,12 @@ namespace qm::pos {
 
 // What to download, in the order of the six tick boxes (the groups of DownloadedTables.h).
 struct TUpdate_Client {
-    bool goods = true;          // "商品基本信息"
-    bool stock = true;          // "商品库存数量"
-    bool members = true;        // "会员信息"
-    bool operators = true;      // "操作员信息"
-    bool warehouses = true;     // "仓库信息"
-    bool memberTypes = true;    // "会员类型"
+    bool goods = true;         // "商品基本信息"
+    bool stock = true;         // "商品库存数量"
+    bool members = true;       // "会员信息"
+    bool operators = true;     // "操作员信息"
+    bool warehouses = true;    // "仓库信息"
+    bool memberTypes = true;   // "会员类型"
 };
 
 using UpdateLog = std::function<void(const QString& line)>;
@@ -67,8 +67,8 @@ public:
 
 private:
     bool salesWaitForUpload();
-    bool readServer(const QString& table, const QString& key,
-                    const std::function<bool(DataSet& page)>& takePage, QString* error);
+    bool readServer(const QString& table, const QString& key, const std::function<bool(DataSet& page)>& takePage,
+                    QString* error);
     bool Update_Table(const QString& table, DataSet& first,
                       const std::function<bool(const std::function<bool(DataSet&)>&)>& rest);
     bool U_TableFields(const QString& table, const DataSet& packet);
@@ -83,4 +83,4 @@ private:
     bool m_waitingSales = false;
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

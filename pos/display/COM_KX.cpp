@@ -24,7 +24,7 @@ bool send(const QByteArray& bytes)
     return p->waitForBytesWritten(1000) || p->bytesToWrite() == 0;
 }
 
-} // namespace
+}   // namespace
 
 QString displayDevice(int port)
 {
@@ -76,4 +76,4 @@ bool COM_Close()
     return cleared;
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

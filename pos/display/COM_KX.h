@@ -17,9 +17,9 @@ inline constexpr std::uint32_t kDisplayBaud = 2400;
 QString displayDevice(int port);
 
 // The bytes of each command.
-QByteArray displayClearBytes();                       // 0C
-QByteArray displayLampBytes(int lamp);                // ESC "s" and the lamp number in digits
-QByteArray displayAmountBytes(double amount);         // ESC "QA", the amount text, CR
+QByteArray displayClearBytes();                 // 0C
+QByteArray displayLampBytes(int lamp);          // ESC "s" and the lamp number in digits
+QByteArray displayAmountBytes(double amount);   // ESC "QA", the amount text, CR
 // The amount as the display shows it: shortest decimal, at most 15 significant digits, '.' as
 // the decimal point whatever the locale, "-" when negative.
 QString displayAmountText(double amount);
@@ -29,4 +29,4 @@ bool COM_Data(int lamp, double amount);
 bool COM_Clear();
 bool COM_Close();
 
-} // namespace qm::pos
+}   // namespace qm::pos

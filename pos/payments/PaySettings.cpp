@@ -21,8 +21,7 @@ std::optional<PayRefusal> checkField(PayPage page, const QString& field, const Q
                                      const QString& emptyMessage, bool scrambled, std::uint8_t byte)
 {
     const QString v = value.trimmed();
-    if (v.isEmpty())
-        return PayRefusal{page, field, emptyMessage};
+    if (v.isEmpty()) return PayRefusal{page, field, emptyMessage};
     if (scrambled && v.size() > kQmPayScrambledLength)
         return PayRefusal{page, field, QStringLiteral("该项不能超过%1个字符！").arg(kQmPayScrambledLength)};
     if (scrambled && !QmPayStorable(QmPayScramble(v, byte)))
@@ -34,13 +33,11 @@ QString copyPrivateKey(const QString& source)
 {
     const QString target = inProgramFolder(kPrivateKeyCopy);
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return QStringLiteral("私钥文件无法读取：") + in.errorString();
+    if (!in.open(QIODevice::ReadOnly)) return QStringLiteral("私钥文件无法读取：") + in.errorString();
     const QByteArray bytes = in.readAll();
     in.close();
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return QStringLiteral("私钥文件无法复制：") + out.errorString();
+    if (!out.open(QIODevice::WriteOnly)) return QStringLiteral("私钥文件无法复制：") + out.errorString();
     // The private key is the merchant's: nobody but the counter's own user reads the copy.
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (out.write(bytes) != bytes.size() || !out.commit())
@@ -49,7 +46,7 @@ QString copyPrivateKey(const QString& source)
     return {};
 }
 
-} // namespace
+}   // namespace
 
 QmPaySettings readPaySettings()
 {
@@ -109,10 +106,9 @@ std::optional<PayRefusal> validatePaySettings(const QmPaySettings& p)
         {p.Xp, PayPage::Receipt, "Print_Name", &p.Print_Name, "请选择打印机！", false},
     };
     for (const Check& c : checks) {
-        if (!c.applies)
-            continue;
-        if (auto refusal = checkField(c.page, QString::fromLatin1(c.field), *c.value,
-                                      QString::fromUtf8(c.message), c.scrambled, byte))
+        if (!c.applies) continue;
+        if (auto refusal = checkField(c.page, QString::fromLatin1(c.field), *c.value, QString::fromUtf8(c.message),
+                                      c.scrambled, byte))
             return refusal;
     }
     return std::nullopt;
@@ -124,8 +120,7 @@ QString writePaySettings(const QmPaySettings& p)
     const bool wechatKeys = p.Wx && !p.WxZf;
     if (alipayKeys) {
         const QString error = copyPrivateKey(p.Zfb_private);
-        if (!error.isEmpty())
-            return error;
+        if (!error.isEmpty()) return error;
     }
     IniFile ini = IniFile::sysSetup();
     const std::uint8_t byte = QmPayScrambleKey();
@@ -170,9 +165,8 @@ QString writePaySettings(const QmPaySettings& p)
         ini.writeInteger(s, QStringLiteral("fs"), p.fs);
         ini.writeInteger(s, QStringLiteral("kh"), p.kh);
     }
-    if (ini.lastSaveFailed())
-        return QStringLiteral("支付设置无法保存：") + ini.path();
+    if (ini.lastSaveFailed()) return QStringLiteral("支付设置无法保存：") + ini.path();
     return {};
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

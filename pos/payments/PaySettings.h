@@ -51,4 +51,4 @@ QString writePaySettings(const QmPaySettings& settings);
 inline const QString kPaySection = QStringLiteral("QmPay");
 inline const QString kPrivateKeyCopy = QStringLiteral("rsa_private_key.pem");
 
-} // namespace qm::pos
+}   // namespace qm::pos

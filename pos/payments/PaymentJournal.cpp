@@ -10,15 +10,9 @@
 
 namespace qm::pos {
 
-QString maskedCode(const QString& code)
-{
-    return code.isEmpty() ? QString() : QStringLiteral("****") + code.right(4);
-}
+QString maskedCode(const QString& code) { return code.isEmpty() ? QString() : QStringLiteral("****") + code.right(4); }
 
-QString paymentJournalPath()
-{
-    return inProgramFolder(QStringLiteral("log/payments.log"));
-}
+QString paymentJournalPath() { return inProgramFolder(QStringLiteral("log/payments.log")); }
 
 void journalPayment(const QString& channel, const QString& reference, const QString& code, Currency amount,
                     const QString& result, const QString& operatorName)
@@ -30,10 +24,15 @@ void journalPayment(const QString& channel, const QString& reference, const QStr
         qWarning().noquote() << "Cannot write the payment journal" << path << ":" << file.errorString();
         return;
     }
-    const QString line = QStringList{payNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), channel, reference,
-                                     maskedCode(code), amount.toFixed(2), result, operatorName}
+    const QString line = QStringList{payNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                     channel,
+                                     reference,
+                                     maskedCode(code),
+                                     amount.toFixed(2),
+                                     result,
+                                     operatorName}
                              .join(QLatin1Char('\t'));
     file.write(line.toUtf8() + '\n');
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

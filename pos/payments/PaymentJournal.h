@@ -16,4 +16,4 @@ QString maskedCode(const QString& code);
 
 QString paymentJournalPath();
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -40,8 +40,8 @@ public:
     {
         const QmPaySettings s = readPaySettings();
         const bool configured = !s.Zfb_Appid.isEmpty() && !s.Zfb_subject.isEmpty() && !s.Zfb_private.isEmpty();
-        return pay(QStringLiteral("Zfb_Pay"), QStringLiteral("支付宝"), configured, s, code, orderNumber,
-                   operatorName, amountYuan, note);
+        return pay(QStringLiteral("Zfb_Pay"), QStringLiteral("支付宝"), configured, s, code, orderNumber, operatorName,
+                   amountYuan, note);
     }
 
     int Wx_Pay(const QString& code, const QString& orderNumber, const QString& operatorName, double amountYuan,
@@ -49,7 +49,7 @@ public:
     {
         const QmPaySettings s = readPaySettings();
         const bool configured = !s.Wx_APP_ID.isEmpty() && !s.Wx_MCH_ID.isEmpty() && !s.Wx_body.isEmpty()
-                                && !s.Wx_KEYID.isEmpty();
+            && !s.Wx_KEYID.isEmpty();
         return pay(QStringLiteral("Wx_Pay"), QStringLiteral("微信"), configured, s, code, orderNumber, operatorName,
                    amountYuan, note);
     }
@@ -73,32 +73,26 @@ private:
                 paid = 1;
             }
         }
-        if (note)
-            *note = answer;
+        if (note) *note = answer;
         log(QStringLiteral("%1 order=%2 code=%3 operator=%4 amount=%5 -> %6")
                 .arg(call, orderNumber, maskedCode(code), operatorName, QString::number(amountYuan, 'f', 2),
                      QString::number(paid)));
-        if (paid && s.Xp)
-            printReceipt(s, wallet, orderNumber, amountYuan, operatorName);
+        if (paid && s.Xp) printReceipt(s, wallet, orderNumber, amountYuan, operatorName);
         return paid;
     }
 
     static QString ruleFor(const QString& code)
     {
         QString path = deployValue(QStringLiteral("SimRules"));
-        if (path.isEmpty())
-            path = QStringLiteral("qmpay_rules.txt");
-        if (QFileInfo(path).isRelative())
-            path = inProgramFolder(path);
+        if (path.isEmpty()) path = QStringLiteral("qmpay_rules.txt");
+        if (QFileInfo(path).isRelative()) path = inProgramFolder(path);
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return {};
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
         QTextStream in(&file);
         while (!in.atEnd()) {
             const QString line = in.readLine().trimmed();
             const auto eq = line.indexOf(QLatin1Char('='));
-            if (eq > 0 && line.left(eq).trimmed() == code)
-                return line.mid(eq + 1).trimmed();
+            if (eq > 0 && line.left(eq).trimmed() == code) return line.mid(eq + 1).trimmed();
         }
         return {};
     }
@@ -107,23 +101,18 @@ private:
                       const QString& operatorName)
     {
         QString text;
-        if (!s.Mdmc.isEmpty())
-            text += s.Mdmc + QLatin1Char('\n');
-        if (!s.Mdid.isEmpty())
-            text += QStringLiteral("门店代码：") + s.Mdid + QLatin1Char('\n');
+        if (!s.Mdmc.isEmpty()) text += s.Mdmc + QLatin1Char('\n');
+        if (!s.Mdid.isEmpty()) text += QStringLiteral("门店代码：") + s.Mdid + QLatin1Char('\n');
         text += wallet + QStringLiteral("付款成功\n订单号：") + orderNumber + QStringLiteral("\n金额：")
-                + QString::number(amountYuan, 'f', 2) + QStringLiteral("\n操作员：") + operatorName + QLatin1Char('\n')
-                + payNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\n');
+            + QString::number(amountYuan, 'f', 2) + QStringLiteral("\n操作员：") + operatorName + QLatin1Char('\n')
+            + payNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\n');
         text += QString(std::max(0, s.kh), QLatin1Char('\n'));
         QByteArray one = gbk::encode(text);
-        if (s.Qz)
-            one += QByteArrayLiteral("\x1D\x56\x01");   // partial cut
+        if (s.Qz) one += QByteArrayLiteral("\x1D\x56\x01");   // partial cut
         QByteArray job;
-        for (int i = 0; i < std::max(1, s.fs); ++i)
-            job += one;
+        for (int i = 0; i < std::max(1, s.fs); ++i) job += one;
         const auto result = rawprint::RawPrinter().send(s.Print_Name, job, QStringLiteral("QmPay"));
-        if (!result)
-            log(QStringLiteral("receipt not printed: ") + result.error);
+        if (!result) log(QStringLiteral("receipt not printed: ") + result.error);
     }
 
     static void log(const QString& line)
@@ -139,29 +128,21 @@ private:
     }
 };
 
-} // namespace
+}   // namespace
 
-std::unique_ptr<PaymentLibrary> makeSimulatedPaymentLibrary()
-{
-    return std::make_unique<SimulatedPaymentLibrary>();
-}
+std::unique_ptr<PaymentLibrary> makeSimulatedPaymentLibrary() { return std::make_unique<SimulatedPaymentLibrary>(); }
 
 PaymentLibrary* paymentLibrary()
 {
-    if (PaymentLibrary* library = testLibrary())
-        return library;
+    if (PaymentLibrary* library = testLibrary()) return library;
     // Only a library named is used: the stand-in charges nothing, so a counter that took it
     // for granted would book wallet payments that no wallet made.
     const QString name = deployValue(QStringLiteral("Library"));
-    if (name.compare(QLatin1String("simulated"), Qt::CaseInsensitive) != 0)
-        return nullptr;
+    if (name.compare(QLatin1String("simulated"), Qt::CaseInsensitive) != 0) return nullptr;
     static const std::unique_ptr<PaymentLibrary> simulated = makeSimulatedPaymentLibrary();
     return simulated.get();
 }
 
-void setPaymentLibraryForTesting(PaymentLibrary* library)
-{
-    testLibrary() = library;
-}
+void setPaymentLibraryForTesting(PaymentLibrary* library) { testLibrary() = library; }
 
-} // namespace qm::pos
+}   // namespace qm::pos

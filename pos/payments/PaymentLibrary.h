@@ -12,10 +12,10 @@ public:
     virtual ~PaymentLibrary() = default;
     virtual void initialization_Pay() = 0;
     // Not 0: paid. `note` is the library's own text of the attempt (the counter shows none).
-    virtual int Zfb_Pay(const QString& code, const QString& orderNumber, const QString& operatorName,
-                        double amountYuan, QString* note) = 0;
-    virtual int Wx_Pay(const QString& code, const QString& orderNumber, const QString& operatorName,
-                       double amountYuan, QString* note) = 0;
+    virtual int Zfb_Pay(const QString& code, const QString& orderNumber, const QString& operatorName, double amountYuan,
+                        QString* note) = 0;
+    virtual int Wx_Pay(const QString& code, const QString& orderNumber, const QString& operatorName, double amountYuan,
+                       QString* note) = 0;
     virtual void FreeDll() = 0;
 };
 
@@ -36,4 +36,4 @@ void setPaymentLibraryForTesting(PaymentLibrary* library);
 // last four digits, never a key).
 std::unique_ptr<PaymentLibrary> makeSimulatedPaymentLibrary();
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -12,7 +12,7 @@ int s_pollMs = 0;
 QString s_lastTrace;
 const QString kChannel = QStringLiteral("扫呗");
 
-} // namespace
+}   // namespace
 
 QString newTerminalTrace()
 {
@@ -26,33 +26,19 @@ QString newTerminalTrace()
     return trace;
 }
 
-void ScanPayAttempt::setPollIntervalForTesting(int ms)
-{
-    s_pollMs = ms;
-}
+void ScanPayAttempt::setPollIntervalForTesting(int ms) { s_pollMs = ms; }
 
-ScanPayAttempt::ScanPayAttempt(QObject* parent)
-    : QObject(parent)
-    , m_timer(new QTimer(this))
+ScanPayAttempt::ScanPayAttempt(QObject* parent) : QObject(parent), m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &ScanPayAttempt::poll);
 }
 
-bool ScanPayAttempt::polling() const
-{
-    return m_timer->isActive();
-}
+bool ScanPayAttempt::polling() const { return m_timer->isActive(); }
 
-void ScanPayAttempt::stop()
-{
-    m_timer->stop();
-}
+void ScanPayAttempt::stop() { m_timer->stop(); }
 
-void ScanPayAttempt::schedule()
-{
-    m_timer->start(s_pollMs > 0 ? s_pollMs : 5000);
-}
+void ScanPayAttempt::schedule() { m_timer->start(s_pollMs > 0 ? s_pollMs : 5000); }
 
 void ScanPayAttempt::journal(const QString& result, const QString& reference) const
 {
@@ -68,8 +54,7 @@ int ScanPayAttempt::start(const TsbPay& pay, Currency amount, const QString& ope
     m_operator = operatorName;
     m_unknownInRow = 0;
     const QString request = Sb_Union(m_pay);
-    if (request.isEmpty())
-        return kSbFailed;
+    if (request.isEmpty()) return kSbFailed;
     journal(QStringLiteral("发起"), m_pay.terminal_trace);
     QString outTradeNo;
     int result = kSbFailed;
@@ -104,8 +89,7 @@ int ScanPayAttempt::start(const TsbPay& pay, Currency amount, const QString& ope
 void ScanPayAttempt::poll()
 {
     m_timer->stop();
-    if (m_pay.terminal_trace.isEmpty())
-        return;
+    if (m_pay.terminal_trace.isEmpty()) return;
     QString outTradeNo;
     int result = kSbFailed;
     {
@@ -123,8 +107,7 @@ void ScanPayAttempt::poll()
     }
     case kSbPaying:
         m_unknownInRow = 0;
-        if (m_pay.out_trade_no.isEmpty())
-            m_pay.out_trade_no = outTradeNo;
+        if (m_pay.out_trade_no.isEmpty()) m_pay.out_trade_no = outTradeNo;
         schedule();
         emit stillPaying();
         return;
@@ -150,4 +133,4 @@ void ScanPayAttempt::poll()
     }
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -37,8 +37,8 @@ public:
 signals:
     void paid(const QString& orderNumber);
     void stillPaying();
-    void refused();      // a definite refusal while polling
-    void abandoned();    // the cashier stopped asking after an unknown payment
+    void refused();     // a definite refusal while polling
+    void abandoned();   // the cashier stopped asking after an unknown payment
 
 private:
     void journal(const QString& result, const QString& reference) const;
@@ -55,4 +55,4 @@ private:
 // (two attempts in one second take the next free second).
 QString newTerminalTrace();
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -10,11 +10,11 @@ namespace {
 QString headText(const ScanPaySigned& h)
 {
     return QStringLiteral("pay_ver=100&pay_type=") + h.pay_type + QStringLiteral("&service_id=010&merchant_no=")
-           + h.merchant_no + QStringLiteral("&terminal_id=") + h.terminal_id + QStringLiteral("&terminal_trace=")
-           + h.terminal_trace + QStringLiteral("&terminal_time=") + h.terminal_time;
+        + h.merchant_no + QStringLiteral("&terminal_id=") + h.terminal_id + QStringLiteral("&terminal_trace=")
+        + h.terminal_trace + QStringLiteral("&terminal_time=") + h.terminal_time;
 }
 
-} // namespace
+}   // namespace
 
 QString MD5(const QString& text)
 {
@@ -34,4 +34,4 @@ QString querySignature(const ScanPaySigned& head, const QString& out_trade_no, c
                + access_token);
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -16,4 +16,4 @@ QString paySignature(const ScanPaySigned& head, const QString& auth_no, const QS
                      const QString& access_token);
 QString querySignature(const ScanPaySigned& head, const QString& out_trade_no, const QString& access_token);
 
-} // namespace qm::pos
+}   // namespace qm::pos

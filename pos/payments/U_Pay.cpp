@@ -33,10 +33,7 @@ ScanPayTransport& transportHook()
 
 constexpr qint64 kMaxReply = 64 * 1024;
 
-QString timeText(const QDateTime& t)
-{
-    return t.toString(QStringLiteral("yyyyMMddHHmmss"));
-}
+QString timeText(const QDateTime& t) { return t.toString(QStringLiteral("yyyyMMddHHmmss")); }
 
 // A JSON string with the escaping JSON requires; written by hand because the service reads
 // the members in order and QJsonObject sorts them.
@@ -46,18 +43,30 @@ void appendJsonString(QString& out, const QString& value)
     for (const QChar ch : value) {
         const char16_t c = ch.unicode();
         switch (c) {
-        case u'"': out += QLatin1String("\\\""); break;
-        case u'\\': out += QLatin1String("\\\\"); break;
-        case u'\b': out += QLatin1String("\\b"); break;
-        case u'\f': out += QLatin1String("\\f"); break;
-        case u'\n': out += QLatin1String("\\n"); break;
-        case u'\r': out += QLatin1String("\\r"); break;
-        case u'\t': out += QLatin1String("\\t"); break;
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\b':
+            out += QLatin1String("\\b");
+            break;
+        case u'\f':
+            out += QLatin1String("\\f");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
         default:
-            if (c < 0x20)
-                out += QStringLiteral("\\u%1").arg(unsigned(c), 4, 16, QLatin1Char('0'));
-            else
-                out += ch;
+            if (c < 0x20) out += QStringLiteral("\\u%1").arg(unsigned(c), 4, 16, QLatin1Char('0'));
+            else out += ch;
         }
     }
     out += QLatin1Char('"');
@@ -70,8 +79,7 @@ QString jsonObject(std::initializer_list<Member> members)
     QString out = QStringLiteral("{");
     bool first = true;
     for (const auto& [name, value] : members) {
-        if (!first)
-            out += QLatin1Char(',');
+        if (!first) out += QLatin1Char(',');
         first = false;
         appendJsonString(out, QString::fromLatin1(name));
         out += QLatin1Char(':');
@@ -83,8 +91,7 @@ QString jsonObject(std::initializer_list<Member> members)
 bool anyEmpty(std::initializer_list<const QString*> values)
 {
     for (const QString* v : values) {
-        if (v->isEmpty())
-            return true;
+        if (v->isEmpty()) return true;
     }
     return false;
 }
@@ -103,12 +110,11 @@ int sendAndRead(const QString& path, const QString& request, QString* outTradeNo
     const ScanPayResponse response = hook ? hook(path, body) : postScanPay(path, body);
     QString message;
     const int result = readScanPayReply(response, outTradeNo, &message);
-    if (!message.isEmpty())
-        ui::showMessage(message);
+    if (!message.isEmpty()) ui::showMessage(message);
     return result;
 }
 
-} // namespace
+}   // namespace
 
 QDateTime payNow()
 {
@@ -116,51 +122,56 @@ QDateTime payNow()
     return clock ? clock() : QDateTime::currentDateTime();
 }
 
-void setPayClockForTesting(std::function<QDateTime()> clock)
-{
-    clockHook() = std::move(clock);
-}
+void setPayClockForTesting(std::function<QDateTime()> clock) { clockHook() = std::move(clock); }
 
 QString Sb_Union(const TsbPay& p)
 {
-    if (anyEmpty({&p.pay_type, &p.terminal_trace, &p.auth_no, &p.total_fee, &p.merchant_no, &p.terminal_id, &p.key_sign}))
+    if (anyEmpty(
+            {&p.pay_type, &p.terminal_trace, &p.auth_no, &p.total_fee, &p.merchant_no, &p.terminal_id, &p.key_sign}))
         return {};
     const QString time = timeText(payNow());
     const QString sign = paySignature({p.pay_type, p.merchant_no, p.terminal_id, p.terminal_trace, time}, p.auth_no,
                                       p.total_fee, p.key_sign);
-    return jsonObject({{"pay_ver", QStringLiteral("100")}, {"pay_type", p.pay_type},
-        {"service_id", QStringLiteral("010")}, {"merchant_no", p.merchant_no}, {"terminal_id", p.terminal_id},
-        {"terminal_trace", p.terminal_trace}, {"terminal_time", time}, {"auth_no", p.auth_no},
-        {"total_fee", p.total_fee}, {"key_sign", sign}});
+    return jsonObject({{"pay_ver", QStringLiteral("100")},
+                       {"pay_type", p.pay_type},
+                       {"service_id", QStringLiteral("010")},
+                       {"merchant_no", p.merchant_no},
+                       {"terminal_id", p.terminal_id},
+                       {"terminal_trace", p.terminal_trace},
+                       {"terminal_time", time},
+                       {"auth_no", p.auth_no},
+                       {"total_fee", p.total_fee},
+                       {"key_sign", sign}});
 }
 
 QString Sb_QueryUnion(const TsbPay& p)
 {
-    if (anyEmpty({&p.pay_type, &p.terminal_trace, &p.merchant_no, &p.terminal_id, &p.key_sign}))
-        return {};
+    if (anyEmpty({&p.pay_type, &p.terminal_trace, &p.merchant_no, &p.terminal_id, &p.key_sign})) return {};
     const QString time = timeText(payNow());
     const QString sign = querySignature({p.pay_type, p.merchant_no, p.terminal_id, p.terminal_trace, time},
                                         p.out_trade_no, p.key_sign);
-    return jsonObject({{"pay_ver", QStringLiteral("100")}, {"pay_type", p.pay_type},
-        {"service_id", QStringLiteral("010")}, {"merchant_no", p.merchant_no}, {"terminal_id", p.terminal_id},
-        {"terminal_trace", p.terminal_trace}, {"terminal_time", time}, {"out_trade_no", p.out_trade_no},
-        {"key_sign", sign}});
+    return jsonObject({{"pay_ver", QStringLiteral("100")},
+                       {"pay_type", p.pay_type},
+                       {"service_id", QStringLiteral("010")},
+                       {"merchant_no", p.merchant_no},
+                       {"terminal_id", p.terminal_id},
+                       {"terminal_trace", p.terminal_trace},
+                       {"terminal_time", time},
+                       {"out_trade_no", p.out_trade_no},
+                       {"key_sign", sign}});
 }
 
 std::optional<QString> totalFee(Currency amount)
 {
     constexpr std::int64_t rawPerFen = Currency::Scale / 100;
-    if (amount.raw() <= 0 || amount.raw() % rawPerFen != 0)
-        return std::nullopt;
+    if (amount.raw() <= 0 || amount.raw() % rawPerFen != 0) return std::nullopt;
     return QString::number(amount.raw() / rawPerFen);
 }
 
 QString payTypeForCode(const QString& code, const QString& current)
 {
-    if (code.startsWith(QLatin1Char('1')))
-        return QStringLiteral("010");
-    if (code.startsWith(QLatin1Char('2')))
-        return QStringLiteral("020");
+    if (code.startsWith(QLatin1Char('1'))) return QStringLiteral("010");
+    if (code.startsWith(QLatin1Char('2'))) return QStringLiteral("020");
     return current;
 }
 
@@ -174,56 +185,42 @@ int readScanPayReply(const ScanPayResponse& response, QString* outTradeNo, QStri
         }
         return kSbUnknown;
     }
-    if (response.httpStatus != 200 || response.body.size() > kMaxReply)
-        return kSbUnknown;
+    if (response.httpStatus != 200 || response.body.size() > kMaxReply) return kSbUnknown;
     const QJsonDocument doc = QJsonDocument::fromJson(response.body);
-    if (!doc.isObject())
-        return kSbUnknown;
+    if (!doc.isObject()) return kSbUnknown;
     const QJsonObject reply = doc.object();
     const QString returnCode = reply.value(QLatin1String("return_code")).toString();
     const QString resultCode = reply.value(QLatin1String("result_code")).toString();
-    const QString refusal = QStringLiteral("支付失败！错误提示：") + reply.value(QLatin1String("return_msg")).toString();
+    const QString refusal = QStringLiteral("支付失败！错误提示：")
+        + reply.value(QLatin1String("return_msg")).toString();
     if (returnCode == QLatin1String("02")) {
         *message = refusal;
         return kSbFailed;
     }
-    if (returnCode != QLatin1String("01"))
-        return kSbUnknown;
+    if (returnCode != QLatin1String("01")) return kSbUnknown;
     if (outTradeNo && reply.contains(QLatin1String("out_trade_no")))
         *outTradeNo = reply.value(QLatin1String("out_trade_no")).toString();
-    if (resultCode == QLatin1String("01"))
-        return kSbPaid;
+    if (resultCode == QLatin1String("01")) return kSbPaid;
     if (resultCode == QLatin1String("02")) {
         *message = refusal;
         return kSbFailed;
     }
-    if (resultCode == QLatin1String("03"))
-        return kSbPaying;
+    if (resultCode == QLatin1String("03")) return kSbPaying;
     return kSbUnknown;
 }
 
-int Sb_Pay(const QString& request, QString* outTradeNo)
-{
-    return sendAndRead(kSbPayPath, request, outTradeNo);
-}
+int Sb_Pay(const QString& request, QString* outTradeNo) { return sendAndRead(kSbPayPath, request, outTradeNo); }
 
 int Sb_PayQuery(const TsbPay& pay, QString* outTradeNo)
 {
     const QString request = Sb_QueryUnion(pay);
-    if (request.isEmpty())
-        return kSbFailed;
+    if (request.isEmpty()) return kSbFailed;
     return sendAndRead(kSbQueryPath, request, outTradeNo);
 }
 
-int unknownQueriesBeforeAsking()
-{
-    return deployInteger(QStringLiteral("UnknownQueries"), 12);
-}
+int unknownQueriesBeforeAsking() { return deployInteger(QStringLiteral("UnknownQueries"), 12); }
 
-void setScanPayTransportForTesting(ScanPayTransport transport)
-{
-    transportHook() = std::move(transport);
-}
+void setScanPayTransportForTesting(ScanPayTransport transport) { transportHook() = std::move(transport); }
 
 ScanPayResponse postScanPay(const QString& path, const QByteArray& body)
 {
@@ -231,8 +228,7 @@ ScanPayResponse postScanPay(const QString& path, const QByteArray& body)
     const QString section = QStringLiteral("ScanPay");
     ScanPayResponse response;
     QString address = deploy.readString(section, QStringLiteral("Url")).trimmed();
-    while (address.endsWith(QLatin1Char('/')))
-        address.chop(1);
+    while (address.endsWith(QLatin1Char('/'))) address.chop(1);
     // The path is appended as written: the query's double slash goes out as it stands.
     const QUrl url(address + path, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
@@ -266,11 +262,13 @@ ScanPayResponse postScanPay(const QString& path, const QByteArray& body)
     deadline.setSingleShot(true);
     bool timedOut = false;
     bool tooLarge = false;
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { timedOut = true; reply->abort(); });
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
     QObject::connect(reply.get(), &QNetworkReply::encrypted, &loop, [&] { response.left = true; });
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &loop, [&](qint64 sent, qint64) {
-        if (sent > 0)
-            response.left = true;
+        if (sent > 0) response.left = true;
     });
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
         if (reply->bytesAvailable() > kMaxReply) {
@@ -280,8 +278,7 @@ ScanPayResponse postScanPay(const QString& path, const QByteArray& body)
     });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     deadline.start(deployInteger(QStringLiteral("TimeoutMs"), 15000));
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     deadline.stop();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -301,4 +298,4 @@ ScanPayResponse postScanPay(const QString& path, const QByteArray& body)
     return response;
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -18,7 +18,7 @@ struct TsbPay {
     QString total_fee;
     QString merchant_no;
     QString terminal_id;
-    QString key_sign;       // on input the access token; only ever signed, never sent
+    QString key_sign;   // on input the access token; only ever signed, never sent
     QString out_trade_no;
 };
 
@@ -52,10 +52,10 @@ QString payTypeForCode(const QString& code, const QString& current);
 
 // What came back from one HTTPS call.
 struct ScanPayResponse {
-    bool left = false;           // the request reached the wire: a failure now is unknown
-    int httpStatus = 0;          // 0: no HTTP answer
+    bool left = false;    // the request reached the wire: a failure now is unknown
+    int httpStatus = 0;   // 0: no HTTP answer
     QByteArray body;
-    QString error;               // transport failure text, empty when an answer came
+    QString error;   // transport failure text, empty when an answer came
 };
 // The one way out to the service; tests put a fault in here.
 using ScanPayTransport = std::function<ScanPayResponse(const QString& path, const QByteArray& body)>;
@@ -79,4 +79,4 @@ int Sb_PayQuery(const TsbPay& pay, QString* outTradeNo = nullptr);
 // asks whether to go on (12).
 int unknownQueriesBeforeAsking();
 
-} // namespace qm::pos
+}   // namespace qm::pos

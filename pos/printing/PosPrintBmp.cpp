@@ -31,7 +31,7 @@ void setUpReader(QImageReader& reader, const QString& path)
     reader.setAutoDetectImageFormat(false);
 }
 
-} // namespace
+}   // namespace
 
 std::optional<QSize> pictureSize(const QString& path, QString* error)
 {
@@ -51,7 +51,8 @@ std::optional<QSize> pictureSize(const QString& path, QString* error)
 
 TData TPosPrintBmp::GetBitmapData(const QString& PicName)
 {
-    if (!QFileInfo::exists(PicName)) throw std::runtime_error(QStringLiteral("%1: no such file").arg(PicName).toStdString());
+    if (!QFileInfo::exists(PicName))
+        throw std::runtime_error(QStringLiteral("%1: no such file").arg(PicName).toStdString());
     QImageReader reader;
     setUpReader(reader, PicName);
     const QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
@@ -74,7 +75,9 @@ void TPosPrintBmp::RenderLogo(QByteArray& stream, const TData& d)
 {
     stream += escpos::kLineFeed;
     stream += escpos::lineSpacing(24);
-    const auto dot = [&d](int x, int y) { return y < d.Height && d.Dots[std::size_t(y) * std::size_t(d.Width) + std::size_t(x)]; };
+    const auto dot = [&d](int x, int y) {
+        return y < d.Height && d.Dots[std::size_t(y) * std::size_t(d.Width) + std::size_t(x)];
+    };
     for (int offset = 0; offset < d.Height; offset += 24) {
         stream += escpos::bitImage24(d.Width);
         for (int x = 0; x < d.Width; ++x)
@@ -111,4 +114,4 @@ QByteArray pictureBytes(const QString& path)
     }
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -45,4 +45,4 @@ std::optional<QSize> pictureSize(const QString& path, QString* error);
 // read is left off the receipt without a word.
 QByteArray pictureBytes(const QString& path);
 
-} // namespace qm::pos
+}   // namespace qm::pos

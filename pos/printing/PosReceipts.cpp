@@ -41,44 +41,47 @@ bool readHead(const QString& sql, const QString& djid, DataSet& head)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 QString templateHeadSql(const QString& djid)
 {
-    return QStringLiteral("select Personnel_Name, U_Name, C_Name, InvoiceNO, Date_Time, jf, SS_je, YH_je, FK_Xj, FK_Czk, "
-                          "FK_Xyk, FK_Djq, FK_JF, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2, ZfbWx_ID, w_name, c_id from PJ_CK where id=") +
-           sql::quote(djid);
+    return QStringLiteral(
+               "select Personnel_Name, U_Name, C_Name, InvoiceNO, Date_Time, jf, SS_je, YH_je, FK_Xj, FK_Czk, "
+               "FK_Xyk, FK_Djq, FK_JF, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2, ZfbWx_ID, w_name, c_id from PJ_CK where id=")
+        + sql::quote(djid);
 }
 
 QString templateLinesSql(const QString& djid)
 {
-    return QStringLiteral("select StockChange.P_ID, P_Name, T_P_Unit, P_Unit, dj, sl, dzl, dj*dzl as zhj, Line_je as zje, "
-                          "T_P_Tm, ch, ys, pz, DW_ID, bz from StockChange inner join PartBasic on "
-                          "StockChange.P_ID=PartBasic.P_ID where StockChange.id=") +
-           sql::quote(djid);
+    return QStringLiteral(
+               "select StockChange.P_ID, P_Name, T_P_Unit, P_Unit, dj, sl, dzl, dj*dzl as zhj, Line_je as zje, "
+               "T_P_Tm, ch, ys, pz, DW_ID, bz from StockChange inner join PartBasic on "
+               "StockChange.P_ID=PartBasic.P_ID where StockChange.id=")
+        + sql::quote(djid);
 }
 
 QString textHeadSql(const QString& djid)
 {
-    return QStringLiteral("select Personnel_Name, U_Name, ys_je, ss_je, yh_je, FK_Xj, FK_czk, FK_xyk, FK_djq, FK_jf, jf, "
-                          "C_id, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2, ZfbWx_ID, Date_Time, W_Name, C_Name, InvoiceNO from PJ_CK "
-                          "where id=") +
-           sql::quote(djid);
+    return QStringLiteral(
+               "select Personnel_Name, U_Name, ys_je, ss_je, yh_je, FK_Xj, FK_czk, FK_xyk, FK_djq, FK_jf, jf, "
+               "C_id, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2, ZfbWx_ID, Date_Time, W_Name, C_Name, InvoiceNO from PJ_CK "
+               "where id=")
+        + sql::quote(djid);
 }
 
 QString textLinesSql(const QString& djid)
 {
     return QStringLiteral("select StockChange.P_ID, P_Name, dj, sl, dzl, Line_je as zje, P_Unit, P_tm, ch, ys, pz, "
                           "T_P_Unit, P_Unit, T_P_Tm, P_Type, P_Brand, P_Address, StockChange.bz, dj*dzl as zhj from "
-                          "StockChange inner join PartBasic on StockChange.P_ID=PartBasic.P_ID where StockChange.id=") +
-           sql::quote(djid);
+                          "StockChange inner join PartBasic on StockChange.P_ID=PartBasic.P_ID where StockChange.id=")
+        + sql::quote(djid);
 }
 
 QString memberSql(const QString& memberId)
 {
     return QStringLiteral("select M_ID, M_Name, M_Consume, M_Money, M_Integral, M_Tel, M_Address, M_Type from Member "
-                          "where M_ID=") +
-           sql::quote(memberId);
+                          "where M_ID=")
+        + sql::quote(memberId);
 }
 
 QString receiptTemplatePath(int zt)
@@ -218,13 +221,16 @@ bool PrintXP(const QString& djid, Currency zl)
 {
     try {
         switch (IniFile::sysSetup().readInteger(QStringLiteral("F_xp"), QStringLiteral("RadioButton1"), 0)) {
-        case 1: return PrintXP_dj(djid, zl, 1);
-        case 2: return PrintXP_dj(djid, zl, 2);
+        case 1:
+            return PrintXP_dj(djid, zl, 1);
+        case 2:
+            return PrintXP_dj(djid, zl, 2);
         case 3: {
             QStringList buffer;
             return ShowPrint(buffer, djid, zl);
         }
-        default: return false;
+        default:
+            return false;
         }
     } catch (const std::exception& e) {
         ui::showMessage(QStringLiteral("打印失败:") + QString::fromUtf8(e.what()));
@@ -241,4 +247,4 @@ void OpenQX()
     sendRawJob(r.P_Name, escpos::drawerPulse());
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

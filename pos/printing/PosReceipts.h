@@ -35,4 +35,4 @@ QString textHeadSql(const QString& djid);
 QString textLinesSql(const QString& djid);
 QString memberSql(const QString& memberId);
 
-} // namespace qm::pos
+}   // namespace qm::pos

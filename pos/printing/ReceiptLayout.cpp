@@ -17,7 +17,10 @@ namespace qm::pos {
 namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString key(const char* prefix, const char* column) { return QString::fromLatin1(prefix) + QString::fromLatin1(column); }
+QString key(const char* prefix, const char* column)
+{
+    return QString::fromLatin1(prefix) + QString::fromLatin1(column);
+}
 
 constexpr int kMaxPadding = 39;
 
@@ -41,7 +44,7 @@ constexpr std::array<GoodsColumn, 12> kColumns{{
 // keys as text. A column of the table without a value here is not written.
 struct InitialColumn {
     const char* key;
-    const char* shown;      // nullptr: not written
+    const char* shown;   // nullptr: not written
     const char* width;
     const char* position;
 };
@@ -56,17 +59,21 @@ constexpr std::array<InitialColumn, 8> kInitialColumns{{
     {"zje", "1", "6", "6"},
 }};
 constexpr std::array<std::pair<const char*, const char*>, 23> kInitialKeys{{
-    {"Pos_PrintWidth", "0"},       {"CheckBox_POS_Bt1", "1"},   {"TRComboBox_Pos_Font", "1"},
-    {"TRMemo_Pos_Bt1", "测试标题1"}, {"CheckBox_Pos_Bt2", "1"},   {"TRMemo_Pos_Bt2", "测试标题2"},
-    {"CheckBox_Pos_Dh", "1"},      {"CheckBox_Pos_xsrq", "1"},  {"CheckBox_Pos_syy", "1"},
-    {"CheckBox_Pos_pzhj", "1"},    {"CheckBox_Pos_slhj", "1"},  {"CheckBox_Pos_jehj", "1"},
-    {"CheckBox_Pos_ssje", "1"},    {"CheckBox_Pos_zkyh", "1"},  {"CheckBox_Pos_hykh", "1"},
-    {"CheckBox_Pos_hymc", "1"},    {"CheckBox_Pos_bcjf", "1"},  {"CheckBox_Pos_dqjf", "1"},
-    {"CheckBox_Pos_khqj", "1"},    {"CheckBox_Pos_qx", "1"},    {"CheckBox_Pos_qz", "1"},
-    {"AdvEdit_Kh", "10"},          {"AdvEdit_fs", "1"},
+    {"Pos_PrintWidth", "0"},      {"CheckBox_POS_Bt1", "1"},
+    {"TRComboBox_Pos_Font", "1"}, {"TRMemo_Pos_Bt1", "测试标题1"},
+    {"CheckBox_Pos_Bt2", "1"},    {"TRMemo_Pos_Bt2", "测试标题2"},
+    {"CheckBox_Pos_Dh", "1"},     {"CheckBox_Pos_xsrq", "1"},
+    {"CheckBox_Pos_syy", "1"},    {"CheckBox_Pos_pzhj", "1"},
+    {"CheckBox_Pos_slhj", "1"},   {"CheckBox_Pos_jehj", "1"},
+    {"CheckBox_Pos_ssje", "1"},   {"CheckBox_Pos_zkyh", "1"},
+    {"CheckBox_Pos_hykh", "1"},   {"CheckBox_Pos_hymc", "1"},
+    {"CheckBox_Pos_bcjf", "1"},   {"CheckBox_Pos_dqjf", "1"},
+    {"CheckBox_Pos_khqj", "1"},   {"CheckBox_Pos_qx", "1"},
+    {"CheckBox_Pos_qz", "1"},     {"AdvEdit_Kh", "10"},
+    {"AdvEdit_fs", "1"},
 }};
 
-} // namespace
+}   // namespace
 
 QString toIniText(const QString& text)
 {
@@ -111,8 +118,7 @@ void DefaultPrintSet()
 {
     IniFile ini = IniFile::sysSetup();
     if (ini.readInteger(kPrintStyle, QStringLiteral("Pos_PrintWidth"), -1) != -1) return;
-    for (const auto& [name, value] : kInitialKeys)
-        ini.writeString(kPrintStyle, QString::fromLatin1(name), u8(value));
+    for (const auto& [name, value] : kInitialKeys) ini.writeString(kPrintStyle, QString::fromLatin1(name), u8(value));
     for (const InitialColumn& c : kInitialColumns) {
         if (c.shown) ini.writeString(kPrintStyle, key("CheckBox_Pos_", c.key), u8(c.shown));
         if (c.width) ini.writeString(kPrintStyle, key("TRIntEdit_Pos_", c.key), u8(c.width));
@@ -133,7 +139,8 @@ const GoodsColumn* columnOf(const QString& k)
 
 void sortColumns(QList<ColumnSpec>& columns)
 {
-    std::stable_sort(columns.begin(), columns.end(), [](const ColumnSpec& a, const ColumnSpec& b) { return a.ws < b.ws; });
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const ColumnSpec& a, const ColumnSpec& b) { return a.ws < b.ws; });
 }
 
 QList<ColumnSpec> Load_CdsSpmxSet(const IniFile& ini)
@@ -305,4 +312,4 @@ bool Print_Pos_New(const QStringList& lines)
     return sendRawJob(r.P_Name, receiptJob(lines, r));
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -13,33 +13,33 @@
 namespace qm {
 class DataSet;
 class IniFile;
-}
+}   // namespace qm
 
 namespace qm::pos {
 
 inline const QString kPrintStyle = QStringLiteral("PrintStyle");
 // Multi-line texts are kept on one ini line, each CR LF as this character.
 inline constexpr char16_t kIniLineBreak = u'\x0001';
-QString toIniText(const QString& text);      // line breaks → U+0001
-QString fromIniText(const QString& text);    // U+0001 → CR LF
+QString toIniText(const QString& text);     // line breaks → U+0001
+QString fromIniText(const QString& text);   // U+0001 → CR LF
 
 // The receipt printer's settings.
 struct TPrint_Record {
-    QString bt1;            // title 1
-    QString bt2;            // not read
-    QString P_Name;         // printer: queue, "host:port" or device path
-    QString jz1, jz2;       // not read
-    int XP_KH = 10;         // blank lines after each copy
-    int fs = 1;             // copies
-    bool XP_Image1 = false; // top picture
-    bool XP_Image2 = false; // end picture
+    QString bt1;              // title 1
+    QString bt2;              // not read
+    QString P_Name;           // printer: queue, "host:port" or device path
+    QString jz1, jz2;         // not read
+    int XP_KH = 10;           // blank lines after each copy
+    int fs = 1;               // copies
+    bool XP_Image1 = false;   // top picture
+    bool XP_Image2 = false;   // end picture
     QString Image_Str1, Image_Str2;
-    bool qx = false;        // open the drawer at the start of the job
-    bool qz = false;        // cut after each copy
-    int PrintFont = 0;      // title 1 size 0..3
-    int PrintWidth = 0;     // paper width index 0..4
+    bool qx = false;      // open the drawer at the start of the job
+    bool qz = false;      // cut after each copy
+    int PrintFont = 0;    // title 1 size 0..3
+    int PrintWidth = 0;   // paper width index 0..4
     bool PrintBt1 = false;
-    int Dyjlx = 0;          // printer kind 0..8
+    int Dyjlx = 0;   // printer kind 0..8
 };
 TPrint_Record readPrintRecord(const IniFile& ini);
 void LoadPrint_Record(TPrint_Record& Print_S);   // from SysSetup.ini, read afresh
@@ -49,10 +49,10 @@ void DefaultPrintSet();
 
 // ---- goods columns, in their fixed order
 struct GoodsColumn {
-    const char* key;        // CheckBox_Pos_<key>, TRIntEdit_Pos_<key>, TRIntEdit_Pos_ws_<key>
+    const char* key;   // CheckBox_Pos_<key>, TRIntEdit_Pos_<key>, TRIntEdit_Pos_ws_<key>
     const char* heading;
-    const char* field;      // the line query's column printed
-    const char* sample1;    // the designer's two sample goods
+    const char* field;     // the line query's column printed
+    const char* sample1;   // the designer's two sample goods
     const char* sample2;
 };
 std::span<const GoodsColumn> goodsColumns();
@@ -109,4 +109,4 @@ bool sendRawJob(const QString& printer, const QByteArray& bytes);
 // Prints the lines with the stored settings; false (told) when nothing was printed.
 bool Print_Pos_New(const QStringList& lines);
 
-} // namespace qm::pos
+}   // namespace qm::pos

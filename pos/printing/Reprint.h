@@ -12,4 +12,4 @@ QString reprintSalesSql(const QString& operatorName, const QDateTime& from, cons
                         const QString& salesperson, const QString& number);
 QString reprintLinesSql(const QString& number);
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -17,17 +17,20 @@ struct Geometry {
     double paperHeight;
     bool landscape;
     double margin;
-    double width;        // printed width
-    double row;          // line height
+    double width;   // printed width
+    double row;     // line height
     double fontSize;
 };
 
 Geometry geometryOf(HandoverLayout layout)
 {
     switch (layout) {
-    case HandoverLayout::Roll76: return {76, 200, false, 3, 70, 4.2, 8};
-    case HandoverLayout::Roll58: return {58, 200, false, 3, 52, 4, 7};
-    case HandoverLayout::Bill: return {148, 210, true, 8, 194, 6, 9};
+    case HandoverLayout::Roll76:
+        return {76, 200, false, 3, 70, 4.2, 8};
+    case HandoverLayout::Roll58:
+        return {58, 200, false, 3, 52, 4, 7};
+    case HandoverLayout::Bill:
+        return {148, 210, true, 8, 194, 6, 9};
     }
     return {76, 200, false, 3, 70, 4.2, 8};
 }
@@ -67,20 +70,21 @@ std::vector<Line> totalsLines(HandoverLayout layout)
 {
     switch (layout) {
     case HandoverLayout::Roll76:
-        return {{"当班时间：", "时间1"}, {"至 ", "时间2"},      {"收银员：", "收银员"}, {"应收金额:", "应收金额"},
-                {"实收金额:", "实收金额"}, {"优惠金额:", "优惠金额"}, {"销售数量:", "销售数量"}, {"现金:", "现金"},
-                {"储值卡:", "储值卡"},   {"信用卡:", "信用卡"},   {"代金券:", "代金券"},   {"积分:", "积分"},
-                {"支付宝:", "支付宝"},   {"微信:", "微信"},       {"扫呗:", "其它1"},     {"其它:", "其它2"}};
+        return {
+            {"当班时间：", "时间1"},   {"至 ", "时间2"},          {"收银员：", "收银员"},    {"应收金额:", "应收金额"},
+            {"实收金额:", "实收金额"}, {"优惠金额:", "优惠金额"}, {"销售数量:", "销售数量"}, {"现金:", "现金"},
+            {"储值卡:", "储值卡"},     {"信用卡:", "信用卡"},     {"代金券:", "代金券"},     {"积分:", "积分"},
+            {"支付宝:", "支付宝"},     {"微信:", "微信"},         {"扫呗:", "其它1"},        {"其它:", "其它2"}};
     case HandoverLayout::Roll58:
-        return {{"当班时间：", "时间1"}, {"至 ", "时间2"},     {"收银员：", "收银员"}, {"应收:", "应收金额"},
+        return {{"当班时间：", "时间1"}, {"至 ", "时间2"},      {"收银员：", "收银员"}, {"应收:", "应收金额"},
                 {"实收:", "实收金额"},   {"优惠:", "优惠金额"}, {"数量:", "销售数量"},  {"现金:", "现金"},
                 {"储值卡:", "储值卡"},   {"信用卡:", "信用卡"}, {"代金券:", "代金券"},  {"积分:", "积分"},
-                {"支付宝:", "支付宝"},   {"微信:", "微信"},     {"扫呗:", "其它1"},    {"其它:", "其它2"},
+                {"支付宝:", "支付宝"},   {"微信:", "微信"},     {"扫呗:", "其它1"},     {"其它:", "其它2"},
                 {"积分:", "积分"}};
     case HandoverLayout::Bill:
         return {{"收银员：", "收银员"}, {"应收金额:", "应收金额"}, {"实收金额:", "实收金额"}, {"优惠金额:", "优惠金额"},
-                {"现金:", "现金"},       {"储值卡:", "储值卡"},     {"信用卡:", "信用卡"},     {"代金券:", "代金券"},
-                {"积分:", "积分"},       {"微信:", "微信"},         {"支付宝:", "支付宝"},     {"扫呗:", "其它1"},
+                {"现金:", "现金"},      {"储值卡:", "储值卡"},     {"信用卡:", "信用卡"},     {"代金券:", "代金券"},
+                {"积分:", "积分"},      {"微信:", "微信"},         {"支付宝:", "支付宝"},     {"扫呗:", "其它1"},
                 {"其它:", "其它2"}};
     }
     return {};
@@ -165,8 +169,8 @@ Template totals(HandoverLayout layout, const Geometry& g)
 struct Column {
     const char* title;
     const char* field;
-    double share;        // of the printed width
-    const char* format;  // "" the value as it is
+    double share;         // of the printed width
+    const char* format;   // "" the value as it is
     bool summed;
 };
 
@@ -224,7 +228,7 @@ Template goods(HandoverLayout layout, HandoverPage p, const Geometry& g)
     return t;
 }
 
-} // namespace
+}   // namespace
 
 HandoverLayout handoverLayout(int receiptMode)
 {
@@ -246,12 +250,12 @@ void setHandoverVariables(report::Report& report, const ShiftPeriod& period, con
     report.setVariable(QStringLiteral("时间2"), fmt::dateTime(period.to));
     report.setVariable(QStringLiteral("收银员"), cashier);
     const std::pair<const char*, Currency> amounts[] = {
-        {"应收金额", t.ys}, {"实收金额", t.ss}, {"优惠金额", t.yh}, {"现金", t.xj},  {"储值卡", t.czk},
-        {"信用卡", t.xyk},  {"代金券", t.djq},  {"积分", t.jf},     {"支付宝", t.zfb}, {"微信", t.wx},
-        {"其它1", t.qt1},   {"其它2", t.qt2},
+        {"应收金额", t.ys}, {"实收金额", t.ss}, {"优惠金额", t.yh}, {"现金", t.xj},
+        {"储值卡", t.czk},  {"信用卡", t.xyk},  {"代金券", t.djq},  {"积分", t.jf},
+        {"支付宝", t.zfb},  {"微信", t.wx},     {"其它1", t.qt1},   {"其它2", t.qt2},
     };
     for (const auto& [name, value] : amounts) report.setVariable(u8(name), value.toFixed(2));
     report.setVariable(QStringLiteral("销售数量"), fmt::general(t.quantity));
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

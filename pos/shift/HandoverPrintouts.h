@@ -10,7 +10,7 @@ class DataSet;
 namespace report {
 class Report;
 }
-} // namespace qm
+}   // namespace qm
 
 namespace qm::pos {
 
@@ -34,4 +34,4 @@ report::Template handoverTemplate(HandoverLayout layout, HandoverPage page);
 void setHandoverVariables(report::Report& report, const ShiftPeriod& period, const QString& cashier,
                           const HandoverTotals& totals);
 
-} // namespace qm::pos
+}   // namespace qm::pos

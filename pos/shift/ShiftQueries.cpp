@@ -39,19 +39,30 @@ Currency money(const DataSet& ds, const char* field)
     return ds.active() && !ds.isEmpty() ? ds.valueIfAny(QString::fromLatin1(field)).toCurrency() : Currency();
 }
 
-} // namespace
+}   // namespace
 
 ShiftPeriod shiftPeriod(HeldPreset preset, const QDate& today)
 {
     const QTime start(0, 0, 0), end(23, 59, 59);
     QDate first = today, last = today;
     switch (preset) {
-    case HeldPreset::Today: break;
-    case HeldPreset::Yesterday: first = last = today.addDays(-1); break;
-    case HeldPreset::ThisWeek: first = today.addDays(1 - today.dayOfWeek()); break;
-    case HeldPreset::ThisMonth: first = QDate(today.year(), today.month(), 1); break;
-    case HeldPreset::ThisYear: first = QDate(today.year(), 1, 1); break;
-    case HeldPreset::All: first = QDate(2000, 1, 1); break;
+    case HeldPreset::Today:
+        break;
+    case HeldPreset::Yesterday:
+        first = last = today.addDays(-1);
+        break;
+    case HeldPreset::ThisWeek:
+        first = today.addDays(1 - today.dayOfWeek());
+        break;
+    case HeldPreset::ThisMonth:
+        first = QDate(today.year(), today.month(), 1);
+        break;
+    case HeldPreset::ThisYear:
+        first = QDate(today.year(), 1, 1);
+        break;
+    case HeldPreset::All:
+        first = QDate(2000, 1, 1);
+        break;
     }
     return {fmt::wallClock(first, start), fmt::wallClock(last, end)};
 }
@@ -65,12 +76,11 @@ ShiftPeriod openingShiftPeriod(const QString& DLsj, const QDateTime& now)
 
 QString handoverTotalsSql(const QString& operatorName, const ShiftPeriod& period)
 {
-    return QStringLiteral(
-               "select isnull(sum(YS_je),0) as ys,isnull(sum(SS_je),0) as ss,isnull(sum(YH_je),0) as yh,"
-               "isnull(sum(FK_Xj),0) as xj,isnull(sum(FK_Czk),0) as czk,isnull(sum(FK_Xyk),0) as xyk,"
-               "isnull(sum(FK_Djq),0) as djq,isnull(sum(fk_jf),0) as jf,isnull(sum(FK_Zfb),0) as zfb,"
-               "isnull(sum(FK_Wx),0) as wx,isnull(sum(FK_Qt1),0) as qt1,isnull(sum(FK_Qt2),0) as qt2 "
-               "from PJ_CK where PJ_CK.Dj_zt=1 and")
+    return QStringLiteral("select isnull(sum(YS_je),0) as ys,isnull(sum(SS_je),0) as ss,isnull(sum(YH_je),0) as yh,"
+                          "isnull(sum(FK_Xj),0) as xj,isnull(sum(FK_Czk),0) as czk,isnull(sum(FK_Xyk),0) as xyk,"
+                          "isnull(sum(FK_Djq),0) as djq,isnull(sum(fk_jf),0) as jf,isnull(sum(FK_Zfb),0) as zfb,"
+                          "isnull(sum(FK_Wx),0) as wx,isnull(sum(FK_Qt1),0) as qt1,isnull(sum(FK_Qt2),0) as qt2 "
+                          "from PJ_CK where PJ_CK.Dj_zt=1 and")
         + shiftRows(QStringLiteral("PJ_CK"), operatorName, period);
 }
 
@@ -109,7 +119,8 @@ HandoverTotals readHandoverTotals(const DataSet& totals, const DataSet& summary)
     t.qt2 = money(totals, "qt2");
     if (summary.active()) {
         const int f = summary.fieldIndex(QStringLiteral("zsl"));
-        for (int row = 0; f >= 0 && row < summary.recordCount(); ++row) t.quantity += summary.valueAt(row, f).toDouble();
+        for (int row = 0; f >= 0 && row < summary.recordCount(); ++row)
+            t.quantity += summary.valueAt(row, f).toDouble();
     }
     return t;
 }
@@ -126,10 +137,10 @@ QString recordsSql(RecordsPage page, const QString& operatorName, const ShiftPer
             + anyContains({QStringLiteral("C_id"), QStringLiteral("id"), QStringLiteral("C_Name")}, search)
             + QStringLiteral(" order by Date_Time desc");
     case RecordsPage::GoodsSummary:
-        return QStringLiteral(
-                   "select StockChange.P_ID,P_Name,T_P_Unit,P_Type,P_Brand,NoteName,sum(sl) as xssl,sum(Line_je) as xsje "
-                   "from StockChange inner join PartBasic on StockChange.P_ID=PartBasic.P_ID "
-                   "left join Part_Class on Part_Class.Child_Num=PartBasic.P_Specifications where")
+        return QStringLiteral("select StockChange.P_ID,P_Name,T_P_Unit,P_Type,P_Brand,NoteName,sum(sl) as "
+                              "xssl,sum(Line_je) as xsje "
+                              "from StockChange inner join PartBasic on StockChange.P_ID=PartBasic.P_ID "
+                              "left join Part_Class on Part_Class.Child_Num=PartBasic.P_Specifications where")
             + kCounterLines + shiftRows(QStringLiteral("StockChange"), operatorName, period)
             + anyContains({QStringLiteral("StockChange.P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"),
                            QStringLiteral("StockChange.id"), QStringLiteral("p_tm")},
@@ -138,7 +149,8 @@ QString recordsSql(RecordsPage page, const QString& operatorName, const ShiftPer
             + QStringLiteral(" group by StockChange.P_ID,P_Name,P_Type,NoteName,T_P_Unit,P_Brand");
     case RecordsPage::GoodsJournal:
         return QStringLiteral(
-                   "select StockChange.id,StockChange.Date_Time,DW_ID,DW_Name,W_Name,StockChange.P_ID,P_Name,T_P_Unit,dj,"
+                   "select "
+                   "StockChange.id,StockChange.Date_Time,DW_ID,DW_Name,W_Name,StockChange.P_ID,P_Name,T_P_Unit,dj,"
                    "dzl,dj*dzl as zhj,sl,Line_je as zje,ch,Zt,Ztsm,StockChange.U_Name,Personnel_Name "
                    "from StockChange inner join PartBasic on StockChange.P_ID=PartBasic.P_ID where")
             + kCounterLines + shiftRows(QStringLiteral("StockChange"), operatorName, period)
@@ -151,4 +163,4 @@ QString recordsSql(RecordsPage page, const QString& operatorName, const ShiftPer
     return {};
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

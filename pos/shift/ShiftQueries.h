@@ -46,4 +46,4 @@ enum class RecordsPage { Sales, GoodsSummary, GoodsJournal };
 QString recordsSql(RecordsPage page, const QString& operatorName, const ShiftPeriod& period, const QString& search,
                    const QString& categories);
 
-} // namespace qm::pos
+}   // namespace qm::pos

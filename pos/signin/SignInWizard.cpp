@@ -41,15 +41,19 @@ bool flag(DataSet& ds, const char* field)
 
 QString now() { return fmt::dateTime(QDateTime::currentDateTime()); }
 
-} // namespace
+}   // namespace
 
 QString wizardCaption(WizardPage page)
 {
     switch (page) {
-    case WizardPage::Network: return QStringLiteral("选择联网方式");
-    case WizardPage::Accounts: return QStringLiteral("选择账套");
-    case WizardPage::Update: return QStringLiteral("更新本地数据库");
-    case WizardPage::SignIn: break;
+    case WizardPage::Network:
+        return QStringLiteral("选择联网方式");
+    case WizardPage::Accounts:
+        return QStringLiteral("选择账套");
+    case WizardPage::Update:
+        return QStringLiteral("更新本地数据库");
+    case WizardPage::SignIn:
+        break;
     }
     return QStringLiteral("登录");
 }
@@ -97,7 +101,10 @@ EndpointProposal proposeEndpoint(int softVer)
     return p;
 }
 
-bool updatePageOffered(int softVer) { return softVer >= 2 && IniFile::sysSetup().readBool(kPos, QStringLiteral("Update"), false); }
+bool updatePageOffered(int softVer)
+{
+    return softVer >= 2 && IniFile::sysSetup().readBool(kPos, QStringLiteral("Update"), false);
+}
 
 bool updateTickShown() { return !IniFile::sysSetup().readBool(kPos, QStringLiteral("Update"), false); }
 
@@ -161,7 +168,8 @@ bool Load_Sys()
     p.DLsj = now();
     PublicState& s = pub();
     setStatusPane(StatusPane::Operator, QStringLiteral("操作员：") + s.U_Name);
-    setStatusPane(StatusPane::Hints, p.Net_zt == 1 ? QStringLiteral("网络状态：联网") : QStringLiteral("网络状态：断网"));
+    setStatusPane(StatusPane::Hints,
+                  p.Net_zt == 1 ? QStringLiteral("网络状态：联网") : QStringLiteral("网络状态：断网"));
     setStatusPane(StatusPane::Branch, QStringLiteral("分店名称：") + s.Chain_Name);
     p.Hyxx_SQL = QStringLiteral(
         " select M_ID,M_Name,M_NameShort,M_Type,M_Integral,M_Money,M_Consume,M_Pass,dzl,M_Tel,M_T_Jf,zdsj from "
@@ -207,7 +215,8 @@ void takeLocalData(const SignInWizard::Status& status)
     if (mayGoOffline && status) status(QStringLiteral("正在下载服务器数据..."));
     const bool done = mayGoOffline ? engine.Update_AtSignIn() : engine.Update_Operators();
     // The sign-in goes on either way: offline work is refused until a download completes.
-    if (!done) qWarning().noquote() << "The local data were not downloaded at the sign-in:" << log.join(QLatin1Char('\n'));
+    if (!done)
+        qWarning().noquote() << "The local data were not downloaded at the sign-in:" << log.join(QLatin1Char('\n'));
 }
 
 // Steps 1 to 4 of both sign-ins; U_Name is set just before the registration.
@@ -215,9 +224,12 @@ PosSignInResult checkOperator(DataSet& CDS_Czy, const QString& name, const QStri
                               const SignInWizard::Status& status)
 {
     switch (checkListed(CDS_Czy, name)) {
-    case SignInResult::NoOperator: return PosSignInResult::NoOperator;
-    case SignInResult::Done: break;
-    default: return PosSignInResult::UnknownOperator;
+    case SignInResult::NoOperator:
+        return PosSignInResult::NoOperator;
+    case SignInResult::Done:
+        break;
+    default:
+        return PosSignInResult::UnknownOperator;
     }
     if (!verifyOperatorPassword(name, password)) {
         ui::info(QStringLiteral("密码不正确，请重新输入！"));
@@ -257,14 +269,15 @@ bool setUpOperator(DataSet& CDS_Czy, const SignInWizard::Status& status)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 PosSignInResult handoverSignIn(DataSet& CDS_Czy, const QString& name, const QString& password)
 {
     PosState& p = posState();
     PublicState& s = pub();
     const QString shown = p.warehouseIndex >= 0 && p.warehouseIndex < s.Ware_Name.size()
-                              ? s.Ware_Name.at(p.warehouseIndex) : QString();
+        ? s.Ware_Name.at(p.warehouseIndex)
+        : QString();
     const PosSignInResult checked = checkOperator(CDS_Czy, name, password, {});
     if (checked != PosSignInResult::Done) return checked;
     if (!setUpOperator(CDS_Czy, {})) return PosSignInResult::SettingsFailed;
@@ -293,7 +306,7 @@ bool SignInWizard::connect(const QString& server, const QString& port)
 void SignInWizard::testConnection(const QString& server, const QString& port)
 {
     ui::info(connect(m_softVer == 1 ? QStringLiteral("127.0.0.1") : server, port) ? QStringLiteral("连接服务器成功！")
-                                                                                 : kConnectFailed);
+                                                                                  : kConnectFailed);
 }
 
 WizardPage SignInWizard::next(bool online, QString& server, const QString& port, Field* emptyField)
@@ -382,10 +395,17 @@ WizardPage SignInWizard::openUpdatePage()
 WizardPage SignInWizard::back()
 {
     switch (m_page) {
-    case WizardPage::Accounts: m_page = WizardPage::Network; break;
-    case WizardPage::Update: m_page = WizardPage::Accounts; break;
-    case WizardPage::SignIn: m_page = m_linkVisible ? WizardPage::Update : WizardPage::Network; break;
-    case WizardPage::Network: break;
+    case WizardPage::Accounts:
+        m_page = WizardPage::Network;
+        break;
+    case WizardPage::Update:
+        m_page = WizardPage::Accounts;
+        break;
+    case WizardPage::SignIn:
+        m_page = m_linkVisible ? WizardPage::Update : WizardPage::Network;
+        break;
+    case WizardPage::Network:
+        break;
     }
     return m_page;
 }
@@ -401,4 +421,4 @@ PosSignInResult SignInWizard::signIn(const QString& name, const QString& passwor
     return PosSignInResult::Done;
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -50,7 +50,7 @@ void setLoadSysHooks(LoadSysHooks hooks);
 
 // The counter's sign-in steps, also used by the handover sign-in.
 void Set_Czy_Qx(DataSet& CDS_Czy);
-bool Load_Sys();               // false when Sys_Setup or Member_JF cannot be read (shown)
+bool Load_Sys();   // false when Sys_Setup or Member_JF cannot be read (shown)
 bool Load_Ygxx(QStringList& names);
 bool Load_Czy(DataSet& CDS_Czy, QStringList& names);
 
@@ -113,4 +113,4 @@ private:
     Pause m_pause;
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -21,12 +21,12 @@ std::unique_ptr<AccountRegistry> AccountRegistry::open(const QString& dataFolder
     r->m_folder = QDir(dataFolder).absolutePath();
     r->m_db = qm::sql::Database::open(r->m_folder + QStringLiteral("/accounts.registry"), error);
     if (!r->m_db) return nullptr;
-    const qm::sql::Result created = r->m_db->execNative(QStringLiteral(
-        "create table if not exists Accounts ("
-        " S_Name text primary key collate binary not null,"
-        " DB_Name text not null, rq text not null, ztbz text not null default '',"
-        " DB_Bz text not null default '', db_zt text not null default '0',"
-        " seq integer not null)"));
+    const qm::sql::Result created = r->m_db->execNative(
+        QStringLiteral("create table if not exists Accounts ("
+                       " S_Name text primary key collate binary not null,"
+                       " DB_Name text not null, rq text not null, ztbz text not null default '',"
+                       " DB_Bz text not null default '', db_zt text not null default '0',"
+                       " seq integer not null)"));
     if (!created.ok) {
         *error = created.error;
         return nullptr;
@@ -74,22 +74,19 @@ std::vector<AccountInfo> AccountRegistry::list()
         QStringLiteral("select DB_Name, rq, S_Name, ztbz, DB_Bz, db_zt from Accounts order by seq"));
     if (!r.ok) return out;
     for (const auto& row : r.packet.rows)
-        out.push_back({row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString(),
-                       row[4].toString(), row[5].toString()});
+        out.push_back({row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString(), row[4].toString(),
+                       row[5].toString()});
     return out;
 }
 
 qm::PacketContent AccountRegistry::listPacket()
 {
     qm::PacketContent p;
-    p.fields = {{QStringLiteral("DB_Name"), qm::FieldType::String, 50},
-                {QStringLiteral("rq"), qm::FieldType::String, 10},
-                {QStringLiteral("S_Name"), qm::FieldType::String, 64},
-                {QStringLiteral("ztbz"), qm::FieldType::String, 10},
-                {QStringLiteral("DB_Bz"), qm::FieldType::String, 200},
-                {QStringLiteral("db_zt"), qm::FieldType::String, 1}};
-    for (const AccountInfo& a : list())
-        p.rows.push_back({a.DB_Name, a.rq, a.S_Name, a.ztbz, a.DB_Bz, a.db_zt});
+    p.fields = {
+        {QStringLiteral("DB_Name"), qm::FieldType::String, 50}, {QStringLiteral("rq"), qm::FieldType::String, 10},
+        {QStringLiteral("S_Name"), qm::FieldType::String, 64},  {QStringLiteral("ztbz"), qm::FieldType::String, 10},
+        {QStringLiteral("DB_Bz"), qm::FieldType::String, 200},  {QStringLiteral("db_zt"), qm::FieldType::String, 1}};
+    for (const AccountInfo& a : list()) p.rows.push_back({a.DB_Name, a.rq, a.S_Name, a.ztbz, a.DB_Bz, a.db_zt});
     return p;
 }
 
@@ -170,11 +167,12 @@ QString fileShapeProblem(const QString& path)
     QFile f(path);
     if (!f.exists()) return QStringLiteral("the database file %1 is missing").arg(path);
     if (f.size() == 0) return QStringLiteral("the database file %1 is empty").arg(path);
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("the database file %1 cannot be read: %2").arg(path, f.errorString());
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("the database file %1 cannot be read: %2").arg(path, f.errorString());
     if (f.read(16) != QByteArray("SQLite format 3", 16)) return QStringLiteral("%1 is not a database file").arg(path);
     return QString();
 }
-} // namespace
+}   // namespace
 
 QString accountFileProblem(const QString& path)
 {
@@ -184,7 +182,9 @@ QString accountFileProblem(const QString& path)
     std::unique_ptr<qm::sql::Database> db = qm::sql::openReadOnly(path, &error);
     if (!db) return error;
     const QStringList problems = checkProblems(*db, "PRAGMA quick_check");
-    return problems.isEmpty() ? QString() : QStringLiteral("%1 fails the check: %2").arg(path, problems.mid(0, 5).join(QStringLiteral("; ")));
+    return problems.isEmpty()
+        ? QString()
+        : QStringLiteral("%1 fails the check: %2").arg(path, problems.mid(0, 5).join(QStringLiteral("; ")));
 }
 
 bool checkAccountSet(const QString& dataFolder, const QString& sName, QStringList* problems, QString* error)
@@ -254,7 +254,8 @@ bool backupAccountSet(const QString& dataFolder, const QString& sName, const QSt
         const QStringList problems = copy ? checkProblems(*copy, "PRAGMA integrity_check") : QStringList{failed};
         if (!problems.isEmpty()) {
             QFile::remove(part);
-            *error = QStringLiteral("The copy of %1 does not pass the integrity check: %2").arg(sName, problems.join(QStringLiteral("; ")));
+            *error = QStringLiteral("The copy of %1 does not pass the integrity check: %2")
+                         .arg(sName, problems.join(QStringLiteral("; ")));
             return false;
         }
     }
@@ -266,4 +267,4 @@ bool backupAccountSet(const QString& dataFolder, const QString& sName, const QSt
     return true;
 }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -77,4 +77,4 @@ bool checkAccountSet(const QString& dataFolder, const QString& sName, QStringLis
 // and renamed once it passed the integrity check, so that a killed backup leaves no target.
 bool backupAccountSet(const QString& dataFolder, const QString& sName, const QString& target, QString* error);
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -6,13 +6,10 @@ namespace qm::server {
 
 bool buildAccountSet(qm::sql::Database& db, const QString& adminPasswordHash, bool demo, QString* error)
 {
-    return qm::schema::migrate(db, error) && qm::schema::seedAccountSet(db, adminPasswordHash, error) &&
-           (!demo || qm::schema::seedDemo(db, error));
+    return qm::schema::migrate(db, error) && qm::schema::seedAccountSet(db, adminPasswordHash, error)
+        && (!demo || qm::schema::seedDemo(db, error));
 }
 
-bool upgradeAccountSet(qm::sql::Database& db, QString* error)
-{
-    return qm::schema::migrate(db, error);
-}
+bool upgradeAccountSet(qm::sql::Database& db, QString* error) { return qm::schema::migrate(db, error); }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -14,4 +14,4 @@ bool buildAccountSet(qm::sql::Database& db, const QString& adminPasswordHash, bo
 // Applies the migrations an existing account set lacks.
 bool upgradeAccountSet(qm::sql::Database& db, QString* error);
 
-} // namespace qm::server
+}   // namespace qm::server

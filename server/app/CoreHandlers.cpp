@@ -58,8 +58,8 @@ int yzUse(CallContext& c)
 {
     const QString name = c.text("U_Name");
     c.passwordCheck = CallContext::PasswordCheck{name, false, false};
-    const qm::sql::Result r =
-        c.db->queryNative(QStringLiteral("select * from Users where U_Name = ?1 collate binary"), {name});
+    const qm::sql::Result r = c.db->queryNative(QStringLiteral("select * from Users where U_Name = ?1 collate binary"),
+                                                {name});
     if (!r.ok) return c.refuse(r.error);
     if (r.packet.rows.empty()) return c.refuse(QStringLiteral("用户名不存在！"));
     c.passwordCheck->known = true;
@@ -68,10 +68,9 @@ int yzUse(CallContext& c)
     const QString stored = pass >= 0 ? row.rows[0][std::size_t(pass)].toString() : QString();
     bool rehash = false;
     if (pass < 0 || !verifyPassword(c.text("U_mm"), stored, &rehash)) {
-        c.laterWrites.push_back(
-            {QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
-             {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), name,
-              QStringLiteral("登录失败：密码错误（%1）").arg(c.session.peer)}});
+        c.laterWrites.push_back({QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
+                                 {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), name,
+                                  QStringLiteral("登录失败：密码错误（%1）").arg(c.session.peer)}});
         return c.refuse(QStringLiteral("密码错误！"));
     }
     if (rehash) {
@@ -193,14 +192,15 @@ int getSearchData(CallContext& c)
         c.releaseAfterReply(std::move(r.packet));
         if (packet.size() > c.limits().maxReply)
             return c.refuse(QStringLiteral("查询结果过大（%1 字节，上限 %2 字节），请缩小查询范围。")
-                                .arg(packet.size()).arg(c.limits().maxReply));
+                                .arg(packet.size())
+                                .arg(c.limits().maxReply));
     }
     c.set("V1", rpc::Variant::packet(packet));
     c.setReply(QString());
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 void registerCoreHandlers(MethodDispatcher& d)
 {
@@ -233,4 +233,4 @@ void registerCoreHandlers(MethodDispatcher& d)
     });
 }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -73,13 +73,15 @@ int updateStyle(CallContext& c)
         if (p.text(r, QStringLiteral("Style_ID")) != id || p.integer(r, QStringLiteral("zt")) != zt)
             return c.refuse(QStringLiteral("一个数据包只能保存一个模板！"));
     if (zt == 1 && p.rows() != 1) return c.refuse(QStringLiteral("模板信息只能有一行！"));
-    if (!fits(p, 0, "Style_ID", 20, QStringLiteral("模板编号"), &error) ||
-        !fits(p, 0, "Style_Name", 100, QStringLiteral("模板名称"), &error) ||
-        !fits(p, 0, "Style_bz", 800, QStringLiteral("模板备注"), &error))
+    if (!fits(p, 0, "Style_ID", 20, QStringLiteral("模板编号"), &error)
+        || !fits(p, 0, "Style_Name", 100, QStringLiteral("模板名称"), &error)
+        || !fits(p, 0, "Style_bz", 800, QStringLiteral("模板备注"), &error))
         return c.refuse(error);
 
     const Result stored = c.db->queryNative(
-        QStringLiteral("select U_Name, Date_Time, Style_Public <> 0 from Style where Style_ID = ?1 order by id limit 1"), {id});
+        QStringLiteral(
+            "select U_Name, Date_Time, Style_Public <> 0 from Style where Style_ID = ?1 order by id limit 1"),
+        {id});
     if (!stored.ok) return c.refuse(stored.error);
     const bool exists = !stored.packet.rows.empty();
     if (zt == 1 && !exists) return c.refuse(QStringLiteral("模板[%1]不存在！").arg(id));
@@ -89,18 +91,20 @@ int updateStyle(CallContext& c)
     // Whether the template is public is what is stored, not what the packet would make it.
     const QString storedOwner = exists ? stored.packet.rows[0][0].toString() : QString();
     const bool storedPublic = exists && stored.packet.rows[0][2].toInt() != 0;
-    if (exists && !storedPublic && storedOwner != signedIn->operatorName &&
-        !operatorHolds(*c.db, signedIn->operatorName, rights::Operators, &error))
-        return c.refuse(error.isEmpty() ? QStringLiteral("您没有权限操作该功能！模板[%1]属于操作员[%2]。").arg(id, storedOwner)
-                                        : error);
+    if (exists && !storedPublic && storedOwner != signedIn->operatorName
+        && !operatorHolds(*c.db, signedIn->operatorName, rights::Operators, &error))
+        return c.refuse(error.isEmpty()
+                            ? QStringLiteral("您没有权限操作该功能！模板[%1]属于操作员[%2]。").arg(id, storedOwner)
+                            : error);
 
     const auto flag = [&](int r, const char* f) { return qint64(p.value(r, QLatin1String(f)).toBool() ? 1 : 0); };
     const QString remark = p.text(0, QStringLiteral("Style_bz"));
     const QString shortName = qm::pinyin::initials(name).left(100);
     if (zt == 1) {
         const Result r = c.db->execNative(
-            QStringLiteral("update Style set Style_Name = ?1, Style_NameShort = ?2, Style_Public = ?3, Style_Default = ?4,"
-                           " Style_bz = ?5, U_Name = ?6 where Style_ID = ?7"),
+            QStringLiteral(
+                "update Style set Style_Name = ?1, Style_NameShort = ?2, Style_Public = ?3, Style_Default = ?4,"
+                " Style_bz = ?5, U_Name = ?6 where Style_ID = ?7"),
             {name, shortName, flag(0, "Style_Public"), flag(0, "Style_Default"), remark, signedIn->operatorName, id});
         if (!r.ok) return c.refuse(r.error);
         c.setReply(QString());
@@ -118,9 +122,9 @@ int updateStyle(CallContext& c)
         if (!std::isfinite(quantity) || quantity < 0) return c.refuse(line + QStringLiteral("数量不能为负数！"));
         if (quantity > schema::kLargestAmount)
             return c.refuse(line + QStringLiteral("数量不能超过%1！").arg(schema::kLargestAmount));
-        if (!fits(p, row, "Style_P_ID", 50, line + QStringLiteral("配件类型"), &error) ||
-            !fits(p, row, "P_ID", 50, line + QStringLiteral("配件编号"), &error) ||
-            !fits(p, row, "Style_Content", 100, line + QStringLiteral("保修说明"), &error))
+        if (!fits(p, row, "Style_P_ID", 50, line + QStringLiteral("配件类型"), &error)
+            || !fits(p, row, "P_ID", 50, line + QStringLiteral("配件编号"), &error)
+            || !fits(p, row, "Style_Content", 100, line + QStringLiteral("保修说明"), &error))
             return c.refuse(error);
     }
     // A changed template keeps its owner and the time it was made.
@@ -130,9 +134,10 @@ int updateStyle(CallContext& c)
     if (!r.ok) return c.refuse(r.error);
     for (int row = 0; row < p.rows(); ++row) {
         r = c.db->execNative(
-            QStringLiteral("insert into Style (Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public, Style_Default,"
-                           " U_Name, Style_bz, Style_P_ID, P_ID, dj, sl, Style_Content)"
-                           " values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"),
+            QStringLiteral(
+                "insert into Style (Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public, Style_Default,"
+                " U_Name, Style_bz, Style_P_ID, P_ID, dj, sl, Style_Content)"
+                " values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"),
             {id, name, shortName, made, flag(0, "Style_Public"), flag(0, "Style_Default"), owner, remark,
              p.text(row, QStringLiteral("Style_P_ID")), p.text(row, QStringLiteral("P_ID")),
              Value(*p.money(row, QStringLiteral("dj"))), p.number(row, QStringLiteral("sl")),
@@ -190,7 +195,7 @@ QString deskSaleRefusal(CallContext& c, const posting::Operator& op, QString* er
     if (day && *day != today && *day != today.addDays(-1)
         && !operatorHolds(*c.db, op.name, rights::DeskChangeDocumentDate, error))
         return programRightRefusal(rights::DeskChangeDocumentDate)
-               + QStringLiteral("单据日期 %1 不是今天 %2。").arg(head.date.left(10), qm::fmt::date(today));
+            + QStringLiteral("单据日期 %1 不是今天 %2。").arg(head.date.left(10), qm::fmt::date(today));
     if (!head.source.isEmpty() && error->isEmpty() && !operatorHolds(*c.db, op.name, rights::DeskDocumentQuery, error))
         return programRightRefusal(rights::DeskDocumentQuery);
     return {};
@@ -205,7 +210,7 @@ int saveDeskSale(CallContext& c, const posting::Operator& op)
     return saveSale(c, op);
 }
 
-} // namespace
+}   // namespace
 
 void registerDeskHandlers(MethodDispatcher& d)
 {
@@ -214,4 +219,4 @@ void registerDeskHandlers(MethodDispatcher& d)
     registerPostingMethod(d, "Save_RiloXs", saveDeskSale);
 }
 
-} // namespace qm::server
+}   // namespace qm::server

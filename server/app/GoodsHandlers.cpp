@@ -61,7 +61,9 @@ private:
 // One row of a packet.
 class PacketRow {
 public:
-    PacketRow(const qm::PacketContent& p, const PacketFields& fields, std::size_t row) : m_p(p), m_fields(fields), m_row(row) {}
+    PacketRow(const qm::PacketContent& p, const PacketFields& fields, std::size_t row)
+        : m_p(p), m_fields(fields), m_row(row)
+    {}
     bool has(const QString& name) const { return m_fields.index(name) >= 0; }
     qm::Value value(const QString& name) const
     {
@@ -186,21 +188,62 @@ struct PriceField {
     const char* label;
 };
 const PriceField kPrices[] = {
-    {"P_PurchasePrice1", "计划进价1"}, {"P_PurchasePrice2", "计划进价2"}, {"P_PurchasePrice3", "计划进价3"},
-    {"P_TradePrice1", "批发价格1"},    {"P_TradePrice2", "批发价格2"},    {"P_TradePrice3", "批发价格3"},
-    {"P_RetailPrice", "零售价格"},      {"P_MinimumPrice", "最低售价"},     {"P_Member_Price", "会员售价"},
-    {"TM_P_Purchase_Price", "辅助单位批发价格"}, {"TM_P_RetailPrice", "辅助单位零售价格"},
+    {"P_PurchasePrice1", "计划进价1"},
+    {"P_PurchasePrice2", "计划进价2"},
+    {"P_PurchasePrice3", "计划进价3"},
+    {"P_TradePrice1", "批发价格1"},
+    {"P_TradePrice2", "批发价格2"},
+    {"P_TradePrice3", "批发价格3"},
+    {"P_RetailPrice", "零售价格"},
+    {"P_MinimumPrice", "最低售价"},
+    {"P_Member_Price", "会员售价"},
+    {"TM_P_Purchase_Price", "辅助单位批发价格"},
+    {"TM_P_RetailPrice", "辅助单位零售价格"},
     {"TM_P_Member_Price", "辅助单位会员售价"},
 };
 
 // Columns written from the packet field of the same name (the split-unit prices go to both
 // their packet names and the P_A_ columns the lists read).
 const char* const kCopiedColumns[] = {
-    "P_Name", "P_Unit", "P_A_Unit", "Unit_Connec", "Unit_Connec_BZ", "P_Type", "P_Specifications", "P_Brand",
-    "P_Address", "P_Costing", "P_Useful_Life", "P_Tm", "P_Tm1", "P_PurchasePrice1", "P_PurchasePrice2",
-    "P_PurchasePrice3", "P_TradePrice1", "P_TradePrice2", "P_TradePrice3", "P_RetailPrice", "P_MinimumPrice",
-    "P_Member_Price", "P_StockUp", "P_StockDown", "P_BZ", "P_StopUse", "Tc", "Tc_Money", "P_Pz", "P_Gn", "Kc_SP",
-    "P_jf", "P_jf_zt", "bxq", "Tclb", "TM_P_RetailPrice", "TM_P_Member_Price", "TM_P_Purchase_Price", "p_bxsm",
+    "P_Name",
+    "P_Unit",
+    "P_A_Unit",
+    "Unit_Connec",
+    "Unit_Connec_BZ",
+    "P_Type",
+    "P_Specifications",
+    "P_Brand",
+    "P_Address",
+    "P_Costing",
+    "P_Useful_Life",
+    "P_Tm",
+    "P_Tm1",
+    "P_PurchasePrice1",
+    "P_PurchasePrice2",
+    "P_PurchasePrice3",
+    "P_TradePrice1",
+    "P_TradePrice2",
+    "P_TradePrice3",
+    "P_RetailPrice",
+    "P_MinimumPrice",
+    "P_Member_Price",
+    "P_StockUp",
+    "P_StockDown",
+    "P_BZ",
+    "P_StopUse",
+    "Tc",
+    "Tc_Money",
+    "P_Pz",
+    "P_Gn",
+    "Kc_SP",
+    "P_jf",
+    "P_jf_zt",
+    "bxq",
+    "Tclb",
+    "TM_P_RetailPrice",
+    "TM_P_Member_Price",
+    "TM_P_Purchase_Price",
+    "p_bxsm",
 };
 
 // Numbers and flags a packet leaves null are stored as the column's zero, as a new record's
@@ -208,11 +251,11 @@ const char* const kCopiedColumns[] = {
 qm::Value columnValue(const PacketRow& row, const QString& column)
 {
     static const QStringList kNumbers = {"Unit_Connec", "P_Useful_Life", "P_StockUp", "P_StockDown", "P_StopUse",
-                                         "Tc", "Kc_SP", "bxq", "Tclb"};
+                                         "Tc",          "Kc_SP",         "bxq",       "Tclb"};
     const qm::Value v = row.value(column);
     if (column == QLatin1String("P_jf") || column == QLatin1String("P_jf_zt")) return v;   // null stays null
-    if (column.startsWith(QLatin1String("P_Purchase")) || column.startsWith(QLatin1String("P_Trade")) ||
-        column.contains(QLatin1String("Price")) || column == QLatin1String("Tc_Money"))
+    if (column.startsWith(QLatin1String("P_Purchase")) || column.startsWith(QLatin1String("P_Trade"))
+        || column.contains(QLatin1String("Price")) || column == QLatin1String("Tc_Money"))
         return qm::Value(v.toCurrency());
     if (kNumbers.contains(column)) return qm::Value(v.toInt());
     return qm::Value(v.toString());
@@ -280,8 +323,8 @@ std::optional<OpeningStock> openingStockOf(CallContext& c, const PacketRow& row,
     }
     s.warehouse = row.text(QStringLiteral("W_Name")).trimmed();
     QString error;
-    if (s.warehouse.isEmpty() ||
-        !exists(*c.db, QStringLiteral("select 1 from WareBasic where W_Name = ?1"), {s.warehouse}, &error)) {
+    if (s.warehouse.isEmpty()
+        || !exists(*c.db, QStringLiteral("select 1 from WareBasic where W_Name = ?1"), {s.warehouse}, &error)) {
         c.refuse(error.isEmpty() ? QStringLiteral("仓库[%1]不存在！").arg(s.warehouse) : error);
         return std::nullopt;
     }
@@ -295,7 +338,7 @@ int bookOpeningStock(CallContext& c, const QString& code, const OpeningStock& s)
 struct GoodsRecord {
     QString code;
     QString category;
-    QStringList columns;        // P_ID first for an add
+    QStringList columns;   // P_ID first for an add
     QList<qm::Value> values;
     OpeningStock stock;
     bool wholeCategoryCommission = false;   // Tclb: the category takes this goods' commission
@@ -303,7 +346,8 @@ struct GoodsRecord {
 
 // The checks of adding (zt 0) or changing (zt 1) the goods of one packet row, reading only, and
 // the record it writes; refused with the reply text set.
-std::optional<GoodsRecord> checkGoods(CallContext& c, const PacketRow& row, int zt, QSet<QString>* knownCategories = nullptr)
+std::optional<GoodsRecord> checkGoods(CallContext& c, const PacketRow& row, int zt,
+                                      QSet<QString>* knownCategories = nullptr)
 {
     const auto refused = [&](const QString& why) -> std::optional<GoodsRecord> {
         c.refuse(why);
@@ -315,8 +359,7 @@ std::optional<GoodsRecord> checkGoods(CallContext& c, const PacketRow& row, int 
     GoodsRecord g;
     g.code = row.text(QStringLiteral("P_ID")).trimmed();
     if (g.code.isEmpty()) return refused(QStringLiteral("商品编码不能为空！"));
-    if (g.code.size() > kCodeWidth)
-        return refused(QStringLiteral("商品编码不能超过%1个字符！").arg(kCodeWidth));
+    if (g.code.size() > kCodeWidth) return refused(QStringLiteral("商品编码不能超过%1个字符！").arg(kCodeWidth));
     const QString name = row.text(QStringLiteral("P_Name")).trimmed();
     if (name.isEmpty()) return refused(QStringLiteral("商品名称不能为空！"));
     for (const PriceField& p : kPrices) {
@@ -344,21 +387,20 @@ std::optional<GoodsRecord> checkGoods(CallContext& c, const PacketRow& row, int 
         for (const char* col : kCopiedColumns) out << QString::fromLatin1(col);
         return out;
     }();
-    static const QStringList kAdded = QStringList{QStringLiteral("P_ID")} + kCopied +
-        QStringList{QStringLiteral("P_NameShort"), QStringLiteral("P_A_RetailPrice"), QStringLiteral("P_A_Member_Price"),
-                    QStringLiteral("P_A_Purchase_Price"), QStringLiteral("Lately_PurchasePrice")};
-    static const QStringList kChanged = kCopied + QStringList{QStringLiteral("P_NameShort"), QStringLiteral("P_A_RetailPrice"),
-                                                              QStringLiteral("P_A_Member_Price"), QStringLiteral("P_A_Purchase_Price")};
+    static const QStringList kAdded = QStringList{QStringLiteral("P_ID")} + kCopied
+        + QStringList{QStringLiteral("P_NameShort"), QStringLiteral("P_A_RetailPrice"),
+                      QStringLiteral("P_A_Member_Price"), QStringLiteral("P_A_Purchase_Price"),
+                      QStringLiteral("Lately_PurchasePrice")};
+    static const QStringList kChanged = kCopied
+        + QStringList{QStringLiteral("P_NameShort"), QStringLiteral("P_A_RetailPrice"),
+                      QStringLiteral("P_A_Member_Price"), QStringLiteral("P_A_Purchase_Price")};
     g.columns = zt == 0 ? kAdded : kChanged;
     g.values.reserve(g.columns.size());
     if (zt == 0) g.values << qm::Value(g.code);
     for (const QString& column : kCopied) {
-        if (column == QLatin1String("P_Name"))
-            g.values << qm::Value(name);
-        else if (column == QLatin1String("P_Specifications"))
-            g.values << qm::Value(g.category);
-        else
-            g.values << columnValue(row, column);
+        if (column == QLatin1String("P_Name")) g.values << qm::Value(name);
+        else if (column == QLatin1String("P_Specifications")) g.values << qm::Value(g.category);
+        else g.values << columnValue(row, column);
     }
     g.values << qm::Value(qm::pinyin::initials(name)) << qm::Value(row.money(QStringLiteral("TM_P_RetailPrice")))
              << qm::Value(row.money(QStringLiteral("TM_P_Member_Price")))
@@ -371,10 +413,10 @@ std::optional<GoodsRecord> checkGoods(CallContext& c, const PacketRow& row, int 
 int finishGoods(CallContext& c, const GoodsRecord& g, const PacketRow& row)
 {
     if (g.wholeCategoryCommission) {
-        const qm::sql::Result r =
-            c.db->execNative(QStringLiteral("update PartBasic set Tc = ?1, Tc_Money = ?2 where P_Specifications = ?3"),
-                             {qm::Value(row.value(QStringLiteral("Tc")).toInt()),
-                              qm::Value(row.money(QStringLiteral("Tc_Money"))), qm::Value(g.category)});
+        const qm::sql::Result r = c.db->execNative(
+            QStringLiteral("update PartBasic set Tc = ?1, Tc_Money = ?2 where P_Specifications = ?3"),
+            {qm::Value(row.value(QStringLiteral("Tc")).toInt()), qm::Value(row.money(QStringLiteral("Tc_Money"))),
+             qm::Value(g.category)});
         if (!r.ok) return c.refuse(r.error);
     }
     if (g.stock.quantity != 0) {
@@ -398,9 +440,10 @@ int saveGoods(CallContext& c, const PacketRow& row, int zt)
         for (int i = 0; i < g->columns.size(); ++i) sets << QStringLiteral("%1 = ?%2").arg(g->columns[i]).arg(i + 1);
         QList<qm::Value> values = g->values;
         values << qm::Value(g->code);
-        r = c.db->execNative(
-            QStringLiteral("update PartBasic set %1 where P_ID = ?%2").arg(sets.join(QLatin1Char(','))).arg(values.size()),
-            values);
+        r = c.db->execNative(QStringLiteral("update PartBasic set %1 where P_ID = ?%2")
+                                 .arg(sets.join(QLatin1Char(',')))
+                                 .arg(values.size()),
+                             values);
     }
     if (!r.ok) return c.refuse(r.error);
     return finishGoods(c, *g, row);
@@ -422,7 +465,9 @@ int updateSpxx(CallContext& c)
 // sets its whole category's commission alone.
 class GoodsRun final : public RunBooking {
 public:
-    GoodsRun(CallContext& c, const qm::PacketContent& packet) : m_c(c), m_packet(packet), m_fields(packet), m_records(packet.rows.size()) {}
+    GoodsRun(CallContext& c, const qm::PacketContent& packet)
+        : m_c(c), m_packet(packet), m_fields(packet), m_records(packet.rows.size())
+    {}
     int check(int r) override
     {
         m_records[std::size_t(r)] = checkGoods(m_c, row(r), 0, &m_categories);
@@ -437,8 +482,8 @@ public:
         std::vector<const QList<qm::Value>*> values;
         values.reserve(rows.size());
         for (const int r : rows) values.push_back(&m_records[std::size_t(r)]->values);
-        const qm::sql::Result res =
-            insertRecords(*m_c.db, QStringLiteral("PartBasic"), m_records[std::size_t(rows.front())]->columns, values);
+        const qm::sql::Result res = insertRecords(*m_c.db, QStringLiteral("PartBasic"),
+                                                  m_records[std::size_t(rows.front())]->columns, values);
         return res.ok ? 0 : m_c.refuse(res.error);
     }
     int finish(int r) override { return finishGoods(m_c, *m_records[std::size_t(r)], row(r)); }
@@ -489,7 +534,8 @@ int updateImage(CallContext& c)
     if (bytes.isEmpty()) {
         r = c.db->execNative(QStringLiteral("delete from Part_image where p_id = ?1"), {code});
     } else {
-        if (!bytes.startsWith(QByteArray("\xFF\xD8\xFF", 3))) return c.refuse(QStringLiteral("商品图片必须为jpg格式！"));
+        if (!bytes.startsWith(QByteArray("\xFF\xD8\xFF", 3)))
+            return c.refuse(QStringLiteral("商品图片必须为jpg格式！"));
         r = c.db->execNative(QStringLiteral("delete from Part_image where p_id = ?1"), {code});
         if (r.ok)
             r = c.db->execNative(QStringLiteral("insert into Part_image (p_id, p_image) values (?1, ?2)"),
@@ -539,8 +585,8 @@ int updateSpxxLb(CallContext& c)
     if (!unknown) return c.refuse(error);
     if (!unknown->isEmpty()) return c.refuse(QStringLiteral("商品编码[%1]不存在！").arg(joinCodes(*unknown)));
     for (const QString& code : *codes) {
-        const qm::sql::Result r =
-            c.db->execNative(QStringLiteral("update PartBasic set P_Specifications = ?1 where P_ID = ?2"), {category, code});
+        const qm::sql::Result r = c.db->execNative(
+            QStringLiteral("update PartBasic set P_Specifications = ?1 where P_ID = ?2"), {category, code});
         if (!r.ok) return c.refuse(r.error);
     }
     c.setReply(QString());
@@ -564,7 +610,8 @@ int deleteGoods(CallContext& c, const QStringList& codes)
         return c.refuse(QStringLiteral("商品[%1]已经有库存或业务数据，不能删除！").arg(joinCodes(used)));
     for (const QString& code : codes) {
         // What is left is no use: the picture, member discounts, empty stock rows.
-        for (const qm::schema::refs::Reference& ref : qm::schema::refs::referencesOf(qm::schema::refs::Kind::GoodsCode)) {
+        for (const qm::schema::refs::Reference& ref :
+             qm::schema::refs::referencesOf(qm::schema::refs::Kind::GoodsCode)) {
             if (ref.use != qm::schema::refs::Use::Follow) continue;
             const qm::sql::Result r = c.db->execNative(
                 QStringLiteral("delete from %1 where %2 = ?1").arg(QLatin1String(ref.table), QLatin1String(ref.column)),
@@ -606,8 +653,8 @@ int updateChangeSpid(CallContext& c)
                &error))
         return c.refuse(QStringLiteral("商品编码[%1]已经存在！").arg(newCode));
     if (!error.isEmpty()) return c.refuse(error);
-    qm::sql::Result renamed =
-        c.db->execNative(QStringLiteral("update PartBasic set P_ID = ?1 where P_ID = ?2"), {newCode, oldCode});
+    qm::sql::Result renamed = c.db->execNative(QStringLiteral("update PartBasic set P_ID = ?1 where P_ID = ?2"),
+                                               {newCode, oldCode});
     if (!renamed.ok) return c.refuse(renamed.error);
     if (!qm::schema::refs::renameKey(*c.db, qm::schema::refs::Kind::GoodsCode, oldCode, newCode, &error))
         return c.refuse(error);
@@ -641,7 +688,7 @@ int bookOpeningStock(CallContext& c, const QString& code, const OpeningStock& s)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 void registerGoodsHandlers(MethodDispatcher& d)
 {
@@ -657,4 +704,4 @@ void registerGoodsHandlers(MethodDispatcher& d)
     d.registerHandler("Update_ChangeSpid", updateChangeSpid);
 }
 
-} // namespace qm::server
+}   // namespace qm::server

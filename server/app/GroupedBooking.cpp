@@ -21,8 +21,7 @@ QString nothingKeptText() { return QStringLiteral("数据库写入失败，本�
 // then protects nothing, and the rows still to come would be written outside any transaction.
 QString wholeCallStop(CallContext& c, const QString& rowReason)
 {
-    if (!c.db->inTransaction())
-        return rowReason.isEmpty() ? nothingKeptText() : rowReason;
+    if (!c.db->inTransaction()) return rowReason.isEmpty() ? nothingKeptText() : rowReason;
     if (c.stop)
         if (QString why = c.stop(); !why.isEmpty()) return why;
     if (rowReason == qm::sql::diskFullText()) return rowReason;
@@ -77,7 +76,7 @@ int writeRun(CallContext& c, RunBooking& b, const std::vector<int>& run)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 bool bookEachRow(CallContext& c, int rows, const std::function<int(int row)>& book, std::vector<RowOutcome>* out)
 {
@@ -168,7 +167,8 @@ qm::sql::Result insertRecords(qm::sql::Database& db, const QString& table, const
     return r;
 }
 
-qm::PacketContent recordOutcomes(const QString& codeField, const QStringList& codes, const std::vector<RowOutcome>& outcomes)
+qm::PacketContent recordOutcomes(const QString& codeField, const QStringList& codes,
+                                 const std::vector<RowOutcome>& outcomes)
 {
     qm::PacketContent p;
     p.fields = {{codeField, qm::FieldType::String, 50},
@@ -181,4 +181,4 @@ qm::PacketContent recordOutcomes(const QString& codeField, const QStringList& co
     return p;
 }
 
-} // namespace qm::server
+}   // namespace qm::server

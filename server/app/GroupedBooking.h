@@ -11,8 +11,8 @@
 namespace qm::server {
 
 struct RowOutcome {
-    int code = 0;     // 0: booked
-    QString reply;    // the reply text the row's booking left: why it was refused, or what it told
+    int code = 0;    // 0: booked
+    QString reply;   // the reply text the row's booking left: why it was refused, or what it told
 };
 
 // The refusal of a call carrying more than `most` rows, counted in `unit` ("行", "笔") of
@@ -83,6 +83,7 @@ qm::sql::Result insertRecords(qm::sql::Database& db, const QString& table, const
 
 // An import's answer: per record, in the order sent, its code (field `codeField`) and why it
 // was refused (Result_Str, empty: added), as Update_Hyxx_Pl answers.
-qm::PacketContent recordOutcomes(const QString& codeField, const QStringList& codes, const std::vector<RowOutcome>& outcomes);
+qm::PacketContent recordOutcomes(const QString& codeField, const QStringList& codes,
+                                 const std::vector<RowOutcome>& outcomes);
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -14,4 +14,4 @@ inline const Currency kLargest = Currency::fromInt(999999999);
 
 inline const QString kAdmin = QStringLiteral("admin");
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -21,7 +21,8 @@ bool readHead(const PacketReader& p, PartnerSide side, posting::PaymentHead* h, 
     h->side = side;
     h->partnerId = p.text(0, QString::fromLatin1(id));
     h->partnerName = p.text(0, QString::fromLatin1(name));
-    if (!p.money(0, QStringLiteral("fkje"), what, &h->amount, error) || !p.money(0, QStringLiteral("yhje"), what, &h->discount, error))
+    if (!p.money(0, QStringLiteral("fkje"), what, &h->amount, error)
+        || !p.money(0, QStringLiteral("yhje"), what, &h->discount, error))
         return false;
     h->settlement = p.text(0, "fkfs");
     h->employee = p.text(0, "ygmc");
@@ -38,7 +39,8 @@ bool readRows(const PacketReader& p, std::vector<posting::PaymentRow>* rows, QSt
     const QString what = QStringLiteral("单据明细");
     for (int i = 0; i < p.rows(); ++i) {
         posting::PaymentRow r{p.value(i, "fk_zt").toBool(), p.text(i, "id"), {}, {}};
-        if (!p.money(i, QStringLiteral("hkje"), what, &r.repaid, error) || !p.money(i, QStringLiteral("yhje"), what, &r.discount, error))
+        if (!p.money(i, QStringLiteral("hkje"), what, &r.repaid, error)
+            || !p.money(i, QStringLiteral("yhje"), what, &r.discount, error))
             return false;
         rows->push_back(r);
     }
@@ -52,9 +54,10 @@ PostingHandler paying(PartnerSide side)
         posting::PaymentHead head;
         std::vector<posting::PaymentRow> rows;
         QString error, number;
-        if (!readPacket(c, "v1", QStringLiteral("单据表头"), &headPacket, &error) || !readHead(headPacket, side, &head, &error)
-            || !readPacket(c, "v2", QStringLiteral("单据明细"), &rowsPacket, &error) || !readRows(rowsPacket, &rows, &error)
-            || !posting::postPayment(*c.db, op, head, rows, &number, &error))
+        if (!readPacket(c, "v1", QStringLiteral("单据表头"), &headPacket, &error)
+            || !readHead(headPacket, side, &head, &error)
+            || !readPacket(c, "v2", QStringLiteral("单据明细"), &rowsPacket, &error)
+            || !readRows(rowsPacket, &rows, &error) || !posting::postPayment(*c.db, op, head, rows, &number, &error))
             return c.refuse(error);
         pauseForTests();
         c.setReply(QString());
@@ -75,7 +78,7 @@ PostingHandler deleting(PartnerSide side)
     };
 }
 
-} // namespace
+}   // namespace
 
 void registerLedgerHandlers(MethodDispatcher& d)
 {
@@ -85,4 +88,4 @@ void registerLedgerHandlers(MethodDispatcher& d)
     registerPostingMethod(d, "Delete_Fkd", deleting(PartnerSide::Supplier));
 }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -34,7 +34,7 @@ PostingHandler lending(DocumentKind kind, Booking book)
     };
 }
 
-} // namespace
+}   // namespace
 
 void registerLendingHandlers(MethodDispatcher& d)
 {
@@ -43,4 +43,4 @@ void registerLendingHandlers(MethodDispatcher& d)
     registerPostingMethod(d, "Save_JzXs", lending(DocumentKind::LendToSale, posting::postLendToSale));
 }
 
-} // namespace qm::server
+}   // namespace qm::server

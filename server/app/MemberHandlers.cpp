@@ -34,8 +34,8 @@ namespace refs = qm::schema::refs;
 // Codes the automatic numbering counts: "M" and up to 17 digits (a number the database can
 // count up). The member-table migration's partial index IX_Member_AutoCode holds exactly these
 // rows ordered by their number, so the highest is found without reading the members.
-const QString kAutoCodeRows =
-    QStringLiteral("M_ID glob 'M[0-9]*' and M_ID not glob 'M*[^0-9]*' and length(M_ID) <= 18");
+const QString kAutoCodeRows = QStringLiteral(
+    "M_ID glob 'M[0-9]*' and M_ID not glob 'M*[^0-9]*' and length(M_ID) <= 18");
 const QString kAutoNumber = QStringLiteral("cast(substr(M_ID, 2) as integer)");
 
 using posting::fail;
@@ -76,10 +76,9 @@ bool codeTaken(Database& db, const QString& code, QString* error, QString* why)
 bool nextMemberCode(Database& db, QString* code, QString* error)
 {
     QString e;
-    const std::optional<Value> inUse = single(db,
-                                              QStringLiteral("select %1 from Member where %2 order by %1 desc limit 1")
-                                                  .arg(kAutoNumber, kAutoCodeRows),
-                                              {}, &e);
+    const std::optional<Value> inUse = single(
+        db, QStringLiteral("select %1 from Member where %2 order by %1 desc limit 1").arg(kAutoNumber, kAutoCodeRows),
+        {}, &e);
     if (!e.isEmpty()) return fail(error, e);
     QString retiredRows = kAutoCodeRows, retiredNumber = kAutoNumber;
     retiredRows.replace(QStringLiteral("M_ID"), QStringLiteral("Old_ID"));
@@ -87,7 +86,8 @@ bool nextMemberCode(Database& db, QString* code, QString* error)
     const std::optional<Value> retired = single(
         db, QStringLiteral("select max(%1) from Member_Hk where %2").arg(retiredNumber, retiredRows), {}, &e);
     if (!e.isEmpty()) return fail(error, e);
-    qint64 n = std::max(inUse && !inUse->isNull() ? inUse->toInt() : 0, retired && !retired->isNull() ? retired->toInt() : 0);
+    qint64 n = std::max(inUse && !inUse->isNull() ? inUse->toInt() : 0,
+                        retired && !retired->isNull() ? retired->toInt() : 0);
     // A number typed with other leading zeros ("M00012") may still stand in the way.
     for (;;) {
         ++n;
@@ -102,7 +102,8 @@ bool nextMemberCode(Database& db, QString* code, QString* error)
 int getAutohyid(CallContext& c)
 {
     QString error;
-    const std::optional<Value> on = single(*c.db, QStringLiteral("select MemberID from Sys_Setup order by id limit 1"), {}, &error);
+    const std::optional<Value> on = single(*c.db, QStringLiteral("select MemberID from Sys_Setup order by id limit 1"),
+                                           {}, &error);
     if (!error.isEmpty()) return c.refuse(error);
     QString code;
     if (on && on->toBool() && !nextMemberCode(*c.db, &code, &error)) return c.refuse(error);
@@ -165,10 +166,11 @@ int selectWxSelectUser(CallContext& c)
 {
     const QString text = c.text("str").trimmed();
     if (text.isEmpty()) return c.refuse(QStringLiteral("查询条件不能为空！"));
-    return replyRows(c, "v0",
-                     c.db->queryNative(QStringLiteral("select NickName, OpenID, Address from WxFollower"
-                                                      " where instr(NickName, ?1) > 0 or instr(Address, ?1) > 0 order by id"),
-                                       {text}));
+    return replyRows(
+        c, "v0",
+        c.db->queryNative(QStringLiteral("select NickName, OpenID, Address from WxFollower"
+                                         " where instr(NickName, ?1) > 0 or instr(Address, ?1) > 0 order by id"),
+                          {text}));
 }
 
 // ---- the member record
@@ -180,16 +182,13 @@ struct TextField {
     int width;
 };
 constexpr TextField kTexts[] = {
-    {"M_ID", "会员编号", 50},       {"M_Name", "会员姓名", 200},    {"M_Type", "会员类型", 100},
-    {"M_Sex", "性别", 10},          {"M_Tel", "联系电话", 50},      {"M_Credentials", "证件号码", 50},
-    {"M_Address", "联系地址", 250}, {"M_Bz", "备注", 250},          {"OpenID", "微信OpenID", 50},
+    {"M_ID", "会员编号", 50},       {"M_Name", "会员姓名", 200}, {"M_Type", "会员类型", 100},
+    {"M_Sex", "性别", 10},          {"M_Tel", "联系电话", 50},   {"M_Credentials", "证件号码", 50},
+    {"M_Address", "联系地址", 250}, {"M_Bz", "备注", 250},       {"OpenID", "微信OpenID", 50},
     {"NickName", "微信昵称", 100},  {"M_Pass", "消费密码", 50},
 };
 
-bool validDay(const QString& text)
-{
-    return text.isEmpty() || qm::fmt::parseDate(text).has_value();
-}
+bool validDay(const QString& text) { return text.isEmpty() || qm::fmt::parseDate(text).has_value(); }
 
 // "mm-dd", two digits each, a day of the leap year 2000; empty for none.
 bool validBirthday(const QString& text)
@@ -198,8 +197,8 @@ bool validBirthday(const QString& text)
     if (text.size() != 5 || text[2] != u'-') return false;
     bool okMonth = false, okDay = false;
     const int month = text.left(2).toInt(&okMonth), day = text.mid(3).toInt(&okDay);
-    return okMonth && okDay && text[0].isDigit() && text[1].isDigit() && text[3].isDigit() && text[4].isDigit() &&
-           QDate(2000, month, day).isValid();
+    return okMonth && okDay && text[0].isDigit() && text[1].isDigit() && text[3].isDigit() && text[4].isDigit()
+        && QDate(2000, month, day).isValid();
 }
 
 struct MemberRecord {
@@ -245,10 +244,12 @@ bool readRecord(const PacketReader& p, int r, MemberRecord* m, QString* error)
 
     if (m->id.isEmpty()) return fail(error, QStringLiteral("会员编号不能为空！"));
     if (m->name.isEmpty()) return fail(error, QStringLiteral("会员姓名不能为空！"));
-    if (!validBirthday(m->birthday)) return fail(error, QStringLiteral("会员生日[%1]不正确，应为“月-日”(mm-dd)！").arg(m->birthday));
+    if (!validBirthday(m->birthday))
+        return fail(error, QStringLiteral("会员生日[%1]不正确，应为“月-日”(mm-dd)！").arg(m->birthday));
     if (!validDay(m->joined)) return fail(error, QStringLiteral("入会日期[%1]不正确！").arg(m->joined));
     if (!validDay(m->expires)) return fail(error, QStringLiteral("到期日期[%1]不正确！").arg(m->expires));
-    if (m->birthKind != 0 && m->birthKind != 1) return fail(error, QStringLiteral("生日类型[%1]不正确！").arg(m->birthKind));
+    if (m->birthKind != 0 && m->birthKind != 1)
+        return fail(error, QStringLiteral("生日类型[%1]不正确！").arg(m->birthKind));
     return true;
 }
 
@@ -256,11 +257,14 @@ bool readRecord(const PacketReader& p, int r, MemberRecord* m, QString* error)
 bool resolveType(Database& db, QString* type, QString* error)
 {
     QString e;
-    const std::optional<Value> found =
-        type->isEmpty() ? single(db, QStringLiteral("select M_T_Name from Member_Type order by id limit 1"), {}, &e)
-                        : single(db, QStringLiteral("select M_T_Name from Member_Type where M_T_Name = ?1"), {*type}, &e);
+    const std::optional<Value> found = type->isEmpty()
+        ? single(db, QStringLiteral("select M_T_Name from Member_Type order by id limit 1"), {}, &e)
+        : single(db, QStringLiteral("select M_T_Name from Member_Type where M_T_Name = ?1"), {*type}, &e);
     if (!e.isEmpty()) return fail(error, e);
-    if (!found) return fail(error, type->isEmpty() ? QStringLiteral("请先设置会员类型！") : QStringLiteral("会员类型[%1]不存在！").arg(*type));
+    if (!found)
+        return fail(error,
+                    type->isEmpty() ? QStringLiteral("请先设置会员类型！")
+                                    : QStringLiteral("会员类型[%1]不存在！").arg(*type));
     *type = found->toString();
     return true;
 }
@@ -290,13 +294,19 @@ bool addMember(Database& db, const posting::Operator& op, MemberRecord& m, QStri
     }
     const QString pass = m.password.isEmpty() ? QString() : hashPassword(m.password);
     if (!exec(db,
-              QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Type, Add_RQ, End_Data, M_State, M_Integral,"
-                             " M_Money, M_Consume, M_Pass, zdsj, M_Sex, BirState, M_Birthday, M_Tel, M_Credentials, M_Address,"
-                             " M_Bz, Chain_ID, OpenID, NickName, End_Rq, SrSMS_ZT) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9,"
-                             " ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, null, null)"),
-              {m.id, m.name, qm::pinyin::initials(m.name), m.type, m.joined, m.expires, m.disabled, m.points, m.money,
-               m.consumed, pass, m.upgrades, m.sex, m.birthKind, m.birthday, m.tel, m.idNumber, m.address, m.remark,
-               op.chainId, m.openId, m.nickName},
+              QStringLiteral(
+                  "insert into Member (M_ID, M_Name, M_NameShort, M_Type, Add_RQ, End_Data, M_State, M_Integral,"
+                  " M_Money, M_Consume, M_Pass, zdsj, M_Sex, BirState, M_Birthday, M_Tel, M_Credentials, M_Address,"
+                  " M_Bz, Chain_ID, OpenID, NickName, End_Rq, SrSMS_ZT) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9,"
+                  " ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, null, null)"),
+              {m.id,       m.name,      qm::pinyin::initials(m.name),
+               m.type,     m.joined,    m.expires,
+               m.disabled, m.points,    m.money,
+               m.consumed, pass,        m.upgrades,
+               m.sex,      m.birthKind, m.birthday,
+               m.tel,      m.idNumber,  m.address,
+               m.remark,   op.chainId,  m.openId,
+               m.nickName},
               error))
         return false;
     const QString now = posting::nowText();
@@ -312,11 +322,11 @@ bool addMember(Database& db, const posting::Operator& op, MemberRecord& m, QStri
         if (!row.ok) return fail(error, row.error);
         if (!posting::AccountBook(db).book(posting::Movement::TopUp, row.lastInsertId, nullptr, error)) return false;
     }
-    if (m.points != 0 &&
-        !exec(db,
-              QStringLiteral("insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz)"
-                             " values (?1, ?2, ?3, ?4, '开卡积分')"),
-              {m.id, now, m.points, op.name}, error))
+    if (m.points != 0
+        && !exec(db,
+                 QStringLiteral("insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz)"
+                                " values (?1, ?2, ?3, ?4, '开卡积分')"),
+                 {m.id, now, m.points, op.name}, error))
         return false;
     return true;
 }
@@ -328,11 +338,15 @@ bool changeMember(Database& db, const PacketReader& p, const MemberRecord& m, QS
 {
     if (count(db, QStringLiteral("select count(*) from Member where M_ID = ?1"), {m.id}, error) == 0)
         return fail(error, error->isEmpty() ? QStringLiteral("会员编号[%1]不存在！").arg(m.id) : *error);
-    QString sql = QStringLiteral("update Member set M_Name = ?2, M_NameShort = ?3, M_Type = ?4, Add_RQ = ?5, End_Data = ?6,"
-                                 " M_State = ?7, zdsj = ?8, M_Sex = ?9, BirState = ?10, M_Birthday = ?11, M_Tel = ?12,"
-                                 " M_Credentials = ?13, M_Address = ?14, M_Bz = ?15");
-    QList<Value> params{m.id, m.name, qm::pinyin::initials(m.name), m.type, m.joined, m.expires, m.disabled, m.upgrades,
-                        m.sex, m.birthKind, m.birthday, m.tel, m.idNumber, m.address, m.remark};
+    QString sql = QStringLiteral(
+        "update Member set M_Name = ?2, M_NameShort = ?3, M_Type = ?4, Add_RQ = ?5, End_Data = ?6,"
+        " M_State = ?7, zdsj = ?8, M_Sex = ?9, BirState = ?10, M_Birthday = ?11, M_Tel = ?12,"
+        " M_Credentials = ?13, M_Address = ?14, M_Bz = ?15");
+    QList<Value> params{m.id,        m.name,     qm::pinyin::initials(m.name),
+                        m.type,      m.joined,   m.expires,
+                        m.disabled,  m.upgrades, m.sex,
+                        m.birthKind, m.birthday, m.tel,
+                        m.idNumber,  m.address,  m.remark};
     // The import's packet has no WeChat fields: a binding it does not name stays.
     if (p.has(QStringLiteral("OpenID"))) {
         sql += QStringLiteral(", OpenID = ?%1, NickName = ?%2").arg(params.size() + 1).arg(params.size() + 2);
@@ -349,8 +363,8 @@ bool changeMember(Database& db, const PacketReader& p, const MemberRecord& m, QS
 
 bool readRecords(CallContext& c, PacketReader* p, QString* error)
 {
-    return readPacket(c, "hyxx", QStringLiteral("会员数据包"), p, error) &&
-           p->require({"M_ID"}, QStringLiteral("会员数据包"), error);
+    return readPacket(c, "hyxx", QStringLiteral("会员数据包"), p, error)
+        && p->require({"M_ID"}, QStringLiteral("会员数据包"), error);
 }
 
 // A new member from row r: the checks of the record, its type, then the writes.
@@ -392,7 +406,8 @@ int updateHyxxPl(CallContext& c, const posting::Operator& op)
     QString error;
     if (!readRecords(c, &p, &error)) return c.refuse(error);
     if (p.rows() == 0) return c.refuse(QStringLiteral("没有要导入的会员！"));
-    const QString tooMany = tooManyRows(p.rows(), catalogue::kMaxGroupRows, QStringLiteral("行"), QStringLiteral("会员"));
+    const QString tooMany = tooManyRows(p.rows(), catalogue::kMaxGroupRows, QStringLiteral("行"),
+                                        QStringLiteral("会员"));
     if (!tooMany.isEmpty()) return c.refuse(tooMany);
     QStringList codes;
     for (int r = 0; r < p.rows(); ++r) codes << p.text(r, QStringLiteral("M_ID"));
@@ -423,8 +438,8 @@ int updateHylx(CallContext& c)
     PacketReader p{qm::PacketContent{}};
     QString error;
     if (!readPacket(c, "hylx", QStringLiteral("会员类型数据包"), &p, &error)) return c.refuse(error);
-    if (!p.require({"id", "M_T_Name"}, QStringLiteral("会员类型数据包"), &error) ||
-        !p.requireOneRow(QStringLiteral("会员类型数据包"), &error))
+    if (!p.require({"id", "M_T_Name"}, QStringLiteral("会员类型数据包"), &error)
+        || !p.requireOneRow(QStringLiteral("会员类型数据包"), &error))
         return c.refuse(error);
     const qint64 zt = c.integer("zt");
     if (zt != 0 && zt != 1) return c.refuse(QStringLiteral("操作类型[%1]不正确！").arg(zt));
@@ -446,27 +461,33 @@ int updateHylx(CallContext& c)
 
     QString oldName;
     if (zt == 1) {
-        const std::optional<Value> old =
-            idOk ? single(db, QStringLiteral("select M_T_Name from Member_Type where id = ?1"), {id}, &error) : std::nullopt;
+        const std::optional<Value> old = idOk
+            ? single(db, QStringLiteral("select M_T_Name from Member_Type where id = ?1"), {id}, &error)
+            : std::nullopt;
         if (!error.isEmpty()) return c.refuse(error);
         if (!old) return c.refuse(QStringLiteral("会员类型[%1]不存在！").arg(p.text(0, QStringLiteral("id"))));
         oldName = old->toString();
     }
     if (count(db, QStringLiteral("select count(*) from Member_Type where M_T_Name = ?1 and id <> ?2"),
-              {name, zt == 1 ? id : qint64(-1)}, &error) > 0)
+              {name, zt == 1 ? id : qint64(-1)}, &error)
+        > 0)
         return c.refuse(QStringLiteral("会员类型[%1]已经存在！").arg(name));
     if (!error.isEmpty()) return c.refuse(error);
 
     const QString text = range.isEmpty() ? QStringLiteral("无") : range;
     bool ok;
     if (zt == 0) {
-        ok = exec(db, QStringLiteral("insert into Member_Type (M_T_Name, dzl, M_T_Jf, sx, xx, sjbz) values (?1, ?2, ?3, ?4, ?5, ?6)"),
+        ok = exec(db,
+                  QStringLiteral(
+                      "insert into Member_Type (M_T_Name, dzl, M_T_Jf, sx, xx, sjbz) values (?1, ?2, ?3, ?4, ?5, ?6)"),
                   {name, dzl, jf, from, to, text}, &error);
     } else {
-        ok = exec(db, QStringLiteral("update Member_Type set M_T_Name = ?2, dzl = ?3, M_T_Jf = ?4, sx = ?5, xx = ?6, sjbz = ?7"
-                                     " where id = ?1"),
-                  {id, name, dzl, jf, from, to, text}, &error) &&
-             refs::renameKey(db, refs::Kind::MemberTypeName, oldName, name, &error);
+        ok = exec(db,
+                  QStringLiteral(
+                      "update Member_Type set M_T_Name = ?2, dzl = ?3, M_T_Jf = ?4, sx = ?5, xx = ?6, sjbz = ?7"
+                      " where id = ?1"),
+                  {id, name, dzl, jf, from, to, text}, &error)
+            && refs::renameKey(db, refs::Kind::MemberTypeName, oldName, name, &error);
     }
     if (!ok) return c.refuse(error);
     c.setReply(QString());
@@ -479,14 +500,16 @@ int deleteHylx(CallContext& c)
     QString error;
     bool idOk = false;
     const qint64 id = c.text("lx_id").trimmed().toLongLong(&idOk);
-    const std::optional<Value> name =
-        idOk ? single(db, QStringLiteral("select M_T_Name from Member_Type where id = ?1"), {id}, &error) : std::nullopt;
+    const std::optional<Value> name = idOk
+        ? single(db, QStringLiteral("select M_T_Name from Member_Type where id = ?1"), {id}, &error)
+        : std::nullopt;
     if (!error.isEmpty()) return c.refuse(error);
     if (!name) return c.refuse(QStringLiteral("会员类型[%1]不存在！").arg(c.text("lx_id")));
     const qint64 members = count(db, QStringLiteral("select count(*) from Member where M_Type = ?1"), {*name}, &error);
     if (!error.isEmpty()) return c.refuse(error);
     if (members > 0)
-        return c.refuse(QStringLiteral("会员类型[%1]还有%2个会员在使用，不能删除！").arg(name->toString()).arg(members));
+        return c.refuse(
+            QStringLiteral("会员类型[%1]还有%2个会员在使用，不能删除！").arg(name->toString()).arg(members));
     // The type's goods factors (Member_dzl) go with it through the delete guard's cascade.
     if (!exec(db, QStringLiteral("delete from Member_Type where id = ?1"), {id}, &error)) return c.refuse(error);
     c.setReply(QString());
@@ -506,8 +529,8 @@ int updateHyhk(CallContext& c, const posting::Operator& op)
     const QString oldText = c.text("j_hykh").trimmed();
     const QString note = c.text("u_name").trimmed();
     QString error;
-    const std::optional<Value> stored =
-        single(db, QStringLiteral("select M_ID from Member where M_ID = ?1"), {oldText}, &error);
+    const std::optional<Value> stored = single(db, QStringLiteral("select M_ID from Member where M_ID = ?1"), {oldText},
+                                               &error);
     if (!error.isEmpty()) return c.refuse(error);
     if (!stored) return c.refuse(QStringLiteral("会员卡号[%1]不存在！").arg(oldText));
     const QString oldId = stored->toString();
@@ -520,11 +543,12 @@ int updateHyhk(CallContext& c, const posting::Operator& op)
     if (!error.isEmpty()) return c.refuse(error);
     if (note.size() > 200) return c.refuse(QStringLiteral("备注超过200个字符！"));
 
-    if (!exec(db, QStringLiteral("update Member set M_ID = ?1 where M_ID = ?2"), {newId, oldId}, &error) ||
-        !refs::renameKey(db, refs::Kind::MemberCode, oldId, newId, &error) ||
-        !exec(db,
-              QStringLiteral("insert into Member_Hk (Old_ID, New_ID, Date_Time, Hk_bz, U_Name) values (?1, ?2, ?3, ?4, ?5)"),
-              {oldId, newId, posting::nowText(), note, op.name}, &error))
+    if (!exec(db, QStringLiteral("update Member set M_ID = ?1 where M_ID = ?2"), {newId, oldId}, &error)
+        || !refs::renameKey(db, refs::Kind::MemberCode, oldId, newId, &error)
+        || !exec(db,
+                 QStringLiteral(
+                     "insert into Member_Hk (Old_ID, New_ID, Date_Time, Hk_bz, U_Name) values (?1, ?2, ?3, ?4, ?5)"),
+                 {oldId, newId, posting::nowText(), note, op.name}, &error))
         return c.refuse(error);
     c.setReply(QString());
     return 0;
@@ -551,7 +575,8 @@ bool deleteMembers(Database& db, const posting::Operator& op, const QStringList&
     for (const QString& id : ids)
         if (!exec(db, QStringLiteral("delete from Member where M_ID = ?1"), {id}, error)) return false;
     return exec(db, QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
-                {posting::nowText(), op.name, QStringLiteral("删除会员：[%1]").arg(ids.join(QStringLiteral(",")))}, error);
+                {posting::nowText(), op.name, QStringLiteral("删除会员：[%1]").arg(ids.join(QStringLiteral(",")))},
+                error);
 }
 
 int deleteHyxx(CallContext& c, const posting::Operator& op)
@@ -586,13 +611,12 @@ int deleteHyxxPl(CallContext& c, const posting::Operator& op)
 
 // The writers refuse a connection nobody signed in on; the readers answer any client of the
 // account set, as the other lists do.
-template <typename H>
-void signedIn(MethodDispatcher& d, std::string_view method, H handler)
+template <typename H> void signedIn(MethodDispatcher& d, std::string_view method, H handler)
 {
     registerPostingMethod(d, method, [handler](CallContext& c, const posting::Operator&) { return handler(c); });
 }
 
-} // namespace
+}   // namespace
 
 void registerMemberHandlers(MethodDispatcher& d)
 {
@@ -610,4 +634,4 @@ void registerMemberHandlers(MethodDispatcher& d)
     signedIn(d, "Delete_hylx", deleteHylx);
 }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -35,7 +35,8 @@ struct Member {
 // The member's row, or none (with *error set when the query itself failed).
 std::optional<Member> member(Database& db, const QString& id, QString* error)
 {
-    const Result r = db.queryNative(QStringLiteral("select M_State, M_Money, M_Integral from Member where M_ID = ?1"), {id});
+    const Result r = db.queryNative(QStringLiteral("select M_State, M_Money, M_Integral from Member where M_ID = ?1"),
+                                    {id});
     if (!r.ok) {
         *error = r.error;
         return std::nullopt;
@@ -55,7 +56,9 @@ bool log(Database& db, const posting::Operator& op, const QString& text, QString
 std::optional<Currency> amount(const PacketReader& p, const char* field, const QString& caption, QString* error)
 {
     const std::optional<Currency> n = p.money(0, QString::fromLatin1(field));
-    if (!n) *error = QStringLiteral("%1[%2]不是正确的金额！").arg(caption, p.value(0, QString::fromLatin1(field)).toString());
+    if (!n)
+        *error =
+            QStringLiteral("%1[%2]不是正确的金额！").arg(caption, p.value(0, QString::fromLatin1(field)).toString());
     return n;
 }
 
@@ -65,8 +68,8 @@ int hyxxHycz(CallContext& c, const posting::Operator& op)
     const QString what = QStringLiteral("会员储值数据包");
     PacketReader p{qm::PacketContent{}};
     QString error;
-    if (!readPacket(c, "v1", what, &p, &error) || !p.require({"m_id", "ssje", "yhje", "fkfs"}, what, &error) ||
-        !p.requireOneRow(what, &error))
+    if (!readPacket(c, "v1", what, &p, &error) || !p.require({"m_id", "ssje", "yhje", "fkfs"}, what, &error)
+        || !p.requireOneRow(what, &error))
         return c.refuse(error);
     const QString id = p.text(0, QStringLiteral("m_id"));
     const QString account = p.text(0, QStringLiteral("fkfs"));
@@ -83,31 +86,32 @@ int hyxxHycz(CallContext& c, const posting::Operator& op)
     if (m->disabled) return c.refuse(QStringLiteral("会员[%1]已禁用，不能储值！").arg(id));
     if (account.isEmpty()) return c.refuse(QStringLiteral("请先选择收款账户！"));
     qint64 accounts = 0;
-    if (!posting::countRows(db, QStringLiteral("select count(*) from Settlement where Settlement = ?1"), {account}, &accounts,
-                            &error))
+    if (!posting::countRows(db, QStringLiteral("select count(*) from Settlement where Settlement = ?1"), {account},
+                            &accounts, &error))
         return c.refuse(error);
     if (accounts == 0) return c.refuse(QStringLiteral("收款账户[%1]不存在！").arg(account));
-    if (*received < Currency() || *bonus < Currency()) return c.refuse(QStringLiteral("实收金额和赠送金额不能为负数！"));
+    if (*received < Currency() || *bonus < Currency())
+        return c.refuse(QStringLiteral("实收金额和赠送金额不能为负数！"));
     if (*received + *bonus <= Currency()) return c.refuse(QStringLiteral("储值金额必须大于0！"));
-    if (*received > kLargest || *bonus > kLargest)
-        return c.refuse(QStringLiteral("储值金额不能超过999999999！"));
+    if (*received > kLargest || *bonus > kLargest) return c.refuse(QStringLiteral("储值金额不能超过999999999！"));
     if (remark.size() > 100) return c.refuse(QStringLiteral("交费备注超过100个字符！"));
 
     // The card gets what was paid and the bonus; the account only what was paid.
     QString number;
     if (!posting::execute(db, QStringLiteral("update Member set M_Money = M_Money + ?2 where M_ID = ?1"),
-                          {id, *received + *bonus}, &error) ||
-        !posting::nextNumber(db, QStringLiteral("CZ"), &number, &error))
+                          {id, *received + *bonus}, &error)
+        || !posting::nextNumber(db, QStringLiteral("CZ"), &number, &error))
         return c.refuse(error);
-    const Result row = db.execNative(QStringLiteral("insert into M_Money (djid, M_ID, M_DataTime, M_M_Money, M_Yh_Money, Settlement,"
-                                                    " U_Name, M_M_bz, Chain_ID, dqje) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0)"),
-                                     {number, id, posting::nowText(), *received, *bonus, account, op.name, remark, op.chainId});
+    const Result row = db.execNative(
+        QStringLiteral("insert into M_Money (djid, M_ID, M_DataTime, M_M_Money, M_Yh_Money, Settlement,"
+                       " U_Name, M_M_bz, Chain_ID, dqje) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0)"),
+        {number, id, posting::nowText(), *received, *bonus, account, op.name, remark, op.chainId});
     if (!row.ok) return c.refuse(row.error);
-    if (!posting::AccountBook(db).book(posting::Movement::TopUp, row.lastInsertId, nullptr, &error) ||
-        !log(db, op,
-             QStringLiteral("会员储值：%1，单号：%2，实收：%3，赠送：%4，账户：%5")
-                 .arg(id, number, received->toFixed(2), bonus->toFixed(2), account),
-             &error))
+    if (!posting::AccountBook(db).book(posting::Movement::TopUp, row.lastInsertId, nullptr, &error)
+        || !log(db, op,
+                QStringLiteral("会员储值：%1，单号：%2，实收：%3，赠送：%4，账户：%5")
+                    .arg(id, number, received->toFixed(2), bonus->toFixed(2), account),
+                &error))
         return c.refuse(error);
     c.set("djid", rpc::Variant(Value(number)));
     c.setReply(QString());
@@ -120,8 +124,8 @@ int updateHyjfBd(CallContext& c, const posting::Operator& op)
     const QString what = QStringLiteral("积分变动数据包");
     PacketReader p{qm::PacketContent{}};
     QString error;
-    if (!readPacket(c, "v1", what, &p, &error) || !p.require({"M_id", "M_Integral"}, what, &error) ||
-        !p.requireOneRow(what, &error))
+    if (!readPacket(c, "v1", what, &p, &error) || !p.require({"M_id", "M_Integral"}, what, &error)
+        || !p.requireOneRow(what, &error))
         return c.refuse(error);
     const QString id = p.text(0, QStringLiteral("M_id"));
     const QString remark = p.has(QStringLiteral("Integral_bz")) ? p.text(0, QStringLiteral("Integral_bz")) : QString();
@@ -139,13 +143,13 @@ int updateHyjfBd(CallContext& c, const posting::Operator& op)
     if (!m) return c.refuse(QStringLiteral("会员编号[%1]不存在！").arg(id));
     if (m->points + change < 0) return c.refuse(kTooFewPoints);
 
-    if (!posting::execute(db, QStringLiteral("update Member set M_Integral = M_Integral + ?2 where M_ID = ?1"), {id, change},
-                          &error) ||
-        !posting::execute(db,
-                          QStringLiteral("insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz)"
-                                         " values (?1, ?2, ?3, ?4, ?5)"),
-                          {id, posting::nowText(), change, op.name, remark}, &error) ||
-        !log(db, op, QStringLiteral("会员积分变动：%1，积分：%2，备注：%3").arg(id).arg(change).arg(remark), &error))
+    if (!posting::execute(db, QStringLiteral("update Member set M_Integral = M_Integral + ?2 where M_ID = ?1"),
+                          {id, change}, &error)
+        || !posting::execute(db,
+                             QStringLiteral("insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz)"
+                                            " values (?1, ?2, ?3, ?4, ?5)"),
+                             {id, posting::nowText(), change, op.name, remark}, &error)
+        || !log(db, op, QStringLiteral("会员积分变动：%1，积分：%2，备注：%3").arg(id).arg(change).arg(remark), &error))
         return c.refuse(error);
     c.setReply(QString());
     return 0;
@@ -161,33 +165,38 @@ int deleteHyJfJe(CallContext& c, const posting::Operator& op)
     if (jf) {
         // Each member who had points gets the row that takes them off, so the history still
         // adds up to the card.
-        if (!posting::countRows(db, QStringLiteral("select count(*) from Member where M_Integral <> 0"), {}, &points, &error) ||
-            !posting::execute(db,
-                              QStringLiteral("insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz)"
-                                             " select M_ID, ?1, -M_Integral, ?2, '积分清零' from Member where M_Integral <> 0"),
-                              {posting::nowText(), op.name}, &error) ||
-            !posting::execute(db, QStringLiteral("update Member set M_Integral = 0 where M_Integral <> 0"), {}, &error))
+        if (!posting::countRows(db, QStringLiteral("select count(*) from Member where M_Integral <> 0"), {}, &points,
+                                &error)
+            || !posting::execute(
+                db,
+                QStringLiteral("insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz)"
+                               " select M_ID, ?1, -M_Integral, ?2, '积分清零' from Member where M_Integral <> 0"),
+                {posting::nowText(), op.name}, &error)
+            || !posting::execute(db, QStringLiteral("update Member set M_Integral = 0 where M_Integral <> 0"), {},
+                                 &error))
             return c.refuse(error);
     }
     if (je) {
-        if (!posting::countRows(db, QStringLiteral("select count(*) from Member where M_Consume <> 0"), {}, &spending, &error) ||
-            !posting::execute(db, QStringLiteral("update Member set M_Consume = 0 where M_Consume <> 0"), {}, &error))
+        if (!posting::countRows(db, QStringLiteral("select count(*) from Member where M_Consume <> 0"), {}, &spending,
+                                &error)
+            || !posting::execute(db, QStringLiteral("update Member set M_Consume = 0 where M_Consume <> 0"), {},
+                                 &error))
             return c.refuse(error);
     }
-    if ((jf || je) &&
-        !log(db, op,
-             QStringLiteral("清除会员信息：积分%1（%2个会员），消费金额%3（%4个会员）")
-                 .arg(jf ? QStringLiteral("已清除") : QStringLiteral("未清除"))
-                 .arg(points)
-                 .arg(je ? QStringLiteral("已清除") : QStringLiteral("未清除"))
-                 .arg(spending),
-             &error))
+    if ((jf || je)
+        && !log(db, op,
+                QStringLiteral("清除会员信息：积分%1（%2个会员），消费金额%3（%4个会员）")
+                    .arg(jf ? QStringLiteral("已清除") : QStringLiteral("未清除"))
+                    .arg(points)
+                    .arg(je ? QStringLiteral("已清除") : QStringLiteral("未清除"))
+                    .arg(spending),
+                &error))
         return c.refuse(error);
     c.setReply(QString());
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 void registerMemberValueHandlers(MethodDispatcher& d)
 {
@@ -196,4 +205,4 @@ void registerMemberValueHandlers(MethodDispatcher& d)
     registerPostingMethod(d, "Delete_Hy_jf_je", deleteHyJfJe);
 }
 
-} // namespace qm::server
+}   // namespace qm::server

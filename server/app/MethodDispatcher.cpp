@@ -74,11 +74,11 @@ constexpr std::string_view kOpenBeforeSignIn[] = {
 const QStringList& readableBeforeSignIn()
 {
     static const QStringList tables = [] {
-        QStringList t{QStringLiteral("users"),       QStringLiteral("u_ware"),       QStringLiteral("sys_setup"),
-                      QStringLiteral("company"),     QStringLiteral("partbasic"),    QStringLiteral("part_class"),
-                      QStringLiteral("part_money"),  QStringLiteral("cxfa"),         QStringLiteral("cxfamx"),
-                      QStringLiteral("stock"),       QStringLiteral("member"),       QStringLiteral("member_dzl"),
-                      QStringLiteral("member_jf"),   QStringLiteral("warebasic"),    QStringLiteral("member_type"),
+        QStringList t{QStringLiteral("users"),          QStringLiteral("u_ware"),      QStringLiteral("sys_setup"),
+                      QStringLiteral("company"),        QStringLiteral("partbasic"),   QStringLiteral("part_class"),
+                      QStringLiteral("part_money"),     QStringLiteral("cxfa"),        QStringLiteral("cxfamx"),
+                      QStringLiteral("stock"),          QStringLiteral("member"),      QStringLiteral("member_dzl"),
+                      QStringLiteral("member_jf"),      QStringLiteral("warebasic"),   QStringLiteral("member_type"),
                       QStringLiteral("personnelbasic"), QStringLiteral("stockchange"), QStringLiteral("provide_type"),
                       QStringLiteral("customer_type"),  QStringLiteral("sms_sys")};
         t.sort();
@@ -96,15 +96,9 @@ Access accessOf(std::string_view method)
 
 using Clock = std::chrono::steady_clock;
 
-QString nameOf(const catalogue::Param& p)
-{
-    return QString::fromLatin1(p.name.data(), qsizetype(p.name.size()));
-}
+QString nameOf(const catalogue::Param& p) { return QString::fromLatin1(p.name.data(), qsizetype(p.name.size())); }
 
-QString nameOf(const catalogue::Method& m)
-{
-    return QString::fromLatin1(m.name.data(), qsizetype(m.name.size()));
-}
+QString nameOf(const catalogue::Method& m) { return QString::fromLatin1(m.name.data(), qsizetype(m.name.size())); }
 
 // What a thread's last call leaves to write once its answer has gone out.
 std::vector<void*>& setsToWriteAfterReply()
@@ -159,7 +153,7 @@ void giveBackThreadsArenaTop()
     for (void* block : blocks) std::free(block);
 }
 
-} // namespace
+}   // namespace
 
 // The replies being built at once hold their room here, the budget's bytes together.
 class MethodDispatcher::ReplyBudget {
@@ -170,8 +164,8 @@ public:
     QString grow(ReplyRoom& room, qint64 replyBytes, const std::function<QString()>& stop)
     {
         // (a reply the budget holds alone is not refused for its leftovers)
-        const qint64 bytes =
-            std::min(replyBytes + std::min(replyBytes, kGrowthLeftoverBytes), std::max(replyBytes, m_limits.replyBudget));
+        const qint64 bytes = std::min(replyBytes + std::min(replyBytes, kGrowthLeftoverBytes),
+                                      std::max(replyBytes, m_limits.replyBudget));
         std::unique_lock lock(m_mutex);
         if (bytes > m_limits.replyBudget) return refusal();
         if (!room.listed) {
@@ -246,10 +240,7 @@ private:
 
 QString signInRequiredText() { return QStringLiteral("请先登录操作员！"); }
 
-QString notOfferedText(const QString& method)
-{
-    return QStringLiteral("本服务器尚未提供此功能（%1）。").arg(method);
-}
+QString notOfferedText(const QString& method) { return QStringLiteral("本服务器尚未提供此功能（%1）。").arg(method); }
 
 // ---- CallContext
 
@@ -260,25 +251,13 @@ int CallContext::ordinal(std::string_view name) const
     throw std::logic_error("method " + std::string(method.name) + " has no parameter " + std::string(name));
 }
 
-const rpc::Variant& CallContext::arg(std::string_view name) const
-{
-    return args[std::size_t(ordinal(name))];
-}
+const rpc::Variant& CallContext::arg(std::string_view name) const { return args[std::size_t(ordinal(name))]; }
 
-QString CallContext::text(std::string_view name) const
-{
-    return arg(name).value().toString();
-}
+QString CallContext::text(std::string_view name) const { return arg(name).value().toString(); }
 
-qint64 CallContext::integer(std::string_view name) const
-{
-    return arg(name).value().toInt();
-}
+qint64 CallContext::integer(std::string_view name) const { return arg(name).value().toInt(); }
 
-void CallContext::releaseAfterReply(qm::PacketContent&& rows)
-{
-    keptForAfterReply().push_back(std::move(rows));
-}
+void CallContext::releaseAfterReply(qm::PacketContent&& rows) { keptForAfterReply().push_back(std::move(rows)); }
 
 void CallContext::set(std::string_view name, const rpc::Variant& v)
 {
@@ -335,10 +314,11 @@ namespace {
 QString refusalFor(const std::optional<SignIn>& who, const QString& account)
 {
     if (!who) return signInRequiredText();
-    return QStringLiteral("本连接登录的是账套 %1，不能操作账套 %2。请先登录账套 %2 的操作员！").arg(who->accountSet, account);
+    return QStringLiteral("本连接登录的是账套 %1，不能操作账套 %2。请先登录账套 %2 的操作员！")
+        .arg(who->accountSet, account);
 }
 
-} // namespace
+}   // namespace
 
 QString CallContext::signInRefusal() const
 {
@@ -434,8 +414,10 @@ std::unique_ptr<qm::sql::Database> openConnection(const QString& path, bool read
 {
     QString error;
     std::unique_ptr<qm::sql::Database> db = qm::sql::Database::open(path, &error);
-    if (!db) throw std::runtime_error(QStringLiteral("Cannot open the account-set database: %1").arg(error).toStdString());
-    if (db->hasTable(QStringLiteral("Users")) && !db->protectColumn(QStringLiteral("Users"), QStringLiteral("U_Pass"), &error))
+    if (!db)
+        throw std::runtime_error(QStringLiteral("Cannot open the account-set database: %1").arg(error).toStdString());
+    if (db->hasTable(QStringLiteral("Users"))
+        && !db->protectColumn(QStringLiteral("Users"), QStringLiteral("U_Pass"), &error))
         throw std::runtime_error(error.toStdString());
     // What client texts may still write of the books: the one list (server/schema ClientGuards.h).
     if (!qm::schema::guardClientSql(*db, &error)) throw std::runtime_error(error.toStdString());
@@ -466,17 +448,15 @@ bool hasFigures(qm::sql::Database& db)
 void makeFigures(qm::sql::Database& db)
 {
     QString error;
-    if (!qm::schema::makePlannerFigures(db, &error)) qWarning().noquote() << "The planner figures could not be made:" << error;
+    if (!qm::schema::makePlannerFigures(db, &error))
+        qWarning().noquote() << "The planner figures could not be made:" << error;
 }
 
-} // namespace
+}   // namespace
 
 MethodDispatcher::~MethodDispatcher() = default;
 
-bool MethodDispatcher::readsOnly(std::string_view method)
-{
-    return accessOf(method) != Access::Write;
-}
+bool MethodDispatcher::readsOnly(std::string_view method) { return accessOf(method) != Access::Write; }
 
 MethodDispatcher::AccountSet& MethodDispatcher::accountSet(const QString& account)
 {
@@ -583,8 +563,9 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
             if (set.writer) {
                 set.writer->setInterruptCheck({});
                 if (!set.writer->settle()) {
-                    qWarning().noquote() << "The writing connection of" << set.path << "stayed inside a transaction after"
-                                         << method << "; it is closed and a new one opened.";
+                    qWarning().noquote() << "The writing connection of" << set.path
+                                         << "stayed inside a transaction after" << method
+                                         << "; it is closed and a new one opened.";
                     set.writer.reset();
                 }
             }
@@ -605,16 +586,16 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
     auto logDiskFull = [&] {
         const int i = ctx.method.replyOrdinal();
         if (i < 0 || ctx.args[std::size_t(i)].value().toString() != qm::sql::diskFullText()) return;
-        std::fprintf(stderr, "Quilmar_Tavo: disk full: %s of account set %s was refused (%s)\n",
-                     ctx.method.name.data(), set.path.toLocal8Bit().constData(),
-                     QFileInfo(set.path).absolutePath().toLocal8Bit().constData());
+        std::fprintf(stderr, "Quilmar_Tavo: disk full: %s of account set %s was refused (%s)\n", ctx.method.name.data(),
+                     set.path.toLocal8Bit().constData(), QFileInfo(set.path).absolutePath().toLocal8Bit().constData());
         std::fflush(stderr);
     };
     // The right the forms test before a writer, held here against the operator's row as it
     // stands in this transaction; no signed-in operator reaches a guarded writer.
     if (isGuarded(ctx.method.name)) {
         const std::optional<SignIn> who = ctx.signIn();
-        const QString refusal = rightsRefusal(db, ctx.method.name, who ? std::optional(who->operatorName) : std::nullopt);
+        const QString refusal = rightsRefusal(db, ctx.method.name,
+                                              who ? std::optional(who->operatorName) : std::nullopt);
         if (!refusal.isEmpty()) {
             tx.rollback();
             answer(ctx.refuse(refusal));
@@ -652,7 +633,8 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
         return;
     }
     if (!tx.commit()) {
-        answer(ctx.refuse(tx.error().isEmpty() ? QStringLiteral("The transaction could not be committed") : tx.error()));
+        answer(
+            ctx.refuse(tx.error().isEmpty() ? QStringLiteral("The transaction could not be committed") : tx.error()));
         logDiskFull();
         return;
     }
@@ -718,8 +700,10 @@ void MethodDispatcher::writeQueued(AccountSet& set)
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(m_limits.statementLimitMs);
     QString why;
-    if (!waitForWriteTurn(set, [&] { return Clock::now() > deadline ? QStringLiteral("timeout") : QString(); }, &why)) {
-        qWarning().noquote() << "The queued writes of" << set.path << "found no write turn; they wait for the next call.";
+    if (!waitForWriteTurn(
+            set, [&] { return Clock::now() > deadline ? QStringLiteral("timeout") : QString(); }, &why)) {
+        qWarning().noquote() << "The queued writes of" << set.path
+                             << "found no write turn; they wait for the next call.";
         return;
     }
     std::vector<LaterWrite> writes;
@@ -736,13 +720,15 @@ void MethodDispatcher::writeQueued(AccountSet& set)
             const qm::sql::Result r = set.writer->execNative(w.sql, w.params);
             if (!r.ok) qWarning().noquote() << "A queued write of" << set.path << "failed:" << r.error;
         }
-        if (!ok || !tx.commit()) qWarning().noquote() << "The queued writes of" << set.path << "could not be committed.";
+        if (!ok || !tx.commit())
+            qWarning().noquote() << "The queued writes of" << set.path << "could not be committed.";
     } catch (const std::exception& e) {
         qWarning().noquote() << "The queued writes of" << set.path << "failed:" << e.what();
     }
     if (set.writer && !set.writer->settle()) {
-        qWarning().noquote() << "The writing connection of" << set.path
-                             << "stayed inside a transaction after the queued writes; it is closed and a new one opened.";
+        qWarning().noquote()
+            << "The writing connection of" << set.path
+            << "stayed inside a transaction after the queued writes; it is closed and a new one opened.";
         set.writer.reset();
     }
     endWriteTurn(set);
@@ -794,10 +780,8 @@ void MethodDispatcher::invoke(const rpc::Session& session, const rpc::MethodSpec
             return;
         }
         const int code = handler(ctx);
-        if (m.result == rpc::WireType::String)
-            result = rpc::Variant(qm::Value(ctx.stringResult));
-        else
-            answer(code);
+        if (m.result == rpc::WireType::String) result = rpc::Variant(qm::Value(ctx.stringResult));
+        else answer(code);
         return;
     }
     const QString account = args[0].value().toString();
@@ -806,7 +790,9 @@ void MethodDispatcher::invoke(const rpc::Session& session, const rpc::MethodSpec
         return;
     }
     if (m_unserved.contains(account)) {
-        answer(ctx.refuse(QStringLiteral("账套 %1 的数据文件已损坏或不能写入，服务器没有打开它。请联系管理员检查服务器日志。").arg(account)));
+        answer(ctx.refuse(
+            QStringLiteral("账套 %1 的数据文件已损坏或不能写入，服务器没有打开它。请联系管理员检查服务器日志。")
+                .arg(account)));
         return;
     }
     // Signed in to this account set, or the call is one of those open before sign-in.
@@ -921,4 +907,4 @@ void MethodDispatcher::sessionEnded(const rpc::Session& session)
     m_proofs.remove(session.id);
 }
 
-} // namespace qm::server
+}   // namespace qm::server

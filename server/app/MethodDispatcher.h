@@ -48,9 +48,9 @@ class MethodDispatcher;
 
 // Bounds every call works within (Quilmar_Tavo.ini [Server]).
 struct CallLimits {
-    int statementLimitMs = 60000;        // a call's SQL together; also the longest wait for a write turn
-    qint64 maxSqlText = 1024 * 1024;     // bytes of an Exe_SQL / GetSearchData text
-    qint64 maxReply = 256 * 1024 * 1024; // bytes of a reply packet
+    int statementLimitMs = 60000;                // a call's SQL together; also the longest wait for a write turn
+    qint64 maxSqlText = 1024 * 1024;             // bytes of an Exe_SQL / GetSearchData text
+    qint64 maxReply = 256 * 1024 * 1024;         // bytes of a reply packet
     qint64 replyBudget = 1024LL * 1024 * 1024;   // bytes of all the replies being built at once
 };
 
@@ -82,15 +82,16 @@ class CallContext {
 public:
     CallContext(const rpc::Session& s, const catalogue::Method& m, std::vector<rpc::Variant>& a,
                 qm::sql::Database* database, AccountRegistry& r, MethodDispatcher* d = nullptr)
-        : session(s), method(m), args(a), db(database), registry(r), m_dispatcher(d) {}
+        : session(s), method(m), args(a), db(database), registry(r), m_dispatcher(d)
+    {}
 
     const rpc::Session& session;
     const catalogue::Method& method;
     std::vector<rpc::Variant>& args;
-    qm::sql::Database* db;          // the account set's database; nullptr for methods without one
+    qm::sql::Database* db;   // the account set's database; nullptr for methods without one
     AccountRegistry& registry;
-    QString stringResult;           // the result of a method whose result is a string
-    QString bookedNumber;           // the number a keyed booking that answers none booked
+    QString stringResult;   // the result of a method whose result is a string
+    QString bookedNumber;   // the number a keyed booking that answers none booked
 
     // Parameters by their catalogue name; a name the method lacks is a programming error
     // (std::logic_error, which reaches the client as a server exception).
@@ -128,7 +129,7 @@ public:
     // delays a failed attempt's answer (the database turn already given back).
     struct PasswordCheck {
         QString operatorName;
-        bool known = false;     // the name is an operator of the account set
+        bool known = false;   // the name is an operator of the account set
         bool proved = false;
     };
     std::optional<PasswordCheck> passwordCheck;
@@ -272,4 +273,4 @@ void registerMoneyHandlers(MethodDispatcher& dispatcher);
 // Repair orders' intake and repair items: Update_Wxjldj, Update_Wxxm (behind the sign-in guard).
 void registerRepairHandlers(MethodDispatcher& dispatcher);
 
-} // namespace qm::server
+}   // namespace qm::server

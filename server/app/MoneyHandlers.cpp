@@ -31,8 +31,8 @@ const QString kChangedMeanwhile = QStringLiteral("该记录已被修改，请重
 
 // The two kinds of name and record.
 struct Kind {
-    int code;            // Fy_Sr_jl.zt
-    const char* text;    // Fy_Sr.zt
+    int code;           // Fy_Sr_jl.zt
+    const char* text;   // Fy_Sr.zt
 };
 constexpr Kind kKinds[] = {{0, "费用"}, {1, "收入"}};
 
@@ -55,7 +55,8 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 // The account as Settlement spells it; none (error empty) when there is no such account.
 std::optional<QString> account(Database& db, const QString& name, QString* error)
 {
-    const auto row = firstRow(db, QStringLiteral("select Settlement from Settlement where Settlement = ?1"), {name}, error);
+    const auto row = firstRow(db, QStringLiteral("select Settlement from Settlement where Settlement = ?1"), {name},
+                              error);
     if (!row) return std::nullopt;
     return (*row)[0].toString();
 }
@@ -77,7 +78,8 @@ std::optional<Currency> money(const PacketReader& p, const char* name, const QSt
 {
     const std::optional<Currency> c = p.money(0, QString::fromLatin1(name));
     if (!c) {
-        *error = QStringLiteral("%1[%2]不是正确的金额！").arg(caption, p.value(0, QString::fromLatin1(name)).toString());
+        *error =
+            QStringLiteral("%1[%2]不是正确的金额！").arg(caption, p.value(0, QString::fromLatin1(name)).toString());
         return std::nullopt;
     }
     if (*c > kLargest || *c < -kLargest) {
@@ -140,8 +142,8 @@ int updateMoneyFyZcMc(CallContext& c, const posting::Operator&)
     if (!error.isEmpty()) return c.refuse(error);
     if (taken) return c.refuse(QStringLiteral("%1名称[%2]已经存在！").arg(what, name));
     if (id == 0) {
-        if (!posting::execute(db, QStringLiteral("insert into Fy_Sr (mc, zt, bz) values (?1, ?2, ?3)"), {name, what, remark},
-                              &error))
+        if (!posting::execute(db, QStringLiteral("insert into Fy_Sr (mc, zt, bz) values (?1, ?2, ?3)"),
+                              {name, what, remark}, &error))
             return c.refuse(error);
         c.setReply(QString());
         return 0;
@@ -152,10 +154,11 @@ int updateMoneyFyZcMc(CallContext& c, const posting::Operator&)
     const QString oldName = (*old)[0].toString();
     // The records name it by text: those of its own kind follow a rename, an income record of
     // the same name keeps the expense name it was given.
-    if (!posting::execute(db, QStringLiteral("update Fy_Sr set mc = ?1, bz = ?2 where id = ?3"), {name, remark, id}, &error) ||
-        (oldName != name &&
-         !posting::execute(db, QStringLiteral("update Fy_Sr_jl set mc = ?1 where mc = ?2 and zt = ?3"),
-                           {name, oldName, qint64(kind->code)}, &error)))
+    if (!posting::execute(db, QStringLiteral("update Fy_Sr set mc = ?1, bz = ?2 where id = ?3"), {name, remark, id},
+                          &error)
+        || (oldName != name
+            && !posting::execute(db, QStringLiteral("update Fy_Sr_jl set mc = ?1 where mc = ?2 and zt = ?3"),
+                                 {name, oldName, qint64(kind->code)}, &error)))
         return c.refuse(error);
     c.setReply(QString());
     return 0;
@@ -169,9 +172,9 @@ int updateMoneyFyZc(CallContext& c, const posting::Operator& op)
     const QString what = QStringLiteral("费用收入数据包");
     PacketReader p{qm::PacketContent{}};
     QString error;
-    if (!readPacket(c, "v1", what, &p, &error) ||
-        !p.require({"add", "mc", "je", "rq", "Personnel_Name", "Settlement", "zt"}, what, &error) ||
-        !p.requireOneRow(what, &error))
+    if (!readPacket(c, "v1", what, &p, &error)
+        || !p.require({"add", "mc", "je", "rq", "Personnel_Name", "Settlement", "zt"}, what, &error)
+        || !p.requireOneRow(what, &error))
         return c.refuse(error);
     const qint64 add = p.integer(0, QStringLiteral("add"));
     if (add != 0 && add != 1) return c.refuse(QStringLiteral("add[%1]不正确，只能是0或1！").arg(add));
@@ -186,12 +189,14 @@ int updateMoneyFyZc(CallContext& c, const posting::Operator& op)
     if (!amount) return c.refuse(error);
     const std::optional<QString> accountName = field(p, "Settlement", 50, QStringLiteral("账户名称"), &error);
     if (!accountName) return c.refuse(error);
-    if (accountName->isEmpty()) return c.refuse(kind->code == 0 ? QStringLiteral("付款方式不能为空，请选择！")
-                                                                : QStringLiteral("收款方式不能为空，请选择！"));
+    if (accountName->isEmpty())
+        return c.refuse(kind->code == 0 ? QStringLiteral("付款方式不能为空，请选择！")
+                                        : QStringLiteral("收款方式不能为空，请选择！"));
     Common common;
     if (!readCommon(p, &common, &error)) return c.refuse(error);
 
-    const auto item = firstRow(db, QStringLiteral("select mc from Fy_Sr where zt = ?1 and mc = ?2"), {noun, *name}, &error);
+    const auto item = firstRow(db, QStringLiteral("select mc from Fy_Sr where zt = ?1 and mc = ?2"), {noun, *name},
+                               &error);
     if (!error.isEmpty()) return c.refuse(error);
     if (!item) return c.refuse(QStringLiteral("%1名称[%2]不存在！").arg(noun, *name));
     const std::optional<QString> into = account(db, *accountName, &error);
@@ -207,10 +212,11 @@ int updateMoneyFyZc(CallContext& c, const posting::Operator& op)
     }
     // A change keeps its id, so that the list finds the record it changed.
     const Result r = db.execNative(
-        QStringLiteral("insert into Fy_Sr_jl (id, mc, je, rq, jrrq, Personnel_Name, Settlement, bz, zt, U_Name, Chain_name,"
-                       " dqje) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, 0)"),
-        {add == 1 ? Value(id) : Value(), (*item)[0].toString(), *amount, common.date, posting::nowText(), common.employee,
-         *into, common.remark, qint64(kind->code), op.name, op.chainName});
+        QStringLiteral(
+            "insert into Fy_Sr_jl (id, mc, je, rq, jrrq, Personnel_Name, Settlement, bz, zt, U_Name, Chain_name,"
+            " dqje) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, 0)"),
+        {add == 1 ? Value(id) : Value(), (*item)[0].toString(), *amount, common.date, posting::nowText(),
+         common.employee, *into, common.remark, qint64(kind->code), op.name, op.chainName});
     if (!r.ok) return c.refuse(r.error);
     if (!book.book(Movement::ExpenseIncome, r.lastInsertId, nullptr, &error)) return c.refuse(error);
     c.setReply(QString());
@@ -227,7 +233,8 @@ struct Leg {
 // The stored legs of a movement number (one for a deposit or withdrawal, two for a transfer).
 bool storedLegs(Database& db, const QString& number, std::vector<std::pair<qint64, Leg>>* legs, QString* error)
 {
-    const Result r = db.queryNative(QStringLiteral("select id, mc, je from Xj_Yh_jl where t_id = ?1 order by id"), {number});
+    const Result r = db.queryNative(QStringLiteral("select id, mc, je from Xj_Yh_jl where t_id = ?1 order by id"),
+                                    {number});
     if (!r.ok) return posting::fail(error, r.error);
     for (const auto& row : r.packet.rows) legs->push_back({row[0].toInt(), {row[1].toString(), row[2].toCurrency()}});
     return true;
@@ -242,10 +249,11 @@ bool bookLegs(Database& db, const posting::Operator& op, const QString& number, 
         if (!book.remove(Movement::AccountEntry, id, error)) return false;
     for (const Leg& leg : legs) {
         const Result r = db.execNative(
-            QStringLiteral("insert into Xj_Yh_jl (t_id, mc, je, rq, jrrq, Personnel_Name, sm, bz, U_Name, Chain_name, dqje)"
-                           " values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0)"),
-            {number, leg.account, leg.amount, common.date, posting::nowText(), common.employee, text, common.remark, op.name,
-             op.chainName});
+            QStringLiteral(
+                "insert into Xj_Yh_jl (t_id, mc, je, rq, jrrq, Personnel_Name, sm, bz, U_Name, Chain_name, dqje)"
+                " values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0)"),
+            {number, leg.account, leg.amount, common.date, posting::nowText(), common.employee, text, common.remark,
+             op.name, op.chainName});
         if (!r.ok) return posting::fail(error, r.error);
         if (!book.book(Movement::AccountEntry, r.lastInsertId, nullptr, error)) return false;
     }
@@ -258,8 +266,8 @@ int updateMoneyXjYh(CallContext& c, const posting::Operator& op)
     const QString what = QStringLiteral("出入款数据包");
     PacketReader p{qm::PacketContent{}};
     QString error;
-    if (!readPacket(c, "v1", what, &p, &error) || !p.require({"mc", "je", "rq", "Personnel_Name"}, what, &error) ||
-        !p.requireOneRow(what, &error))
+    if (!readPacket(c, "v1", what, &p, &error) || !p.require({"mc", "je", "rq", "Personnel_Name"}, what, &error)
+        || !p.requireOneRow(what, &error))
         return c.refuse(error);
     const std::optional<QString> accountName = field(p, "mc", 50, QStringLiteral("账户名称"), &error);
     if (!accountName) return c.refuse(error);
@@ -289,8 +297,9 @@ int updateMoneyXjYh(CallContext& c, const posting::Operator& op)
         if (old.size() != 1) return c.refuse(QStringLiteral("出入款记录[%1]不存在，请重新查询！").arg(id));
         if (old[0].second.amount != *was) return c.refuse(kChangedMeanwhile);
     }
-    const QString text = sent->isEmpty() ? *into + (*amount < Currency() ? QStringLiteral("出款") : QStringLiteral("入款"))
-                                         : *sent;
+    const QString text = sent->isEmpty()
+        ? *into + (*amount < Currency() ? QStringLiteral("出款") : QStringLiteral("入款"))
+        : *sent;
     if (!bookLegs(db, op, id, {{*into, *amount}}, common, text, old, &error)) return c.refuse(error);
     c.setReply(QString());
     return 0;
@@ -302,9 +311,9 @@ int updateMoneyXjYhZz(CallContext& c, const posting::Operator& op)
     const QString what = QStringLiteral("转账数据包");
     PacketReader p{qm::PacketContent{}};
     QString error;
-    if (!readPacket(c, "v1", what, &p, &error) ||
-        !p.require({"mc_c", "mc_r", "je_c", "je_r", "rq", "Personnel_Name"}, what, &error) ||
-        !p.requireOneRow(what, &error))
+    if (!readPacket(c, "v1", what, &p, &error)
+        || !p.require({"mc_c", "mc_r", "je_c", "je_r", "rq", "Personnel_Name"}, what, &error)
+        || !p.requireOneRow(what, &error))
         return c.refuse(error);
     const std::optional<QString> from = field(p, "mc_c", 50, QStringLiteral("出款账户"), &error);
     if (!from) return c.refuse(error);
@@ -346,7 +355,7 @@ int updateMoneyXjYhZz(CallContext& c, const posting::Operator& op)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 void registerMoneyHandlers(MethodDispatcher& d)
 {
@@ -356,4 +365,4 @@ void registerMoneyHandlers(MethodDispatcher& d)
     registerPostingMethod(d, "Update_Money_XjYh_zz", updateMoneyXjYhZz);
 }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -8,16 +8,16 @@ namespace qm::server {
 
 // What tells a sales order from a purchase order.
 struct OrderKind {
-    int zt;                     // TempSheet kind
-    QString prefix;             // number prefix
-    QString partnerSql;         // count(*) of the partner whose id is ?1
-    QString partnerMissing;     // "%1" the partner's id
-    QString otherKind;          // "%1" the number named in old_id
-    QString closed;             // an order already turned into a document
-    bool serials;               // lines may carry serial numbers
+    int zt;                   // TempSheet kind
+    QString prefix;           // number prefix
+    QString partnerSql;       // count(*) of the partner whose id is ?1
+    QString partnerMissing;   // "%1" the partner's id
+    QString otherKind;        // "%1" the number named in old_id
+    QString closed;           // an order already turned into a document
+    bool serials;             // lines may carry serial numbers
 };
 
 // The order save of Save_Xsdd and Save_cgdd: lines in v1, head in v2, the number in djid.
 int saveOrder(CallContext& c, const posting::Operator& op, const OrderKind& kind);
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -148,8 +148,8 @@ QString tooLong(Database& db, const QString& table, const QList<Sized>& texts, K
 // more once they are used up. Codes typed in another shape do not count.
 QString nextCode(Database& db, const QString& table, const QString& column, const QString& prefix, QString* error)
 {
-    const Result r = db.queryNative(
-        QStringLiteral("select %1 from %2 where %1 glob ?1").arg(column, table), {Value(prefix + QStringLiteral("[0-9]*"))});
+    const Result r = db.queryNative(QStringLiteral("select %1 from %2 where %1 glob ?1").arg(column, table),
+                                    {Value(prefix + QStringLiteral("[0-9]*"))});
     if (!r.ok) {
         *error = r.error;
         return {};
@@ -203,32 +203,38 @@ int updateYgxx(CallContext& c)
                                       {"Chain_Name", "所属分店", chain}});
     if (!longText.isEmpty()) return c.refuse(longText);
 
-    const Result old = db.queryNative(QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_id = ?1"), {id});
+    const Result old = db.queryNative(
+        QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_id = ?1"), {id});
     if (!old.ok) return c.refuse(old.error);
     if (zt == 0 && !old.packet.rows.empty()) return c.refuse(QStringLiteral("员工编号[%1]已经存在！").arg(id));
     if (zt == 1 && old.packet.rows.empty()) return c.refuse(QStringLiteral("员工编号[%1]不存在！").arg(id));
-    if (exists(db, QStringLiteral("select count(*) from PersonnelBasic where Personnel_Name = ?1 and Personnel_id <> ?2"),
+    if (exists(db,
+               QStringLiteral("select count(*) from PersonnelBasic where Personnel_Name = ?1 and Personnel_id <> ?2"),
                {name, id}, &error))
         return c.refuse(QStringLiteral("员工姓名[%1]已经存在！").arg(name));
     if (!error.isEmpty()) return c.refuse(error);
-    if (!chain.isEmpty() && !exists(db, QStringLiteral("select count(*) from Chain where Chain_Name = ?1"), {chain}, &error))
+    if (!chain.isEmpty()
+        && !exists(db, QStringLiteral("select count(*) from Chain where Chain_Name = ?1"), {chain}, &error))
         return c.refuse(error.isEmpty() ? QStringLiteral("所属分店[%1]不存在！").arg(chain) : error);
 
     const bool stop = p.value("Personnel_Stop").toBool();
     const QString shortName = qm::pinyin::initials(name);
     Result r;
     if (zt == 0) {
-        r = db.execNative(QStringLiteral("insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_NameShort,"
-                                         " Personnel_Section, Personnel_Group, Personnel_Repair, Personnel_Stop, Personnel_BZ,"
-                                         " Chain_Name, Personnel_Tc, Personnel_Tc_Je) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, 0)"),
-                          {id, name, shortName, section, p.text("Personnel_Group"), p.value("Personnel_Repair").toBool(), stop,
-                           remark, chain});
+        r = db.execNative(
+            QStringLiteral(
+                "insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_NameShort,"
+                " Personnel_Section, Personnel_Group, Personnel_Repair, Personnel_Stop, Personnel_BZ,"
+                " Chain_Name, Personnel_Tc, Personnel_Tc_Je) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, 0)"),
+            {id, name, shortName, section, p.text("Personnel_Group"), p.value("Personnel_Repair").toBool(), stop,
+             remark, chain});
     } else {
         const QString oldName = old.packet.rows[0][0].toString();
-        r = db.execNative(QStringLiteral("update PersonnelBasic set Personnel_Name = ?2, Personnel_NameShort = ?3,"
-                                         " Personnel_Section = ?4, Personnel_Stop = ?5, Personnel_BZ = ?6, Chain_Name = ?7"
-                                         " where Personnel_id = ?1"),
-                          {id, name, shortName, section, stop, remark, chain});
+        r = db.execNative(
+            QStringLiteral("update PersonnelBasic set Personnel_Name = ?2, Personnel_NameShort = ?3,"
+                           " Personnel_Section = ?4, Personnel_Stop = ?5, Personnel_BZ = ?6, Chain_Name = ?7"
+                           " where Personnel_id = ?1"),
+            {id, name, shortName, section, stop, remark, chain});
         // Documents know the employee by name: every column naming them follows.
         if (r.ok && !qm::schema::refs::renameKey(db, qm::schema::refs::Kind::EmployeeName, oldName, name, &error))
             return c.refuse(error);
@@ -258,12 +264,16 @@ int updateYgxxTc(CallContext& c)
         const Currency from = brackets.value("Tc_SX", i).toCurrency(), to = brackets.value("Tc_XX", i).toCurrency();
         const Currency amount = brackets.value("Tc_JE", i).toCurrency();
         if (from < Currency() || to < Currency() || amount < Currency())
-            return c.refuse(kind == 0 ? QStringLiteral("提成等级的金额和比例不能为负数！") : QStringLiteral("提成等级的金额不能为负数！"));
+            return c.refuse(kind == 0 ? QStringLiteral("提成等级的金额和比例不能为负数！")
+                                      : QStringLiteral("提成等级的金额不能为负数！"));
         if (from > to) return c.refuse(QStringLiteral("等级上限不能大于等级下限！"));
     }
-    Result r = db.execNative(QStringLiteral("update PersonnelBasic set Personnel_Tc = ?2, Personnel_Tc_Je = ?3 where Personnel_id = ?1"),
-                             {id, mode, mode == 3 ? percent : Currency()});
-    if (r.ok) r = db.execNative(QStringLiteral("delete from Personnel_Tc where Personnel_id = ?1 and tc_zt = ?2"), {id, kind});
+    Result r = db.execNative(
+        QStringLiteral("update PersonnelBasic set Personnel_Tc = ?2, Personnel_Tc_Je = ?3 where Personnel_id = ?1"),
+        {id, mode, mode == 3 ? percent : Currency()});
+    if (r.ok)
+        r = db.execNative(QStringLiteral("delete from Personnel_Tc where Personnel_id = ?1 and tc_zt = ?2"),
+                          {id, kind});
     for (std::size_t i = 0; r.ok && i < brackets.rowCount(); ++i)
         r = db.execNative(QStringLiteral("insert into Personnel_Tc (Personnel_id, tc_zt, Tc_SX, Tc_XX, Tc_JE, Tc_bz)"
                                          " values (?1, ?2, ?3, ?4, ?5, ?6)"),
@@ -285,26 +295,42 @@ struct PartnerKind {
     const char* shortColumn;
     const char* typeColumn;
     const char* typeTable;
-    const char* noun;          // 客户 / 供货商
+    const char* noun;   // 客户 / 供货商
     qm::schema::refs::Kind key;
     qm::posting::PartnerSide side;
 };
 
-const PartnerKind kCustomer{"CustomerBasic", "C_ID", "C_Name", "C_NameShort", "C_Type", "Customer_Type", "客户",
-                            qm::schema::refs::Kind::CustomerCode, qm::posting::PartnerSide::Customer};
-const PartnerKind kSupplier{"ProvideBasic", "Provide_id", "Provide_Name", "Provide_NameShort", "P_Type", "Provide_Type",
-                            "供货商", qm::schema::refs::Kind::SupplierCode, qm::posting::PartnerSide::Supplier};
+const PartnerKind kCustomer{"CustomerBasic",
+                            "C_ID",
+                            "C_Name",
+                            "C_NameShort",
+                            "C_Type",
+                            "Customer_Type",
+                            "客户",
+                            qm::schema::refs::Kind::CustomerCode,
+                            qm::posting::PartnerSide::Customer};
+const PartnerKind kSupplier{"ProvideBasic",
+                            "Provide_id",
+                            "Provide_Name",
+                            "Provide_NameShort",
+                            "P_Type",
+                            "Provide_Type",
+                            "供货商",
+                            qm::schema::refs::Kind::SupplierCode,
+                            qm::posting::PartnerSide::Supplier};
 
 QString str(const char* s) { return QString::fromUtf8(s); }
 
 bool partnerExists(Database& db, const PartnerKind& k, const QString& id, QString* error)
 {
-    return exists(db, QStringLiteral("select count(*) from %1 where %2 = ?1").arg(str(k.table), str(k.idColumn)), {id}, error);
+    return exists(db, QStringLiteral("select count(*) from %1 where %2 = ?1").arg(str(k.table), str(k.idColumn)), {id},
+                  error);
 }
 
 bool typeExists(Database& db, const PartnerKind& k, const QString& code, QString* error)
 {
-    return exists(db, QStringLiteral("select count(*) from %1 where Child_Num = ?1").arg(str(k.typeTable)), {code}, error);
+    return exists(db, QStringLiteral("select count(*) from %1 where Child_Num = ?1").arg(str(k.typeTable)), {code},
+                  error);
 }
 
 // The fields of a partner record as stored: defaults for an add, the stored row for a change;
@@ -314,11 +340,15 @@ struct ColumnValue {
     Value value;
 };
 
-int refuseMissing(CallContext& c, const QString& error, const QString& text) { return c.refuse(error.isEmpty() ? text : error); }
+int refuseMissing(CallContext& c, const QString& error, const QString& text)
+{
+    return c.refuse(error.isEmpty() ? text : error);
+}
 
 // The type the packet names: its code, or (the import) a type name in NoteName; neither gives
 // the root.
-bool resolveType(CallContext& c, const PartnerKind& k, const PacketRow& p, const QString& given, QString* code, QString* error)
+bool resolveType(CallContext& c, const PartnerKind& k, const PacketRow& p, const QString& given, QString* code,
+                 QString* error)
 {
     Database& db = *c.db;
     *code = given.trimmed();
@@ -328,7 +358,9 @@ bool resolveType(CallContext& c, const PartnerKind& k, const PacketRow& p, const
             *code = kRootType;
         } else {
             const Result r = db.queryNative(
-                QStringLiteral("select Child_Num from %1 where NoteName = ?1 order by id limit 1").arg(str(k.typeTable)), {name});
+                QStringLiteral("select Child_Num from %1 where NoteName = ?1 order by id limit 1")
+                    .arg(str(k.typeTable)),
+                {name});
             if (!r.ok) {
                 *error = r.error;
                 return false;
@@ -363,8 +395,8 @@ bool changeOpening(CallContext& c, const PartnerKind& k, const QString& id, cons
 
 struct PartnerSave {
     const PartnerKind& kind;
-    QList<ColumnValue> fields;       // columns written on add and change
-    Currency opening;          // the opening debt of an add
+    QList<ColumnValue> fields;   // columns written on add and change
+    Currency opening;            // the opening debt of an add
     QString id;
     QString name;
     bool isDefault = false;
@@ -411,14 +443,16 @@ int finishPartner(CallContext& c, const PartnerSave& s, int zt, const QString& p
     QString error;
     Result r;
     if (s.isDefault) {
-        r = db.execNative(QStringLiteral("update %1 set mr = 0 where %2 <> ?1").arg(str(k.table), str(k.idColumn)), {s.id});
+        r = db.execNative(QStringLiteral("update %1 set mr = 0 where %2 <> ?1").arg(str(k.table), str(k.idColumn)),
+                          {s.id});
         if (!r.ok) return c.refuse(r.error);
     }
     if (zt == 0 && s.opening != Currency() && !bookOpening(c, k, s.id, s.name, s.opening, packetOperator, &error))
         return c.refuse(error);
     if (zt == 1 && s.changedOpening) {
         if (!changeOpening(c, k, s.id, s.name, *s.changedOpening, packetOperator, &error)) return c.refuse(error);
-        r = db.execNative(QStringLiteral("update %1 set %2 = ?1 where %3 = ?2").arg(str(k.table), str(s.openingColumn), str(k.idColumn)),
+        r = db.execNative(QStringLiteral("update %1 set %2 = ?1 where %3 = ?2")
+                              .arg(str(k.table), str(s.openingColumn), str(k.idColumn)),
                           {Value(*s.changedOpening), Value(s.id)});
         if (!r.ok) return c.refuse(r.error);
     }
@@ -435,7 +469,8 @@ int savePartner(CallContext& c, PartnerSave& s, int zt, const QString& packetOpe
         r = insertRecords(*c.db, str(s.kind.table), rec->columns, {&rec->values});
     } else {
         QStringList sets;
-        for (int i = 1; i < rec->columns.size(); ++i) sets << QStringLiteral("%1 = ?%2").arg(rec->columns[i]).arg(i + 1);
+        for (int i = 1; i < rec->columns.size(); ++i)
+            sets << QStringLiteral("%1 = ?%2").arg(rec->columns[i]).arg(i + 1);
         r = c.db->execNative(QStringLiteral("update %1 set %2 where %3 = ?1")
                                  .arg(str(s.kind.table), sets.join(QStringLiteral(", ")), str(s.kind.idColumn)),
                              rec->values);
@@ -451,7 +486,8 @@ Value field(const PacketRow& p, const QString& name, const Result& stored, const
     if (p.has(name)) return p.value(name);
     if (!stored.packet.rows.empty())
         for (int i = 0; i < stored.packet.fields.size(); ++i)
-            if (stored.packet.fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return stored.packet.rows[0][std::size_t(i)];
+            if (stored.packet.fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return stored.packet.rows[0][std::size_t(i)];
     return fallback;
 }
 
@@ -468,7 +504,9 @@ std::optional<PartnerSave> customerSave(CallContext& c, const PacketRow& p, int 
     PartnerSave s{kCustomer, {}, {}, p.text("C_ID").trimmed(), p.text("C_Name").trimmed()};
     if (s.id.isEmpty()) return refused(QStringLiteral("客户编号不能为空！"));
     if (s.name.isEmpty()) return refused(QStringLiteral("客户名称不能为空！"));
-    const Result stored = zt == 1 ? db.queryNative(QStringLiteral("select * from CustomerBasic where C_ID = ?1"), {s.id}) : Result();
+    const Result stored = zt == 1
+        ? db.queryNative(QStringLiteral("select * from CustomerBasic where C_ID = ?1"), {s.id})
+        : Result();
     if (!stored.ok) return refused(stored.error);
     const auto f = [&](const char* name, const Value& fallback) { return field(p, str(name), stored, fallback); };
 
@@ -481,15 +519,18 @@ std::optional<PartnerSave> customerSave(CallContext& c, const PacketRow& p, int 
     const Currency limit = f("C_Xyed", Value(Currency())).toCurrency();
     if (limit < Currency()) return refused(QStringLiteral("信用额度不能为负数！"));
     const QString salesman = f("C_Personnel_Name", Value(QString())).toString().trimmed();
-    if (!salesman.isEmpty() &&
-        !exists(db, QStringLiteral("select count(*) from PersonnelBasic where Personnel_Name = ?1"), {salesman}, &error))
+    if (!salesman.isEmpty()
+        && !exists(db, QStringLiteral("select count(*) from PersonnelBasic where Personnel_Name = ?1"), {salesman},
+                   &error))
         return refused(error.isEmpty() ? QStringLiteral("业务员[%1]不存在！").arg(salesman) : error);
     const Value opening = p.has(QStringLiteral("Customer_Qcje")) ? p.value("Customer_Qcje") : p.value("C_Money");
     s.opening = zt == 0 ? opening.toCurrency() : Currency();
     s.openingColumn = "Customer_Qcje";
-    if (zt == 1 && (p.has(QStringLiteral("Customer_Qcje")) || p.has(QStringLiteral("C_Money")))) s.changedOpening = opening.toCurrency();
+    if (zt == 1 && (p.has(QStringLiteral("Customer_Qcje")) || p.has(QStringLiteral("C_Money"))))
+        s.changedOpening = opening.toCurrency();
     const QString linkman = f("C_Linkman", Value(QString())).toString(), tel = f("C_Tel", Value(QString())).toString();
-    const QString address = f("C_Address", Value(QString())).toString(), remark = f("C_BZ", Value(QString())).toString();
+    const QString address = f("C_Address", Value(QString())).toString(),
+                  remark = f("C_BZ", Value(QString())).toString();
     const QString car = f("CarNO", Value(QString())).toString();
     const QString longText = tooLong(db, QStringLiteral("CustomerBasic"),
                                      {{"C_ID", "客户编号", s.id},
@@ -517,7 +558,8 @@ std::optional<PartnerSave> customerSave(CallContext& c, const PacketRow& p, int 
                 {"mrsj", Value(level)},
                 {"C_Xyed", Value(limit)}};
     // The balance and the opening amount come from the opening document alone.
-    if (zt == 0) s.fields << ColumnValue{"C_Money", Value(Currency())} << ColumnValue{"Customer_Qcje", Value(s.opening)};
+    if (zt == 0)
+        s.fields << ColumnValue{"C_Money", Value(Currency())} << ColumnValue{"Customer_Qcje", Value(s.opening)};
     return s;
 }
 
@@ -548,10 +590,8 @@ public:
     {
         m_p.at(std::size_t(r));
         std::optional<PartnerSave>& s = m_saves[std::size_t(r)];
-        if (std::optional<PartnerSave> checked = customerSave(m_c, m_p, 0, &m_widths))
-            s.emplace(std::move(*checked));
-        else
-            return 1;
+        if (std::optional<PartnerSave> checked = customerSave(m_c, m_p, 0, &m_widths)) s.emplace(std::move(*checked));
+        else return 1;
         m_records[std::size_t(r)] = checkPartner(m_c, *s, 0);
         if (!m_records[std::size_t(r)]) return 1;
         m_inRun.insert(s->id);
@@ -567,12 +607,14 @@ public:
         std::vector<const QList<Value>*> values;
         values.reserve(rows.size());
         for (const int r : rows) values.push_back(&m_records[std::size_t(r)]->values);
-        const Result res = insertRecords(*m_c.db, str(kCustomer.table), m_records[std::size_t(rows.front())]->columns, values);
+        const Result res = insertRecords(*m_c.db, str(kCustomer.table), m_records[std::size_t(rows.front())]->columns,
+                                         values);
         return res.ok ? 0 : m_c.refuse(res.error);
     }
     int finish(int r) override
     {
-        return finishPartner(m_c, *m_saves[std::size_t(r)], 0, m_p.value(QStringLiteral("U_Name"), std::size_t(r)).toString());
+        return finishPartner(m_c, *m_saves[std::size_t(r)], 0,
+                             m_p.value(QStringLiteral("U_Name"), std::size_t(r)).toString());
     }
     // The run's opening amounts booked together when one operator books them all.
     int finishRun(const std::vector<int>& rows) override
@@ -613,8 +655,8 @@ int updateKhxxPl(CallContext& c)
     PacketRow p;
     QString error;
     if (!p.load(c.arg("khxx"), &error)) return c.refuse(error);
-    const QString tooMany =
-        tooManyRows(qsizetype(p.rowCount()), catalogue::kMaxGroupRows, QStringLiteral("行"), QStringLiteral("客户"));
+    const QString tooMany = tooManyRows(qsizetype(p.rowCount()), catalogue::kMaxGroupRows, QStringLiteral("行"),
+                                        QStringLiteral("客户"));
     if (!tooMany.isEmpty()) return c.refuse(tooMany);
     CustomerRun run(c, p);
     std::vector<RowOutcome> outcomes;
@@ -635,7 +677,9 @@ int updateGhsxx(CallContext& c)
     PartnerSave s{kSupplier, {}, {}, p.text("Provide_id").trimmed(), p.text("Provide_Name").trimmed()};
     if (s.id.isEmpty()) return c.refuse(QStringLiteral("供货商编号不能为空！"));
     if (s.name.isEmpty()) return c.refuse(QStringLiteral("供货商名称不能为空！"));
-    const Result stored = zt == 1 ? db.queryNative(QStringLiteral("select * from ProvideBasic where Provide_id = ?1"), {s.id}) : Result();
+    const Result stored = zt == 1
+        ? db.queryNative(QStringLiteral("select * from ProvideBasic where Provide_id = ?1"), {s.id})
+        : Result();
     if (!stored.ok) return c.refuse(stored.error);
     const auto f = [&](const char* name, const Value& fallback) { return field(p, str(name), stored, fallback); };
     QString type;
@@ -659,14 +703,12 @@ int updateGhsxx(CallContext& c)
                                       {"Provide_BZ", "备注", remark}});
     if (!longText.isEmpty()) return c.refuse(longText);
     s.isDefault = f("mr", Value(false)).toBool();
-    s.fields = {{"P_Type", Value(type)},
-                {"Provide_Linkman", Value(linkman)},
-                {"Provide_Tel", Value(tel)},
-                {"Provide_Address", Value(address)},
-                {"Provide_BZ", Value(remark)},
-                {"Provide_Stop", Value(f("Provide_Stop", Value(false)).toBool())},
+    s.fields = {{"P_Type", Value(type)},       {"Provide_Linkman", Value(linkman)},
+                {"Provide_Tel", Value(tel)},   {"Provide_Address", Value(address)},
+                {"Provide_BZ", Value(remark)}, {"Provide_Stop", Value(f("Provide_Stop", Value(false)).toBool())},
                 {"mr", Value(s.isDefault)}};
-    if (zt == 0) s.fields << ColumnValue{"Provide_Money", Value(Currency())} << ColumnValue{"Provide_Qcje", Value(s.opening)};
+    if (zt == 0)
+        s.fields << ColumnValue{"Provide_Money", Value(Currency())} << ColumnValue{"Provide_Qcje", Value(s.opening)};
     return savePartner(c, s, zt, p.text("u_name"));
 }
 
@@ -696,7 +738,8 @@ int deletePartners(CallContext& c, const PartnerKind& k, const QStringList& requ
         return c.refuse(QStringLiteral("%1[%2]已经发生过业务，不能删除！可以禁用该%1。")
                             .arg(str(k.noun), used.join(QLatin1Char(','))));
     for (const QString& id : ids) {
-        const Result r = db.execNative(QStringLiteral("delete from %1 where %2 = ?1").arg(str(k.table), str(k.idColumn)), {id});
+        const Result r = db.execNative(
+            QStringLiteral("delete from %1 where %2 = ?1").arg(str(k.table), str(k.idColumn)), {id});
         if (!r.ok) return c.refuse(r.error);
     }
     c.setReply(QString());
@@ -725,7 +768,8 @@ Handler moveToType(const PartnerKind& k, const char* field)
         Database& db = *c.db;
         const QString type = c.text("lbid").trimmed();
         QString error;
-        if (!typeExists(db, k, type, &error)) return refuseMissing(c, error, QStringLiteral("%1类型[%2]不存在！").arg(str(k.noun), type));
+        if (!typeExists(db, k, type, &error))
+            return refuseMissing(c, error, QStringLiteral("%1类型[%2]不存在！").arg(str(k.noun), type));
         PacketRow list;
         if (!list.rows(c.arg("v0"), &error)) return c.refuse(error);
         QStringList ids = list.column(str(field)), unknown;
@@ -740,8 +784,9 @@ Handler moveToType(const PartnerKind& k, const char* field)
         if (!unknown.isEmpty())
             return c.refuse(QStringLiteral("%1编号[%2]不存在！").arg(str(k.noun), unknown.join(QLatin1Char(','))));
         for (const QString& id : ids) {
-            const Result r = db.execNative(
-                QStringLiteral("update %1 set %2 = ?1 where %3 = ?2").arg(str(k.table), str(k.typeColumn), str(k.idColumn)), {type, id});
+            const Result r = db.execNative(QStringLiteral("update %1 set %2 = ?1 where %3 = ?2")
+                                               .arg(str(k.table), str(k.typeColumn), str(k.idColumn)),
+                                           {type, id});
             if (!r.ok) return c.refuse(r.error);
         }
         c.setReply(QString());
@@ -771,7 +816,8 @@ bool bookOpenings(CallContext& c, const PartnerKind& k, const std::vector<qm::po
                   const QString& packetOperator, QString* error)
 {
     qm::posting::Operator op;
-    return openingOperator(c, packetOperator, &op, error) && qm::posting::bookOpeningDebts(*c.db, op, k.side, debts, error);
+    return openingOperator(c, packetOperator, &op, error)
+        && qm::posting::bookOpeningDebts(*c.db, op, k.side, debts, error);
 }
 
 bool changeOpening(CallContext& c, const PartnerKind& k, const QString& id, const QString& name, Currency amount,
@@ -782,7 +828,7 @@ bool changeOpening(CallContext& c, const PartnerKind& k, const QString& id, cons
         && qm::posting::changeOpeningDebt(*c.db, op, k.side, id, name, amount, error);
 }
 
-} // namespace
+}   // namespace
 
 void registerPartnerHandlers(MethodDispatcher& d)
 {
@@ -802,4 +848,4 @@ void registerPartnerHandlers(MethodDispatcher& d)
     d.registerHandler("Update_Ghsxx_lb", moveToType(kSupplier, "Provide_id"));
 }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -44,8 +44,8 @@ int selectPosCzy(CallContext& c)
     for (const auto& row : r.packet.rows) {
         const QString stored = row[std::size_t(pass)].toString();
         if (stored.isEmpty() || isPasswordHash(stored)) continue;
-        const qm::sql::Result w = c.db->execNative(
-            QStringLiteral("update Users set U_Pass = ?1 where auto_id = ?2"), {hashPassword(stored), row[0]});
+        const qm::sql::Result w = c.db->execNative(QStringLiteral("update Users set U_Pass = ?1 where auto_id = ?2"),
+                                                   {hashPassword(stored), row[0]});
         if (!w.ok) return c.refuse(w.error);
         rehashed = true;
     }
@@ -71,7 +71,8 @@ bool readCounterLines(const PacketReader& p, std::vector<posting::PosSaleLine>* 
         posting::PosSaleLine l;
         l.goodsId = p.text(i, "P_id");
         l.unit = p.text(i, "T_P_Unit");
-        if (!p.money(i, QStringLiteral("dj"), what, &l.price, error) || !p.money(i, QStringLiteral("zje"), what, &l.amount, error))
+        if (!p.money(i, QStringLiteral("dj"), what, &l.price, error)
+            || !p.money(i, QStringLiteral("zje"), what, &l.amount, error))
             return false;
         l.discount = p.isNull(i, "DZL") ? 1.0 : p.number(i, "DZL");
         l.quantity = p.number(i, "sl");
@@ -93,9 +94,9 @@ bool readCounterHead(const PacketReader& p, posting::PosSaleHead* h, QString* er
 {
     const QString what = QStringLiteral("销售单表头");
     if (!p.requireOneRow(what, error)
-        || !p.require({"ghs_id", "ghs_Name", "rq", "ckmc", "ygmc", "U_name", "fkfs", "xj", "czk", "xyk", "djq", "jf", "yh",
-                       "yfje", "sfje", "InvoiceNO", "old_id", "zfb", "wx", "qt1", "qt2", "ZfbWx_ID", "POS_Key",
-                       "POS_LocalID"},
+        || !p.require({"ghs_id", "ghs_Name", "rq",  "ckmc", "ygmc", "U_name",   "fkfs",    "xj",
+                       "czk",    "xyk",      "djq", "jf",   "yh",   "yfje",     "sfje",    "InvoiceNO",
+                       "old_id", "zfb",      "wx",  "qt1",  "qt2",  "ZfbWx_ID", "POS_Key", "POS_LocalID"},
                       what, error))
         return false;
     h->partnerId = p.text(0, "ghs_id");
@@ -108,9 +109,9 @@ bool readCounterHead(const PacketReader& p, posting::PosSaleHead* h, QString* er
     const struct {
         const char* field;
         qm::Currency* into;
-    } amounts[] = {{"xj", &h->xj},     {"czk", &h->czk},  {"xyk", &h->xyk}, {"djq", &h->djq}, {"jf", &h->jf},
-                   {"yh", &h->yh},     {"yfje", &h->due}, {"sfje", &h->paid}, {"zfb", &h->zfb}, {"wx", &h->wx},
-                   {"qt1", &h->qt1},   {"qt2", &h->qt2}};
+    } amounts[] = {{"xj", &h->xj},   {"czk", &h->czk}, {"xyk", &h->xyk},  {"djq", &h->djq},
+                   {"jf", &h->jf},   {"yh", &h->yh},   {"yfje", &h->due}, {"sfje", &h->paid},
+                   {"zfb", &h->zfb}, {"wx", &h->wx},   {"qt1", &h->qt1},  {"qt2", &h->qt2}};
     for (const auto& a : amounts)
         if (!p.money(0, QString::fromLatin1(a.field), what, a.into, error)) return false;
     h->invoice = p.text(0, "InvoiceNO");
@@ -156,12 +157,14 @@ struct CounterSaleAnswer {
 // number with kSavedBeforeWithOtherContent; an upload's reply tells what went below zero.
 // `known`: the rights read so far by the sales of the same call, by operator name.
 CounterSaleAnswer bookCounterSale(CallContext& c, const posting::Operator& op, const PacketReader& linesPacket,
-                                  const PacketReader& headPacket, QHash<QString, posting::CounterRights>* known = nullptr)
+                                  const PacketReader& headPacket,
+                                  QHash<QString, posting::CounterRights>* known = nullptr)
 {
     QString error;
     posting::PosSaleHead head;
     std::vector<posting::PosSaleLine> lines;
-    if (!readCounterHead(headPacket, &head, &error) || !readCounterLines(linesPacket, &lines, &error)) return {1, {}, error};
+    if (!readCounterHead(headPacket, &head, &error) || !readCounterLines(linesPacket, &lines, &error))
+        return {1, {}, error};
     const QString rightsOf = head.localId.isEmpty() ? op.name : head.operatorName;
     posting::CounterRights rights;
     if (known && known->contains(rightsOf)) {
@@ -177,11 +180,13 @@ CounterSaleAnswer bookCounterSale(CallContext& c, const posting::Operator& op, c
     }
     if (result.repeated) return {0, result.number, pricing::kSaleSavedBefore + result.number, true};
     QStringList told;
-    if (!result.notes.isEmpty()) told << QStringLiteral("已保存，低于零的数据：") + result.notes.join(QStringLiteral("；"));
+    if (!result.notes.isEmpty())
+        told << QStringLiteral("已保存，低于零的数据：") + result.notes.join(QStringLiteral("；"));
     if (!result.beyondOpen.isEmpty())
         told << QStringLiteral("已保存，超出可退数量的退货：") + result.beyondOpen.join(QStringLiteral("；"));
     if (!result.beyondRights.isEmpty())
-        told << QStringLiteral("已保存，与本店现在的价格或操作员权限不符：") + result.beyondRights.join(QStringLiteral("；"));
+        told << QStringLiteral("已保存，与本店现在的价格或操作员权限不符：")
+                + result.beyondRights.join(QStringLiteral("；"));
     return {0, result.number, told.join(QStringLiteral("。"))};
 }
 
@@ -263,13 +268,17 @@ int saveHyXsPl(CallContext& c, const posting::Operator& op)
                               QStringLiteral("销售明细"));
     if (!tooMany.isEmpty()) return c.refuse(tooMany);
     const int saleRow = fieldIndex(*lines, catalogue::kGroupSaleRow);
-    if (saleRow < 0) return c.refuse(QStringLiteral("%1缺少字段 %2！").arg(linesWhat, QLatin1String(catalogue::kGroupSaleRow.data())));
+    if (saleRow < 0)
+        return c.refuse(
+            QStringLiteral("%1缺少字段 %2！").arg(linesWhat, QLatin1String(catalogue::kGroupSaleRow.data())));
     std::vector<std::vector<std::size_t>> linesOf(heads->rows.size());
     for (std::size_t i = 0; i < lines->rows.size(); ++i) {
         const qint64 sale = lines->rows[i][std::size_t(saleRow)].toInt();
         if (sale < 1 || sale > qint64(heads->rows.size()))
             return c.refuse(QStringLiteral("%1第%2行的%3[%4]不是本次上传的销售单！")
-                                .arg(linesWhat).arg(i + 1).arg(QLatin1String(catalogue::kGroupSaleRow.data()))
+                                .arg(linesWhat)
+                                .arg(i + 1)
+                                .arg(QLatin1String(catalogue::kGroupSaleRow.data()))
                                 .arg(lines->rows[i][std::size_t(saleRow)].toString()));
         linesOf[std::size_t(sale - 1)].push_back(i);
     }
@@ -287,8 +296,7 @@ int saveHyXsPl(CallContext& c, const posting::Operator& op)
             if (!part(*lines, linesOf[std::size_t(r)], linesWhat, &saleLines, &why)
                 || !part(*heads, {std::size_t(r)}, headWhat, &saleHead, &why))
                 a = {1, {}, why};
-            else
-                a = bookCounterSale(c, op, saleLines, saleHead, &rightsByOperator);
+            else a = bookCounterSale(c, op, saleLines, saleHead, &rightsByOperator);
             answers.push_back(a);
             c.setReply(a.reply);
             return a.code;
@@ -311,9 +319,12 @@ int saveHyXsPl(CallContext& c, const posting::Operator& op)
         const int code = outcomes[r].code;
         const bool numbered = code == 0 || code == catalogue::kSavedBeforeWithOtherContent;
         anyBooked = anyBooked || (code == 0 && !a.repeated);
-        const auto cell = [&](int i) { return i < 0 ? QString() : heads->rows[r][std::size_t(i)].toString().trimmed(); };
-        reply.rows.push_back({qm::Value(cell(localId)), qm::Value(cell(key)), qm::Value(numbered ? a.number : QString()),
-                              qm::Value(qint64(code)), qm::Value(outcomes[r].reply)});
+        const auto cell = [&](int i) {
+            return i < 0 ? QString() : heads->rows[r][std::size_t(i)].toString().trimmed();
+        };
+        reply.rows.push_back({qm::Value(cell(localId)), qm::Value(cell(key)),
+                              qm::Value(numbered ? a.number : QString()), qm::Value(qint64(code)),
+                              qm::Value(outcomes[r].reply)});
     }
     if (anyBooked) {
         pauseForTests();
@@ -324,13 +335,14 @@ int saveHyXsPl(CallContext& c, const posting::Operator& op)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 bool counterHoldPriced(CallContext& c, const posting::Operator& op, const posting::TempHead& head,
                        const std::vector<posting::TempLine>& lines, QString* error)
 {
     posting::CounterRights rights;
-    return counterRightsOf(*c.db, op.name, &rights, error) && posting::heldSalePriced(*c.db, op, rights, head, lines, error);
+    return counterRightsOf(*c.db, op.name, &rights, error)
+        && posting::heldSalePriced(*c.db, op, rights, head, lines, error);
 }
 
 void registerPosHandlers(MethodDispatcher& d)
@@ -340,4 +352,4 @@ void registerPosHandlers(MethodDispatcher& d)
     registerPostingMethod(d, "Save_HyXs_Pl", saveHyXsPl);
 }
 
-} // namespace qm::server
+}   // namespace qm::server

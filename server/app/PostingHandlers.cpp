@@ -66,7 +66,8 @@ bool readPacket(CallContext& c, std::string_view name, const QString& what, Pack
 }
 
 // The line packets of every form: the document lines, the exchange's, the lending ones.
-bool readDocumentLines(const PacketReader& p, const QString& what, std::vector<posting::DocumentLine>* lines, QString* error)
+bool readDocumentLines(const PacketReader& p, const QString& what, std::vector<posting::DocumentLine>* lines,
+                       QString* error)
 {
     if (!p.require({"P_ID", "sl"}, what, error)) return false;
     for (int i = 0; i < p.rows(); ++i) {
@@ -90,8 +91,10 @@ bool readDocumentLines(const PacketReader& p, const QString& what, std::vector<p
 bool readDocumentHead(const PacketReader& p, posting::DocumentKind kind, posting::DocumentHead* h, QString* error)
 {
     const QString what = QStringLiteral("单据表头");
-    if (!p.requireOneRow(what, error) || !p.require({"ghs_id", "Ghs_Name", "rq", "ckmc", "ygmc", "fkfs", "bz", "old_id",
-                                                      "yfje", "sfje", "yhje", "yfk"}, what, error))
+    if (!p.requireOneRow(what, error)
+        || !p.require(
+            {"ghs_id", "Ghs_Name", "rq", "ckmc", "ygmc", "fkfs", "bz", "old_id", "yfje", "sfje", "yhje", "yfk"}, what,
+            error))
         return false;
     if (kind == posting::DocumentKind::Transfer && !p.require({"ckmc1"}, what, error)) return false;
     if (kind == posting::DocumentKind::Exchange && !p.require({"ckmc_t", "ckmc_s"}, what, error)) return false;
@@ -114,7 +117,8 @@ bool readDocumentHead(const PacketReader& p, posting::DocumentKind kind, posting
     const struct {
         const char* field;
         qm::Currency* into;
-    } amounts[] = {{"kdje", &h->courierFee}, {"yfje", &h->due}, {"sfje", &h->paid}, {"yhje", &h->discount}, {"yfk", &h->prepaid}};
+    } amounts[] = {
+        {"kdje", &h->courierFee}, {"yfje", &h->due}, {"sfje", &h->paid}, {"yhje", &h->discount}, {"yfk", &h->prepaid}};
     for (const auto& a : amounts)
         if (!p.money(0, QString::fromLatin1(a.field), what, a.into, error)) return false;   // kdje only on the sale
     return true;
@@ -151,8 +155,8 @@ int saveTempDj(CallContext& c, const posting::Operator& op)
     posting::TempHead head;
     std::vector<posting::TempLine> rows;
     if (!readPacket(c, "v1", QStringLiteral("单据明细"), &lines, &error)
-        || !readPacket(c, "v2", QStringLiteral("临时单据表头"), &headPacket, &error) || !tempHead(headPacket, &head, &error)
-        || !readDocumentLines(lines, QStringLiteral("单据明细"), &rows, &error))
+        || !readPacket(c, "v2", QStringLiteral("临时单据表头"), &headPacket, &error)
+        || !tempHead(headPacket, &head, &error) || !readDocumentLines(lines, QStringLiteral("单据明细"), &rows, &error))
         return c.refuse(error);
     if (head.kind == posting::kHeldSaleKind && !counterHoldPriced(c, op, head, rows, &error)) return c.refuse(error);
     QString number;
@@ -169,7 +173,8 @@ int spxxQcjz(CallContext& c, const posting::Operator& op)
     PacketReader goods(qm::PacketContent{}), serials(qm::PacketContent{});
     QString error;
     if (!readPacket(c, "v0", QStringLiteral("商品"), &goods, &error)
-        || !readPacket(c, "v1", QStringLiteral("序列号"), &serials, &error) || !goods.requireOneRow(QStringLiteral("商品"), &error)
+        || !readPacket(c, "v1", QStringLiteral("序列号"), &serials, &error)
+        || !goods.requireOneRow(QStringLiteral("商品"), &error)
         || !goods.require({"p_id", "w_name", "Part_CB", "Part_Sl"}, QStringLiteral("商品"), &error)
         || !serials.require({"dj", "ch", "ys", "pz"}, QStringLiteral("序列号"), &error))
         return c.refuse(error);
@@ -180,8 +185,8 @@ int spxxQcjz(CallContext& c, const posting::Operator& op)
     if (!goods.money(0, QStringLiteral("Part_CB"), QStringLiteral("商品"), &cost, &error)) return c.refuse(error);
     if (!std::isfinite(quantity) || quantity < 0) return c.refuse(QStringLiteral("期初数量不能为负数！"));
     if (cost < qm::Currency()) return c.refuse(QStringLiteral("成本价格不能为负数！"));
-    const sql::Result stopped =
-        c.db->queryNative(QStringLiteral("select P_StopUse from PartBasic where P_ID = ?1"), {goodsId});
+    const sql::Result stopped = c.db->queryNative(QStringLiteral("select P_StopUse from PartBasic where P_ID = ?1"),
+                                                  {goodsId});
     if (!stopped.ok) return c.refuse(stopped.error);
     if (!stopped.packet.rows.empty() && stopped.packet.rows[0][0].toInt() != 0)
         return c.refuse(QStringLiteral("商品 %1 已经停用，不能建帐！").arg(goodsId));
@@ -192,17 +197,18 @@ int spxxQcjz(CallContext& c, const posting::Operator& op)
         const QString serial = serials.text(i, "ch");
         if (serial.isEmpty()) continue;   // the placeholder row sent without serials
         qm::Currency unitCost;
-        if (!serials.money(i, QStringLiteral("dj"), QStringLiteral("序列号"), &unitCost, &error)) return c.refuse(error);
+        if (!serials.money(i, QStringLiteral("dj"), QStringLiteral("序列号"), &unitCost, &error))
+            return c.refuse(error);
         if (unitCost < qm::Currency()) return c.refuse(QStringLiteral("序列号 %1 的成本不能为负数！").arg(serial));
         if (seen.contains(serial.toCaseFolded())) return c.refuse(QStringLiteral("序列号 %1 重复！").arg(serial));
         seen.insert(serial.toCaseFolded());
         lines.push_back({goodsId, warehouse, 1, unitCost, serial, {}});
         looks.push_back({serials.text(i, "ys"), serials.text(i, "pz")});
     }
-    if (lines.empty() && quantity > 0)
-        lines.push_back({goodsId, warehouse, quantity, cost, {}, {}});
+    if (lines.empty() && quantity > 0) lines.push_back({goodsId, warehouse, quantity, cost, {}, {}});
     QString number;
-    if (!posting::replaceOpeningStock(*c.db, op, goodsId, warehouse, lines, looks, &number, &error)) return c.refuse(error);
+    if (!posting::replaceOpeningStock(*c.db, op, goodsId, warehouse, lines, looks, &number, &error))
+        return c.refuse(error);
     double booked = 0;
     for (const posting::OpeningStockLine& l : lines) booked += l.quantity;
     const sql::Result logged = c.db->execNative(
@@ -262,7 +268,7 @@ PostingHandler posting(DocumentKind kind)
     };
 }
 
-} // namespace
+}   // namespace
 
 // The sale: the engine decides its head (the courier fee in its cost, its caption) and writes
 // nothing after it here.
@@ -301,11 +307,14 @@ int updateXshh(CallContext& c, const posting::Operator& op)
 QString exchangeLines(sql::Database& db, const QString& number)
 {
     const qm::sql::Result r = db.queryNative(
-        QStringLiteral("select Ztsm, P_ID, abs(Sl), Dj, ifnull(ch, '') from StockChange where id = ?1 order by auto_id"), {number});
+        QStringLiteral(
+            "select Ztsm, P_ID, abs(Sl), Dj, ifnull(ch, '') from StockChange where id = ?1 order by auto_id"),
+        {number});
     QStringList out;
     for (const auto& row : r.packet.rows) {
-        QString l = QStringLiteral("%1 %2×%3@%4").arg(row[0].toString(), row[1].toString(), QString::number(row[2].toDouble()),
-                                                      row[3].toCurrency().toFixed(2));
+        QString l = QStringLiteral("%1 %2×%3@%4")
+                        .arg(row[0].toString(), row[1].toString(), QString::number(row[2].toDouble()),
+                             row[3].toCurrency().toFixed(2));
         if (!row[4].toString().isEmpty()) l += QStringLiteral(" 序列号") + row[4].toString();
         out << l;
     }
@@ -316,18 +325,20 @@ QString exchangeLines(sql::Database& db, const QString& number)
 // someone else changed or re-posted it undoes nothing.
 bool customerDocumentMatches(CallContext& c, const PacketReader& p, const QString& number, QString* error)
 {
-    const qm::sql::Result r = c.db->queryNative(QStringLiteral("select Dj_zt, YS_je from PJ_CK where id = ?1"), {number});
+    const qm::sql::Result r = c.db->queryNative(QStringLiteral("select Dj_zt, YS_je from PJ_CK where id = ?1"),
+                                                {number});
     if (!r.ok) return refused(error, r.error);
     if (r.packet.rows.empty()) {
-        const qm::sql::Result rk = c.db->queryNative(QStringLiteral("select count(*) from PJ_RK where id = ?1"), {number});
+        const qm::sql::Result rk = c.db->queryNative(QStringLiteral("select count(*) from PJ_RK where id = ?1"),
+                                                     {number});
         if (rk.ok && !rk.packet.rows.empty() && rk.packet.rows[0][0].toInt() > 0)
             return refused(error, QStringLiteral("单据 %1 是采购单据，请在采购查询中处理！").arg(number));
         return refused(error, QStringLiteral("单据 %1 不存在！").arg(number));
     }
     const int djZt = int(r.packet.rows[0][0].toInt());
-    if (djZt != 1 && djZt != 2)
-        return refused(error, QStringLiteral("单据 %1 不是销售单或销售退货单！").arg(number));
-    if (p.isNull(0, "Dj_zt") || p.integer(0, "Dj_zt") != djZt || p.money(0, QStringLiteral("YF_je")) != r.packet.rows[0][1].toCurrency())
+    if (djZt != 1 && djZt != 2) return refused(error, QStringLiteral("单据 %1 不是销售单或销售退货单！").arg(number));
+    if (p.isNull(0, "Dj_zt") || p.integer(0, "Dj_zt") != djZt
+        || p.money(0, QStringLiteral("YF_je")) != r.packet.rows[0][1].toCurrency())
         return refused(error, QStringLiteral("单据 %1 已经被修改，请重新查询后再操作！").arg(number));
     return true;
 }
@@ -335,17 +346,21 @@ bool customerDocumentMatches(CallContext& c, const PacketReader& p, const QStrin
 // The purchase side's packet likewise: a receipt or purchase return as the list showed it.
 bool supplierDocumentMatches(CallContext& c, const PacketReader& p, const QString& number, QString* error)
 {
-    const qm::sql::Result r = c.db->queryNative(QStringLiteral("select Dj_zt, YF_je from PJ_RK where id = ?1"), {number});
+    const qm::sql::Result r = c.db->queryNative(QStringLiteral("select Dj_zt, YF_je from PJ_RK where id = ?1"),
+                                                {number});
     if (!r.ok) return refused(error, r.error);
     if (r.packet.rows.empty()) {
-        const qm::sql::Result ck = c.db->queryNative(QStringLiteral("select count(*) from PJ_CK where id = ?1"), {number});
+        const qm::sql::Result ck = c.db->queryNative(QStringLiteral("select count(*) from PJ_CK where id = ?1"),
+                                                     {number});
         if (ck.ok && !ck.packet.rows.empty() && ck.packet.rows[0][0].toInt() > 0)
             return refused(error, QStringLiteral("单据 %1 是销售单据，请在销售查询中处理！").arg(number));
         return refused(error, QStringLiteral("单据 %1 不存在！").arg(number));
     }
     const int djZt = int(r.packet.rows[0][0].toInt());
-    if (djZt != 1 && djZt != 2) return refused(error, QStringLiteral("单据 %1 不是采购入库单或采购退货单！").arg(number));
-    if (p.isNull(0, "Dj_zt") || p.integer(0, "Dj_zt") != djZt || p.money(0, QStringLiteral("YF_je")) != r.packet.rows[0][1].toCurrency())
+    if (djZt != 1 && djZt != 2)
+        return refused(error, QStringLiteral("单据 %1 不是采购入库单或采购退货单！").arg(number));
+    if (p.isNull(0, "Dj_zt") || p.integer(0, "Dj_zt") != djZt
+        || p.money(0, QStringLiteral("YF_je")) != r.packet.rows[0][1].toCurrency())
         return refused(error, QStringLiteral("单据 %1 已经被修改，请重新查询后再操作！").arg(number));
     return true;
 }
@@ -361,15 +376,16 @@ bool serialsStillIn(CallContext& c, const QString& number, QString* error)
         {number});
     if (!r.ok) return refused(error, r.error);
     if (r.packet.rows.empty()) return true;
-    return refused(error, QStringLiteral("序列号 %1 已经被单据 %2 出库，不能反结账或删除！")
-                              .arg(r.packet.rows[0][0].toString(), r.packet.rows[0][1].toString()));
+    return refused(error,
+                   QStringLiteral("序列号 %1 已经被单据 %2 出库，不能反结账或删除！")
+                       .arg(r.packet.rows[0][0].toString(), r.packet.rows[0][1].toString()));
 }
 
 // The goods a receipt brought in: their latest purchase price is taken again from what is left.
 bool receivedGoods(CallContext& c, const QString& number, QStringList* goods, QString* error)
 {
-    const qm::sql::Result r =
-        c.db->queryNative(QStringLiteral("select distinct P_ID from StockChange where id = ?1 and Zt = 2"), {number});
+    const qm::sql::Result r = c.db->queryNative(
+        QStringLiteral("select distinct P_ID from StockChange where id = ?1 and Zt = 2"), {number});
     if (!r.ok) return refused(error, r.error);
     for (const auto& row : r.packet.rows) *goods << row[0].toString();
     return true;
@@ -380,9 +396,10 @@ bool restoreLatestPurchasePrices(CallContext& c, const QStringList& goods, QStri
 {
     for (const QString& id : goods) {
         const qm::sql::Result r = c.db->execNative(
-            QStringLiteral("update PartBasic set Lately_PurchasePrice = (select Dj from StockChange where P_ID = ?1 and Zt = 2 "
-                           "order by auto_id desc limit 1) where P_ID = ?1 and exists (select 1 from StockChange "
-                           "where P_ID = ?1 and Zt = 2)"),
+            QStringLiteral(
+                "update PartBasic set Lately_PurchasePrice = (select Dj from StockChange where P_ID = ?1 and Zt = 2 "
+                "order by auto_id desc limit 1) where P_ID = ?1 and exists (select 1 from StockChange "
+                "where P_ID = ?1 and Zt = 2)"),
             {id});
         if (!r.ok) return refused(error, r.error);
     }
@@ -429,7 +446,7 @@ int notOffered(CallContext& c, const posting::Operator&)
     return c.refuse(notOfferedText(QString::fromLatin1(c.method.name.data(), qsizetype(c.method.name.size()))));
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -467,7 +484,8 @@ QString contentOf(CallContext& c)
 {
     std::vector<QByteArray> packets;
     for (const catalogue::Param& p : c.method.params)
-        if (p.name.size() >= 2 && p.name[0] == 'v' && c.arg(p.name).isPacket()) packets.push_back(c.arg(p.name).packetBytes());
+        if (p.name.size() >= 2 && p.name[0] == 'v' && c.arg(p.name).isPacket())
+            packets.push_back(c.arg(p.name).packetBytes());
     return qm::contentDigest(packets);
 }
 
@@ -502,7 +520,7 @@ int bookOnce(CallContext& c, const posting::Operator& op, const PostingHandler& 
     return code;
 }
 
-} // namespace
+}   // namespace
 
 void registerPostingMethod(MethodDispatcher& d, std::string_view method, PostingHandler handler)
 {
@@ -540,4 +558,4 @@ void registerPostingHandlers(MethodDispatcher& d)
         if (!d.hasHandler(m)) registerPostingMethod(d, m, notOffered);
 }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -24,7 +24,8 @@ std::optional<std::vector<qm::Value>> firstRow(sql::Database& db, const QString&
                                                QString* error);
 
 // The document header (lines, then header, of every posting form) and its line packet.
-bool readDocumentHead(const posting::PacketReader& p, posting::DocumentKind kind, posting::DocumentHead* h, QString* error);
+bool readDocumentHead(const posting::PacketReader& p, posting::DocumentKind kind, posting::DocumentHead* h,
+                      QString* error);
 bool readDocumentLines(const posting::PacketReader& p, const QString& what, std::vector<posting::DocumentLine>* lines,
                        QString* error);
 
@@ -65,4 +66,4 @@ void registerLendingHandlers(MethodDispatcher& d);
 // Update_GhsJb (PriceProtectionHandlers.cpp); called by registerPostingHandlers.
 void registerPriceProtectionHandlers(MethodDispatcher& d);
 
-} // namespace qm::server
+}   // namespace qm::server

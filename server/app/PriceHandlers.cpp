@@ -26,11 +26,8 @@ int getZjsj(CallContext& c)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
-void registerPriceHandlers(MethodDispatcher& d)
-{
-    d.registerHandler("Get_Zjsj", getZjsj);
-}
+void registerPriceHandlers(MethodDispatcher& d) { d.registerHandler("Get_Zjsj", getZjsj); }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -12,7 +12,8 @@ namespace {
 
 using posting::PacketReader;
 
-bool readMoney(const PacketReader& p, int row, const char* field, const QString& what, qm::Currency* out, QString* error)
+bool readMoney(const PacketReader& p, int row, const char* field, const QString& what, qm::Currency* out,
+               QString* error)
 {
     const std::optional<qm::Currency> v = p.money(row, QString::fromLatin1(field));
     if (!v) {
@@ -51,7 +52,8 @@ bool readLines(const PacketReader& p, std::vector<posting::PriceProtectionLine>*
         l.serial = p.text(i, "ch");
         l.remark = p.text(i, "bz");
         l.purchaseRow = p.integer(i, "Auto_ID");
-        if (!readMoney(p, i, "dj", what, &l.price, error) || !readMoney(p, i, "dj1", what, &l.adjusted, error)) return false;
+        if (!readMoney(p, i, "dj", what, &l.price, error) || !readMoney(p, i, "dj1", what, &l.adjusted, error))
+            return false;
         lines->push_back(l);
     }
     return true;
@@ -64,7 +66,8 @@ int updateGhsJb(CallContext& c, const posting::Operator& op)
     std::vector<posting::PriceProtectionLine> lines;
     QString error, number;
     if (!readPacket(c, "v1", QStringLiteral("价保单表头"), &headPacket, &error) || !readHead(headPacket, &head, &error)
-        || !readPacket(c, "v2", QStringLiteral("价保单明细"), &linePacket, &error) || !readLines(linePacket, &lines, &error)
+        || !readPacket(c, "v2", QStringLiteral("价保单明细"), &linePacket, &error)
+        || !readLines(linePacket, &lines, &error)
         || !posting::postPriceProtection(*c.db, op, head, lines, &number, &error))
         return c.refuse(error);
     pauseForTests();
@@ -73,11 +76,8 @@ int updateGhsJb(CallContext& c, const posting::Operator& op)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
-void registerPriceProtectionHandlers(MethodDispatcher& d)
-{
-    registerPostingMethod(d, "Update_GhsJb", updateGhsJb);
-}
+void registerPriceProtectionHandlers(MethodDispatcher& d) { registerPostingMethod(d, "Update_GhsJb", updateGhsJb); }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -163,14 +163,13 @@ QString periodText(const PromotionRow& row)
 
 QString ruleText(const PromotionRow& row)
 {
-    QString text = QStringLiteral("零售折扣%1，%2").arg(qm::fmt::general(row.dzl),
-                                                      row.zsz_zt ? QStringLiteral("按折上折方式")
-                                                                 : QStringLiteral("按折扣率最低方式"));
+    QString text = QStringLiteral("零售折扣%1，%2")
+                       .arg(qm::fmt::general(row.dzl),
+                            row.zsz_zt ? QStringLiteral("按折上折方式") : QStringLiteral("按折扣率最低方式"));
     if (row.sptj)
         text += QStringLiteral("，特价：普通%1，会员%2，%3")
                     .arg(row.tjje.toString(), row.hytjje.toString(), periodText(row));
-    else
-        text += QStringLiteral("，无特价");
+    else text += QStringLiteral("，无特价");
     return text;
 }
 
@@ -203,8 +202,8 @@ bool readMemberTypeRows(sql::Database& db, const PacketReader& p, std::vector<Me
         }
         if (seen.contains(row.type)) continue;
         seen.insert(row.type);
-        const sql::Result r =
-            db.queryNative(QStringLiteral("select count(*) from Member_Type where M_T_Name = ?1"), {row.type});
+        const sql::Result r = db.queryNative(QStringLiteral("select count(*) from Member_Type where M_T_Name = ?1"),
+                                             {row.type});
         if (!r.ok) {
             *error = r.error;
             return false;
@@ -255,7 +254,8 @@ int updateCxsptj(CallContext& c, const posting::Operator& op)
     const QString category = record.text(0, "P_Specifications");
 
     if (!storeRule(*c.db, row, op.chainId, &error)
-        || !execute(*c.db, QStringLiteral("update PartBasic set P_RetailPrice = ?1, P_Member_Price = ?2 where P_ID = ?3"),
+        || !execute(*c.db,
+                    QStringLiteral("update PartBasic set P_RetailPrice = ?1, P_Member_Price = ?2 where P_ID = ?3"),
                     {retail, member, row.goodsId}, &error)
         || !replaceMemberTypeRows(*c.db, row.goodsId, byMemberType ? &types : nullptr, &error))
         return c.refuse(error);
@@ -265,16 +265,18 @@ int updateCxsptj(CallContext& c, const posting::Operator& op)
 
     if ((factorToCategory || typesToCategory) && !category.isEmpty()) {
         const sql::Result others = c.db->queryNative(
-            QStringLiteral("select P_ID from PartBasic where P_Specifications = ?1 and P_ID <> ?2"), {category, row.goodsId});
+            QStringLiteral("select P_ID from PartBasic where P_Specifications = ?1 and P_ID <> ?2"),
+            {category, row.goodsId});
         if (!others.ok) return c.refuse(others.error);
         for (const auto& o : others.packet.rows) {
             const QString goodsId = o[0].toString();
             QStringList changed;
             if (factorToCategory) {
-                if (!execute(*c.db,
-                             QStringLiteral("insert into Part_Money (P_ID, dzl, zsz_zt, Chain_ID) values (?1, ?2, ?3, ?4) "
-                                            "on conflict (P_ID) do update set dzl = excluded.dzl, zsz_zt = excluded.zsz_zt"),
-                             {goodsId, row.dzl, row.zsz_zt, op.chainId}, &error))
+                if (!execute(
+                        *c.db,
+                        QStringLiteral("insert into Part_Money (P_ID, dzl, zsz_zt, Chain_ID) values (?1, ?2, ?3, ?4) "
+                                       "on conflict (P_ID) do update set dzl = excluded.dzl, zsz_zt = excluded.zsz_zt"),
+                        {goodsId, row.dzl, row.zsz_zt, op.chainId}, &error))
                     return c.refuse(error);
                 changed << QStringLiteral("零售折扣%1，%2（随商品%3）")
                                .arg(qm::fmt::general(row.dzl),
@@ -282,7 +284,8 @@ int updateCxsptj(CallContext& c, const posting::Operator& op)
                                     row.goodsId);
             }
             if (typesToCategory) {
-                if (!replaceMemberTypeRows(*c.db, goodsId, byMemberType ? &types : nullptr, &error)) return c.refuse(error);
+                if (!replaceMemberTypeRows(*c.db, goodsId, byMemberType ? &types : nullptr, &error))
+                    return c.refuse(error);
                 changed << (byMemberType ? QStringLiteral("会员等级分类优惠（随商品%1）").arg(row.goodsId)
                                          : QStringLiteral("取消会员等级分类优惠（随商品%1）").arg(row.goodsId));
             }
@@ -299,12 +302,14 @@ int updatePltj(CallContext& c, const posting::Operator& op)
     PacketReader record(qm::PacketContent{});
     QString error;
     if (!readPacket(c, "v1", what, &record, &error)
-        || !record.require({"p_id", "dzl", "sptj", "tjje", "hytjje", "rq_zt", "rq1", "rq2", "rq3", "zsz_zt"}, what, &error))
+        || !record.require({"p_id", "dzl", "sptj", "tjje", "hytjje", "rq_zt", "rq1", "rq2", "rq3", "zsz_zt"}, what,
+                           &error))
         return c.refuse(error);
     if (record.rows() == 0) return c.refuse(QStringLiteral("请选择要调价的商品！"));
     std::vector<PromotionRow> rows(size_t(record.rows()));
     for (int i = 0; i < record.rows(); ++i)
-        if (!readPromotionRow(record, i, false, &rows[size_t(i)], &error) || !goodsExists(*c.db, rows[size_t(i)].goodsId, &error))
+        if (!readPromotionRow(record, i, false, &rows[size_t(i)], &error)
+            || !goodsExists(*c.db, rows[size_t(i)].goodsId, &error))
             return c.refuse(error);
     for (const PromotionRow& row : rows)
         if (!storeRule(*c.db, row, op.chainId, &error)
@@ -340,18 +345,19 @@ int selectSptjmx(CallContext& c)
         return c.refuse(error);
     const QString goodsId = goodsRow.text(0, "P_ID");
     const sql::Result g = c.db->queryNative(
-        QStringLiteral("select P_Name, P_RetailPrice, ifnull(P_Member_Price, 0) from PartBasic where P_ID = ?1"), {goodsId});
+        QStringLiteral("select P_Name, P_RetailPrice, ifnull(P_Member_Price, 0) from PartBasic where P_ID = ?1"),
+        {goodsId});
     if (!g.ok) return c.refuse(g.error);
     if (g.packet.rows.empty()) return c.refuse(QStringLiteral("商品编码 %1 不存在！").arg(goodsId));
     const QString name = g.packet.rows[0][0].toString();
     const pricing::GoodsPrices prices{g.packet.rows[0][1].toCurrency(), g.packet.rows[0][2].toCurrency()};
     const std::optional<pricing::PriceRule> rule = pricing::storedRule(*c.db, goodsId, &error);
     if (!error.isEmpty()) return c.refuse(error);
-    const sql::Result types = c.db->queryNative(QStringLiteral(
-        "select t.M_T_Name, ifnull(t.dzl, 1), d.dzl from Member_Type t "
-        "left join Member_dzl d on d.p_id = ?1 and d.hylx = t.M_T_Name and d.id = "
-        "(select min(id) from Member_dzl where p_id = ?1 and hylx = t.M_T_Name) order by t.id"),
-                                                {goodsId});
+    const sql::Result types = c.db->queryNative(
+        QStringLiteral("select t.M_T_Name, ifnull(t.dzl, 1), d.dzl from Member_Type t "
+                       "left join Member_dzl d on d.p_id = ?1 and d.hylx = t.M_T_Name and d.id = "
+                       "(select min(id) from Member_dzl where p_id = ?1 and hylx = t.M_T_Name) order by t.id"),
+        {goodsId});
     if (!types.ok) return c.refuse(types.error);
 
     const QDate today = QDate::currentDate();
@@ -362,11 +368,20 @@ int selectSptjmx(CallContext& c)
         const pricing::Price p = pricing::promotionPrice(rule, typeFactor, prices, buyer, today);
         const qm::Value none;
         reply.rows.push_back({
-            type, name, prices.retail, prices.member, rule ? rule->dzl : 1.0,
+            type,
+            name,
+            prices.retail,
+            prices.member,
+            rule ? rule->dzl : 1.0,
             buyer.member ? qm::Value(buyer.hyzk) : none,
-            !rule ? qm::Value(QString()) : qm::Value(rule->zsz_zt ? QStringLiteral("按折上折方式") : QStringLiteral("按折扣率最低方式")),
-            typeFactor ? qm::Value(*typeFactor) : none, specialToday, rule ? rule->tjje : Currency(),
-            rule ? rule->hytjje : Currency(), p.factor, p.price * p.factor,
+            !rule ? qm::Value(QString())
+                  : qm::Value(rule->zsz_zt ? QStringLiteral("按折上折方式") : QStringLiteral("按折扣率最低方式")),
+            typeFactor ? qm::Value(*typeFactor) : none,
+            specialToday,
+            rule ? rule->tjje : Currency(),
+            rule ? rule->hytjje : Currency(),
+            p.factor,
+            p.price * p.factor,
         });
     };
     addRow(QStringLiteral("非会员"), pricing::Buyer{}, std::nullopt);
@@ -441,7 +456,8 @@ int updateCxfaM1s1(CallContext& c, const posting::Operator& op)
     QString error;
     if (!readPacket(c, "v_dj", headWhat, &head, &error) || !head.requireOneRow(headWhat, &error)
         || !head.require({"id", "p_id", "yxq", "rq1", "rq2", "qy", "msl", "bz"}, headWhat, &error)
-        || !readPacket(c, "v_mx", giftWhat, &giftPacket, &error) || !giftPacket.require({"p_id", "zssl"}, giftWhat, &error))
+        || !readPacket(c, "v_mx", giftWhat, &giftPacket, &error)
+        || !giftPacket.require({"p_id", "zssl"}, giftWhat, &error))
         return c.refuse(error);
     const QString id = head.text(0, "id");
     const QString goodsId = head.text(0, "p_id");
@@ -481,7 +497,8 @@ int updateCxfaM1s1(CallContext& c, const posting::Operator& op)
         if (!execute(*c.db,
                      QStringLiteral("insert into cxfa (rq, p_id, xssl, ksrq, jzrq, zt, zsfs, u_name, bz) "
                                     "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
-                     {qm::fmt::date(QDate::currentDate()), goodsId, buy, from, to, enabled, mode, op.name, remark}, &error))
+                     {qm::fmt::date(QDate::currentDate()), goodsId, buy, from, to, enabled, mode, op.name, remark},
+                     &error))
             return c.refuse(error);
         const sql::Result r = c.db->queryNative(QStringLiteral("select last_insert_rowid()"));
         if (!r.ok || r.packet.rows.empty()) return c.refuse(r.error);
@@ -515,7 +532,7 @@ int deleteM1s1(CallContext& c, const posting::Operator&)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 void registerPromotionHandlers(MethodDispatcher& d)
 {
@@ -527,4 +544,4 @@ void registerPromotionHandlers(MethodDispatcher& d)
     d.registerHandler("Getxsje", getXsje);
 }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -44,7 +44,7 @@ PostingHandler purchase(DocumentKind kind, Booking book, int refusal)
     };
 }
 
-} // namespace
+}   // namespace
 
 void registerPurchaseHandlers(MethodDispatcher& d)
 {
@@ -52,4 +52,4 @@ void registerPurchaseHandlers(MethodDispatcher& d)
     registerPostingMethod(d, "Save_cgth", purchase(DocumentKind::PurchaseReturn, posting::postPurchaseReturn, 1));
 }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -14,7 +14,8 @@ void registerPurchaseOrderHandlers(MethodDispatcher& d)
                                     QStringLiteral("单据 %1 不是采购订单！"),
                                     QStringLiteral("该订单已经入库，不能再修改了！"),
                                     false};
-    registerPostingMethod(d, "Save_cgdd", [](CallContext& c, const posting::Operator& op) { return saveOrder(c, op, purchase); });
+    registerPostingMethod(d, "Save_cgdd",
+                          [](CallContext& c, const posting::Operator& op) { return saveOrder(c, op, purchase); });
 }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -32,9 +32,9 @@ struct IntakeText {
 
 // In the order the intake group's columns are written.
 constexpr IntakeText kIntakeTexts[] = {
-    {"Wxjl_Khmc", 100, "客户名称"}, {"Wxjl_Lxr", 50, "联系人"},    {"Wxjl_Lxdh", 50, "联系电话"},
-    {"Wxjl_Lxdz", 100, "联系地址"}, {"Wxjl_Ch", 50, "序列号"},     {"Wxjl_Ys", 50, "颜色"},
-    {"Wxjl_Spmc", 100, "配件品牌"}, {"Wxjl_Pz", 100, "配件配置"},  {"Wxjl_Spbz", 200, "其它信息"},
+    {"Wxjl_Khmc", 100, "客户名称"}, {"Wxjl_Lxr", 50, "联系人"},     {"Wxjl_Lxdh", 50, "联系电话"},
+    {"Wxjl_Lxdz", 100, "联系地址"}, {"Wxjl_Ch", 50, "序列号"},      {"Wxjl_Ys", 50, "颜色"},
+    {"Wxjl_Spmc", 100, "配件品牌"}, {"Wxjl_Pz", 100, "配件配置"},   {"Wxjl_Spbz", 200, "其它信息"},
     {"Wxjl_jbr", 50, "经办人"},     {"Wxjl_Gzsm", 200, "故障说明"}, {"Wxjl_Wxbz", 200, "维修备注"},
 };
 
@@ -87,11 +87,13 @@ bool readIntake(const PacketReader& p, Intake* in, QString* error)
     for (const IntakeText& t : kIntakeTexts) {
         QString v = rawText(p, t.field);
         if (qstrcmp(t.field, "Wxjl_Khmc") == 0) v = v.trimmed();
-        if (v.size() > t.width) return posting::fail(error, QStringLiteral("%1超过%2个字符！").arg(U(t.caption)).arg(t.width));
+        if (v.size() > t.width)
+            return posting::fail(error, QStringLiteral("%1超过%2个字符！").arg(U(t.caption)).arg(t.width));
         in->texts << v;
     }
     if (in->texts[0].isEmpty()) return posting::fail(error, QStringLiteral("请选择或输入客户名称！"));
-    if (rawText(p, "Wxjl_Gzsm").trimmed().isEmpty()) return posting::fail(error, QStringLiteral("请选择或输入故障说明！"));
+    if (rawText(p, "Wxjl_Gzsm").trimmed().isEmpty())
+        return posting::fail(error, QStringLiteral("请选择或输入故障说明！"));
     if (rawText(p, "Wxjl_jbr").trimmed().isEmpty()) return posting::fail(error, QStringLiteral("请选择经办人！"));
     const std::optional<qint64> warranty = choiceField(p, "Wxjl_Bxzt", "保修状态", error);
     if (!warranty) return false;
@@ -141,10 +143,11 @@ int updateWxjldj(CallContext& c, const posting::Operator& op)
     const QString what = QStringLiteral("维修登记数据包");
     PacketReader p{qm::PacketContent{}};
     QString error;
-    if (!readPacket(c, "v0", what, &p, &error) ||
-        !p.require({"Wxjl_ID", "Wxjl_Khmc", "Wxjl_Bxzt", "Wxjl_Wxzt", "Wxjl_Xsrq", "Wxjl_djrq", "Wxjl_jbr", "Wxjl_Gzsm", "zt"},
-                   what, &error) ||
-        !p.requireOneRow(what, &error))
+    if (!readPacket(c, "v0", what, &p, &error)
+        || !p.require(
+            {"Wxjl_ID", "Wxjl_Khmc", "Wxjl_Bxzt", "Wxjl_Wxzt", "Wxjl_Xsrq", "Wxjl_djrq", "Wxjl_jbr", "Wxjl_Gzsm", "zt"},
+            what, &error)
+        || !p.requireOneRow(what, &error))
         return c.refuse(error);
     const bool isNew = p.value(0, QStringLiteral("zt")).toBool();
     Intake in;
@@ -169,7 +172,8 @@ int updateWxjldj(CallContext& c, const posting::Operator& op)
 
     const QString number = rawText(p, "Wxjl_ID").trimmed();
     if (number.isEmpty()) return c.refuse(QStringLiteral("维修单号不能为空！"));
-    const auto stored = firstRow(db, QStringLiteral("select Wxjl_Khwxzt from Wxjl where Wxjl_ID = ?1"), {number}, &error);
+    const auto stored = firstRow(db, QStringLiteral("select Wxjl_Khwxzt from Wxjl where Wxjl_ID = ?1"), {number},
+                                 &error);
     if (!error.isEmpty()) return c.refuse(error);
     if (!stored) return c.refuse(QStringLiteral("维修单[%1]不存在，请重新查询！").arg(number));
     if ((*stored)[0].toInt() != 0)
@@ -195,7 +199,8 @@ std::optional<Currency> itemMoney(const PacketReader& p, const char* field, cons
 {
     const std::optional<Currency> m = p.money(0, QString::fromLatin1(field));
     if (!m) {
-        *error = QStringLiteral("%1[%2]不是正确的金额！").arg(U(caption), p.value(0, QString::fromLatin1(field)).toString());
+        *error =
+            QStringLiteral("%1[%2]不是正确的金额！").arg(U(caption), p.value(0, QString::fromLatin1(field)).toString());
         return std::nullopt;
     }
     if (*m < Currency()) {
@@ -215,8 +220,8 @@ int updateWxxm(CallContext& c, const posting::Operator&)
     const QString what = QStringLiteral("维修项目数据包");
     PacketReader p{qm::PacketContent{}};
     QString error;
-    if (!readPacket(c, "v0", what, &p, &error) || !p.require({"Wxxm_ID", "Wxxm_Mc", "zt"}, what, &error) ||
-        !p.requireOneRow(what, &error))
+    if (!readPacket(c, "v0", what, &p, &error) || !p.require({"Wxxm_ID", "Wxxm_Mc", "zt"}, what, &error)
+        || !p.requireOneRow(what, &error))
         return c.refuse(error);
     const bool isNew = p.value(0, QStringLiteral("zt")).toBool();
     const QString number = rawText(p, "Wxxm_ID").trimmed();
@@ -241,10 +246,11 @@ int updateWxxm(CallContext& c, const posting::Operator&)
     const QString initials = qm::pinyin::initials(name).left(50);
     if (isNew) {
         if (stored) return c.refuse(QStringLiteral("维修编号[%1]已经存在，请重新输入！").arg(number));
-        if (!posting::execute(db,
-                              QStringLiteral("insert into Wxxm (Wxxm_ID, Wxxm_Mc, Wxxm_Mcjm, Wxxm_Cb, Wxxm_dj, Wxxm_yg, Wxxm_tc,"
-                                             " Wxxm_bz, Wxxm_zt) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)"),
-                              {number, name, initials, *cost, *price, technician, *commission, remark}, &error))
+        if (!posting::execute(
+                db,
+                QStringLiteral("insert into Wxxm (Wxxm_ID, Wxxm_Mc, Wxxm_Mcjm, Wxxm_Cb, Wxxm_dj, Wxxm_yg, Wxxm_tc,"
+                               " Wxxm_bz, Wxxm_zt) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)"),
+                {number, name, initials, *cost, *price, technician, *commission, remark}, &error))
             return c.refuse(error);
     } else {
         if (!stored) return c.refuse(QStringLiteral("维修项目[%1]不存在，请重新查询！").arg(number));
@@ -258,7 +264,7 @@ int updateWxxm(CallContext& c, const posting::Operator&)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 void registerRepairHandlers(MethodDispatcher& d)
 {
@@ -266,4 +272,4 @@ void registerRepairHandlers(MethodDispatcher& d)
     registerPostingMethod(d, "Update_Wxxm", updateWxxm);
 }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -17,7 +17,8 @@ bool orderHead(const PacketReader& p, OrderHead* h, QString* error)
 {
     const QString what = QStringLiteral("订单表头");
     if (!p.requireOneRow(what, error)
-        || !p.require({"Ghs_id", "Ghs_Name", "rq", "ckmc", "ygmc", "fkfs", "bz", "old_id", "JhRQ", "yfje"}, what, error))
+        || !p.require({"Ghs_id", "Ghs_Name", "rq", "ckmc", "ygmc", "fkfs", "bz", "old_id", "JhRQ", "yfje"}, what,
+                      error))
         return false;
     h->customerId = p.text(0, "Ghs_id");
     h->customerName = p.text(0, "Ghs_Name");
@@ -60,7 +61,8 @@ bool orderLines(sql::Database& db, const PacketReader& p, const OrderKind& kind,
         l.discount = p.has("dzl") && !p.isNull(i, "dzl") ? p.number(i, "dzl") : 1.0;
         // A line of 0 is kept: the order records it, a sale made from it leaves it out.
         if (l.quantity < 0) return posting::fail(error, QStringLiteral("商品 %1 的数量不能为负数！").arg(g->id));
-        if (l.price < qm::Currency()) return posting::fail(error, QStringLiteral("商品 %1 的单价不能为负数！").arg(g->id));
+        if (l.price < qm::Currency())
+            return posting::fail(error, QStringLiteral("商品 %1 的单价不能为负数！").arg(g->id));
         if (l.discount <= 0) return posting::fail(error, QStringLiteral("商品 %1 的折扣率必须大于0！").arg(g->id));
         if (!kind.serials && !l.serial.isEmpty())
             return posting::fail(error, QStringLiteral("订单中的商品 %1 不能带序列号！").arg(g->id));
@@ -104,7 +106,7 @@ bool orderNumber(sql::Database& db, const OrderHead& h, const OrderKind& kind, Q
     return true;
 }
 
-} // namespace
+}   // namespace
 
 int saveOrder(CallContext& c, const posting::Operator& op, const OrderKind& kind)
 {
@@ -113,21 +115,24 @@ int saveOrder(CallContext& c, const posting::Operator& op, const OrderKind& kind
     OrderHead head;
     std::vector<OrderLine> lines;
     if (!readPacket(c, "v1", QStringLiteral("订单明细"), &linesPacket, &error)
-        || !readPacket(c, "v2", QStringLiteral("订单表头"), &headPacket, &error) || !orderHead(headPacket, &head, &error)
-        || !checkOrderHead(*c.db, head, kind, &error) || !orderLines(*c.db, linesPacket, kind, &lines, &error))
+        || !readPacket(c, "v2", QStringLiteral("订单表头"), &headPacket, &error)
+        || !orderHead(headPacket, &head, &error) || !checkOrderHead(*c.db, head, kind, &error)
+        || !orderLines(*c.db, linesPacket, kind, &lines, &error))
         return c.refuse(error);
     QString number;
     if (!orderNumber(*c.db, head, kind, &number, &error)) return c.refuse(error);
     const QString now = posting::nowText();
     for (const OrderLine& l : lines) {
         const sql::Result r = c.db->execNative(
-            QStringLiteral("insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, "
-                           "Settlement, U_Name, JhRQ, yfje, dj_bz, Temp_DateTime, SaveZT, P_ID, T_P_Unit, T_P_Tm, dj, sl, "
-                           "dzl, ch, ys, pz, bz) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, 0, ?14, "
-                           "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23)"),
-            {number, kind.zt, head.date, head.customerId, head.customerName, head.warehouse, head.employee,
-             head.settlement, op.name, head.delivery, head.deposit, head.remark, now, l.goods.id, l.unit, l.goods.barcode,
-             l.price, l.quantity, l.discount, l.serial, l.colour, l.config, l.remark});
+            QStringLiteral(
+                "insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, "
+                "Settlement, U_Name, JhRQ, yfje, dj_bz, Temp_DateTime, SaveZT, P_ID, T_P_Unit, T_P_Tm, dj, sl, "
+                "dzl, ch, ys, pz, bz) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, 0, ?14, "
+                "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23)"),
+            {number,        kind.zt,         head.date, head.customerId, head.customerName, head.warehouse,
+             head.employee, head.settlement, op.name,   head.delivery,   head.deposit,      head.remark,
+             now,           l.goods.id,      l.unit,    l.goods.barcode, l.price,           l.quantity,
+             l.discount,    l.serial,        l.colour,  l.config,        l.remark});
         if (!r.ok) return c.refuse(r.error);
     }
     c.set("djid", rpc::Variant(qm::Value(number)));
@@ -144,7 +149,8 @@ void registerSalesHandlers(MethodDispatcher& d)
                                  QStringLiteral("单据 %1 不是销售订单！"),
                                  QStringLiteral("该订单已经销售，不能再修改了！"),
                                  true};
-    registerPostingMethod(d, "Save_Xsdd", [](CallContext& c, const posting::Operator& op) { return saveOrder(c, op, sales); });
+    registerPostingMethod(d, "Save_Xsdd",
+                          [](CallContext& c, const posting::Operator& op) { return saveOrder(c, op, sales); });
 }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -58,12 +58,17 @@ bool loadSettings(const QString& iniPath, ServerSettings* s, QString* error)
         int* value;
     };
     const Limit limits[] = {
-        {"StatementTimeLimit", &s->statementTimeLimitS}, {"MaxRequestMiB", &s->maxRequestMiB},
-        {"MaxReplyMiB", &s->maxReplyMiB},                 {"ReplyBudgetMiB", &s->replyBudgetMiB},
+        {"StatementTimeLimit", &s->statementTimeLimitS},
+        {"MaxRequestMiB", &s->maxRequestMiB},
+        {"MaxReplyMiB", &s->maxReplyMiB},
+        {"ReplyBudgetMiB", &s->replyBudgetMiB},
         {"MaxSqlTextKiB", &s->maxSqlTextKiB},
-        {"SqliteHeapLimitMiB", &s->sqliteHeapLimitMiB},   {"HandshakeTimeout", &s->handshakeTimeoutS},
-        {"FrameTimeout", &s->frameTimeoutS},               {"MaxConnections", &s->maxConnections},
-        {"MaxHandshakes", &s->maxHandshakes},             {"MaxHandshakesPerPeer", &s->maxHandshakesPerPeer},
+        {"SqliteHeapLimitMiB", &s->sqliteHeapLimitMiB},
+        {"HandshakeTimeout", &s->handshakeTimeoutS},
+        {"FrameTimeout", &s->frameTimeoutS},
+        {"MaxConnections", &s->maxConnections},
+        {"MaxHandshakes", &s->maxHandshakes},
+        {"MaxHandshakesPerPeer", &s->maxHandshakesPerPeer},
     };
     for (const Limit& l : limits) {
         const QString key = QString::fromLatin1(l.key);
@@ -102,7 +107,8 @@ bool createAccountSet(const QString& dataFolder, const QString& sName, const QSt
                       const QString& adminPassword, QString* error)
 {
     if (!AccountRegistry::validName(sName)) {
-        *error = QStringLiteral("\"%1\" cannot be a database name: use letters, digits and _, starting with a letter").arg(sName);
+        *error = QStringLiteral("\"%1\" cannot be a database name: use letters, digits and _, starting with a letter")
+                     .arg(sName);
         return false;
     }
     std::unique_ptr<AccountRegistry> registry = AccountRegistry::open(dataFolder, error);
@@ -143,7 +149,8 @@ bool migrateAll(const QString& dataFolder, QHash<QString, QString>* unserved, QS
             problem = QStringLiteral("the database file %1 cannot be written").arg(path);
         if (problem.isEmpty()) {
             std::unique_ptr<qm::sql::Database> db = qm::sql::Database::open(path, &problem);
-            if (db && !upgradeAccountSet(*db, &problem) && problem.isEmpty()) problem = QStringLiteral("the upgrade failed");
+            if (db && !upgradeAccountSet(*db, &problem) && problem.isEmpty())
+                problem = QStringLiteral("the upgrade failed");
         }
         if (problem.isEmpty()) continue;
         unserved->insert(a.S_Name, problem);
@@ -232,25 +239,45 @@ int serve(const ServerSettings& settings)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 int runServerProgram(const QStringList& arguments)
 {
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("The stand-in application server of the Quilmar programs."));
     p.addHelpOption();
-    const QCommandLineOption create(QStringLiteral("create-account"), QStringLiteral("Create an account set with this database name."), QStringLiteral("name"));
-    const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("Display name of the new account set."), QStringLiteral("text"));
+    const QCommandLineOption create(QStringLiteral("create-account"),
+                                    QStringLiteral("Create an account set with this database name."),
+                                    QStringLiteral("name"));
+    const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("Display name of the new account set."),
+                                   QStringLiteral("text"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Fill the new account set with demo data."));
-    const QCommandLineOption admin(QStringLiteral("admin-password"), QStringLiteral("Password of the new account set's admin (default empty)."), QStringLiteral("password"));
+    const QCommandLineOption admin(QStringLiteral("admin-password"),
+                                   QStringLiteral("Password of the new account set's admin (default empty)."),
+                                   QStringLiteral("password"));
     const QCommandLineOption serveOpt(QStringLiteral("serve"), QStringLiteral("Serve clients (the default)."));
-    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Data folder instead of the settings' DataFolder."), QStringLiteral("folder"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port instead of the settings' Port (0 = any free port)."), QStringLiteral("port"));
-    const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("Settings file instead of Quilmar_Tavo.ini beside the program."), QStringLiteral("ini"));
-    const QCommandLineOption bind(QStringLiteral("bind"), QStringLiteral("Listen on this address instead of the settings' Listen (default 127.0.0.1)."), QStringLiteral("address"));
-    const QCommandLineOption check(QStringLiteral("check"), QStringLiteral("Check the database of this account set (integrity_check) and exit."), QStringLiteral("name"));
-    const QCommandLineOption backup(QStringLiteral("backup"), QStringLiteral("Copy this account set's database with SQLite's online backup (safe while serving) and exit."), QStringLiteral("name"));
-    const QCommandLineOption backupTo(QStringLiteral("to"), QStringLiteral("The file --backup writes."), QStringLiteral("file"));
+    const QCommandLineOption data(QStringLiteral("data"),
+                                  QStringLiteral("Data folder instead of the settings' DataFolder."),
+                                  QStringLiteral("folder"));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Port instead of the settings' Port (0 = any free port)."),
+                                  QStringLiteral("port"));
+    const QCommandLineOption config(QStringLiteral("config"),
+                                    QStringLiteral("Settings file instead of Quilmar_Tavo.ini beside the program."),
+                                    QStringLiteral("ini"));
+    const QCommandLineOption bind(
+        QStringLiteral("bind"),
+        QStringLiteral("Listen on this address instead of the settings' Listen (default 127.0.0.1)."),
+        QStringLiteral("address"));
+    const QCommandLineOption check(QStringLiteral("check"),
+                                   QStringLiteral("Check the database of this account set (integrity_check) and exit."),
+                                   QStringLiteral("name"));
+    const QCommandLineOption backup(
+        QStringLiteral("backup"),
+        QStringLiteral("Copy this account set's database with SQLite's online backup (safe while serving) and exit."),
+        QStringLiteral("name"));
+    const QCommandLineOption backupTo(QStringLiteral("to"), QStringLiteral("The file --backup writes."),
+                                      QStringLiteral("file"));
     p.addOptions({create, title, demo, admin, serveOpt, data, port, config, bind, check, backup, backupTo});
     if (!p.parse(arguments)) return fail(p.errorText());
     if (p.isSet(QStringLiteral("help"))) {
@@ -292,7 +319,8 @@ int runServerProgram(const QStringList& arguments)
     }
 
     if (p.isSet(create)) {
-        if (!createAccountSet(settings.dataFolder, p.value(create), p.value(title), p.isSet(demo), p.value(admin), &error))
+        if (!createAccountSet(settings.dataFolder, p.value(create), p.value(title), p.isSet(demo), p.value(admin),
+                              &error))
             return fail(error);
         std::printf("Quilmar_Tavo: account set %s created in %s\n", p.value(create).toLocal8Bit().constData(),
                     settings.dataFolder.toLocal8Bit().constData());
@@ -307,4 +335,4 @@ int runServerProgram(const QStringList& arguments)
     return serve(settings);
 }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -10,8 +10,8 @@ namespace qm::server {
 
 struct ServerSettings {
     std::uint16_t port = 8019;
-    QString password;          // the shared connection password
-    QString dataFolder;        // absolute
+    QString password;     // the shared connection password
+    QString dataFolder;   // absolute
     QString bindAddress = QStringLiteral("127.0.0.1");
     int statementTimeLimitS = 60;
     int maxRequestMiB = 16;
@@ -53,4 +53,4 @@ bool migrateAll(const QString& dataFolder, QHash<QString, QString>* unserved, QS
 // The command line of Quilmar_Tavo; returns the exit code.
 int runServerProgram(const QStringList& arguments);
 
-} // namespace qm::server
+}   // namespace qm::server

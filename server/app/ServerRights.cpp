@@ -148,9 +148,12 @@ constexpr Way kWays[] = {
 bool flagOf(const OperatorRights& op, Door door)
 {
     switch (door) {
-    case Door::BackOffice: return op.backOffice;
-    case Door::Counter: return op.counter;
-    case Door::Desk: return op.desk;
+    case Door::BackOffice:
+        return op.backOffice;
+    case Door::Counter:
+        return op.counter;
+    case Door::Desk:
+        return op.desk;
     }
     return false;
 }
@@ -164,7 +167,7 @@ bool requirementMet(const OperatorRights& op, const Requirement& r)
 QString programCaption(Door door)
 {
     return door == Door::BackOffice ? QStringLiteral("后台操作权限")
-           : door == Door::Counter  ? QStringLiteral("前台操作权限")
+        : door == Door::Counter     ? QStringLiteral("前台操作权限")
                                     : QStringLiteral("前台装机操作权限");
 }
 
@@ -200,7 +203,7 @@ QString grantedRows(const OperatorRights* op)
     return key;
 }
 
-} // namespace
+}   // namespace
 
 QString clientWriteRefusal(const OperatorRights& op, sql::Database::ClientWriter::Write write, const QString& table,
                            const QString& column)
@@ -229,7 +232,8 @@ ClientWriterScope::ClientWriterScope(sql::Database& db, const std::optional<QStr
     const bool known = operatorName && !operatorName->isEmpty() && readOperatorRights(db, *operatorName, &op, &error);
     if (known) writer.operatorName = op.name;
     writer.key = grantedRows(known ? &op : nullptr);
-    writer.refusal = [known, op](sql::Database::ClientWriter::Write write, const QString& table, const QString& column) {
+    writer.refusal = [known, op](sql::Database::ClientWriter::Write write, const QString& table,
+                                 const QString& column) {
         // Before sign-in a text may only read.
         if (known) return clientWriteRefusal(op, write, table, column);
         return signInRequiredText();
@@ -239,10 +243,7 @@ ClientWriterScope::ClientWriterScope(sql::Database& db, const std::optional<QStr
 
 ClientWriterScope::~ClientWriterScope() { m_db.clearClientWriter(); }
 
-std::span<const Way> guardedWays()
-{
-    return kWays;
-}
+std::span<const Way> guardedWays() { return kWays; }
 
 bool isGuarded(std::string_view method)
 {
@@ -280,8 +281,8 @@ bool readOperatorRights(sql::Database& db, const QString& name, OperatorRights* 
 {
     QString columns = QStringLiteral("U_Ht, U_Qt, U_ZJ");
     for (const StringLayout& s : kStrings) columns += QStringLiteral(", ") + QLatin1String(s.column);
-    const sql::Result r =
-        db.queryNative(QStringLiteral("select %1 from Users where U_Name = ?1 collate binary").arg(columns), {name});
+    const sql::Result r = db.queryNative(
+        QStringLiteral("select %1 from Users where U_Name = ?1 collate binary").arg(columns), {name});
     if (!r.ok) {
         *error = r.error;
         return false;
@@ -339,9 +340,12 @@ bool readCounterLimits(sql::Database& db, const QString& name, CounterLimits* li
         limits->everyWarehouse = true;
         return true;
     }
-    sql::Result r = db.queryNative(QStringLiteral("select ifnull(yhje, 0) from Users where U_Name = ?1 collate binary"), {name});
+    sql::Result r = db.queryNative(QStringLiteral("select ifnull(yhje, 0) from Users where U_Name = ?1 collate binary"),
+                                   {name});
     if (r.ok) limits->discountLimit = r.packet.rows.empty() ? Currency() : r.packet.rows[0][0].toCurrency();
-    if (r.ok) r = db.queryNative(QStringLiteral("select w_name from U_Ware where u_name = ?1 collate binary order by id"), {name});
+    if (r.ok)
+        r = db.queryNative(QStringLiteral("select w_name from U_Ware where u_name = ?1 collate binary order by id"),
+                           {name});
     if (!r.ok) {
         *error = r.error;
         return false;
@@ -350,4 +354,4 @@ bool readCounterLimits(sql::Database& db, const QString& name, CounterLimits* li
     return true;
 }
 
-} // namespace qm::server
+}   // namespace qm::server

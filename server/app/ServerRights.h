@@ -44,9 +44,9 @@ bool isGuarded(std::string_view method);
 // What the check reads of an operator's Users row.
 struct OperatorRights {
     QString name;
-    bool backOffice = false;   // U_Ht
-    bool counter = false;      // U_Qt
-    bool desk = false;         // U_ZJ
+    bool backOffice = false;                             // U_Ht
+    bool counter = false;                                // U_Qt
+    bool desk = false;                                   // U_ZJ
     std::array<QString, rights::kStringCount> strings;   // in rights::kStrings order
 };
 
@@ -97,8 +97,9 @@ public:
     ~ClientWriterScope();
     ClientWriterScope(const ClientWriterScope&) = delete;
     ClientWriterScope& operator=(const ClientWriterScope&) = delete;
+
 private:
     sql::Database& m_db;
 };
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -154,7 +154,8 @@ QString nextOperatorId(sql::Database& db, QString* error)
 bool operatorNameTaken(sql::Database& db, const QString& name, const QString& exceptId, QString* error)
 {
     const std::optional<Value> v = scalar(
-        db, QStringLiteral("select count(*) from Users where U_Name = ?1 and ifnull(id, '') <> ?2"), {name, exceptId}, error);
+        db, QStringLiteral("select count(*) from Users where U_Name = ?1 and ifnull(id, '') <> ?2"), {name, exceptId},
+        error);
     return v && v->toInt() > 0;
 }
 
@@ -174,8 +175,8 @@ int updateUser(CallContext& c)
     if (password.size() > kPasswordLength) return c.refuse(tooLong(QStringLiteral("密码"), kPasswordLength));
 
     const QString chainId = op.text(QStringLiteral("Chain_ID"));
-    const sql::Result chain =
-        c.db->queryNative(QStringLiteral("select Chain_ID, Chain_Name from Chain where Chain_ID = ?1"), {chainId});
+    const sql::Result chain = c.db->queryNative(
+        QStringLiteral("select Chain_ID, Chain_Name from Chain where Chain_ID = ?1"), {chainId});
     if (!chain.ok) return c.refuse(chain.error);
     if (chainId.isEmpty() || chain.packet.rows.empty()) return c.refuse(QStringLiteral("所属分店不存在，请重新选择！"));
     const QString chainName = chain.packet.rows[0][1].toString();
@@ -191,8 +192,8 @@ int updateUser(CallContext& c)
     for (const auto& row : wares.content().rows) {
         const QString w = row[std::size_t(wField)].toString().trimmed();
         if (w.isEmpty()) continue;
-        const std::optional<Value> stored =
-            scalar(*c.db, QStringLiteral("select W_Name from WareBasic where W_Name = ?1"), {w}, &error);
+        const std::optional<Value> stored = scalar(
+            *c.db, QStringLiteral("select W_Name from WareBasic where W_Name = ?1"), {w}, &error);
         if (!stored) return c.refuse(error);
         if (stored->isNull()) return c.refuse(QStringLiteral("仓库不存在：") + w);
         if (!wareNames.contains(stored->toString())) wareNames << stored->toString();
@@ -206,18 +207,30 @@ int updateUser(CallContext& c)
     Writer w(*c.db);
     QString oldName;
     if (*zt == 0) {
-        if (operatorNameTaken(*c.db, name, QString(), &error)) return c.refuse(QStringLiteral("该操作员名称已经存在！"));
+        if (operatorNameTaken(*c.db, name, QString(), &error))
+            return c.refuse(QStringLiteral("该操作员名称已经存在！"));
         if (!error.isEmpty()) return c.refuse(error);
         const QString id = nextOperatorId(*c.db, &error);
         if (id.isEmpty()) return c.refuse(error);
         // A new operator has no right until one is granted.
-        QStringList columns{QStringLiteral("id"), QStringLiteral("U_Name"), QStringLiteral("U_Pass"),
-                            QStringLiteral("U_Ht"), QStringLiteral("U_ZJ"), QStringLiteral("U_Qt"),
-                            QStringLiteral("U_Mobile"), QStringLiteral("Chain_ID"), QStringLiteral("Chain_Name"),
-                            QStringLiteral("Ht_Myyg"), QStringLiteral("mryg"), QStringLiteral("yhje"),
+        QStringList columns{QStringLiteral("id"),         QStringLiteral("U_Name"),   QStringLiteral("U_Pass"),
+                            QStringLiteral("U_Ht"),       QStringLiteral("U_ZJ"),     QStringLiteral("U_Qt"),
+                            QStringLiteral("U_Mobile"),   QStringLiteral("Chain_ID"), QStringLiteral("Chain_Name"),
+                            QStringLiteral("Ht_Myyg"),    QStringLiteral("mryg"),     QStringLiteral("yhje"),
                             QStringLiteral("Mobile_Myyg")};
-        QList<Value> values{id, name, hashPassword(password), qint64(ht), qint64(zj), qint64(qt), qint64(mobile),
-                            chainId, chainName, QString(), QString(), Value(Currency()), QString()};
+        QList<Value> values{id,
+                            name,
+                            hashPassword(password),
+                            qint64(ht),
+                            qint64(zj),
+                            qint64(qt),
+                            qint64(mobile),
+                            chainId,
+                            chainName,
+                            QString(),
+                            QString(),
+                            Value(Currency()),
+                            QString()};
         for (const rights::StringLayout& s : rights::kStrings) {
             columns << QLatin1String(s.column);
             values << QString(s.length, QLatin1Char('0'));
@@ -228,8 +241,8 @@ int updateUser(CallContext& c)
     } else {
         const QString id = op.text(QStringLiteral("id"));
         if (id.isEmpty()) return c.refuse(missingField(QStringLiteral("id")));
-        const std::optional<Value> stored =
-            scalar(*c.db, QStringLiteral("select U_Name from Users where id = ?1"), {id}, &error);
+        const std::optional<Value> stored = scalar(*c.db, QStringLiteral("select U_Name from Users where id = ?1"),
+                                                   {id}, &error);
         if (!stored) return c.refuse(error);
         if (stored->isNull()) return c.refuse(QStringLiteral("该操作员不存在！"));
         oldName = stored->toString();
@@ -260,7 +273,8 @@ int updateUserRights(CallContext& c)
     if (!p.decode(c.arg("v0"), &error)) return c.refuse(error);
     if (!p.has(QStringLiteral("ID"))) return c.refuse(missingField(QStringLiteral("ID")));
     const QString id = p.text(QStringLiteral("ID"));
-    const std::optional<Value> stored = scalar(*c.db, QStringLiteral("select U_Name from Users where id = ?1"), {id}, &error);
+    const std::optional<Value> stored = scalar(*c.db, QStringLiteral("select U_Name from Users where id = ?1"), {id},
+                                               &error);
     if (!stored) return c.refuse(error);
     if (id.isEmpty() || stored->isNull()) return c.refuse(QStringLiteral("该操作员不存在！"));
     if (stored->toString() == kAdmin) return c.refuse(QStringLiteral("admin为系统管理员，已有所有权限，不能授权了！"));
@@ -307,8 +321,8 @@ int deleteUser(CallContext& c)
     const QString name = c.text("u_name");
     if (name == kAdmin) return c.refuse(QStringLiteral("admin为系统管理员不能删除！"));
     QString error;
-    const std::optional<Value> n =
-        scalar(*c.db, QStringLiteral("select count(*) from Users where U_Name = ?1 collate binary"), {name}, &error);
+    const std::optional<Value> n = scalar(
+        *c.db, QStringLiteral("select count(*) from Users where U_Name = ?1 collate binary"), {name}, &error);
     if (!n) return c.refuse(error);
     if (name.isEmpty() || n->toInt() == 0) return c.refuse(QStringLiteral("该操作员不存在！"));
     Writer w(*c.db);
@@ -322,10 +336,9 @@ int deleteUser(CallContext& c)
 std::optional<QString> storedKey(sql::Database& db, const char* table, const char* column, const QString& value,
                                  QString* error)
 {
-    const std::optional<Value> v = scalar(db,
-                                          QStringLiteral("select %2 from %1 where %2 = ?1")
-                                              .arg(QLatin1String(table), QLatin1String(column)),
-                                          {value}, error);
+    const std::optional<Value> v = scalar(
+        db, QStringLiteral("select %2 from %1 where %2 = ?1").arg(QLatin1String(table), QLatin1String(column)), {value},
+        error);
     if (!v || v->isNull()) return std::nullopt;
     return v->toString();
 }
@@ -339,7 +352,8 @@ int updateWare(CallContext& c)
     QString error;
     Writer w(*c.db);
     if (zt == 1) {
-        if (storedKey(*c.db, "WareBasic", "W_Name", name, &error)) return c.refuse(QStringLiteral("该仓库名称已经存在！"));
+        if (storedKey(*c.db, "WareBasic", "W_Name", name, &error))
+            return c.refuse(QStringLiteral("该仓库名称已经存在！"));
         if (!error.isEmpty()) return c.refuse(error);
         w.exec(QStringLiteral("insert into WareBasic (W_Name, W_Bz) values (?1, '')"), {name});
         // The operator who made it may use it at once, as the client's list already says.
@@ -348,7 +362,8 @@ int updateWare(CallContext& c)
                                   " (select 1 from U_Ware where u_name = ?1 collate binary and w_name = ?2)"),
                    {who->operatorName, name});
     } else if (zt == 2) {
-        const std::optional<QString> old = storedKey(*c.db, "WareBasic", "W_Name", c.text("Ware_Name_Old").trimmed(), &error);
+        const std::optional<QString> old = storedKey(*c.db, "WareBasic", "W_Name", c.text("Ware_Name_Old").trimmed(),
+                                                     &error);
         if (!old) return c.refuse(error.isEmpty() ? QStringLiteral("该仓库不存在！") : error);
         const std::optional<Value> taken = scalar(
             *c.db, QStringLiteral("select count(*) from WareBasic where W_Name = ?1 and W_Name <> ?2 collate binary"),
@@ -405,7 +420,8 @@ int updateChain(CallContext& c)
     const sql::Result row = c.db->queryNative(QStringLiteral("select Chain_Name from Chain where Chain_ID = ?1"), {id});
     if (!row.ok) return c.refuse(row.error);
     const std::optional<Value> nameTaken = scalar(
-        *c.db, QStringLiteral("select count(*) from Chain where Chain_Name = ?1 and Chain_ID <> ?2"), {name, id}, &error);
+        *c.db, QStringLiteral("select count(*) from Chain where Chain_Name = ?1 and Chain_ID <> ?2"), {name, id},
+        &error);
     if (!nameTaken) return c.refuse(error);
     if (nameTaken->toInt() > 0) return c.refuse(QStringLiteral("该分店名称已经存在！"));
     Writer w(*c.db);
@@ -447,9 +463,11 @@ int updateSettlement(CallContext& c)
 
     Writer w(*c.db);
     if (*zt == 1) {
-        if (storedKey(*c.db, "Settlement", "Settlement", name, &error)) return c.refuse(QStringLiteral("该付款方式已经存在！"));
+        if (storedKey(*c.db, "Settlement", "Settlement", name, &error))
+            return c.refuse(QStringLiteral("该付款方式已经存在！"));
         if (!error.isEmpty()) return c.refuse(error);
-        w.exec(QStringLiteral("insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values (?1, ?2, ?3, ?4, ?4)"),
+        w.exec(QStringLiteral(
+                   "insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values (?1, ?2, ?3, ?4, ?4)"),
                {name, qint64(p.flag(QStringLiteral("jhqk"))), qint64(p.flag(QStringLiteral("xsqk"))), Value(*money)});
         return w.finish(c);
     }
@@ -461,7 +479,8 @@ int updateSettlement(CallContext& c)
     const QString oldName = row.packet.rows[0][0].toString();
     const Currency oldMoney = row.packet.rows[0][1].toCurrency();
     const std::optional<Value> taken = scalar(
-        *c.db, QStringLiteral("select count(*) from Settlement where Settlement = ?1 and Settlement <> ?2 collate binary"),
+        *c.db,
+        QStringLiteral("select count(*) from Settlement where Settlement = ?1 and Settlement <> ?2 collate binary"),
         {name, oldName}, &error);
     if (!taken) return c.refuse(error);
     if (taken->toInt() > 0) return c.refuse(QStringLiteral("该付款方式已经存在！"));
@@ -482,7 +501,7 @@ int updateSettlement(CallContext& c)
     return w.finish(c);
 }
 
-} // namespace
+}   // namespace
 
 void registerSettingsHandlers(MethodDispatcher& d)
 {
@@ -495,4 +514,4 @@ void registerSettingsHandlers(MethodDispatcher& d)
     d.registerHandler("Update_Settlement", updateSettlement);
 }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -70,7 +70,7 @@ PostingHandler assembly(posting::AssemblyKind kind)
     };
 }
 
-} // namespace
+}   // namespace
 
 void registerStockHandlers(MethodDispatcher& d)
 {
@@ -79,4 +79,4 @@ void registerStockHandlers(MethodDispatcher& d)
     registerPostingMethod(d, "Update_CfSp", assembly(posting::AssemblyKind::Split));
 }
 
-} // namespace qm::server
+}   // namespace qm::server

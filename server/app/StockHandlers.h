@@ -9,4 +9,4 @@ namespace qm::server {
 // Before registerPostingHandlers, which guards every booking method left without work.
 void registerStockHandlers(MethodDispatcher& d);
 
-} // namespace qm::server
+}   // namespace qm::server

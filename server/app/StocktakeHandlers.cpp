@@ -15,7 +15,8 @@ int updateKcpdTemp(CallContext& c, const posting::Operator& op)
     posting::PacketReader list(qm::PacketContent{}), head(qm::PacketContent{});
     QString error;
     if (!readPacket(c, "v1", listWhat, &list, &error) || !readPacket(c, "v2", headWhat, &head, &error)
-        || !head.requireOneRow(headWhat, &error) || !head.require({"w_name", "Personnel_Name", "pd_id", "PDZT"}, headWhat, &error)
+        || !head.requireOneRow(headWhat, &error)
+        || !head.require({"w_name", "Personnel_Name", "pd_id", "PDZT"}, headWhat, &error)
         || !list.require({"spid", "kcsl", "dj", "pdsl", "ch", "zt"}, listWhat, &error))
         return c.refuse(error);
     if (head.integer(0, "PDZT") != 0) return c.refuse(QStringLiteral("未完成的盘点单状态必须为 0！"));
@@ -78,7 +79,7 @@ int saveKcPd(CallContext& c, const posting::Operator& op)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 void registerStocktakeHandlers(MethodDispatcher& d)
 {
@@ -86,4 +87,4 @@ void registerStocktakeHandlers(MethodDispatcher& d)
     registerPostingMethod(d, "Save_KcPd", saveKcPd);
 }
 
-} // namespace qm::server
+}   // namespace qm::server

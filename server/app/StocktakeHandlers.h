@@ -8,4 +8,4 @@ namespace qm::server {
 // Before registerPostingHandlers, which guards every booking method left without work.
 void registerStocktakeHandlers(MethodDispatcher& d);
 
-} // namespace qm::server
+}   // namespace qm::server

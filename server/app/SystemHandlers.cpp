@@ -28,10 +28,7 @@ using qm::sql::Result;
 
 constexpr qsizetype kLogoLimit = 2 * 1024 * 1024;
 
-bool isJpeg(const QByteArray& bytes)
-{
-    return bytes.startsWith(QByteArray("\xFF\xD8\xFF", 3));
-}
+bool isJpeg(const QByteArray& bytes) { return bytes.startsWith(QByteArray("\xFF\xD8\xFF", 3)); }
 
 // Whether the operator may do what the right guards (ServerRights.h: only "1" grants).
 bool holds(sql::Database& db, const QString& operatorName, rights::Right right, QString* error)
@@ -41,9 +38,9 @@ bool holds(sql::Database& db, const QString& operatorName, rights::Right right, 
 
 bool writeLog(sql::Database& db, const QString& operatorName, const QString& content, QString* error)
 {
-    const Result r = db.execNative(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
-                                   {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                    operatorName, content});
+    const Result r = db.execNative(
+        QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
+        {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), operatorName, content});
     if (!r.ok) *error = r.error;
     return r.ok;
 }
@@ -57,15 +54,21 @@ int updateCompany(CallContext& c)
     if (!bytes.isEmpty() && !isJpeg(bytes)) return c.refuse(QStringLiteral("企业标识必须为JPEG格式的图片！"));
     if (bytes.size() > kLogoLimit) return c.refuse(QStringLiteral("企业标识图片不能超过2MB！"));
     const qm::Value image = bytes.isEmpty() ? qm::Value() : qm::Value(bytes);
-    const QList<qm::Value> values{c.text("C_Name"), c.text("C_Address"), c.text("C_PostalCode"), c.text("C_Fax"),
-                                  c.text("C_Tel"),  c.text("C_Net"),     image};
+    const QList<qm::Value> values{c.text("C_Name"),
+                                  c.text("C_Address"),
+                                  c.text("C_PostalCode"),
+                                  c.text("C_Fax"),
+                                  c.text("C_Tel"),
+                                  c.text("C_Net"),
+                                  image};
     Result r = c.db->execNative(QStringLiteral("update Company set C_Name = ?1, C_Address = ?2, C_PostalCode = ?3, "
                                                "C_Fax = ?4, C_Tel = ?5, C_Net = ?6, C_Image = ?7"),
                                 values);
     if (r.ok && r.rowsAffected == 0)
-        r = c.db->execNative(QStringLiteral("insert into Company (C_Name, C_Address, C_PostalCode, C_Fax, C_Tel, C_Net, "
-                                            "C_Image) values (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
-                             values);
+        r = c.db->execNative(
+            QStringLiteral("insert into Company (C_Name, C_Address, C_PostalCode, C_Fax, C_Tel, C_Net, "
+                           "C_Image) values (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
+            values);
     if (!r.ok) return c.refuse(r.error);
     c.setReply(QString());
     return 0;
@@ -98,10 +101,7 @@ int updateData(CallContext& c)
 
 // ---- Update_Initialization
 
-bool validDate(const QString& text)
-{
-    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
-}
+bool validDate(const QString& text) { return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid(); }
 
 int updateInitialization(CallContext& c)
 {
@@ -115,7 +115,8 @@ int updateInitialization(CallContext& c)
     const QString to = c.text("rq2").trimmed();
     if (mode < 1 || mode > 4) return c.refuse(QStringLiteral("初始化方式不正确！"));
     if (mode == 4) {
-        if (!validDate(from) || !validDate(to)) return c.refuse(QStringLiteral("营业时间必须是有效的日期（yyyy-mm-dd）！"));
+        if (!validDate(from) || !validDate(to))
+            return c.refuse(QStringLiteral("营业时间必须是有效的日期（yyyy-mm-dd）！"));
         if (from > to) return c.refuse(QStringLiteral("开始日期不能晚于结束日期！"));
     }
     posting::Operator op;
@@ -128,7 +129,7 @@ int updateInitialization(CallContext& c)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 std::optional<int> answerPasswordChange(CallContext& c, const QString& sqlText)
 {
@@ -202,4 +203,4 @@ void registerSystemHandlers(MethodDispatcher& d)
     d.registerHandler("Update_Initialization", updateInitialization);
 }
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -23,4 +23,4 @@ std::optional<int> answerCourierChange(CallContext& c, const QString& sqlText);
 // right to delete it. None for any other statement.
 std::optional<int> answerLogClearing(CallContext& c, const QString& sqlText);
 
-} // namespace qm::server
+}   // namespace qm::server

@@ -48,4 +48,4 @@ private:
     sql::Database& m_db;
 };
 
-} // namespace qm::posting
+}   // namespace qm::posting

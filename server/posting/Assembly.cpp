@@ -14,7 +14,6 @@ using sql::Result;
 
 namespace {
 
-
 struct Words {
     const char* prefix;
     int outKind;
@@ -26,10 +25,10 @@ struct Words {
 
 const Words& wordsOf(AssemblyKind k)
 {
-    static const Words bundle{"KB", 14, 13, "要捆绑的商品与捆绑成的商品不能相同！", "请选择要捆绑的商品！",
-                              "请选择捆绑成的商品！"};
-    static const Words split{"CF", 11, 12, "要拆分的商品与拆分成的商品不能相同！", "请选择拆分成的商品！",
-                             "请选择要拆分的商品！"};
+    static const Words bundle{
+        "KB", 14, 13, "要捆绑的商品与捆绑成的商品不能相同！", "请选择要捆绑的商品！", "请选择捆绑成的商品！"};
+    static const Words split{
+        "CF", 11, 12, "要拆分的商品与拆分成的商品不能相同！", "请选择拆分成的商品！", "请选择要拆分的商品！"};
     return k == AssemblyKind::Bundle ? bundle : split;
 }
 
@@ -56,7 +55,7 @@ struct Outgoing {
     QString remark;
     double plain = 0;
     std::vector<Unit> units;
-    qm::Currency cost;    // Part_CB: what every unit leaves at
+    qm::Currency cost;   // Part_CB: what every unit leaves at
 };
 
 bool planOutgoing(Database& db, const QString& goodsId, const QString& warehouse, double quantity,
@@ -70,7 +69,8 @@ bool planOutgoing(Database& db, const QString& goodsId, const QString& warehouse
     const Result r = db.queryNative(
         QStringLiteral("select T_SL, ifnull(ch, ''), ifnull(ys, ''), ifnull(pz, '') from StockChange where P_ID = ?1 "
                        "and W_Name = ?2 and T_SL > 0 and Zt in (%1) "
-                       "order by case when ifnull(ch, '') = '' then 0 else 1 end, auto_id").arg(lotKindsList()),
+                       "order by case when ifnull(ch, '') = '' then 0 else 1 end, auto_id")
+            .arg(lotKindsList()),
         {goodsId, warehouse});
     if (!r.ok) return fail(error, r.error);
     out->goodsId = goodsId;
@@ -88,13 +88,15 @@ bool planOutgoing(Database& db, const QString& goodsId, const QString& warehouse
             continue;
         }
         if (left + kEpsilon < 1)
-            return fail(error, QStringLiteral("商品 %1 在仓库 %2 按序列号管理，数量 %3 必须为整数！")
-                                   .arg(goodsId, warehouse, figure(quantity)));
+            return fail(error,
+                        QStringLiteral("商品 %1 在仓库 %2 按序列号管理，数量 %3 必须为整数！")
+                            .arg(goodsId, warehouse, figure(quantity)));
         out->units.push_back({serial, row[2].toString(), row[3].toString()});
         left -= 1;
     }
     if (left > kEpsilon)
-        return fail(error, QStringLiteral("商品 %1 在仓库 %2 的库存批次不足：还差 %3！").arg(goodsId, warehouse, figure(left)));
+        return fail(
+            error, QStringLiteral("商品 %1 在仓库 %2 的库存批次不足：还差 %3！").arg(goodsId, warehouse, figure(left)));
     return true;
 }
 
@@ -153,8 +155,9 @@ bool checkAssembly(Database& db, const AssemblyHead& h, const std::vector<Assemb
         if (l.price < qm::Currency()) return fail(error, QStringLiteral("商品 %1 的单价不能为负数！").arg(l.goodsId));
         // Totals are compared as the forms round them: four decimals.
         if (std::llround(l.total * 10000) != std::llround(l.coefficient * h.quantity * 10000))
-            return fail(error, QStringLiteral("商品 %1 的总数量 %2 与系数 %3 × 数量 %4 不符！")
-                                   .arg(l.goodsId, figure(l.total), figure(l.coefficient), figure(h.quantity)));
+            return fail(error,
+                        QStringLiteral("商品 %1 的总数量 %2 与系数 %3 × 数量 %4 不符！")
+                            .arg(l.goodsId, figure(l.total), figure(l.coefficient), figure(h.quantity)));
     }
     return true;
 }
@@ -169,7 +172,8 @@ bool saveRecipe(Database& db, const AssemblyHead& h, const std::vector<AssemblyL
         if (it == merged.end()) merged.push_back({l.goodsId, l.coefficient});
         else it->second += l.coefficient;
     }
-    if (!execute(db, QStringLiteral("delete from CfKb where P_ID_1 = ?1 and zt = ?2"), {h.product, zt}, error)) return false;
+    if (!execute(db, QStringLiteral("delete from CfKb where P_ID_1 = ?1 and zt = ?2"), {h.product, zt}, error))
+        return false;
     for (const auto& m : merged)
         if (!execute(db, QStringLiteral("insert into CfKb (P_ID_1, P_ID_2, sl, zt) values (?1, ?2, ?3, ?4)"),
                      {h.product, m.first, m.second, zt}, error))
@@ -177,7 +181,7 @@ bool saveRecipe(Database& db, const AssemblyHead& h, const std::vector<AssemblyL
     return true;
 }
 
-} // namespace
+}   // namespace
 
 std::vector<qm::Currency> spreadValue(qm::Currency total, const std::vector<double>& weights)
 {
@@ -186,7 +190,8 @@ std::vector<qm::Currency> spreadValue(qm::Currency total, const std::vector<doub
     std::vector<qm::Currency> values;
     qm::Currency given;
     for (size_t i = 0; i < weights.size(); ++i) {
-        const qm::Currency v = i + 1 == weights.size() ? total - given : qm::Currency::fromDouble(total.toDouble() * weights[i] / sum);
+        const qm::Currency v = i + 1 == weights.size() ? total - given
+                                                       : qm::Currency::fromDouble(total.toDouble() * weights[i] / sum);
         values.push_back(v);
         given += v;
     }
@@ -199,7 +204,8 @@ bool splitValues(Database& db, const std::vector<AssemblyLine>& lines, qm::Curre
     std::vector<double> weights;
     double sum = 0;
     for (const AssemblyLine& l : lines) {
-        const Result r = db.queryNative(QStringLiteral("select P_RetailPrice from PartBasic where P_ID = ?1"), {l.goodsId});
+        const Result r = db.queryNative(QStringLiteral("select P_RetailPrice from PartBasic where P_ID = ?1"),
+                                        {l.goodsId});
         if (!r.ok) return fail(error, r.error);
         const double retail = r.packet.rows.empty() ? 0 : r.packet.rows[0][0].toDouble();
         weights.push_back(l.total * retail);
@@ -266,7 +272,8 @@ bool postAssembly(Database& db, const Operator& op, const AssemblyHead& h, const
     for (const Outgoing& o : outgoing)
         if (!bookOutgoing(db, head, w.outKind, o, &value, error)) return false;
     if (bundle) {
-        if (!bookIncoming(db, head, w.inKind, h.product, h.warehouse, h.quantity, value, QString(), error)) return false;
+        if (!bookIncoming(db, head, w.inKind, h.product, h.warehouse, h.quantity, value, QString(), error))
+            return false;
     } else {
         std::vector<qm::Currency> values;
         if (!splitValues(db, lines, value, &values, error)) return false;
@@ -280,4 +287,4 @@ bool postAssembly(Database& db, const Operator& op, const AssemblyHead& h, const
     return true;
 }
 
-} // namespace qm::posting
+}   // namespace qm::posting

@@ -22,10 +22,10 @@ struct AssemblyHead {
 
 struct AssemblyLine {
     QString goodsId;
-    QString warehouse;         // ckmc: where the component comes from or the result goes
-    double coefficient = 0;    // sl, per unit of the product
-    double total = 0;          // zsl = coefficient × the head's quantity
-    qm::Currency price;        // dj as sent; only a negative one matters (refused)
+    QString warehouse;        // ckmc: where the component comes from or the result goes
+    double coefficient = 0;   // sl, per unit of the product
+    double total = 0;         // zsl = coefficient × the head's quantity
+    qm::Currency price;       // dj as sent; only a negative one matters (refused)
     QString remark;
 };
 
@@ -46,4 +46,4 @@ bool splitValues(sql::Database& db, const std::vector<AssemblyLine>& lines, qm::
 // rounding left, so that the parts sum to it exactly.
 std::vector<qm::Currency> spreadValue(qm::Currency total, const std::vector<double>& weights);
 
-} // namespace qm::posting
+}   // namespace qm::posting

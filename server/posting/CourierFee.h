@@ -15,4 +15,4 @@ namespace qm::posting {
 bool changeCourierFee(sql::Database& db, const QString& number, const QString& courier, qm::Currency fee,
                       const QString& waybill, QString* error);
 
-} // namespace qm::posting
+}   // namespace qm::posting

@@ -25,10 +25,10 @@ struct DocumentRules {
     const char* prefix;
     int zt;
     Side side;
-    int djZt;          // PJ_CK / PJ_RK Dj_zt: 1 sale or receipt, 2 return
-    int sign;          // the head's amounts: a return is money going the other way
-    int tempKind;      // the temporary documents it may be made from
-    int orderKind;     // the orders it may be made from
+    int djZt;        // PJ_CK / PJ_RK Dj_zt: 1 sale or receipt, 2 return
+    int sign;        // the head's amounts: a return is money going the other way
+    int tempKind;    // the temporary documents it may be made from
+    int orderKind;   // the orders it may be made from
     bool money;
     const char* caption;   // the head's sm; none: left empty
     bool creditLimited;    // raises what the customer owes: held to his credit limit
@@ -65,27 +65,28 @@ bool any(Database& db, const QString& sql, const QList<qm::Value>& params, bool*
 
 // The names of the two partner sides' tables and columns.
 struct Books {
-    const char* head;      // PJ_CK / PJ_RK
-    const char* partner;   // C_id / Provide_id
-    const char* name;      // C_Name / Provide_Name
-    const char* due;       // YS_je / YF_je
-    const char* paid;      // SS_je / SF_je
-    const char* cash;      // ss / sf
-    const char* op;        // U_Name / u_name
-    const char* entered;   // ck_jrrq / rk_jrrq
-    const char* returned;  // th_zt / TH_Zt
-    const char* links;     // KHFk / GhsFk
+    const char* head;       // PJ_CK / PJ_RK
+    const char* partner;    // C_id / Provide_id
+    const char* name;       // C_Name / Provide_Name
+    const char* due;        // YS_je / YF_je
+    const char* paid;       // SS_je / SF_je
+    const char* cash;       // ss / sf
+    const char* op;         // U_Name / u_name
+    const char* entered;    // ck_jrrq / rk_jrrq
+    const char* returned;   // th_zt / TH_Zt
+    const char* links;      // KHFk / GhsFk
     const char* linkPartner;
-    const char* master;    // CustomerBasic / ProvideBasic
+    const char* master;   // CustomerBasic / ProvideBasic
     const char* masterKey;
 };
 
 const Books& booksOf(Side side)
 {
-    static const Books customer{"PJ_CK", "C_id", "C_Name", "YS_je", "SS_je", "ss", "U_Name", "ck_jrrq", "th_zt",
-                                "KHFk", "C_ID", "CustomerBasic", "C_ID"};
-    static const Books supplier{"PJ_RK", "Provide_id", "Provide_Name", "YF_je", "SF_je", "sf", "u_name", "rk_jrrq",
-                                "TH_Zt", "GhsFk", "Provide_id", "ProvideBasic", "Provide_id"};
+    static const Books customer{"PJ_CK",   "C_id",  "C_Name", "YS_je", "SS_je",         "ss",  "U_Name",
+                                "ck_jrrq", "th_zt", "KHFk",   "C_ID",  "CustomerBasic", "C_ID"};
+    static const Books supplier{"PJ_RK",      "Provide_id",   "Provide_Name", "YF_je", "SF_je",
+                                "sf",         "u_name",       "rk_jrrq",      "TH_Zt", "GhsFk",
+                                "Provide_id", "ProvideBasic", "Provide_id"};
     return side == Side::Supplier ? supplier : customer;
 }
 
@@ -110,9 +111,10 @@ bool checkHead(Database& db, const DocumentRules& rules, const DocumentHead& h, 
                  {h.partnerId}, &found, error))
             return false;
         if (!found)
-            return fail(error, (rules.side == Side::Customer ? QStringLiteral("客户 %1 不存在！")
-                                                            : QStringLiteral("供货商 %1 不存在！"))
-                                   .arg(h.partnerId));
+            return fail(error,
+                        (rules.side == Side::Customer ? QStringLiteral("客户 %1 不存在！")
+                                                      : QStringLiteral("供货商 %1 不存在！"))
+                            .arg(h.partnerId));
     }
     if (rules.kind == DocumentKind::Exchange && !warehouseExists(db, h.returnWarehouse, error)) return false;
     if (!rules.money) return true;
@@ -163,7 +165,8 @@ bool checkUnits(Database& db, const std::vector<DocumentLine>& lines, const QStr
         const DocumentLine& l = lines[i];
         if (l.unit.isEmpty()) continue;
         const Result r = db.queryNative(
-            QStringLiteral("select ifnull(P_Name, ''), ifnull(P_Unit, ''), ifnull(P_A_Unit, '') from PartBasic where P_ID = ?1"),
+            QStringLiteral(
+                "select ifnull(P_Name, ''), ifnull(P_Unit, ''), ifnull(P_A_Unit, '') from PartBasic where P_ID = ?1"),
             {l.goodsId});
         if (!r.ok) return fail(error, r.error);
         if (r.packet.rows.empty()) continue;   // checkLines names goods that do not exist
@@ -174,9 +177,10 @@ bool checkUnits(Database& db, const std::vector<DocumentLine>& lines, const QStr
                                   .arg(list)
                                   .arg(i + 1)
                                   .arg(l.goodsId, g[0].toString(), l.unit);
-        return fail(error, !second.isEmpty() && l.unit == second
-                               ? named + QStringLiteral(" 是辅助单位，单据请按商品单位 %1 录入！").arg(unit)
-                               : named + QStringLiteral(" 不是该商品的单位 %1！").arg(unit));
+        return fail(error,
+                    !second.isEmpty() && l.unit == second
+                        ? named + QStringLiteral(" 是辅助单位，单据请按商品单位 %1 录入！").arg(unit)
+                        : named + QStringLiteral(" 不是该商品的单位 %1！").arg(unit));
     }
     return true;
 }
@@ -210,14 +214,15 @@ QStringList serialsAlreadyThere(Database& db, const std::vector<DocumentLine>& l
 
 struct Source {
     QString number;
-    QString order;     // the order named by the temporary document
+    QString order;   // the order named by the temporary document
 };
 
 bool checkSource(Database& db, const DocumentRules& rules, const DocumentHead& h, Source* src, QString* error)
 {
     if (h.source.isEmpty()) return true;
     const Result r = db.queryNative(
-        QStringLiteral("select zt, ifnull(SaveZT, 0), ifnull(DD_ID, '') from TempSheet where id = ?1 limit 1"), {h.source});
+        QStringLiteral("select zt, ifnull(SaveZT, 0), ifnull(DD_ID, '') from TempSheet where id = ?1 limit 1"),
+        {h.source});
     if (!r.ok) return fail(error, r.error);
     if (r.packet.rows.empty()) return fail(error, QStringLiteral("单据 %1 不存在！").arg(h.source));
     const int zt = int(r.packet.rows[0][0].toInt());
@@ -236,23 +241,27 @@ bool checkReturnOf(Database& db, const DocumentRules& rules, const DocumentHead&
     if (h.returnOf.isEmpty() || (rules.kind != DocumentKind::SalesReturn && rules.kind != DocumentKind::PurchaseReturn))
         return true;
     const Books& b = booksOf(rules.side);
-    const Result r = db.queryNative(QStringLiteral("select %1, Dj_zt from %2 where id = ?1").arg(L(b.partner), L(b.head)),
-                                    {h.returnOf});
+    const Result r = db.queryNative(
+        QStringLiteral("select %1, Dj_zt from %2 where id = ?1").arg(L(b.partner), L(b.head)), {h.returnOf});
     if (!r.ok) return fail(error, r.error);
     if (r.packet.rows.empty() || r.packet.rows[0][1].toInt() != 1)
         return fail(error, QStringLiteral("原单据 %1 不存在！").arg(h.returnOf));
     if (r.packet.rows[0][0].toString() != h.partnerId)
-        return fail(error, QStringLiteral("原单据 %1 不是该%2的单据！")
-                               .arg(h.returnOf, rules.side == Side::Customer ? QStringLiteral("客户") : QStringLiteral("供货商")));
+        return fail(
+            error,
+            QStringLiteral("原单据 %1 不是该%2的单据！")
+                .arg(h.returnOf, rules.side == Side::Customer ? QStringLiteral("客户") : QStringLiteral("供货商")));
     if (rules.kind != DocumentKind::SalesReturn) return true;
     // A sale is returned once: the form refuses to pick it again, and so does the server.
-    const Result s = db.queryNative(QStringLiteral("select ifnull(th_zt, 0), YS_je from PJ_CK where id = ?1"), {h.returnOf});
+    const Result s = db.queryNative(QStringLiteral("select ifnull(th_zt, 0), YS_je from PJ_CK where id = ?1"),
+                                    {h.returnOf});
     if (!s.ok) return fail(error, s.error);
     if (s.packet.rows[0][0].toInt() != 0)
         return fail(error, QStringLiteral("销售单 %1 已经做过退货，不能重复退货！").arg(h.returnOf));
     if (h.due > s.packet.rows[0][1].toCurrency())
-        return fail(error, QStringLiteral("退货金额 %1 超过原销售单的应收金额 %2！")
-                               .arg(h.due.toFixed(2), s.packet.rows[0][1].toCurrency().toFixed(2)));
+        return fail(error,
+                    QStringLiteral("退货金额 %1 超过原销售单的应收金额 %2！")
+                        .arg(h.due.toFixed(2), s.packet.rows[0][1].toCurrency().toFixed(2)));
     return true;
 }
 
@@ -281,18 +290,20 @@ bool checkCreditLimit(Database& db, const DocumentRules& rules, const DocumentHe
 
 // The exchange's amounts carry the sign of the balance: the due is what the goods given out
 // are worth more than those taken back, and what is paid or let off goes the same way.
-bool checkExchangeAmounts(const DocumentHead& h, const std::vector<DocumentLine>& back, const std::vector<DocumentLine>& out,
-                          QString* error)
+bool checkExchangeAmounts(const DocumentHead& h, const std::vector<DocumentLine>& back,
+                          const std::vector<DocumentLine>& out, QString* error)
 {
     const std::optional<qm::Currency> given = input::linesTotal(out), taken = input::linesTotal(back);
     if (!given || !taken) return fail(error, QStringLiteral("商品总金额超出范围！"));
     const qm::Currency difference = *given - *taken;
     if (h.due.cents() != difference.cents())
-        return fail(error, QStringLiteral("应收金额 %1 与换出和退回商品的差额 %2 不符！").arg(h.due.toFixed(2), difference.toFixed(2)));
+        return fail(error,
+                    QStringLiteral("应收金额 %1 与换出和退回商品的差额 %2 不符！")
+                        .arg(h.due.toFixed(2), difference.toFixed(2)));
     if (h.courierFee < qm::Currency()) return fail(error, QStringLiteral("单据金额不能为负数！"));
     const qm::Currency zero;
     const bool against = (h.due > zero && (h.paid < zero || h.discount < zero))
-                      || (h.due < zero && (h.paid > zero || h.discount > zero));
+        || (h.due < zero && (h.paid > zero || h.discount > zero));
     if (against) return fail(error, QStringLiteral("实收（实退）金额和优惠金额必须与应收金额同号！"));
     return true;
 }
@@ -305,21 +316,23 @@ bool findTakenBack(Database& db, int soldKind, const DocumentHead& h, const Docu
 {
     Result r;
     if (l.settlesRow) {
-        r = db.queryNative(QStringLiteral("select auto_id, Cb from StockChange where auto_id = ?1 and Zt = ?2 and P_ID = ?3"),
-                           {l.settlesRow, soldKind, l.goodsId});
+        r = db.queryNative(
+            QStringLiteral("select auto_id, Cb from StockChange where auto_id = ?1 and Zt = ?2 and P_ID = ?3"),
+            {l.settlesRow, soldKind, l.goodsId});
     } else if (!h.returnOf.isEmpty() || !l.serial.isEmpty()) {
-        r = db.queryNative(QStringLiteral("select auto_id, Cb from StockChange where Zt = ?1 and P_ID = ?2 and T_SL >= ?3 "
-                                          "and (?4 = '' or id = ?4) and ifnull(ch, '') = ?5 and DW_ID = ?6 "
-                                          "order by auto_id limit 1"),
-                           {soldKind, l.goodsId, l.quantity, h.returnOf, l.serial, h.partnerId});
+        r = db.queryNative(
+            QStringLiteral("select auto_id, Cb from StockChange where Zt = ?1 and P_ID = ?2 and T_SL >= ?3 "
+                           "and (?4 = '' or id = ?4) and ifnull(ch, '') = ?5 and DW_ID = ?6 "
+                           "order by auto_id limit 1"),
+            {soldKind, l.goodsId, l.quantity, h.returnOf, l.serial, h.partnerId});
     } else {
         return true;   // a return without its sale comes back at the stock's cost
     }
     if (!r.ok) return fail(error, r.error);
     if (r.packet.rows.empty())
-        return fail(error, l.serial.isEmpty()
-                               ? QStringLiteral("商品 %1 在原单据中没有可退回的数量！").arg(l.goodsId)
-                               : QStringLiteral("序列号 %1 不是该客户未退回的商品！").arg(l.serial));
+        return fail(error,
+                    l.serial.isEmpty() ? QStringLiteral("商品 %1 在原单据中没有可退回的数量！").arg(l.goodsId)
+                                       : QStringLiteral("序列号 %1 不是该客户未退回的商品！").arg(l.serial));
     line->settlesRow = r.packet.rows[0][0].toInt();
     line->inboundCost = r.packet.rows[0][1].toCurrency();
     return true;
@@ -343,17 +356,19 @@ bool salesReturnRows(Database& db, const DocumentHead& h, const DocumentLine& l,
         const Result r = db.queryNative(lookups::serialSaleRowSql(), {l.serial, l.goodsId, h.returnOf});
         if (!r.ok) return fail(error, r.error);
         if (r.packet.rows.empty())
-            return fail(error, h.returnOf.isEmpty()
-                                   ? QStringLiteral("序列号 %1 没有未退回的销售记录！").arg(l.serial)
-                                   : QStringLiteral("序列号 %1 不在原销售单 %2 未退回的商品中！").arg(l.serial, h.returnOf));
+            return fail(error,
+                        h.returnOf.isEmpty()
+                            ? QStringLiteral("序列号 %1 没有未退回的销售记录！").arg(l.serial)
+                            : QStringLiteral("序列号 %1 不在原销售单 %2 未退回的商品中！").arg(l.serial, h.returnOf));
         if (r.packet.rows[0][2].toString() != h.partnerId)
             return fail(error, QStringLiteral("序列号 %1 是其它客户购买的商品，不能退到该客户！").arg(l.serial));
         out->push_back({r.packet.rows[0][0].toInt(), 1, r.packet.rows[0][1].toCurrency()});
         return true;
     }
     const Result r = db.queryNative(
-        QStringLiteral("select auto_id, T_SL, Cb from StockChange where Zt = 4 and T_SL > 0 and P_ID = ?1 and DW_ID = ?2 "
-                       "and ifnull(ch, '') = '' and (?3 = '' or id = ?3) order by Date_Time, auto_id"),
+        QStringLiteral(
+            "select auto_id, T_SL, Cb from StockChange where Zt = 4 and T_SL > 0 and P_ID = ?1 and DW_ID = ?2 "
+            "and ifnull(ch, '') = '' and (?3 = '' or id = ?3) order by Date_Time, auto_id"),
         {l.goodsId, h.partnerId, h.returnOf});
     if (!r.ok) return fail(error, r.error);
     double left = l.quantity;
@@ -365,8 +380,9 @@ bool salesReturnRows(Database& db, const DocumentHead& h, const DocumentLine& l,
     }
     if (left > kEpsilon) {
         if (!h.returnOf.isEmpty())
-            return fail(error, QStringLiteral("商品 %1 的退货数量 %2 超过原销售单 %3 未退回的数量！")
-                                   .arg(l.goodsId, QString::number(l.quantity), h.returnOf));
+            return fail(error,
+                        QStringLiteral("商品 %1 的退货数量 %2 超过原销售单 %3 未退回的数量！")
+                            .arg(l.goodsId, QString::number(l.quantity), h.returnOf));
         *unsettled = left;
     }
     return true;
@@ -434,15 +450,17 @@ bool bookLines(Database& db, const DocumentRules& rules, const DocumentHead& h, 
         if (!bookLineRows(db, head, rules.zt, line, &row, &written, error)) return false;
         for (const BookedRow& w : written)
             if (!l.partType.isEmpty()
-                && !execute(db, QStringLiteral("update StockChange set Useful_Life = ?1 where auto_id = ?2"), {l.partType, w.id},
-                            error))
+                && !execute(db, QStringLiteral("update StockChange set Useful_Life = ?1 where auto_id = ?2"),
+                            {l.partType, w.id}, error))
                 return false;
         if (rules.kind == DocumentKind::Transfer) {
             // Each row that left arrives as its own lot, a serial unit with its number.
             for (const BookedRow& w : written) {
                 const StockFigures sent = stockOf(db, l.goodsId, h.warehouse);
-                const Result out = db.queryNative(QStringLiteral("select Cb, ifnull(ys, ''), ifnull(pz, '') from StockChange "
-                                                                 "where auto_id = ?1"), {w.id});
+                const Result out = db.queryNative(
+                    QStringLiteral("select Cb, ifnull(ys, ''), ifnull(pz, '') from StockChange "
+                                   "where auto_id = ?1"),
+                    {w.id});
                 LedgerLine in = line;
                 in.warehouse = h.toWarehouse;
                 in.quantity = w.quantity;
@@ -456,8 +474,10 @@ bool bookLines(Database& db, const DocumentRules& rules, const DocumentHead& h, 
                 }
                 qint64 inRow = 0;
                 if (!bookLine(db, head, 8, in, &inRow, error)) return false;
-                if (!execute(db, QStringLiteral("update StockChange set w_name_kcdb = ?1 where auto_id = ?2"), {h.toWarehouse, w.id}, error)
-                    || !execute(db, QStringLiteral("update StockChange set w_name_kcdb = ?1 where auto_id = ?2"), {h.warehouse, inRow}, error))
+                if (!execute(db, QStringLiteral("update StockChange set w_name_kcdb = ?1 where auto_id = ?2"),
+                             {h.toWarehouse, w.id}, error)
+                    || !execute(db, QStringLiteral("update StockChange set w_name_kcdb = ?1 where auto_id = ?2"),
+                                {h.warehouse, inRow}, error))
                     return false;
             }
         }
@@ -477,8 +497,9 @@ bool checkSerialOwner(Database& db, const DocumentHead& h, const DocumentLine& l
         {l.goodsId, l.serial});
     if (!r.ok) return fail(error, r.error);
     if (!r.packet.rows.empty() && r.packet.rows[0][0].toString() != h.partnerId)
-        return fail(error, QStringLiteral("序列号 %1 是客户 %2（%3）购买的商品，不能由该客户换货！")
-                               .arg(l.serial, r.packet.rows[0][1].toString(), r.packet.rows[0][0].toString()));
+        return fail(error,
+                    QStringLiteral("序列号 %1 是客户 %2（%3）购买的商品，不能由该客户换货！")
+                        .arg(l.serial, r.packet.rows[0][1].toString(), r.packet.rows[0][0].toString()));
     return true;
 }
 
@@ -497,14 +518,16 @@ bool bookTakenBack(Database& db, const DocumentHead& h, const RowHead& head, con
         return true;
     };
     auto atStockCost = [&](LedgerLine line) {
-        if (const std::optional<qm::Currency> c = returnCostOf(db, line.goodsId, h.returnWarehouse)) line.inboundCost = *c;
+        if (const std::optional<qm::Currency> c = returnCostOf(db, line.goodsId, h.returnWarehouse))
+            line.inboundCost = *c;
         return book(line);
     };
     for (const DocumentLine& l : lines) {
         LedgerLine line = ledgerLine(l);
         line.warehouse = h.returnWarehouse;
         if (!l.serial.isEmpty()) {
-            if (!checkSerialOwner(db, h, l, error) || !findTakenBack(db, 4, h, l, &line, error) || !book(line)) return false;
+            if (!checkSerialOwner(db, h, l, error) || !findTakenBack(db, 4, h, l, &line, error) || !book(line))
+                return false;
             continue;
         }
         const Result open = db.queryNative(
@@ -543,18 +566,20 @@ struct Credit {
 bool creditsOf(Database& db, const Books& b, const QString& partnerId, std::vector<Credit>* out, QString* error)
 {
     const Result r = db.queryNative(
-        QStringLiteral("select id, Dj_zt, -(%1 - %2 - YH_je - yfk_je) from %3 where %4 = ?1 and %1 - %2 - YH_je - yfk_je < 0 "
-                       "order by Date_Time, auto_id").arg(L(b.due), L(b.paid), L(b.head), L(b.partner)),
+        QStringLiteral(
+            "select id, Dj_zt, -(%1 - %2 - YH_je - yfk_je) from %3 where %4 = ?1 and %1 - %2 - YH_je - yfk_je < 0 "
+            "order by Date_Time, auto_id")
+            .arg(L(b.due), L(b.paid), L(b.head), L(b.partner)),
         {partnerId});
     if (!r.ok) return fail(error, r.error);
-    for (const auto& row : r.packet.rows)
-        out->push_back({row[0].toString(), int(row[1].toInt()), row[2].toCurrency()});
+    for (const auto& row : r.packet.rows) out->push_back({row[0].toString(), int(row[1].toInt()), row[2].toCurrency()});
     return true;
 }
 
 // The deduction consumes earlier credits by an offsetting negative yfk_je on each, so that
 // the sum of yfk_je stays 0 and the ledger and the receipt dialog agree.
-bool deductPrepayment(Database& db, const DocumentRules& rules, const DocumentHead& h, const QString& number, QString* error)
+bool deductPrepayment(Database& db, const DocumentRules& rules, const DocumentHead& h, const QString& number,
+                      QString* error)
 {
     if (h.prepaid == qm::Currency()) return true;
     if (rules.kind != DocumentKind::Sale && rules.kind != DocumentKind::Receipt)
@@ -565,24 +590,31 @@ bool deductPrepayment(Database& db, const DocumentRules& rules, const DocumentHe
     qm::Currency total;
     for (const Credit& c : credits) total += c.available;
     if (total < h.prepaid)
-        return fail(error, QStringLiteral("预付款余额不足：可用 %1，本单扣除 %2！").arg(total.toFixed(2), h.prepaid.toFixed(2)));
+        return fail(
+            error,
+            QStringLiteral("预付款余额不足：可用 %1，本单扣除 %2！").arg(total.toFixed(2), h.prepaid.toFixed(2)));
     qm::Currency left = h.prepaid;
     const QString now = nowText();
     for (const Credit& c : credits) {
         if (left == qm::Currency()) break;
         const qm::Currency take = std::min(left, c.available);
         left -= take;
-        if (!execute(db, QStringLiteral("update %1 set yfk_je = yfk_je - ?1 where id = ?2").arg(L(b.head)), {take, c.id}, error)
-            || !execute(db, QStringLiteral("insert into %1 (Fk_ID, FkTo_ID, zt, %2, Fk_je, YH_je, Settlement, Date_Time, fk_jrrq, yfk) "
-                                       "values (?1, ?2, ?3, ?4, ?5, 0, '', ?6, ?6, 1)").arg(L(b.links), L(b.linkPartner)),
-                    {c.id, number, c.djZt, h.partnerId, take, now}, error))
+        if (!execute(db, QStringLiteral("update %1 set yfk_je = yfk_je - ?1 where id = ?2").arg(L(b.head)),
+                     {take, c.id}, error)
+            || !execute(
+                db,
+                QStringLiteral(
+                    "insert into %1 (Fk_ID, FkTo_ID, zt, %2, Fk_je, YH_je, Settlement, Date_Time, fk_jrrq, yfk) "
+                    "values (?1, ?2, ?3, ?4, ?5, 0, '', ?6, ?6, 1)")
+                    .arg(L(b.links), L(b.linkPartner)),
+                {c.id, number, c.djZt, h.partnerId, take, now}, error))
             return false;
     }
     return true;
 }
 
-bool writeHead(Database& db, const DocumentRules& rules, const DocumentHead& h, const Operator& op, const QString& number,
-               const QString& now, qm::Currency cost, const QString& order, QString* error)
+bool writeHead(Database& db, const DocumentRules& rules, const DocumentHead& h, const Operator& op,
+               const QString& number, const QString& now, qm::Currency cost, const QString& order, QString* error)
 {
     const Books& b = booksOf(rules.side);
     const int s = rules.sign;
@@ -595,30 +627,53 @@ bool writeHead(Database& db, const DocumentRules& rules, const DocumentHead& h, 
                        "DD_ID, TH_ID, YH, sm) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
                        "?15, ?16, ?17, ?18, ?19, 0, ?20, ?21, ?22, 0, ?23)")
             .arg(L(b.head), L(b.partner), L(b.name), L(b.due), L(b.paid), L(b.cash), L(b.op), L(b.entered)),
-        {number, h.date, h.partnerId, h.partnerName, h.warehouse, h.invoice, withSign(h.due, s), cash,
-         withSign(h.discount, s), withSign(h.prepaid, s), cash, h.employee, h.settlement, h.remark, op.name, op.chainId,
-         now, rules.djZt, h.repayDate, h.source, order, h.returnOf,
+        {number,
+         h.date,
+         h.partnerId,
+         h.partnerName,
+         h.warehouse,
+         h.invoice,
+         withSign(h.due, s),
+         cash,
+         withSign(h.discount, s),
+         withSign(h.prepaid, s),
+         cash,
+         h.employee,
+         h.settlement,
+         h.remark,
+         op.name,
+         op.chainId,
+         now,
+         rules.djZt,
+         h.repayDate,
+         h.source,
+         order,
+         h.returnOf,
          rules.caption ? qm::Value(QString::fromUtf8(rules.caption)) : qm::Value()});
     if (!head.ok) return fail(error, head.error);
     AccountBook book(db);
-    if (!book.book(rules.side == Side::Customer ? Movement::SaleSide : Movement::PurchaseSide, head.lastInsertId, nullptr,
-                   error)
+    if (!book.book(rules.side == Side::Customer ? Movement::SaleSide : Movement::PurchaseSide, head.lastInsertId,
+                   nullptr, error)
         || (rules.side == Side::Customer && !book.fillPaymentColumns(number, error)))
         return false;
     // The courier fee is the shop's cost of the sale: the head's cost carries it (CourierFee.h
     // moves it when the courier changes later).
     if (rules.side == Side::Customer
         && !execute(db, QStringLiteral("update PJ_CK set XS_CB = ?1, Kdmc = ?2, Kdje = ?3, Kddh = ?4 where id = ?5"),
-                {withSign(cost, s) + h.courierFee, h.courier, h.courierFee, h.waybill, number}, error))
+                    {withSign(cost, s) + h.courierFee, h.courier, h.courierFee, h.waybill, number}, error))
         return false;
     // Money paid with the document pays the document itself.
     if (h.paid != qm::Currency() || h.discount != qm::Currency())
-        if (!execute(db, QStringLiteral("insert into %1 (Fk_ID, FkTo_ID, zt, %2, Fk_je, YH_je, Settlement, Date_Time, fk_jrrq) "
-                                    "values (?1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)").arg(L(b.links), L(b.linkPartner)),
-                 {number, rules.djZt, h.partnerId, cash, withSign(h.discount, s), h.settlement, now}, error))
+        if (!execute(
+                db,
+                QStringLiteral("insert into %1 (Fk_ID, FkTo_ID, zt, %2, Fk_je, YH_je, Settlement, Date_Time, fk_jrrq) "
+                               "values (?1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)")
+                    .arg(L(b.links), L(b.linkPartner)),
+                {number, rules.djZt, h.partnerId, cash, withSign(h.discount, s), h.settlement, now}, error))
             return false;
     if (!h.returnOf.isEmpty()
-        && !execute(db, QStringLiteral("update %1 set %2 = 1 where id = ?1").arg(L(b.head), L(b.returned)), {h.returnOf}, error))
+        && !execute(db, QStringLiteral("update %1 set %2 = 1 where id = ?1").arg(L(b.head), L(b.returned)),
+                    {h.returnOf}, error))
         return false;
     return true;
 }
@@ -633,7 +688,7 @@ bool closeSources(Database& db, const Source& src, QString* error)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -647,7 +702,8 @@ bool post(Database& db, const Operator& op, const DocumentHead& h, const std::ve
     if (!checkHead(db, rules, h, error) || !checkLines(db, lines, error, takenBack != nullptr)
         || (takenBack && !checkLines(db, *takenBack, error, true)) || !checkReturnOf(db, rules, h, error)
         || !checkSource(db, rules, h, &source, error)
-        || (isStockDocument(rules.kind) && !checkStockLines(db, lines, error)) || !checkCreditLimit(db, rules, h, error))
+        || (isStockDocument(rules.kind) && !checkStockLines(db, lines, error))
+        || !checkCreditLimit(db, rules, h, error))
         return false;
     if (rules.kind == DocumentKind::Receipt || rules.kind == DocumentKind::Overage) {
         const QStringList taken = serialsAlreadyThere(db, lines);
@@ -688,7 +744,7 @@ bool post(Database& db, const Operator& op, const DocumentHead& h, const std::ve
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool postDocument(Database& db, const Operator& op, const DocumentHead& h, const std::vector<DocumentLine>& lines,
                   PostResult* result, QString* error)
@@ -713,10 +769,12 @@ bool postExchange(Database& db, const Operator& op, const DocumentHead& h, const
     DocumentHead head = h;
     head.kind = DocumentKind::Exchange;
     if (takenBack.empty() && givenOut.empty()) return fail(error, QStringLiteral("单据中没有商品！"));
-    if (!input::exchange(db, head, takenBack, givenOut, error) || !checkUnits(db, takenBack, QStringLiteral("退回的"), error)
-        || !checkUnits(db, givenOut, QStringLiteral("换出的"), error) || !checkExchangeAmounts(head, takenBack, givenOut, error))
+    if (!input::exchange(db, head, takenBack, givenOut, error)
+        || !checkUnits(db, takenBack, QStringLiteral("退回的"), error)
+        || !checkUnits(db, givenOut, QStringLiteral("换出的"), error)
+        || !checkExchangeAmounts(head, takenBack, givenOut, error))
         return false;
     return post(db, op, head, &takenBack, givenOut, result, error);
 }
 
-} // namespace qm::posting
+}   // namespace qm::posting

@@ -27,31 +27,31 @@ struct DocumentHead {
     DocumentKind kind = DocumentKind::Sale;
     QString partnerId;
     QString partnerName;
-    QString date;                 // rq
-    QString warehouse;            // ckmc (a transfer's sending warehouse)
-    QString toWarehouse;          // ckmc1 of a transfer
-    QString returnWarehouse;      // ckmc_t of an exchange: where the goods taken back go
+    QString date;              // rq
+    QString warehouse;         // ckmc (a transfer's sending warehouse)
+    QString toWarehouse;       // ckmc1 of a transfer
+    QString returnWarehouse;   // ckmc_t of an exchange: where the goods taken back go
     QString employee;
-    QString settlement;           // fkfs
+    QString settlement;   // fkfs
     QString remark;
     QString invoice;
-    QString source;               // old_id: a temporary document or an order
-    QString returnOf;             // TH_ID
-    QString repayDate;            // HK_Date_Time
+    QString source;      // old_id: a temporary document or an order
+    QString returnOf;    // TH_ID
+    QString repayDate;   // HK_Date_Time
     QString courier;
     QString waybill;
     qm::Currency courierFee;
     // The exchange carries these with the sign of the balance: negative when the shop pays back.
-    qm::Currency due;             // yfje
-    qm::Currency paid;            // sfje
-    qm::Currency discount;        // yhje
-    qm::Currency prepaid;         // yfk: prepayment deducted
+    qm::Currency due;        // yfje
+    qm::Currency paid;       // sfje
+    qm::Currency discount;   // yhje
+    qm::Currency prepaid;    // yfk: prepayment deducted
 };
 
 struct PostResult {
     QString number;
-    int code = 0;                 // 0 posted; 1 a receipt's serials already exist (listed in error)
-    QStringList serials;          // with code 1: those serials
+    int code = 0;          // 0 posted; 1 a receipt's serials already exist (listed in error)
+    QStringList serials;   // with code 1: those serials
 };
 
 // Books a document whose figures pass the input rules (InputRules.h: amounts, quantities,
@@ -61,8 +61,9 @@ bool postDocument(sql::Database& db, const Operator& op, const DocumentHead& hea
 // A document as a booking method receives it from a form: the input rules once, with the due
 // against the lines where the kind has one (input::bookedDocument), then `checks` (a wrapper's
 // own, which want the input sound), then the booking.
-bool bookDocument(sql::Database& db, const Operator& op, const DocumentHead& head, const std::vector<DocumentLine>& lines,
-                  PostResult* result, QString* error, const std::function<bool(QString*)>& checks = {});
+bool bookDocument(sql::Database& db, const Operator& op, const DocumentHead& head,
+                  const std::vector<DocumentLine>& lines, PostResult* result, QString* error,
+                  const std::function<bool(QString*)>& checks = {});
 
 // An exchange: the goods taken back into head.returnWarehouse, the goods given out of
 // head.warehouse, one HH document. Its due is the given-out total less the taken-back one to the
@@ -77,4 +78,4 @@ bool postExchange(sql::Database& db, const Operator& op, const DocumentHead& hea
 bool undoDocument(sql::Database& db, const Operator& op, const QString& number, const QString& reason, bool deletion,
                   QString* error);
 
-} // namespace qm::posting
+}   // namespace qm::posting

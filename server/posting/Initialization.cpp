@@ -66,10 +66,11 @@ bool settleBalances(sql::Database& db, bool moneyCleared, QString* error)
 bool presentStock(sql::Database& db, std::vector<OpeningStockLine>* lines, QString* error)
 {
     const Result r = db.queryNative(
-        QStringLiteral("select c.P_ID, c.W_Name, ifnull(c.ch, ''), sum(c.T_SL), ifnull(s.Part_CB, 0) from StockChange c "
-                       "left join Stock s on s.P_ID = c.P_ID and s.W_Name = c.W_Name "
-                       "where c.T_SL > 0 and c.Zt in (%1) group by c.P_ID, c.W_Name, ifnull(c.ch, ''), s.Part_CB "
-                       "order by c.P_ID, c.W_Name, 3")
+        QStringLiteral(
+            "select c.P_ID, c.W_Name, ifnull(c.ch, ''), sum(c.T_SL), ifnull(s.Part_CB, 0) from StockChange c "
+            "left join Stock s on s.P_ID = c.P_ID and s.W_Name = c.W_Name "
+            "where c.T_SL > 0 and c.Zt in (%1) group by c.P_ID, c.W_Name, ifnull(c.ch, ''), s.Part_CB "
+            "order by c.P_ID, c.W_Name, 3")
             .arg(lotKindsList()));
     if (!r.ok) {
         *error = r.error;
@@ -105,14 +106,14 @@ bool clearMasterData(sql::Database& db, QString* error)
     const QStringList master = tablesOf(schema::TableClass::Master);
     for (auto it = master.crbegin(); it != master.crend(); ++it) {
         const QString& t = *it;
-        if (t == QLatin1String("Chain"))
-            s << QStringLiteral("delete from Chain where Chain_ID <> '01'");
+        if (t == QLatin1String("Chain")) s << QStringLiteral("delete from Chain where Chain_ID <> '01'");
         else if (t == QLatin1String("WareBasic"))
-            s << QStringLiteral("delete from WareBasic where W_Name not in (select w_name from U_Ware where u_name = 'admin')");
-        else if (t == QLatin1String("Part_Class") || t == QLatin1String("Customer_Type") || t == QLatin1String("Provide_Type"))
+            s << QStringLiteral(
+                "delete from WareBasic where W_Name not in (select w_name from U_Ware where u_name = 'admin')");
+        else if (t == QLatin1String("Part_Class") || t == QLatin1String("Customer_Type")
+                 || t == QLatin1String("Provide_Type"))
             s << QStringLiteral("delete from %1 where Father_Num <> '0'").arg(t);
-        else
-            s << QStringLiteral("delete from %1").arg(t);
+        else s << QStringLiteral("delete from %1").arg(t);
     }
     for (const QString& sql : s)
         if (!run(db, sql, error)) return false;
@@ -157,8 +158,10 @@ bool clearClosedDocuments(sql::Database& db, const QString& from, const QString&
         QStringLiteral("update PJ_CK set Money_Seq = null where id in (select id from init_gone)"),
         QStringLiteral("update PJ_CK_Fk set Money_Seq = null where id in (select id from init_gone)"),
         QStringLiteral("update PJ_RK set Money_Seq = null where id in (select id from init_gone)"),
-        QStringLiteral("delete from KHFk where Fk_ID in (select id from init_gone) or FkTo_ID in (select id from init_gone)"),
-        QStringLiteral("delete from GhsFk where Fk_ID in (select id from init_gone) or FkTo_ID in (select id from init_gone)"),
+        QStringLiteral(
+            "delete from KHFk where Fk_ID in (select id from init_gone) or FkTo_ID in (select id from init_gone)"),
+        QStringLiteral(
+            "delete from GhsFk where Fk_ID in (select id from init_gone) or FkTo_ID in (select id from init_gone)"),
         QStringLiteral("delete from PJ_CK_Fk where id in (select id from init_gone)"),
         QStringLiteral("delete from PJ_CK where id in (select id from init_gone)"),
         QStringLiteral("delete from PJ_RK where id in (select id from init_gone)"),
@@ -171,24 +174,28 @@ bool clearClosedDocuments(sql::Database& db, const QString& from, const QString&
     return true;
 }
 
-} // namespace
+}   // namespace
 
-bool initializeAccountSet(sql::Database& db, const Operator& op, int mode, const QString& from,
-                          const QString& to, QString* error)
+bool initializeAccountSet(sql::Database& db, const Operator& op, int mode, const QString& from, const QString& to,
+                          QString* error)
 {
     switch (mode) {
-    case 1: return clearEverythingButOpenings(db, error) && settleBalances(db, true, error);
-    case 2: return clearEverythingButOpenings(db, error) && clearMasterData(db, error);
+    case 1:
+        return clearEverythingButOpenings(db, error) && settleBalances(db, true, error);
+    case 2:
+        return clearEverythingButOpenings(db, error) && clearMasterData(db, error);
     case 3: {
         std::vector<OpeningStockLine> stock;
         QString number;
         return presentStock(db, &stock, error) && clearEverythingButOpenings(db, error)
-               && (stock.empty() || bookOpeningStock(db, op, stock, &number, error))
-               && settleBalances(db, true, error);
+            && (stock.empty() || bookOpeningStock(db, op, stock, &number, error)) && settleBalances(db, true, error);
     }
-    case 4: return clearClosedDocuments(db, from, to, error);
-    default: *error = QStringLiteral("初始化方式不正确！"); return false;
+    case 4:
+        return clearClosedDocuments(db, from, to, error);
+    default:
+        *error = QStringLiteral("初始化方式不正确！");
+        return false;
     }
 }
 
-} // namespace qm::posting
+}   // namespace qm::posting

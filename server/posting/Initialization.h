@@ -12,4 +12,4 @@ namespace qm::posting {
 bool initializeAccountSet(sql::Database& db, const Operator& op, int mode, const QString& from, const QString& to,
                           QString* error);
 
-} // namespace qm::posting
+}   // namespace qm::posting

@@ -20,7 +20,6 @@ namespace {
 // What a money column holds (SQL Server's money: a 64-bit count of ten-thousandths).
 constexpr double kMoneyColumnLimit = 900'000'000'000'000.0;
 
-
 // A refusal sets the text and answers false, as every step of the engine does.
 constexpr auto refuse = &fail;
 
@@ -44,9 +43,11 @@ bool allFit(sql::Database& db, std::initializer_list<Text> texts, QString* error
 bool lineFigures(const QString& goodsId, double quantityValue, qm::Currency price, double discount, QString* error)
 {
     const QString goods = QStringLiteral("商品 %1 的").arg(goodsId);
-    if (!quantity(quantityValue, goods + QStringLiteral("数量"), error) || !amount(price, goods + QStringLiteral("单价"), error))
+    if (!quantity(quantityValue, goods + QStringLiteral("数量"), error)
+        || !amount(price, goods + QStringLiteral("单价"), error))
         return false;
-    if (!std::isfinite(discount) || discount < 0) return refuse(error, QStringLiteral("商品 %1 的折扣不正确！").arg(goodsId));
+    if (!std::isfinite(discount) || discount < 0)
+        return refuse(error, QStringLiteral("商品 %1 的折扣不正确！").arg(goodsId));
     if (price < qm::Currency()) return refuse(error, QStringLiteral("商品 %1 的单价不能为负数！").arg(goodsId));
     const std::optional<qm::Currency> lineAmount = qm::pricing::lineAmount(price, quantityValue, discount);
     if (!lineAmount) return refuse(error, goods + QStringLiteral("金额超出允许的范围！"));
@@ -69,8 +70,11 @@ bool head(sql::Database& db, const DocumentHead& h, QString* error)
     const struct {
         qm::Currency value;
         const char* caption;
-    } figures[] = {{h.due, "应收(应付)金额"}, {h.paid, "实收(实付)金额"}, {h.discount, "优惠金额"},
-                   {h.prepaid, "扣除预付款"},    {h.courierFee, "快递费"}};
+    } figures[] = {{h.due, "应收(应付)金额"},
+                   {h.paid, "实收(实付)金额"},
+                   {h.discount, "优惠金额"},
+                   {h.prepaid, "扣除预付款"},
+                   {h.courierFee, "快递费"}};
     for (const auto& f : figures)
         if (!amount(f.value, QString::fromUtf8(f.caption), error)) return false;
     // A discount never passes what is due: the rest would be booked as the partner's credit.
@@ -78,7 +82,9 @@ bool head(sql::Database& db, const DocumentHead& h, QString* error)
     const qm::Currency discount = exchange && h.discount < qm::Currency() ? -h.discount : h.discount;
     const qm::Currency due = exchange && h.due < qm::Currency() ? -h.due : h.due;
     if (discount > qm::Currency() && discount > due)
-        return refuse(error, QStringLiteral("优惠金额 %1 不能大于应收(应付)金额 %2！").arg(h.discount.toFixed(2), h.due.toFixed(2)));
+        return refuse(
+            error,
+            QStringLiteral("优惠金额 %1 不能大于应收(应付)金额 %2！").arg(h.discount.toFixed(2), h.due.toFixed(2)));
     return allFit(db,
                   {{h.partnerId, "PJ_CK", "C_id", "往来单位编码"},
                    {h.partnerName, "PJ_CK", "C_Name", "往来单位名称"},
@@ -96,7 +102,8 @@ bool head(sql::Database& db, const DocumentHead& h, QString* error)
                   error);
 }
 
-bool lines(sql::Database& db, DocumentKind kind, const std::vector<DocumentLine>& rows, bool mayBeStopped, QString* error)
+bool lines(sql::Database& db, DocumentKind kind, const std::vector<DocumentLine>& rows, bool mayBeStopped,
+           QString* error)
 {
     for (const DocumentLine& l : rows) {
         if (!lineFigures(l.goodsId, l.quantity, l.price, l.discount, error)) return false;
@@ -115,7 +122,7 @@ bool lines(sql::Database& db, DocumentKind kind, const std::vector<DocumentLine>
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool packetNumbers(const qm::PacketContent& packet, const QString& what, QString* error)
 {
@@ -134,8 +141,9 @@ bool amount(double value, const QString& what, QString* error)
 {
     if (!std::isfinite(value)) return refuse(error, QStringLiteral("%1不是有效的数字！").arg(what));
     if (std::fabs(value) > kLargestAmount)
-        return refuse(error, QStringLiteral("%1 %2 超出允许的范围（最大 %3）！")
-                                 .arg(what, QString::number(value, 'f', 2), QString::number(kLargestAmount, 'f', 2)));
+        return refuse(error,
+                      QStringLiteral("%1 %2 超出允许的范围（最大 %3）！")
+                          .arg(what, QString::number(value, 'f', 2), QString::number(kLargestAmount, 'f', 2)));
     return true;
 }
 
@@ -145,8 +153,9 @@ bool quantity(double value, const QString& what, QString* error)
 {
     if (!std::isfinite(value)) return refuse(error, QStringLiteral("%1不是有效的数字！").arg(what));
     if (std::fabs(value) > kLargestQuantity)
-        return refuse(error, QStringLiteral("%1 %2 超出允许的范围（最大 %3）！")
-                                 .arg(what, QString::number(value, 'g', 12), QString::number(kLargestQuantity, 'f', 0)));
+        return refuse(error,
+                      QStringLiteral("%1 %2 超出允许的范围（最大 %3）！")
+                          .arg(what, QString::number(value, 'g', 12), QString::number(kLargestQuantity, 'f', 0)));
     return true;
 }
 
@@ -156,14 +165,15 @@ bool date(const QString& text, const QString& what, QString* error)
     const QString t = text.trimmed();
     bool valid = shape.match(t).hasMatch();
     if (valid) {
-        const QString format = t.size() == 10   ? QStringLiteral("yyyy-MM-dd")
-                               : t.size() == 16 ? QStringLiteral("yyyy-MM-dd HH:mm")
-                                                : QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        const QString format = t.size() == 10 ? QStringLiteral("yyyy-MM-dd")
+            : t.size() == 16                  ? QStringLiteral("yyyy-MM-dd HH:mm")
+                                              : QStringLiteral("yyyy-MM-dd HH:mm:ss");
         valid = t.size() == 10 ? QDate::fromString(t, format).isValid() : QDateTime::fromString(t, format).isValid();
     }
     if (valid) return true;
-    return refuse(error, t.isEmpty() ? QStringLiteral("%1不能为空！").arg(what)
-                                     : QStringLiteral("%1 \"%2\" 不是正确的日期！").arg(what, t.left(40)));
+    return refuse(error,
+                  t.isEmpty() ? QStringLiteral("%1不能为空！").arg(what)
+                              : QStringLiteral("%1 \"%2\" 不是正确的日期！").arg(what, t.left(40)));
 }
 
 bool fits(sql::Database& db, const QString& table, const QString& column, const QString& text, const QString& what,
@@ -184,7 +194,8 @@ bool notStopped(sql::Database& db, const QString& goodsId, QString* error)
         QStringLiteral("select P_Name, ifnull(P_StopUse, 0) from PartBasic where P_ID = ?1"), {goodsId});
     if (!r.ok) return refuse(error, r.error);
     if (r.packet.rows.empty() || r.packet.rows[0][1].toInt() == 0) return true;
-    return refuse(error, QStringLiteral("商品 %1（%2）已经停用，不能使用！").arg(goodsId, r.packet.rows[0][0].toString()));
+    return refuse(error,
+                  QStringLiteral("商品 %1（%2）已经停用，不能使用！").arg(goodsId, r.packet.rows[0][0].toString()));
 }
 
 // The lines' money as the forms' due box shows it: the sum of the line amounts.
@@ -206,8 +217,10 @@ bool dueMatchesLines(const DocumentHead& h, const std::vector<DocumentLine>& lin
     const qm::Currency total = *sum;
     if (h.due.cents() == total.cents()) return true;
     const bool supplier = h.kind == DocumentKind::Receipt || h.kind == DocumentKind::PurchaseReturn;
-    return refuse(error, (supplier ? QStringLiteral("应付金额 %1 与商品总金额 %2 不符！") : QStringLiteral("应收金额 %1 与商品总金额 %2 不符！"))
-                             .arg(h.due.toFixed(2), total.toFixed(2)));
+    return refuse(error,
+                  (supplier ? QStringLiteral("应付金额 %1 与商品总金额 %2 不符！")
+                            : QStringLiteral("应收金额 %1 与商品总金额 %2 不符！"))
+                      .arg(h.due.toFixed(2), total.toFixed(2)));
 }
 
 bool document(sql::Database& db, const DocumentHead& h, const std::vector<DocumentLine>& rows, QString* error)
@@ -223,8 +236,10 @@ bool bookedDocument(sql::Database& db, const DocumentHead& h, const std::vector<
     case DocumentKind::SalesReturn:
     case DocumentKind::Receipt:
     case DocumentKind::PurchaseReturn:
-    case DocumentKind::LendToSale: return dueMatchesLines(h, rows, error);
-    default: return true;
+    case DocumentKind::LendToSale:
+        return dueMatchesLines(h, rows, error);
+    default:
+        return true;
     }
 }
 
@@ -240,8 +255,8 @@ bool counterSale(sql::Database& db, const PosSaleHead& h, const std::vector<PosS
     const struct {
         qm::Currency value;
         const char* caption;
-    } parts[] = {{h.xj, "现金"},   {h.czk, "储值卡"}, {h.xyk, "银行卡"}, {h.djq, "代金券"}, {h.jf, "积分"},
-                 {h.zfb, "支付宝"}, {h.wx, "微信"},   {h.qt1, "其它付款1"}, {h.qt2, "其它付款2"}};
+    } parts[] = {{h.xj, "现金"},    {h.czk, "储值卡"}, {h.xyk, "银行卡"},    {h.djq, "代金券"},   {h.jf, "积分"},
+                 {h.zfb, "支付宝"}, {h.wx, "微信"},    {h.qt1, "其它付款1"}, {h.qt2, "其它付款2"}};
     for (const qm::Currency v : {h.due, h.paid, h.yh})
         if (!amount(v, QStringLiteral("销售单金额"), error)) return false;
     // Each part is money the customer pays (or, on a refund, is paid back): of the sign of what
@@ -252,16 +267,19 @@ bool counterSale(sql::Database& db, const PosSaleHead& h, const std::vector<PosS
         const QString caption = QString::fromUtf8(p.caption);
         if (!amount(p.value, caption + QStringLiteral("付款"), error)) return false;
         if (h.paid >= qm::Currency() ? p.value < qm::Currency() : p.value > qm::Currency())
-            return refuse(error, QStringLiteral("%1付款金额 %2 不能与实收金额 %3 的正负相反！")
-                                     .arg(caption, p.value.toFixed(2), h.paid.toFixed(2)));
+            return refuse(error,
+                          QStringLiteral("%1付款金额 %2 不能与实收金额 %3 的正负相反！")
+                              .arg(caption, p.value.toFixed(2), h.paid.toFixed(2)));
         sum += p.value;
     }
     if (sum.cents() != h.paid.cents())
-        return refuse(error, QStringLiteral("各项付款合计 %1 不等于实收金额 %2！").arg(sum.toFixed(2), h.paid.toFixed(2)));
+        return refuse(error,
+                      QStringLiteral("各项付款合计 %1 不等于实收金额 %2！").arg(sum.toFixed(2), h.paid.toFixed(2)));
     const qm::Currency due = h.due < qm::Currency() ? -h.due : h.due;
     const qm::Currency discount = h.yh < qm::Currency() ? -h.yh : h.yh;
     if (discount > due)
-        return refuse(error, QStringLiteral("优惠金额 %1 不能大于应收金额 %2！").arg(h.yh.toFixed(2), h.due.toFixed(2)));
+        return refuse(error,
+                      QStringLiteral("优惠金额 %1 不能大于应收金额 %2！").arg(h.yh.toFixed(2), h.due.toFixed(2)));
     if (!allFit(db,
                 {{h.partnerId, "PJ_CK", "C_id", "会员编号"},
                  {h.partnerName, "PJ_CK", "C_Name", "会员名称"},
@@ -293,7 +311,8 @@ bool counterSale(sql::Database& db, const PosSaleHead& h, const std::vector<PosS
         if (l.quantity > 0 && !notStopped(db, l.goodsId, error)) return false;
     }
     // A sale whose every line moves nothing would be a document without one ledger row.
-    if (!rows.empty() && std::none_of(rows.begin(), rows.end(), [](const PosSaleLine& l) { return std::abs(l.quantity) > 1e-9; }))
+    if (!rows.empty()
+        && std::none_of(rows.begin(), rows.end(), [](const PosSaleLine& l) { return std::abs(l.quantity) > 1e-9; }))
         return refuse(error, QStringLiteral("销售单中没有数量不为 0 的商品！"));
     return true;
 }
@@ -304,8 +323,9 @@ bool payment(sql::Database& db, const PaymentHead& h, const std::vector<PaymentR
         || !amount(h.discount, QStringLiteral("优惠金额"), error))
         return false;
     for (const PaymentRow& r : rows)
-        if (r.ticked && (!amount(r.repaid, QStringLiteral("单据 %1 的还款金额").arg(r.number), error)
-                         || !amount(r.discount, QStringLiteral("单据 %1 的优惠金额").arg(r.number), error)))
+        if (r.ticked
+            && (!amount(r.repaid, QStringLiteral("单据 %1 的还款金额").arg(r.number), error)
+                || !amount(r.discount, QStringLiteral("单据 %1 的优惠金额").arg(r.number), error)))
             return false;
     return allFit(db,
                   {{h.partnerId, "PJ_CK", "C_id", "往来单位编码"},
@@ -362,7 +382,8 @@ bool assembly(sql::Database& db, const AssemblyHead& h, const std::vector<Assemb
         if (!quantity(l.coefficient, goods + QStringLiteral("系数"), error)
             || !quantity(l.total, goods + QStringLiteral("总数量"), error)
             || !amount(l.price, goods + QStringLiteral("单价"), error)
-            || !allFit(db, {{l.goodsId, "StockChange", "P_ID", "商品编码"}, {l.remark, "StockChange", "bz", "备注"}}, error))
+            || !allFit(db, {{l.goodsId, "StockChange", "P_ID", "商品编码"}, {l.remark, "StockChange", "bz", "备注"}},
+                       error))
             return false;
     }
     return true;
@@ -381,11 +402,13 @@ bool stocktake(sql::Database& db, const StocktakeHead& h, const std::vector<Stoc
         const QString goods = QStringLiteral("商品 %1 的").arg(l.goodsId);
         if (!quantity(l.recorded, goods + QStringLiteral("库存数量"), error)
             || !quantity(l.counted, goods + QStringLiteral("盘点数量"), error)
-            || !amount(l.value, goods + QStringLiteral("单价"), error) || !amount(l.cost, goods + QStringLiteral("成本"), error)
-            || !allFit(db, {{l.goodsId, "StockChange", "P_ID", "商品编码"}, {l.serial, "StockChange", "ch", "序列号"}}, error))
+            || !amount(l.value, goods + QStringLiteral("单价"), error)
+            || !amount(l.cost, goods + QStringLiteral("成本"), error)
+            || !allFit(db, {{l.goodsId, "StockChange", "P_ID", "商品编码"}, {l.serial, "StockChange", "ch", "序列号"}},
+                       error))
             return false;
     }
     return true;
 }
 
-} // namespace qm::posting::input
+}   // namespace qm::posting::input

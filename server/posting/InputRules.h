@@ -64,7 +64,8 @@ bool dueMatchesLines(const DocumentHead& head, const std::vector<DocumentLine>& 
 bool document(sql::Database& db, const DocumentHead& head, const std::vector<DocumentLine>& lines, QString* error);
 // The same as a booking method receives it from a form: also the due against the lines where
 // the kind has one (nonsense in the figures is told as such first).
-bool bookedDocument(sql::Database& db, const DocumentHead& head, const std::vector<DocumentLine>& lines, QString* error);
+bool bookedDocument(sql::Database& db, const DocumentHead& head, const std::vector<DocumentLine>& lines,
+                    QString* error);
 // The exchange: its head and both line lists.
 bool exchange(sql::Database& db, const DocumentHead& head, const std::vector<DocumentLine>& takenBack,
               const std::vector<DocumentLine>& givenOut, QString* error);
@@ -81,5 +82,5 @@ bool assembly(sql::Database& db, const AssemblyHead& head, const std::vector<Ass
 // A stocktake, saved open or posted.
 bool stocktake(sql::Database& db, const StocktakeHead& head, const std::vector<StocktakeLine>& lines, QString* error);
 
-} // namespace input
-} // namespace qm::posting
+}   // namespace input
+}   // namespace qm::posting

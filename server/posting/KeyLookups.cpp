@@ -17,14 +17,16 @@ QString serialOpenSql()
 
 QString serialSaleRowSql()
 {
-    return QStringLiteral("select auto_id, Cb, ifnull(DW_ID, '') from StockChange where Zt = 4 and T_SL > 0 and ch = ?1 "
-                          "and ch <> '' and P_ID = ?2 and (?3 = '' or id = ?3) order by auto_id limit 1");
+    return QStringLiteral(
+        "select auto_id, Cb, ifnull(DW_ID, '') from StockChange where Zt = 4 and T_SL > 0 and ch = ?1 "
+        "and ch <> '' and P_ID = ?2 and (?3 = '' or id = ?3) order by auto_id limit 1");
 }
 
 QString serialCounterSaleRowSql()
 {
-    return QStringLiteral("select auto_id, T_SL, Cb from StockChange where Zt = 4 and T_SL > 0 and ch = ?1 and ch <> '' "
-                          "and P_ID = ?2 order by auto_id desc limit 1");
+    return QStringLiteral(
+        "select auto_id, T_SL, Cb from StockChange where Zt = 4 and T_SL > 0 and ch = ?1 and ch <> '' "
+        "and P_ID = ?2 order by auto_id desc limit 1");
 }
 
 QString serialPlaceSql()
@@ -36,11 +38,13 @@ QString serialPlaceSql()
 
 QString serialsReopenedSql()
 {
-    return QStringLiteral("select lot.P_ID, lot.ch, exists (select 1 from StockChange o where o.P_ID = lot.P_ID "
-                          "and o.ch = lot.ch and o.ch <> '' and o.auto_id <> lot.auto_id and o.id <> ?1 and o.T_SL > 0 "
-                          "and o.Zt in (%1)) "
-                          "from StockChange b join StockTrace t on t.By_ID = b.auto_id join StockChange lot on lot.auto_id = t.Of_ID "
-                          "where b.id = ?1 and lot.id <> ?1 and lot.Zt in (%1) and ifnull(lot.ch, '') <> '' order by b.auto_id")
+    return QStringLiteral(
+               "select lot.P_ID, lot.ch, exists (select 1 from StockChange o where o.P_ID = lot.P_ID "
+               "and o.ch = lot.ch and o.ch <> '' and o.auto_id <> lot.auto_id and o.id <> ?1 and o.T_SL > 0 "
+               "and o.Zt in (%1)) "
+               "from StockChange b join StockTrace t on t.By_ID = b.auto_id join StockChange lot on lot.auto_id = "
+               "t.Of_ID "
+               "where b.id = ?1 and lot.id <> ?1 and lot.Zt in (%1) and ifnull(lot.ch, '') <> '' order by b.auto_id")
         .arg(lotKindsList());
 }
 
@@ -52,12 +56,14 @@ QString uploadOfLocalNumberSql()
 
 QString localNumberKeptSql()
 {
-    return QStringLiteral("select Number from PosSaleKey where Number = ?1 and POS_LocalID = ?1 and POS_LocalID <> '' limit 1");
+    return QStringLiteral(
+        "select Number from PosSaleKey where Number = ?1 and POS_LocalID = ?1 and POS_LocalID <> '' limit 1");
 }
 
 QString localNumberBookedAsSql()
 {
-    return QStringLiteral("select Number from PosSaleKey where POS_LocalID = ?1 and POS_LocalID <> '' order by id desc limit 1");
+    return QStringLiteral(
+        "select Number from PosSaleKey where POS_LocalID = ?1 and POS_LocalID <> '' order by id desc limit 1");
 }
 
-} // namespace qm::posting::lookups
+}   // namespace qm::posting::lookups

@@ -34,4 +34,4 @@ QString localNumberKeptSql();
 // The number the server gave the counter's sale, the newest first: ?1 the counter's number. Number.
 QString localNumberBookedAsSql();
 
-} // namespace qm::posting::lookups
+}   // namespace qm::posting::lookups

@@ -56,14 +56,16 @@ StockRow stockRow(Database& db, const QString& goodsId, const QString& warehouse
     return s;
 }
 
-bool writeStock(Database& db, const StockRow& before, const QString& goodsId, const QString& warehouse,
-                double quantity, qm::Currency cost, double sold, QString* error)
+bool writeStock(Database& db, const StockRow& before, const QString& goodsId, const QString& warehouse, double quantity,
+                qm::Currency cost, double sold, QString* error)
 {
     const Result r = before.id
-        ? db.execNative(QStringLiteral("update Stock set Part_SL = ?1, Part_CB = ?2, xssl = ifnull(xssl, 0) + ?3 where id = ?4"),
-                        {quantity, cost, sold, before.id})
-        : db.execNative(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB, xssl) values (?1, ?2, ?3, ?4, ?5)"),
-                        {warehouse, goodsId, quantity, cost, sold});
+        ? db.execNative(
+            QStringLiteral("update Stock set Part_SL = ?1, Part_CB = ?2, xssl = ifnull(xssl, 0) + ?3 where id = ?4"),
+            {quantity, cost, sold, before.id})
+        : db.execNative(
+            QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB, xssl) values (?1, ?2, ?3, ?4, ?5)"),
+            {warehouse, goodsId, quantity, cost, sold});
     return r.ok || fail(error, r.error);
 }
 
@@ -83,8 +85,9 @@ bool chooseLots(Database& db, const Goods& goods, const QString& warehouse, cons
     if (!line.serial.isEmpty()) {
         const qint64 lot = serialInStock(db, goods.id, line.serial, warehouse);
         if (!lot)
-            return fail(error, QStringLiteral("序列号 %1（商品 %2）不在仓库 %3 的库存中！")
-                                   .arg(line.serial, goods.id, warehouse));
+            return fail(
+                error,
+                QStringLiteral("序列号 %1（商品 %2）不在仓库 %3 的库存中！").arg(line.serial, goods.id, warehouse));
         draws->push_back({lot, 1});
         return true;
     }
@@ -96,14 +99,16 @@ bool chooseLots(Database& db, const Goods& goods, const QString& warehouse, cons
         const double take = std::min(left, row[1].toDouble());
         // A serial unit leaves whole.
         if (!row[2].toString().isEmpty() && take + kEpsilon < 1)
-            return fail(error, QStringLiteral("商品 %1 在仓库 %2 按序列号管理，数量 %3 必须为整数！")
-                                   .arg(goods.id, warehouse, figure(line.quantity)));
+            return fail(error,
+                        QStringLiteral("商品 %1 在仓库 %2 按序列号管理，数量 %3 必须为整数！")
+                            .arg(goods.id, warehouse, figure(line.quantity)));
         draws->push_back({row[0].toInt(), take, row[2].toString(), row[3].toString(), row[4].toString()});
         left -= take;
     }
     if (left > kEpsilon && !line.mayGoBelowZero)
-        return fail(error, QStringLiteral("商品 %1 在仓库 %2 的库存批次不足：还差 %3！")
-                               .arg(goods.id, warehouse, figure(left)));
+        return fail(
+            error,
+            QStringLiteral("商品 %1 在仓库 %2 的库存批次不足：还差 %3！").arg(goods.id, warehouse, figure(left)));
     return true;
 }
 
@@ -127,16 +132,17 @@ bool settleReturned(Database& db, qint64 byRow, const LedgerLine& line, QString*
                                     {line.settlesRow});
     if (!r.ok) return fail(error, r.error);
     if (r.packet.rows.empty() || r.packet.rows[0][0].toDouble() + kEpsilon < line.quantity)
-        return fail(error, QStringLiteral("商品 %1 的退回数量 %2 超过原单据未退回的数量！")
-                               .arg(line.goodsId, figure(line.quantity)));
+        return fail(
+            error,
+            QStringLiteral("商品 %1 的退回数量 %2 超过原单据未退回的数量！").arg(line.goodsId, figure(line.quantity)));
     return drawLots(db, byRow, {{line.settlesRow, line.quantity}}, error);
 }
 
 struct RowFigures {
-    double openQuantity = 0;     // T_SL
-    double stockAfter = 0;       // KC_sl
-    qm::Currency cost;           // Cb
-    qm::Currency costBefore;     // Cb_Old
+    double openQuantity = 0;   // T_SL
+    double stockAfter = 0;     // KC_sl
+    qm::Currency cost;         // Cb
+    qm::Currency costBefore;   // Cb_Old
     bool movedStock = false;
 };
 
@@ -159,11 +165,37 @@ bool insertRow(Database& db, const RowHead& head, const Kind& kind, const Goods&
             "W_Name, DW_ID, DW_Name, Personnel_Name, Settlement, Chain_id, Date_Time, U_Name, bz, T_SL, jrrq, "
             "Unit_SL, KC_sl, KcBd, Cb_Old, tcje, Line_je) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
             "?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31)"),
-        {head.number, kind.zt, QString::fromUtf8(kind.ztsm), goods.id, line.unit.isEmpty() ? goods.unit : line.unit,
-         goods.barcode, line.price, sl, line.discount, f.cost, line.serial, line.colour, line.config, head.invoice,
-         warehouse, head.partnerId, head.partnerName, head.employee, head.settlement, head.op.chainId, head.date,
-         head.op.name, line.remark, f.openQuantity, head.entered, stockSl, f.stockAfter, f.movedStock ? 1 : 0,
-         f.costBefore, commission, *amount});
+        {head.number,
+         kind.zt,
+         QString::fromUtf8(kind.ztsm),
+         goods.id,
+         line.unit.isEmpty() ? goods.unit : line.unit,
+         goods.barcode,
+         line.price,
+         sl,
+         line.discount,
+         f.cost,
+         line.serial,
+         line.colour,
+         line.config,
+         head.invoice,
+         warehouse,
+         head.partnerId,
+         head.partnerName,
+         head.employee,
+         head.settlement,
+         head.op.chainId,
+         head.date,
+         head.op.name,
+         line.remark,
+         f.openQuantity,
+         head.entered,
+         stockSl,
+         f.stockAfter,
+         f.movedStock ? 1 : 0,
+         f.costBefore,
+         commission,
+         *amount});
     if (!r.ok) return fail(error, r.error);
     *rowId = r.lastInsertId;
     return true;
@@ -207,14 +239,11 @@ std::vector<OutboundRow> namedRows(const LedgerLine& line, const std::vector<Dra
     return out;
 }
 
-} // namespace
+}   // namespace
 
 QString figure(double v) { return QString::number(v, 'g', 12); }
 
-const Kind* kindOf(int zt)
-{
-    return zt >= 1 && zt <= int(kKinds.size()) ? &kKinds[size_t(zt - 1)] : nullptr;
-}
+const Kind* kindOf(int zt) { return zt >= 1 && zt <= int(kKinds.size()) ? &kKinds[size_t(zt - 1)] : nullptr; }
 
 // Both texts are asked for every line booked: made once.
 QString openLotsSql()
@@ -276,8 +305,8 @@ std::optional<Goods> findGoods(Database& db, const QString& goodsId, QString* er
         return std::nullopt;
     }
     const auto& row = r.packet.rows[0];
-    return Goods{row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString(), row[4].toInt() == 0,
-                 int(row[5].toInt()), row[6].toCurrency()};
+    return Goods{row[0].toString(),   row[1].toString(),   row[2].toString(),  row[3].toString(),
+                 row[4].toInt() == 0, int(row[5].toInt()), row[6].toCurrency()};
 }
 
 qm::Currency saleCommission(int mode, qm::Currency rate, qm::Currency price, double discount, double quantity,
@@ -285,10 +314,14 @@ qm::Currency saleCommission(int mode, qm::Currency rate, qm::Currency price, dou
 {
     const double percent = rate.toDouble() / 100.0;
     switch (mode) {
-    case 1: return rate * quantity;
-    case 2: return price * (discount * quantity) * percent;
-    case 3: return (price * (discount * quantity) - cost * stockQuantity) * percent;
-    default: return {};
+    case 1:
+        return rate * quantity;
+    case 2:
+        return price * (discount * quantity) * percent;
+    case 3:
+        return (price * (discount * quantity) - cost * stockQuantity) * percent;
+    default:
+        return {};
     }
 }
 
@@ -313,7 +346,8 @@ qm::Currency ledgerValue(Database& db, const QString& goodsId, const QString& wa
     const Result r = db.queryNative(
         QStringLiteral("select ifnull((select sum(%1 * abs(ifnull(Unit_SL, Sl)) * Cb) from StockChange where P_ID = ?1 "
                        "and W_Name = ?2 and KcBd = 1), 0) + ifnull((select sum(Bd_je) from CB_Change where P_ID = ?1 "
-                       "and W_Name = ?2), 0)").arg(directionCase()),
+                       "and W_Name = ?2), 0)")
+            .arg(directionCase()),
         {goodsId, warehouse});
     if (!r.ok) {
         fail(error, r.error);
@@ -328,9 +362,9 @@ namespace {
 // Bd_je keeps the rows and the changes summing to the stock's value, and a UseLog line. The
 // profit statement counts (y_cb − h_cb) × sl of the row: `countedFrom` is its y_cb, the new
 // cost itself for a change it must not count.
-bool writeCostChange(Database& db, const Operator& op, const QString& goodsId, const QString& warehouse, const StockRow& s,
-                     qm::Currency newCost, qm::Currency countedFrom, qm::Currency seenCost, const QString& logText,
-                     QString* error)
+bool writeCostChange(Database& db, const Operator& op, const QString& goodsId, const QString& warehouse,
+                     const StockRow& s, qm::Currency newCost, qm::Currency countedFrom, qm::Currency seenCost,
+                     const QString& logText, QString* error)
 {
     QString failed;
     const qm::Currency value = ledgerValue(db, goodsId, warehouse, &failed);
@@ -342,17 +376,18 @@ bool writeCostChange(Database& db, const Operator& op, const QString& goodsId, c
     if (!newest.ok) return fail(error, newest.error);
     const QString now = nowText();
     return execute(db, QStringLiteral("update Stock set Part_CB = ?1 where id = ?2"), {newCost, s.id}, error)
-        && execute(db,
-                   QStringLiteral("insert into CB_Change (Date_Time, U_Name, P_ID, W_Name, y_cb, Seen_CB, h_cb, sl, Bd_je, "
-                                  "Ledger_ID) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
-                   {now, op.name, goodsId, warehouse, countedFrom, seenCost, newCost, s.figures.quantity, added,
-                    newest.packet.rows[0][0].toInt()},
-                   error)
+        && execute(
+               db,
+               QStringLiteral("insert into CB_Change (Date_Time, U_Name, P_ID, W_Name, y_cb, Seen_CB, h_cb, sl, Bd_je, "
+                              "Ledger_ID) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
+               {now, op.name, goodsId, warehouse, countedFrom, seenCost, newCost, s.figures.quantity, added,
+                newest.packet.rows[0][0].toInt()},
+               error)
         && execute(db, QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
                    {now, op.name, logText}, error);
 }
 
-} // namespace
+}   // namespace
 
 bool changeAverageCost(Database& db, const Operator& op, const QString& goodsId, const QString& warehouse,
                        qm::Currency newCost, qm::Currency seenCost, QString* error)
@@ -442,8 +477,9 @@ bool bookRows(Database& db, const RowHead& head, int zt, const LedgerLine& line,
         qint64 id = 0;
         if (!insertRow(db, head, *kind, *goods, warehouse, line, f, &id, error) || !settleReturned(db, id, line, error))
             return false;
-        if (zt == 4 && !writeStock(db, before, goods->id, warehouse, before.figures.quantity, before.figures.cost,
-                                   line.quantity, error))
+        if (zt == 4
+            && !writeStock(db, before, goods->id, warehouse, before.figures.quantity, before.figures.cost,
+                           line.quantity, error))
             return false;
         if (rowId) *rowId = id;
         return true;
@@ -454,7 +490,8 @@ bool bookRows(Database& db, const RowHead& head, int zt, const LedgerLine& line,
     qint64 id = 0;
     if (kind->inbound) {
         if (!line.serial.isEmpty()) {
-            if (arrivesAsNewStock(zt) ? serialOpenAnywhere(db, line.serial) : serialInStock(db, QString(), line.serial, QString()) != 0)
+            if (arrivesAsNewStock(zt) ? serialOpenAnywhere(db, line.serial)
+                                      : serialInStock(db, QString(), line.serial, QString()) != 0)
                 return fail(error, QStringLiteral("序列号 %1 已经存在！").arg(line.serial));
         }
         const qm::Currency unitCost = line.inboundCost.value_or(line.price * line.discount);
@@ -472,8 +509,9 @@ bool bookRows(Database& db, const RowHead& head, int zt, const LedgerLine& line,
     } else {
         const bool belowZero = line.mayGoBelowZero && line.serial.isEmpty();
         if (before.figures.quantity + kEpsilon < line.quantity && !belowZero)
-            return fail(error, pricing::stockShortText(goods->id, goods->name, warehouse, before.figures.quantity,
-                                                       line.quantity));
+            return fail(
+                error,
+                pricing::stockShortText(goods->id, goods->name, warehouse, before.figures.quantity, line.quantity));
         std::vector<Draw> draws;
         if (!chooseLots(db, *goods, warehouse, line, &draws, error)) return false;
         f.cost = before.id || !belowZero ? before.figures.cost : line.price * line.discount;
@@ -496,7 +534,7 @@ bool bookRows(Database& db, const RowHead& head, int zt, const LedgerLine& line,
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool bookLineRows(Database& db, const RowHead& head, int zt, const LedgerLine& line, qint64* rowId,
                   std::vector<BookedRow>* rows, QString* error)
@@ -515,4 +553,4 @@ bool bookLine(Database& db, const RowHead& head, int zt, const LedgerLine& line,
     return bookLineRows(db, head, zt, line, rowId, nullptr, error);
 }
 
-} // namespace qm::posting
+}   // namespace qm::posting

@@ -21,7 +21,7 @@ struct Kind {
     const char* ztsm;
     bool inbound;
     int sign;
-    bool keepsOpen;     // an outbound row whose T_SL keeps what is not yet returned (sale, lending)
+    bool keepsOpen;   // an outbound row whose T_SL keeps what is not yet returned (sale, lending)
 };
 
 const Kind* kindOf(int zt);
@@ -39,9 +39,9 @@ struct Goods {
     QString name;
     QString unit;
     QString barcode;
-    bool stocked = true;          // PartBasic.Kc_SP = 0
-    int commissionMode = 0;       // PartBasic.Tc
-    qm::Currency commissionRate;  // PartBasic.Tc_Money: an amount a unit (mode 1) or a percentage
+    bool stocked = true;           // PartBasic.Kc_SP = 0
+    int commissionMode = 0;        // PartBasic.Tc
+    qm::Currency commissionRate;   // PartBasic.Tc_Money: an amount a unit (mode 1) or a percentage
 };
 
 // The commission a sale (kind 4) or sales-return (kind 5) line earns its salesman, by the
@@ -75,8 +75,8 @@ std::optional<qm::Currency> returnCostOf(sql::Database& db, const QString& goods
 // The head fields every ledger row of one document shares.
 struct RowHead {
     QString number;
-    QString date;            // Date_Time = the document's rq
-    QString entered;         // jrrq = now
+    QString date;      // Date_Time = the document's rq
+    QString entered;   // jrrq = now
     QString warehouse;
     QString partnerId;
     QString partnerName;
@@ -88,19 +88,19 @@ struct RowHead {
 
 struct LedgerLine {
     QString goodsId;
-    double quantity = 0;            // always > 0; the kind gives the direction
-    qm::Currency price;             // Dj
-    double discount = 1;            // dzl
+    double quantity = 0;   // always > 0; the kind gives the direction
+    qm::Currency price;    // Dj
+    double discount = 1;   // dzl
     QString serial;
     QString colour;
     QString config;
     QString remark;
-    QString unit;                   // empty: the goods' unit
-    QString warehouse;              // empty: the head's
+    QString unit;                              // empty: the goods' unit
+    QString warehouse;                         // empty: the head's
     std::optional<qm::Currency> inboundCost;   // cost of the unit coming in; default price × discount
-    qint64 settlesRow = 0;          // a return: the sale/lending row it takes back (its T_SL falls);
-                                    // an outbound line: the lending row whose units it sells
-    QString lotsOf;                 // an outbound line: draw first on the lots of this document
+    qint64 settlesRow = 0;                     // a return: the sale/lending row it takes back (its T_SL falls);
+                                               // an outbound line: the lending row whose units it sells
+    QString lotsOf;                            // an outbound line: draw first on the lots of this document
     // An outbound line of plain goods that leaves even when the stock is short (a counter sale
     // where selling without stock is allowed, or one that already happened offline): the stock
     // goes below zero, the lots there are drawn as far as they go, and a missing Stock row
@@ -148,4 +148,4 @@ bool fail(QString* error, const QString& text);
 bool execute(sql::Database& db, const QString& sql, const QList<qm::Value>& params, QString* error);
 bool countRows(sql::Database& db, const QString& sql, const QList<qm::Value>& params, qint64* n, QString* error);
 
-} // namespace qm::posting
+}   // namespace qm::posting

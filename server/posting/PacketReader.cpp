@@ -51,11 +51,17 @@ std::optional<qm::Currency> PacketReader::money(int row, const QString& field) c
 {
     const qm::Value& v = value(row, field);
     switch (v.kind()) {
-    case qm::Value::Kind::Null: return qm::Currency();
-    case qm::Value::Kind::Currency: case qm::Value::Kind::Integer: return v.toCurrency();
-    case qm::Value::Kind::Float: return qm::Currency::parse(qm::fmt::general(v.toDouble()));
-    case qm::Value::Kind::String: return v.toString().trimmed().isEmpty() ? qm::Currency() : qm::Currency::parse(v.toString().trimmed());
-    default: return std::nullopt;
+    case qm::Value::Kind::Null:
+        return qm::Currency();
+    case qm::Value::Kind::Currency:
+    case qm::Value::Kind::Integer:
+        return v.toCurrency();
+    case qm::Value::Kind::Float:
+        return qm::Currency::parse(qm::fmt::general(v.toDouble()));
+    case qm::Value::Kind::String:
+        return v.toString().trimmed().isEmpty() ? qm::Currency() : qm::Currency::parse(v.toString().trimmed());
+    default:
+        return std::nullopt;
     }
 }
 
@@ -69,4 +75,4 @@ bool PacketReader::money(int row, const QString& field, const QString& what, qm:
     return false;
 }
 
-} // namespace qm::posting
+}   // namespace qm::posting

@@ -37,4 +37,4 @@ private:
     qm::PacketContent m_p;
 };
 
-} // namespace qm::posting
+}   // namespace qm::posting

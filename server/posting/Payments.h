@@ -13,21 +13,21 @@ struct PaymentHead {
     PartnerSide side = PartnerSide::Customer;
     QString partnerId;
     QString partnerName;
-    qm::Currency amount;          // fkje: through the account
-    qm::Currency discount;        // yhje
-    QString settlement;           // fkfs
-    QString employee;             // ygmc
-    QString date;                 // rq
-    QString remark;               // bz
-    bool prepayment = false;      // Yfk
+    qm::Currency amount;       // fkje: through the account
+    qm::Currency discount;     // yhje
+    QString settlement;        // fkfs
+    QString employee;          // ygmc
+    QString date;              // rq
+    QString remark;            // bz
+    bool prepayment = false;   // Yfk
 };
 
 // One open document of the partner as the dialog lists it; only ticked rows count.
 struct PaymentRow {
     bool ticked = false;
     QString number;
-    qm::Currency repaid;          // hkje
-    qm::Currency discount;        // yhje
+    qm::Currency repaid;     // hkje
+    qm::Currency discount;   // yhje
 };
 
 // Books the receipt or payment. An ordinary one needs every ticked row to name an open
@@ -42,4 +42,4 @@ bool postPayment(sql::Database& db, const Operator& op, const PaymentHead& head,
 // document, an opening balance, and a prepayment that a document has deducted.
 bool deletePayment(sql::Database& db, const Operator& op, PartnerSide side, const QString& number, QString* error);
 
-} // namespace qm::posting
+}   // namespace qm::posting

@@ -28,7 +28,6 @@ using sql::Result;
 
 namespace {
 
-
 bool isUpload(const PosSaleHead& h) { return !h.localId.isEmpty(); }
 
 // ---- check ---------------------------------------------------------------------------------
@@ -68,11 +67,13 @@ bool saleOperator(Database& db, const Operator& signedIn, const PosSaleHead& h, 
 {
     if (!isUpload(h)) {
         if (h.operatorName.compare(signedIn.name, Qt::CaseInsensitive) != 0)
-            return fail(error, QStringLiteral("操作员 %1 不是本机登录的操作员 %2！").arg(h.operatorName, signedIn.name));
+            return fail(error,
+                        QStringLiteral("操作员 %1 不是本机登录的操作员 %2！").arg(h.operatorName, signedIn.name));
         *op = signedIn;
         return true;
     }
-    const Result r = db.queryNative(QStringLiteral("select ifnull(U_Qt, 0) from Users where U_Name = ?1"), {h.operatorName});
+    const Result r = db.queryNative(QStringLiteral("select ifnull(U_Qt, 0) from Users where U_Name = ?1"),
+                                    {h.operatorName});
     if (!r.ok) return fail(error, r.error);
     if (r.packet.rows.empty() || r.packet.rows[0][0].toInt() == 0)
         return fail(error, QStringLiteral("前台操作员 %1 不存在！").arg(h.operatorName));
@@ -98,9 +99,10 @@ bool checkFigures(const PosSaleHead& h, const std::vector<PosSaleLine>& lines, Q
         // these, so an amount of its own would be money no price stands for (a gift: 0).
         const qm::Currency byRule = pricing::lineAmount(l.price, l.quantity, l.discount).value_or(qm::Currency());
         if (l.amount != byRule)
-            return fail(error, QStringLiteral("第 %1 行商品 %2 的金额 %3 不等于 单价×数量×折扣 %4！")
-                                   .arg(row + 1)
-                                   .arg(l.goodsId, shown(l.amount), shown(byRule)));
+            return fail(error,
+                        QStringLiteral("第 %1 行商品 %2 的金额 %3 不等于 单价×数量×折扣 %4！")
+                            .arg(row + 1)
+                            .arg(l.goodsId, shown(l.amount), shown(byRule)));
         total += l.amount;
         if (l.serial.isEmpty()) continue;
         if (std::abs(std::abs(l.quantity) - 1) > kEpsilon)
@@ -110,15 +112,17 @@ bool checkFigures(const PosSaleHead& h, const std::vector<PosSaleLine>& lines, Q
         serials.insert(folded);
     }
     if (h.due.cents() != total.cents())
-        return fail(error, QStringLiteral("应收金额 %1 与商品总金额 %2 不符！").arg(h.due.toFixed(2), total.toFixed(2)));
+        return fail(error,
+                    QStringLiteral("应收金额 %1 与商品总金额 %2 不符！").arg(h.due.toFixed(2), total.toFixed(2)));
     if (h.paid.cents() != (h.due - h.yh).cents())
-        return fail(error, QStringLiteral("实收金额 %1 不等于应收金额 %2 减优惠金额 %3！")
-                               .arg(h.paid.toFixed(2), h.due.toFixed(2), h.yh.toFixed(2)));
+        return fail(error,
+                    QStringLiteral("实收金额 %1 不等于应收金额 %2 减优惠金额 %3！")
+                        .arg(h.paid.toFixed(2), h.due.toFixed(2), h.yh.toFixed(2)));
     return true;
 }
 
 struct MemberFigures {
-    QString id;               // empty: no usable member on the sale
+    QString id;   // empty: no usable member on the sale
     qm::Currency money;
     qint64 points = 0;
     bool autoUpgrade = false;
@@ -145,7 +149,8 @@ bool saleMember(Database& db, const PosSaleHead& h, MemberFigures* m, QString* e
         QString card;
         if (!currentCard(db, h.partnerId, &card, error)) return false;
         const Result r = db.queryNative(
-            QStringLiteral("select M_ID, M_Money, M_Integral, ifnull(zdsj, 0), ifnull(M_State, 0) from Member where M_ID = ?1"),
+            QStringLiteral(
+                "select M_ID, M_Money, M_Integral, ifnull(zdsj, 0), ifnull(M_State, 0) from Member where M_ID = ?1"),
             {card});
         if (!r.ok) return fail(error, r.error);
         if (!r.packet.rows.empty() && r.packet.rows[0][4].toInt() == 0) {
@@ -191,7 +196,8 @@ bool sellsFromHisWarehouse(RightsCheck& c)
     if (!c.rights.warehouses) return true;
     for (const QString& w : *c.rights.warehouses)
         if (w.compare(c.h.warehouse, Qt::CaseInsensitive) == 0) return true;
-    return c.breach(QStringLiteral("您没有权限操作该功能！操作员[%1]不能使用仓库[%2]。").arg(c.seller.name, c.h.warehouse));
+    return c.breach(
+        QStringLiteral("您没有权限操作该功能！操作员[%1]不能使用仓库[%2]。").arg(c.seller.name, c.h.warehouse));
 }
 
 // A price and factor the counter gives a line, the factor as it takes it: to a ten-thousandth.
@@ -214,9 +220,10 @@ bool saleBuyers(Database& db, const PosSaleHead& h, std::vector<pricing::Buyer>*
     if (!h.partnerId.isEmpty()) {
         QString card;
         if (!currentCard(db, h.partnerId, &card, error)) return false;
-        const Result r = db.queryNative(QStringLiteral("select ifnull(m.M_Type, ''), ifnull(t.dzl, 1) from Member m left join "
-                                                       "Member_Type t on t.M_T_Name = m.M_Type where m.M_ID = ?1"),
-                                        {card});
+        const Result r = db.queryNative(
+            QStringLiteral("select ifnull(m.M_Type, ''), ifnull(t.dzl, 1) from Member m left join "
+                           "Member_Type t on t.M_T_Name = m.M_Type where m.M_ID = ?1"),
+            {card});
         if (!r.ok) return fail(error, r.error);
         if (!r.packet.rows.empty())
             buyers->push_back({true, r.packet.rows[0][1].toDouble(), r.packet.rows[0][0].toString()});
@@ -229,8 +236,8 @@ bool saleBuyers(Database& db, const PosSaleHead& h, std::vector<pricing::Buyer>*
 bool heldLines(Database& db, const PosSaleHead& h, std::vector<HeldLine>* held, QString* error)
 {
     if (h.source.isEmpty()) return true;
-    const Result r =
-        db.queryNative(QStringLiteral("select P_ID, dj, ifnull(dzl, 1) from TempSheet where id = ?1 and zt = 41"), {h.source});
+    const Result r = db.queryNative(
+        QStringLiteral("select P_ID, dj, ifnull(dzl, 1) from TempSheet where id = ?1 and zt = 41"), {h.source});
     if (!r.ok) return fail(error, r.error);
     for (const auto& row : r.packet.rows) held->push_back({row[0].toString(), row[1].toCurrency(), row[2].toDouble()});
     return true;
@@ -244,8 +251,9 @@ bool offersFor(Database& db, const PosSaleLine& l, const std::vector<pricing::Bu
                const std::vector<HeldLine>& held, std::vector<Offer>* offers, QString* error)
 {
     const Result g = db.queryNative(
-        QStringLiteral("select ifnull(P_Unit, ''), ifnull(P_A_Unit, ''), ifnull(P_RetailPrice, 0), ifnull(P_Member_Price, 0), "
-                       "ifnull(P_A_RetailPrice, 0), ifnull(P_A_Member_Price, 0) from PartBasic where P_ID = ?1"),
+        QStringLiteral(
+            "select ifnull(P_Unit, ''), ifnull(P_A_Unit, ''), ifnull(P_RetailPrice, 0), ifnull(P_Member_Price, 0), "
+            "ifnull(P_A_RetailPrice, 0), ifnull(P_A_Member_Price, 0) from PartBasic where P_ID = ?1"),
         {l.goodsId});
     if (!g.ok) return fail(error, g.error);
     if (g.packet.rows.empty()) return true;
@@ -295,12 +303,14 @@ bool pricedAsOffered(RightsCheck& c, size_t row, const PosSaleLine& l, const std
     if (priceFine && discountFine && (r.price.granted || r.discount.granted)) return true;
     const Offer usual = offers.empty() ? Offer{l.price, factor} : offers.front();
     if (!priceFine)
-        return c.breach(r.price.refusal + QStringLiteral("第 %1 行商品 %2 的单价 %3 不是本店的售价 %4。")
-                                              .arg(row + 1)
-                                              .arg(l.goodsId, shown(l.price), shown(usual.price)));
-    return c.breach(r.discount.refusal + QStringLiteral("第 %1 行商品 %2 的折扣 %3 不是本店的折扣 %4。")
-                                             .arg(row + 1)
-                                             .arg(l.goodsId, figure(l.discount), figure(usual.factor.toDouble())));
+        return c.breach(r.price.refusal
+                        + QStringLiteral("第 %1 行商品 %2 的单价 %3 不是本店的售价 %4。")
+                              .arg(row + 1)
+                              .arg(l.goodsId, shown(l.price), shown(usual.price)));
+    return c.breach(r.discount.refusal
+                    + QStringLiteral("第 %1 行商品 %2 的折扣 %3 不是本店的折扣 %4。")
+                          .arg(row + 1)
+                          .arg(l.goodsId, figure(l.discount), figure(usual.factor.toDouble())));
 }
 
 bool isSold(const PosSaleLine& l) { return l.quantity > kEpsilon && l.mode != pricing::kModeGift; }
@@ -316,7 +326,8 @@ bool linesAsOffered(RightsCheck& c, const std::vector<PosSaleLine>& lines)
     for (size_t row = 0; row < lines.size(); ++row) {
         if (!isSold(lines[row])) continue;
         std::vector<Offer> offers;
-        if (!offersFor(c.db, lines[row], buyers, held, &offers, c.error) || !pricedAsOffered(c, row, lines[row], offers))
+        if (!offersFor(c.db, lines[row], buyers, held, &offers, c.error)
+            || !pricedAsOffered(c, row, lines[row], offers))
             return false;
     }
     return true;
@@ -325,15 +336,21 @@ bool linesAsOffered(RightsCheck& c, const std::vector<PosSaleLine>& lines)
 // The buy-N-get-gift plans of the goods, with their gifts.
 bool plansOf(Database& db, const QString& goodsId, std::vector<pricing::GiftPlan>* plans, QString* error)
 {
-    const Result r = db.queryNative(QStringLiteral("select id, p_id, ifnull(xssl, 0), zt, ifnull(ksrq, ''), ifnull(jzrq, '') "
-                                                   "from cxfa where p_id = ?1 and zt <> 0"),
-                                    {goodsId});
+    const Result r = db.queryNative(
+        QStringLiteral("select id, p_id, ifnull(xssl, 0), zt, ifnull(ksrq, ''), ifnull(jzrq, '') "
+                       "from cxfa where p_id = ?1 and zt <> 0"),
+        {goodsId});
     if (!r.ok) return fail(error, r.error);
     for (const auto& row : r.packet.rows) {
-        pricing::GiftPlan plan{row[0].toInt(), row[1].toString(), row[2].toDouble(), int(row[3].toInt()),
-                               row[4].toString(), row[5].toString(), {}};
-        const Result gifts =
-            db.queryNative(QStringLiteral("select p_id, ifnull(zssl, 0) from cxfamx where cxfa_id = ?1"), {plan.id});
+        pricing::GiftPlan plan{row[0].toInt(),
+                               row[1].toString(),
+                               row[2].toDouble(),
+                               int(row[3].toInt()),
+                               row[4].toString(),
+                               row[5].toString(),
+                               {}};
+        const Result gifts = db.queryNative(
+            QStringLiteral("select p_id, ifnull(zssl, 0) from cxfamx where cxfa_id = ?1"), {plan.id});
         if (!gifts.ok) return fail(error, gifts.error);
         for (const auto& g : gifts.packet.rows) plan.gifts.push_back({g[0].toString(), g[1].toDouble()});
         plans->push_back(std::move(plan));
@@ -364,7 +381,8 @@ bool giftsOwed(RightsCheck& c, const std::vector<PosSaleLine>& lines)
         for (const QString& goodsId : boughtGoods)
             for (const pricing::GiftLine& g : pricing::giftLines(plans, goodsId, bought[goodsId], day))
                 onDay[g.goodsId] += g.quantity;
-        for (auto it = onDay.begin(); it != onDay.end(); ++it) owed[it.key()] = std::max(owed.value(it.key()), it.value());
+        for (auto it = onDay.begin(); it != onDay.end(); ++it)
+            owed[it.key()] = std::max(owed.value(it.key()), it.value());
     }
     QHash<QString, double> given;
     for (const PosSaleLine& l : lines)
@@ -372,10 +390,10 @@ bool giftsOwed(RightsCheck& c, const std::vector<PosSaleLine>& lines)
     for (size_t row = 0; row < lines.size(); ++row) {
         const PosSaleLine& l = lines[row];
         if (!isGiven(l) || given.value(l.goodsId) <= owed.value(l.goodsId) + kEpsilon) continue;
-        if (!c.breach(c.rights.saleMode.refusal + QStringLiteral("第 %1 行赠送商品 %2 的数量 %3 超过促销方案应送的数量 %4。")
-                                                      .arg(row + 1)
-                                                      .arg(l.goodsId, figure(given.value(l.goodsId)),
-                                                           figure(owed.value(l.goodsId)))))
+        if (!c.breach(c.rights.saleMode.refusal
+                      + QStringLiteral("第 %1 行赠送商品 %2 的数量 %3 超过促销方案应送的数量 %4。")
+                            .arg(row + 1)
+                            .arg(l.goodsId, figure(given.value(l.goodsId)), figure(owed.value(l.goodsId)))))
             return false;
         given.remove(l.goodsId);   // told once
     }
@@ -388,7 +406,8 @@ bool giftsOwed(RightsCheck& c, const std::vector<PosSaleLine>& lines)
 // server's: a discount that is the difference of any of the rules is no typed one.
 bool typedDiscountAllowed(RightsCheck& c)
 {
-    const Result r = c.db.queryNative(QStringLiteral("select ifnull(POSws, 0), ifnull(POSws_zt, 0) from Sys_Setup limit 1"));
+    const Result r = c.db.queryNative(
+        QStringLiteral("select ifnull(POSws, 0), ifnull(POSws_zt, 0) from Sys_Setup limit 1"));
     if (!r.ok) return fail(c.error, r.error);
     const int decimals = r.packet.rows.empty() ? 0 : int(r.packet.rows[0][0].toInt());
     const bool cutOff = !r.packet.rows.empty() && r.packet.rows[0][1].toInt() != 0;
@@ -400,8 +419,9 @@ bool typedDiscountAllowed(RightsCheck& c)
     if (typed == qm::Currency()) return true;
     if (!c.rights.typedDiscount.granted) return fail(c.error, c.rights.typedDiscount.refusal);
     if (c.rights.discountLimit && typed > *c.rights.discountLimit)
-        return fail(c.error, QStringLiteral("优惠金额大于该操作员的最高优惠金额！最高优惠金额为：%1元")
-                                 .arg(c.rights.discountLimit->toFixed(2)));
+        return fail(c.error,
+                    QStringLiteral("优惠金额大于该操作员的最高优惠金额！最高优惠金额为：%1元")
+                        .arg(c.rights.discountLimit->toFixed(2)));
     return true;
 }
 
@@ -416,7 +436,7 @@ struct SaleBooking {
     Database& db;
     const PosSaleHead& h;
     RowHead row;
-    bool belowZero = false;     // selling without stock allowed (Fkc), or an upload
+    bool belowZero = false;   // selling without stock allowed (Fkc), or an upload
     qm::Currency cost;
     QStringList notes;
     QSet<QString> noted;
@@ -434,7 +454,8 @@ bool unitsPerStockUnit(Database& db, const PosSaleLine& l, double* factor, QStri
     if (!r.ok) return fail(error, r.error);
     if (r.packet.rows.empty()) return true;
     const auto& row = r.packet.rows[0];
-    if (l.unit != row[0].toString() && l.unit == row[1].toString() && row[2].toDouble() > 0) *factor = row[2].toDouble();
+    if (l.unit != row[0].toString() && l.unit == row[1].toString() && row[2].toDouble() > 0)
+        *factor = row[2].toDouble();
     return true;
 }
 
@@ -454,8 +475,8 @@ LedgerLine ledgerLineOf(const PosSaleLine& l, double stockQuantity)
 }
 
 // The counter's caption and the special-price mark; the cost summed.
-bool finishRow(SaleBooking& b, qint64 rowId, const QString& caption, const PosSaleLine& l, double stockQuantity, int sign,
-               QString* error)
+bool finishRow(SaleBooking& b, qint64 rowId, const QString& caption, const PosSaleLine& l, double stockQuantity,
+               int sign, QString* error)
 {
     if (!execute(b.db, QStringLiteral("update StockChange set Ztsm = ?1, sptj = ?2 where auto_id = ?3"),
                  {caption, l.special ? 1 : 0, rowId}, error))
@@ -497,7 +518,7 @@ bool bookSold(SaleBooking& b, const PosSaleLine& l, double factor, QString* erro
 
 struct OpenRow {
     qint64 id;
-    double open;           // T_SL, in stock units
+    double open;   // T_SL, in stock units
     qm::Currency cost;
 };
 
@@ -517,7 +538,8 @@ bool namedSale(Database& db, const PosSaleHead& h, const QString& named, QString
         }
     }
     qint64 n = 0;
-    if (!countRows(db, QStringLiteral("select count(*) from PJ_CK where id = ?1 and Dj_zt = 1 and substr(id, 1, 2) = 'LS'"),
+    if (!countRows(db,
+                   QStringLiteral("select count(*) from PJ_CK where id = ?1 and Dj_zt = 1 and substr(id, 1, 2) = 'LS'"),
                    {*number}, &n, error))
         return false;
     if (n == 0) number->clear();
@@ -538,15 +560,17 @@ bool openSaleRows(SaleBooking& b, const PosSaleLine& l, std::vector<OpenRow>* ro
             *found = false;
             return true;
         }
-        r = b.db.queryNative(QStringLiteral("select auto_id, T_SL, Cb from StockChange where id = ?1 and Zt = 4 and P_ID = ?2 "
-                                            "and ifnull(ch, '') = ?3 order by auto_id"),
-                             {sale, l.goodsId, l.serial});
+        r = b.db.queryNative(
+            QStringLiteral("select auto_id, T_SL, Cb from StockChange where id = ?1 and Zt = 4 and P_ID = ?2 "
+                           "and ifnull(ch, '') = ?3 order by auto_id"),
+            {sale, l.goodsId, l.serial});
     } else if (!l.serial.isEmpty()) {
         r = b.db.queryNative(lookups::serialCounterSaleRowSql(), {l.serial, l.goodsId});
     } else {
         r = b.db.queryNative(
-            QStringLiteral("select auto_id, T_SL, Cb from StockChange where Zt = 4 and T_SL > 0 and P_ID = ?1 and W_Name = ?2 "
-                           "and ifnull(ch, '') = '' and Ztsm = ?3 order by Date_Time, auto_id"),
+            QStringLiteral(
+                "select auto_id, T_SL, Cb from StockChange where Zt = 4 and T_SL > 0 and P_ID = ?1 and W_Name = ?2 "
+                "and ifnull(ch, '') = '' and Ztsm = ?3 order by Date_Time, auto_id"),
             {l.goodsId, b.h.warehouse, pricing::kCounterSaleText});
     }
     if (!r.ok) return fail(error, r.error);
@@ -576,9 +600,10 @@ bool bookTakenBack(SaleBooking& b, const PosSaleLine& l, double factor, const QS
     bool found = false;
     if (!openSaleRows(b, l, &rows, &found, error)) return false;
     if (!found && !l.saleId.isEmpty() && !isUpload(b.h))
-        return fail(error, QStringLiteral("单据 %1 不是前台销售单或没有商品[%2]%3，不能退货！")
-                               .arg(l.saleId, goodsName,
-                                    l.serial.isEmpty() ? QString() : QStringLiteral("（序列号 %1）").arg(l.serial)));
+        return fail(error,
+                    QStringLiteral("单据 %1 不是前台销售单或没有商品[%2]%3，不能退货！")
+                        .arg(l.saleId, goodsName,
+                             l.serial.isEmpty() ? QString() : QStringLiteral("（序列号 %1）").arg(l.serial)));
     double open = 0;
     for (const OpenRow& row : rows) open += row.open;
     const bool beyond = open + kEpsilon < stockQuantity;
@@ -651,17 +676,20 @@ bool earnedPoints(Database& db, const PosSaleHead& h, const std::vector<PosSaleL
 bool moveMember(Database& db, const PosSaleHead& h, const MemberFigures& m, qint64 earned, qint64 spent,
                 PosSaleResult* result, QString* error)
 {
-    if (!execute(db, QStringLiteral("update Member set M_Integral = M_Integral + ?1, M_Money = M_Money - ?2, "
-                                    "M_Consume = M_Consume + ?3, End_Rq = ?4 where M_ID = ?5"),
+    if (!execute(db,
+                 QStringLiteral("update Member set M_Integral = M_Integral + ?1, M_Money = M_Money - ?2, "
+                                "M_Consume = M_Consume + ?3, End_Rq = ?4 where M_ID = ?5"),
                  {earned - spent, h.czk, h.paid, h.date.left(10), m.id}, error))
         return false;
-    const Result r = db.queryNative(QStringLiteral("select M_Consume, M_Money, M_Integral from Member where M_ID = ?1"), {m.id});
+    const Result r = db.queryNative(QStringLiteral("select M_Consume, M_Money, M_Integral from Member where M_ID = ?1"),
+                                    {m.id});
     if (!r.ok) return fail(error, r.error);
     if (r.packet.rows.empty()) return true;
     const qm::Currency consumed = r.packet.rows[0][0].toCurrency();
     if (isUpload(h)) {
         if (r.packet.rows[0][1].toCurrency() < qm::Currency())
-            result->notes << QStringLiteral("会员 %1 的储值余额为 %2").arg(m.id, r.packet.rows[0][1].toCurrency().toFixed(2));
+            result->notes
+                << QStringLiteral("会员 %1 的储值余额为 %2").arg(m.id, r.packet.rows[0][1].toCurrency().toFixed(2));
         if (r.packet.rows[0][2].toInt() < 0)
             result->notes << QStringLiteral("会员 %1 的积分为 %2").arg(m.id).arg(r.packet.rows[0][2].toInt());
     }
@@ -677,9 +705,10 @@ bool moveMember(Database& db, const PosSaleHead& h, const MemberFigures& m, qint
 bool numberFree(Database& db, const QString& number, bool* free, QString* error)
 {
     qint64 n = 0;
-    if (!countRows(db, QStringLiteral("select (select count(*) from PJ_CK where id = ?1) + (select count(*) from PJ_RK "
-                                      "where id = ?1) + (select count(*) from StockChange where id = ?1) + "
-                                      "(select count(*) from TempSheet where id = ?1)"),
+    if (!countRows(db,
+                   QStringLiteral("select (select count(*) from PJ_CK where id = ?1) + (select count(*) from PJ_RK "
+                                  "where id = ?1) + (select count(*) from StockChange where id = ?1) + "
+                                  "(select count(*) from TempSheet where id = ?1)"),
                    {number}, &n, error))
         return false;
     *free = n == 0;
@@ -720,32 +749,39 @@ bool writeHead(Database& db, const PosSaleHead& h, const Operator& op, const Mem
     qm::Currency through;
     std::vector<schema::PartMovement> parts;
     if (!schema::salePartMovements(db, h.settlement,
-                                   {{PaymentKind::Cash, h.xj}, {PaymentKind::StoredValue, h.czk},
-                                    {PaymentKind::BankCard, h.xyk}, {PaymentKind::Voucher, h.djq},
-                                    {PaymentKind::Points, h.jf}, {PaymentKind::Alipay, h.zfb},
-                                    {PaymentKind::WeChat, h.wx}, {PaymentKind::ScanPay, h.qt1},
+                                   {{PaymentKind::Cash, h.xj},
+                                    {PaymentKind::StoredValue, h.czk},
+                                    {PaymentKind::BankCard, h.xyk},
+                                    {PaymentKind::Voucher, h.djq},
+                                    {PaymentKind::Points, h.jf},
+                                    {PaymentKind::Alipay, h.zfb},
+                                    {PaymentKind::WeChat, h.wx},
+                                    {PaymentKind::ScanPay, h.qt1},
                                     {PaymentKind::Other2, h.qt2}},
                                    &through, &parts, error))
         return false;
-    const QString remark =
-        pricing::posSaleRemark({h.xj, h.czk, h.xyk, h.djq, h.zfb, h.wx, h.qt1, h.qt2});
+    const QString remark = pricing::posSaleRemark({h.xj, h.czk, h.xyk, h.djq, h.zfb, h.wx, h.qt1, h.qt2});
     const Result head = db.execNative(
-        QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, InvoiceNO, YS_je, SS_je, YH_je, yfk_je, ss, "
-                       "XS_CB, Personnel_Name, Settlement, bz, U_Name, Chain_ID, ck_jrrq, FK_Xj, FK_Xyk, FK_Czk, FK_Djq, "
-                       "fk_jf, FK_Qt1, FK_Qt2, FK_Wx, FK_Zfb, ZfbWx_ID, POSXS_ZT, jf, xf_jf, Dj_zt, th_zt, sm, HK_Date_Time, "
-                       "YH, dqje, old_id) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, ?10, ?11, ?12, ?13, ?14, ?15, "
-                       "?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, 1, ?28, ?29, 1, 0, ?30, '', ?9, ?31, "
-                       "?32)"),
-        {number, h.date, m.id, h.partnerName, h.warehouse, h.invoice, h.due, h.paid, h.yh, through, cost, h.employee,
-         h.settlement, pricing::kCounterSaleText, op.name, op.chainId, entered, h.xj, h.xyk, h.czk, h.djq, h.jf, h.qt1,
-         h.qt2, h.wx, h.zfb, h.reference, double(earned), double(spent), remark, qm::Currency(), h.source});
+        QStringLiteral(
+            "insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, InvoiceNO, YS_je, SS_je, YH_je, yfk_je, ss, "
+            "XS_CB, Personnel_Name, Settlement, bz, U_Name, Chain_ID, ck_jrrq, FK_Xj, FK_Xyk, FK_Czk, FK_Djq, "
+            "fk_jf, FK_Qt1, FK_Qt2, FK_Wx, FK_Zfb, ZfbWx_ID, POSXS_ZT, jf, xf_jf, Dj_zt, th_zt, sm, HK_Date_Time, "
+            "YH, dqje, old_id) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, ?10, ?11, ?12, ?13, ?14, ?15, "
+            "?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, 1, ?28, ?29, 1, 0, ?30, '', ?9, ?31, "
+            "?32)"),
+        {number,        h.date,     m.id,           h.partnerName, h.warehouse, h.invoice,    h.due,
+         h.paid,        h.yh,       through,        cost,          h.employee,  h.settlement, pricing::kCounterSaleText,
+         op.name,       op.chainId, entered,        h.xj,          h.xyk,       h.czk,        h.djq,
+         h.jf,          h.qt1,      h.qt2,          h.wx,          h.zfb,       h.reference,  double(earned),
+         double(spent), remark,     qm::Currency(), h.source});
     if (!head.ok) return fail(error, head.error);
     AccountBook book(db);
     if (!book.book(Movement::SaleSide, head.lastInsertId, nullptr, error)) return false;
     for (const schema::PartMovement& p : parts) {
         const Result row = db.execNative(
-            QStringLiteral("insert into PJ_CK_Fk (id, Settlement, je, Fk_Lx, Date_Time, ck_jrrq, Personnel_Name, U_Name, "
-                           "Chain_ID, sm, bz) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"),
+            QStringLiteral(
+                "insert into PJ_CK_Fk (id, Settlement, je, Fk_Lx, Date_Time, ck_jrrq, Personnel_Name, U_Name, "
+                "Chain_ID, sm, bz) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"),
             {number, p.account, p.amount, qint64(p.kind), h.date, entered, h.employee, op.name, op.chainId, remark,
              pricing::kCounterSaleText});
         if (!row.ok) return fail(error, row.error);
@@ -760,22 +796,23 @@ bool closeHeldSale(Database& db, const PosSaleHead& h, QString* error)
         || execute(db, QStringLiteral("delete from TempSheet where id = ?1 and zt = 41"), {h.source}, error);
 }
 
-bool recordKey(Database& db, const PosSaleHead& h, const QString& digest, const QString& number, const QString& uploader,
-               const QString& entered, QString* error)
+bool recordKey(Database& db, const PosSaleHead& h, const QString& digest, const QString& number,
+               const QString& uploader, const QString& entered, QString* error)
 {
     return h.key.isEmpty()
-        || execute(db, QStringLiteral("insert into PosSaleKey (POS_Key, Number, POS_LocalID, Digest, Uploader, Date_Time) "
-                                      "values (?1, ?2, ?3, ?4, ?5, ?6)"),
+        || execute(db,
+                   QStringLiteral("insert into PosSaleKey (POS_Key, Number, POS_LocalID, Digest, Uploader, Date_Time) "
+                                  "values (?1, ?2, ?3, ?4, ?5, ?6)"),
                    {h.key, number, h.localId, digest, uploader, entered}, error);
 }
 
-} // namespace
+}   // namespace
 
 QString posSaleDigest(const PosSaleHead& h, const std::vector<PosSaleLine>& lines)
 {
     // The sale time is left out: a counter that saves again after a lost answer stamps it anew.
-    QStringList parts = {h.partnerId, h.partnerName, h.warehouse, h.employee, h.operatorName, h.settlement,
-                         h.invoice, h.source, h.reference, h.localId};
+    QStringList parts = {h.partnerId,  h.partnerName, h.warehouse, h.employee,  h.operatorName,
+                         h.settlement, h.invoice,     h.source,    h.reference, h.localId};
     for (const qm::Currency c : {h.xj, h.czk, h.xyk, h.djq, h.jf, h.yh, h.due, h.paid, h.zfb, h.wx, h.qt1, h.qt2})
         parts << c.toString();
     for (const PosSaleLine& l : lines) {
@@ -815,7 +852,8 @@ bool bookPosSale(Database& db, const Operator& signedIn, const CounterRights& ri
                  const std::vector<PosSaleLine>& lines, PosSaleResult* result, QString* error)
 {
     const QString digest = posSaleDigest(h, lines);
-    if (!earlierBooking(db, h, digest, result, error) || (!result->repeated && !earlierUpload(db, h, digest, result, error)))
+    if (!earlierBooking(db, h, digest, result, error)
+        || (!result->repeated && !earlierUpload(db, h, digest, result, error)))
         return false;
     if (result->repeated) return true;
 
@@ -865,11 +903,12 @@ bool bookPosSale(Database& db, const Operator& signedIn, const CounterRights& ri
     if (!member.id.isEmpty() && !earnedPoints(db, h, lines, member.id, plan, &earned, error)) return false;
     if (!writeHead(db, h, op, member, number, b.row.entered, b.cost, earned, spent, error)) return false;
     if (!member.id.isEmpty() && !moveMember(db, h, member, earned, spent, result, error)) return false;
-    if (!closeHeldSale(db, h, error) || !recordKey(db, h, digest, number, signedIn.name, b.row.entered, error)) return false;
+    if (!closeHeldSale(db, h, error) || !recordKey(db, h, digest, number, signedIn.name, b.row.entered, error))
+        return false;
     result->number = number;
     result->notes = b.notes + result->notes;
     result->beyondOpen = b.beyondOpen;
     return true;
 }
 
-} // namespace qm::posting
+}   // namespace qm::posting

@@ -15,7 +15,7 @@ struct Operator {
     QString name;
     QString chainId;
     QString chainName;
-    QString id;            // Users.id
+    QString id;   // Users.id
 };
 
 // The Users row of a signed-in operator (name from CallContext::signIn()).
@@ -90,7 +90,8 @@ bool changeOpeningDebt(sql::Database& db, const Operator& op, PartnerSide side, 
 bool settlePartnerBalance(sql::Database& db, PartnerSide side, const QString& partnerId, QString* error);
 // That sum as it stands in the caller's transaction: what the partner owes (the shop, on the
 // supplier side), below 0 what he has paid in advance.
-bool partnerBalance(sql::Database& db, PartnerSide side, const QString& partnerId, qm::Currency* balance, QString* error);
+bool partnerBalance(sql::Database& db, PartnerSide side, const QString& partnerId, qm::Currency* balance,
+                    QString* error);
 
 // A temporarily saved document (TempSheet, kinds 2 purchase receipt, 3 purchase return,
 // 4 sale, 5 sales return, 41 a sale held at the counter): touches neither stock nor money.
@@ -104,9 +105,9 @@ struct TempHead {
     QString employee;
     QString settlement;
     QString remark;
-    QString source;          // DD_ID: the order, or the sale being returned
-    QString replaces;        // old_id: the open temporary document saved again
-    QString invoice;         // InvoiceNO: the front desk's telephone
+    QString source;     // DD_ID: the order, or the sale being returned
+    QString replaces;   // old_id: the open temporary document saved again
+    QString invoice;    // InvoiceNO: the front desk's telephone
 };
 
 // A document line as the forms send it.
@@ -120,8 +121,8 @@ struct DocumentLine {
     double quantity = 0;
     qm::Currency price;
     double discount = 1;
-    qint64 settlesRow = 0;        // bh: the lending row a return of lent goods or a lend-to-sale settles
-    QString partType;             // Useful_Life: the front desk's part type of the line
+    qint64 settlesRow = 0;   // bh: the lending row a return of lent goods or a lend-to-sale settles
+    QString partType;        // Useful_Life: the front desk's part type of the line
 };
 using TempLine = DocumentLine;
 
@@ -144,4 +145,4 @@ bool changeAverageCost(sql::Database& db, const Operator& op, const QString& goo
 // documents' outstanding amounts. One text per violation; empty when all hold.
 std::vector<QString> invariantViolations(sql::Database& db);
 
-} // namespace qm::posting
+}   // namespace qm::posting

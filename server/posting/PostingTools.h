@@ -7,4 +7,4 @@ namespace qm::posting {
 
 inline QString L(const char* s) { return QString::fromUtf8(s); }
 
-} // namespace qm::posting
+}   // namespace qm::posting

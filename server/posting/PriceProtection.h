@@ -14,24 +14,24 @@
 namespace qm::posting {
 
 struct PriceProtectionHead {
-    QString supplierId;      // Ghs_id
-    QString supplierName;    // Ghs_Name
-    qm::Currency due;        // yfje: Σ (dj − dj1)
-    qm::Currency paid;       // sfje: what the supplier settles; the rest is let off
-    int kind = 2;            // fkzt: 1 paid in cash into `account`, 2 left as prepayment
-    QString account;         // fkfs
-    QString remark;          // bz
-    QString employee;        // ygmc
+    QString supplierId;     // Ghs_id
+    QString supplierName;   // Ghs_Name
+    qm::Currency due;       // yfje: Σ (dj − dj1)
+    qm::Currency paid;      // sfje: what the supplier settles; the rest is let off
+    int kind = 2;           // fkzt: 1 paid in cash into `account`, 2 left as prepayment
+    QString account;        // fkfs
+    QString remark;         // bz
+    QString employee;       // ygmc
 };
 
 struct PriceProtectionLine {
-    QString goodsId;         // spid
-    QString colour;          // ys
-    QString serial;          // ch
-    qm::Currency price;      // dj: the unit's price before this protection
-    qm::Currency adjusted;   // dj1
-    QString remark;          // bz
-    qint64 purchaseRow = 0;  // Auto_ID: the unit's purchase-receipt line
+    QString goodsId;          // spid
+    QString colour;           // ys
+    QString serial;           // ch
+    qm::Currency price;       // dj: the unit's price before this protection
+    qm::Currency adjusted;    // dj1
+    QString remark;           // bz
+    qint64 purchaseRow = 0;   // Auto_ID: the unit's purchase-receipt line
 };
 
 inline constexpr int kPriceProtectionKind = 4;       // PJ_RK.Dj_zt: the money
@@ -45,4 +45,4 @@ inline constexpr int kSoldPriceProtectionKind = 5;   // PJ_CK.Dj_zt: the cost of
 bool postPriceProtection(sql::Database& db, const Operator& op, const PriceProtectionHead& head,
                          const std::vector<PriceProtectionLine>& lines, QString* number, QString* error);
 
-} // namespace qm::posting
+}   // namespace qm::posting

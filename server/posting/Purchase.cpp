@@ -80,8 +80,9 @@ bool checkReturnedReceipt(Database& db, const DocumentHead& h, QString* error)
         qint64 sales = 0;
         if (!countRows(db, QStringLiteral("select count(*) from PJ_CK where id = ?1"), {h.returnOf}, &sales, error))
             return false;
-        return fail(error, sales ? QStringLiteral("单据 %1 是销售单据，不是采购入库单！").arg(h.returnOf)
-                                 : QStringLiteral("采购入库单 %1 不存在！").arg(h.returnOf));
+        return fail(error,
+                    sales ? QStringLiteral("单据 %1 是销售单据，不是采购入库单！").arg(h.returnOf)
+                          : QStringLiteral("采购入库单 %1 不存在！").arg(h.returnOf));
     }
     const auto& row = r.packet.rows[0];
     if (row[1].toInt() != 1) return fail(error, QStringLiteral("单据 %1 不是采购入库单！").arg(h.returnOf));
@@ -93,7 +94,8 @@ bool checkReturnedReceipt(Database& db, const DocumentHead& h, QString* error)
 }
 
 // Per goods no more than the receipt brought in; a serial only one that came with it.
-bool checkLinesAgainstReceipt(Database& db, const DocumentHead& h, const std::vector<DocumentLine>& lines, QString* error)
+bool checkLinesAgainstReceipt(Database& db, const DocumentHead& h, const std::vector<DocumentLine>& lines,
+                              QString* error)
 {
     if (h.returnOf.isEmpty()) return true;
     const Result r = db.queryNative(
@@ -105,20 +107,24 @@ bool checkLinesAgainstReceipt(Database& db, const DocumentHead& h, const std::ve
     for (const DocumentLine& l : lines) {
         returned[l.goodsId] += l.quantity;
         if (returned[l.goodsId] > received.value(l.goodsId) + kEpsilon)
-            return fail(error, QStringLiteral("商品 %1 的退货数量 %2 超过采购入库单 %3 的入库数量 %4！")
-                                   .arg(l.goodsId, QString::number(returned[l.goodsId]), h.returnOf,
-                                        QString::number(received.value(l.goodsId))));
+            return fail(error,
+                        QStringLiteral("商品 %1 的退货数量 %2 超过采购入库单 %3 的入库数量 %4！")
+                            .arg(l.goodsId, QString::number(returned[l.goodsId]), h.returnOf,
+                                 QString::number(received.value(l.goodsId))));
         if (l.serial.isEmpty()) continue;
         qint64 n = 0;
-        if (!countRows(db, QStringLiteral("select count(*) from StockChange where id = ?1 and Zt = 2 and P_ID = ?2 and ch = ?3"),
-                       {h.returnOf, l.goodsId, l.serial}, &n, error))
+        if (!countRows(
+                db,
+                QStringLiteral("select count(*) from StockChange where id = ?1 and Zt = 2 and P_ID = ?2 and ch = ?3"),
+                {h.returnOf, l.goodsId, l.serial}, &n, error))
             return false;
-        if (n == 0) return fail(error, QStringLiteral("序列号 %1 不是采购入库单 %2 入库的商品！").arg(l.serial, h.returnOf));
+        if (n == 0)
+            return fail(error, QStringLiteral("序列号 %1 不是采购入库单 %2 入库的商品！").arg(l.serial, h.returnOf));
     }
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool postReceipt(Database& db, const Operator& op, const DocumentHead& head, const std::vector<DocumentLine>& lines,
                  PostResult* result, QString* error)
@@ -139,8 +145,8 @@ bool postReceipt(Database& db, const Operator& op, const DocumentHead& head, con
         && setLatestPurchasePrices(db, lines, error);
 }
 
-bool postPurchaseReturn(Database& db, const Operator& op, const DocumentHead& head, const std::vector<DocumentLine>& lines,
-                        PostResult* result, QString* error)
+bool postPurchaseReturn(Database& db, const Operator& op, const DocumentHead& head,
+                        const std::vector<DocumentLine>& lines, PostResult* result, QString* error)
 {
     DocumentHead h = head;
     h.kind = DocumentKind::PurchaseReturn;
@@ -152,9 +158,10 @@ bool postPurchaseReturn(Database& db, const Operator& op, const DocumentHead& he
         for (const qm::Currency v : {h.due, h.paid, h.discount})
             if (v < qm::Currency()) return fail(e, QStringLiteral("单据金额不能为负数！"));
         if (h.due - h.paid - h.discount < qm::Currency()) return fail(e, QStringLiteral("欠款金额不能为负数！"));
-        return receiptOfTemporarySource(db, &h, e) && checkReturnedReceipt(db, h, e) && checkLinesAgainstReceipt(db, h, lines, e);
+        return receiptOfTemporarySource(db, &h, e) && checkReturnedReceipt(db, h, e)
+            && checkLinesAgainstReceipt(db, h, lines, e);
     };
     return checkDiscounts(lines, error) && bookDocument(db, op, h, lines, result, error, returnable);
 }
 
-} // namespace qm::posting
+}   // namespace qm::posting

@@ -9,8 +9,8 @@ namespace qm::posting {
 // them still open anywhere, or typed twice on the receipt) all named at once with
 // result->code 1 and result->serials; then the booking, the head's caption "采购入库" with no
 // return yet, and each goods' latest purchase price = its price on this receipt.
-bool postReceipt(sql::Database& db, const Operator& op, const DocumentHead& head, const std::vector<DocumentLine>& lines,
-                 PostResult* result, QString* error);
+bool postReceipt(sql::Database& db, const Operator& op, const DocumentHead& head,
+                 const std::vector<DocumentLine>& lines, PostResult* result, QString* error);
 
 // A return to the supplier. No prepayment, no owing below 0. The receipt it returns (TH_ID,
 // or the one its temporary source names in DD_ID) must be this supplier's, not yet returned,
@@ -19,4 +19,4 @@ bool postReceipt(sql::Database& db, const Operator& op, const DocumentHead& head
 bool postPurchaseReturn(sql::Database& db, const Operator& op, const DocumentHead& head,
                         const std::vector<DocumentLine>& lines, PostResult* result, QString* error);
 
-} // namespace qm::posting
+}   // namespace qm::posting

@@ -6,12 +6,15 @@ namespace qm::posting {
 using sql::Database;
 using sql::Result;
 
-SaveKeyStore documentKeys() { return {QStringLiteral("DocSaveKey"), QStringLiteral("Save_Key"), QStringLiteral("Method")}; }
+SaveKeyStore documentKeys()
+{
+    return {QStringLiteral("DocSaveKey"), QStringLiteral("Save_Key"), QStringLiteral("Method")};
+}
 
 SaveKeyStore counterKeys() { return {QStringLiteral("PosSaleKey"), QStringLiteral("POS_Key"), QString()}; }
 
-bool earlierSave(Database& db, const SaveKeyStore& store, const QString& key, const QString& method, const QString& digest,
-                 QString* number, QString* error)
+bool earlierSave(Database& db, const SaveKeyStore& store, const QString& key, const QString& method,
+                 const QString& digest, QString* number, QString* error)
 {
     number->clear();
     if (key.isEmpty()) return true;
@@ -42,4 +45,4 @@ bool keepSaveKey(Database& db, const Operator& op, const QString& key, const QSt
 
 QString repeatedSaveText(const QString& number) { return QStringLiteral("该单据已经保存过，单号：%1").arg(number); }
 
-} // namespace qm::posting
+}   // namespace qm::posting

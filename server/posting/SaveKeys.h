@@ -32,10 +32,10 @@ bool earlierSave(sql::Database& db, const SaveKeyStore& store, const QString& ke
                  const QString& digest, QString* number, QString* error);
 
 // Keeps a document method's key with what it booked (DocSaveKey).
-bool keepSaveKey(sql::Database& db, const Operator& op, const QString& key, const QString& method, const QString& number,
-                 const QString& digest, QString* error);
+bool keepSaveKey(sql::Database& db, const Operator& op, const QString& key, const QString& method,
+                 const QString& number, const QString& digest, QString* error);
 
 // "该单据已经保存过，单号：…": the answer to a repeated save.
 QString repeatedSaveText(const QString& number);
 
-} // namespace qm::posting
+}   // namespace qm::posting

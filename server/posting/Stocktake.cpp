@@ -65,7 +65,8 @@ bool writeRows(Database& db, const Operator& op, const StocktakeHead& h, const Q
                const std::vector<StocktakeLine>& lines, bool historyCost, QString* error)
 {
     const QString sql = QStringLiteral(
-        "insert into StockPD (PD_ID, Date_Time, W_Name, U_Name, Personnel_Name, P_ID, P_Name, P_Unit, P_Type, T_P_Unit, "
+        "insert into StockPD (PD_ID, Date_Time, W_Name, U_Name, Personnel_Name, P_ID, P_Name, P_Unit, P_Type, "
+        "T_P_Unit, "
         "T_P_Tm, Part_SL, Part_CB, PD_SL, zt, ch, PDZT, Chain_ID) "
         "select ?1, ?2, ?3, ?4, ?5, P_ID, P_Name, P_Unit, P_Brand, P_Unit, P_Tm, ?6, ?7, ?8, ?9, ?10, ?11, ?12 "
         "from PartBasic where P_ID = ?13 limit 1");
@@ -83,17 +84,18 @@ bool removeOpen(Database& db, const QString& number, QString* error)
     return execute(db, QStringLiteral("delete from StockPD where PD_ID = ?1 and ifnull(PDZT, 0) = 0"), {number}, error);
 }
 
-} // namespace
+}   // namespace
 
-bool saveOpenStocktake(Database& db, const Operator& op, const StocktakeHead& h, const std::vector<StocktakeLine>& lines,
-                       QString* error)
+bool saveOpenStocktake(Database& db, const Operator& op, const StocktakeHead& h,
+                       const std::vector<StocktakeLine>& lines, QString* error)
 {
     if (!input::stocktake(db, h, lines, error) || !checkCommon(db, h, lines, error)) return false;
     Stored stored;
     if (!storedOf(db, h.number, &stored, error)) return false;
     if (stored.posted) return fail(error, QStringLiteral("盘点单 %1 已经修正库存，不能再保存！").arg(h.number));
     if (stored.open && stored.warehouse != h.warehouse)
-        return fail(error, QStringLiteral("盘点单号 %1 已用于仓库 %2，请重新新建盘点单！").arg(h.number, stored.warehouse));
+        return fail(error,
+                    QStringLiteral("盘点单号 %1 已用于仓库 %2，请重新新建盘点单！").arg(h.number, stored.warehouse));
     const QString date = stored.open && !stored.firstSaved.isEmpty() ? stored.firstSaved : nowText();
     return removeOpen(db, h.number, error) && writeRows(db, op, h, date, 0, lines, false, error);
 }
@@ -129,10 +131,11 @@ bool postStocktake(Database& db, const Operator& op, const StocktakeHead& h, con
             if (l.serial.isEmpty()) {
                 const StockFigures s = stockOf(db, l.goodsId, h.warehouse);
                 if (line.quantity > s.quantity + kEpsilon)
-                    return fail(error, QStringLiteral("商品 %1（%2）的盘亏数量 %3 大于现有库存 %4，请重新盘点！")
-                                           .arg(g->id, g->name)
-                                           .arg(line.quantity)
-                                           .arg(s.quantity));
+                    return fail(error,
+                                QStringLiteral("商品 %1（%2）的盘亏数量 %3 大于现有库存 %4，请重新盘点！")
+                                    .arg(g->id, g->name)
+                                    .arg(line.quantity)
+                                    .arg(s.quantity));
             }
             losses.push_back(line);
         } else {
@@ -166,4 +169,4 @@ bool postStocktake(Database& db, const Operator& op, const StocktakeHead& h, con
     return removeOpen(db, h.number, error) && writeRows(db, op, h, h.date, 1, lines, true, error);
 }
 
-} // namespace qm::posting
+}   // namespace qm::posting

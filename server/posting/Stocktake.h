@@ -9,20 +9,20 @@
 namespace qm::posting {
 
 struct StocktakeHead {
-    QString number;          // PD… of the client (pd_id / old_id)
+    QString number;   // PD… of the client (pd_id / old_id)
     QString warehouse;
     QString employee;
-    QString date;            // rq of the post
-    QString chainId;         // the branch of an open save
+    QString date;      // rq of the post
+    QString chainId;   // the branch of an open save
 };
 
 struct StocktakeLine {
     QString goodsId;
     QString serial;
-    double recorded = 0;     // kcsl
-    double counted = 0;      // pdsl
-    qm::Currency value;      // dj
-    qm::Currency cost;       // kccb (history row's Part_CB)
+    double recorded = 0;        // kcsl
+    double counted = 0;         // pdsl
+    qm::Currency value;         // dj
+    qm::Currency cost;          // kccb (history row's Part_CB)
     bool countedFlag = false;   // zt
 };
 
@@ -44,4 +44,4 @@ struct StocktakeResult {
 bool postStocktake(sql::Database& db, const Operator& op, const StocktakeHead& head,
                    const std::vector<StocktakeLine>& lines, StocktakeResult* result, QString* error);
 
-} // namespace qm::posting
+}   // namespace qm::posting

@@ -35,7 +35,8 @@ void compare(sql::Database& db, const schema::SummaryTable& s, std::vector<QStri
     const QString& t = s.table;
     const QStringList& keys = s.keys;
     const QStringList& figures = s.figures;
-    if (!byKey(db, QStringLiteral("SELECT %1, %2 FROM %3").arg(keys.join(','), figures.join(','), t), int(keys.size()), &kept, out)
+    if (!byKey(db, QStringLiteral("SELECT %1, %2 FROM %3").arg(keys.join(','), figures.join(','), t), int(keys.size()),
+               &kept, out)
         || !byKey(db, s.fromLedger, int(keys.size()), &ledger, out))
         return;
     for (auto l = ledger.cbegin(); l != ledger.cend(); ++l)
@@ -59,7 +60,7 @@ void compare(sql::Database& db, const schema::SummaryTable& s, std::vector<QStri
     }
 }
 
-} // namespace
+}   // namespace
 
 bool HeldSums::hold(QString* error)
 {
@@ -99,4 +100,4 @@ std::vector<QString> summaryViolations(sql::Database& db)
     return out;
 }
 
-} // namespace qm::posting
+}   // namespace qm::posting

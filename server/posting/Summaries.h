@@ -35,4 +35,4 @@ private:
     bool m_owner = false;
 };
 
-} // namespace qm::posting
+}   // namespace qm::posting

@@ -34,19 +34,20 @@ bool checkTempHead(Database& db, const TempHead& h, QString* error)
     if (!h.partnerId.isEmpty()) {
         const bool member = isHeldSale(h);
         const bool customer = h.kind == 4 || h.kind == 5;
-        const QString sql = member     ? QStringLiteral("select count(*) from Member where M_ID = ?1")
-                            : customer ? QStringLiteral("select count(*) from CustomerBasic where C_ID = ?1")
-                                       : QStringLiteral("select count(*) from ProvideBasic where Provide_id = ?1");
+        const QString sql = member ? QStringLiteral("select count(*) from Member where M_ID = ?1")
+            : customer             ? QStringLiteral("select count(*) from CustomerBasic where C_ID = ?1")
+                                   : QStringLiteral("select count(*) from ProvideBasic where Provide_id = ?1");
         if (!countIs0(db, sql, {h.partnerId}, &none, error)) return false;
         if (none)
-            return fail(error, (member     ? QStringLiteral("会员 %1 不存在！")
-                                : customer ? QStringLiteral("客户 %1 不存在！")
-                                           : QStringLiteral("供货商 %1 不存在！"))
-                                   .arg(h.partnerId));
+            return fail(error,
+                        (member         ? QStringLiteral("会员 %1 不存在！")
+                             : customer ? QStringLiteral("客户 %1 不存在！")
+                                        : QStringLiteral("供货商 %1 不存在！"))
+                            .arg(h.partnerId));
     }
     if (!h.settlement.isEmpty() && !isHeldSale(h)) {
-        if (!countIs0(db, QStringLiteral("select count(*) from Settlement where Settlement = ?1"), {h.settlement}, &none,
-                      error))
+        if (!countIs0(db, QStringLiteral("select count(*) from Settlement where Settlement = ?1"), {h.settlement},
+                      &none, error))
             return false;
         if (none) return fail(error, QStringLiteral("付款方式 %1 不存在！").arg(h.settlement));
     }
@@ -83,8 +84,8 @@ bool checkTempLines(Database& db, const TempHead& h, const std::vector<TempLine>
 bool takeOverNumber(Database& db, const TempHead& h, QString* number, QString* error)
 {
     if (h.replaces.isEmpty()) return nextNumber(db, QStringLiteral("ZC"), number, error);
-    const Result r = db.queryNative(
-        QStringLiteral("select zt, ifnull(SaveZT, 0) from TempSheet where id = ?1 limit 1"), {h.replaces});
+    const Result r = db.queryNative(QStringLiteral("select zt, ifnull(SaveZT, 0) from TempSheet where id = ?1 limit 1"),
+                                    {h.replaces});
     if (!r.ok) return fail(error, r.error);
     if (r.packet.rows.empty()) {
         if (isHeldSale(h)) return nextNumber(db, QStringLiteral("ZC"), number, error);
@@ -100,13 +101,15 @@ bool takeOverNumber(Database& db, const TempHead& h, QString* number, QString* e
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool saveTemporary(Database& db, const Operator& op, const TempHead& head, const std::vector<TempLine>& lines,
                    QString* number, QString* error)
 {
     std::vector<Goods> goods;
-    if (!input::temporary(db, head, lines, error) || !checkTempHead(db, head, error) || !checkTempLines(db, head, lines, &goods, error)) return false;
+    if (!input::temporary(db, head, lines, error) || !checkTempHead(db, head, error)
+        || !checkTempLines(db, head, lines, &goods, error))
+        return false;
     QString id;
     if (!takeOverNumber(db, head, &id, error)) return false;
     const QString now = nowText();
@@ -116,13 +119,35 @@ bool saveTemporary(Database& db, const Operator& op, const TempHead& head, const
         const std::optional<qm::Currency> amount = qm::pricing::lineAmount(l.price, l.quantity, l.discount);
         if (!amount) return fail(error, QStringLiteral("商品 %1 的金额超出允许的范围！").arg(goods[i].id));
         const Result r = db.execNative(
-            QStringLiteral("insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, "
-                           "Settlement, U_Name, Temp_DateTime, P_ID, T_P_Unit, T_P_Tm, dj, sl, dzl, ch, ys, pz, bz, "
-                           "SaveZT, dj_bz, DD_ID, Useful_Life, InvoiceNO, Line_je) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
-                           "?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, 0, ?21, ?22, ?23, ?24, ?25)"),
-            {id, head.kind, head.date, head.partnerId, head.partnerName, head.warehouse, head.employee, head.settlement,
-             op.name, now, goods[i].id, l.unit.isEmpty() ? goods[i].unit : l.unit, goods[i].barcode, l.price, l.quantity,
-             l.discount, l.serial, l.colour, l.config, l.remark, head.remark, head.source, l.partType, head.invoice,
+            QStringLiteral(
+                "insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, "
+                "Settlement, U_Name, Temp_DateTime, P_ID, T_P_Unit, T_P_Tm, dj, sl, dzl, ch, ys, pz, bz, "
+                "SaveZT, dj_bz, DD_ID, Useful_Life, InvoiceNO, Line_je) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+                "?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, 0, ?21, ?22, ?23, ?24, ?25)"),
+            {id,
+             head.kind,
+             head.date,
+             head.partnerId,
+             head.partnerName,
+             head.warehouse,
+             head.employee,
+             head.settlement,
+             op.name,
+             now,
+             goods[i].id,
+             l.unit.isEmpty() ? goods[i].unit : l.unit,
+             goods[i].barcode,
+             l.price,
+             l.quantity,
+             l.discount,
+             l.serial,
+             l.colour,
+             l.config,
+             l.remark,
+             head.remark,
+             head.source,
+             l.partType,
+             head.invoice,
              *amount});
         if (!r.ok) return fail(error, r.error);
     }
@@ -146,7 +171,8 @@ bool replaceOpeningStock(Database& db, const Operator& op, const QString& goodsI
     // newest first: the summaries look a key's oldest row up again each time the oldest goes, so
     // oldest first would search all the rest once for every row of a serial entry.
     Result r = db.queryNative(
-        QStringLiteral("select auto_id from StockChange where P_ID = ?1 and W_Name = ?2 and Zt = 1 order by auto_id desc"),
+        QStringLiteral(
+            "select auto_id from StockChange where P_ID = ?1 and W_Name = ?2 and Zt = 1 order by auto_id desc"),
         {goodsId, warehouse});
     if (r.ok) {
         const std::vector<std::vector<qm::Value>> rows = std::move(r.packet.rows);
@@ -164,4 +190,4 @@ bool replaceOpeningStock(Database& db, const Operator& op, const QString& goodsI
     return bookOpeningStock(db, op, lines, looks, number, error);
 }
 
-} // namespace qm::posting
+}   // namespace qm::posting

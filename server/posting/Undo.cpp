@@ -19,13 +19,12 @@ using sql::Result;
 
 namespace {
 
-
 struct Posted {
     QString number;
     bool customer = true;
     bool hasHead = false;
     int djZt = 0;
-    int tempKind = 0;          // the temporary document it becomes again; 0 none
+    int tempKind = 0;   // the temporary document it becomes again; 0 none
     QString partnerId, partnerName, date, warehouse, employee, settlement, remark, source, order, returnOf;
     qm::Currency due;
 };
@@ -40,7 +39,6 @@ struct Row {
     bool moved;
 };
 
-
 int tempKindOf(const QString& number, bool customer, int djZt)
 {
     if (number.startsWith(QLatin1String("CK")) || number.startsWith(QLatin1String("XT"))
@@ -52,14 +50,18 @@ int tempKindOf(const QString& number, bool customer, int djZt)
 bool findPosted(Database& db, const QString& number, Posted* p, QString* error)
 {
     p->number = number;
-    if (number.startsWith(QLatin1String("LS"))) return fail(error, QStringLiteral("前台销售单不能在这里反结账或删除！"));
+    if (number.startsWith(QLatin1String("LS")))
+        return fail(error, QStringLiteral("前台销售单不能在这里反结账或删除！"));
     if (number.startsWith(QLatin1String("JB"))) return fail(error, QStringLiteral("供货商价保单不能反结账或删除！"));
     for (bool customer : {true, false}) {
         const Result r = db.queryNative(
-            customer ? QStringLiteral("select Dj_zt, C_id, C_Name, Date_Time, W_Name, Personnel_Name, Settlement, bz, "
-                                      "ifnull(old_id, ''), ifnull(DD_ID, ''), ifnull(TH_ID, ''), YS_je from PJ_CK where id = ?1")
-                     : QStringLiteral("select Dj_zt, Provide_id, Provide_Name, Date_Time, W_Name, Personnel_Name, Settlement, "
-                                      "bz, ifnull(old_id, ''), ifnull(DD_ID, ''), ifnull(TH_ID, ''), YF_je from PJ_RK where id = ?1"),
+            customer
+                ? QStringLiteral(
+                    "select Dj_zt, C_id, C_Name, Date_Time, W_Name, Personnel_Name, Settlement, bz, "
+                    "ifnull(old_id, ''), ifnull(DD_ID, ''), ifnull(TH_ID, ''), YS_je from PJ_CK where id = ?1")
+                : QStringLiteral(
+                    "select Dj_zt, Provide_id, Provide_Name, Date_Time, W_Name, Personnel_Name, Settlement, "
+                    "bz, ifnull(old_id, ''), ifnull(DD_ID, ''), ifnull(TH_ID, ''), YF_je from PJ_RK where id = ?1"),
             {number});
         if (!r.ok) return fail(error, r.error);
         if (r.packet.rows.empty()) continue;
@@ -83,22 +85,24 @@ bool findPosted(Database& db, const QString& number, Posted* p, QString* error)
         // Posted straight from an order: the temporary document it becomes names that order.
         if (p->order.isEmpty() && !p->source.isEmpty()) {
             qint64 orders = 0;
-            if (!countRows(db, QStringLiteral("select count(*) from TempSheet where id = ?1 and zt in (22, 44)"), {p->source},
-                           &orders, error))
+            if (!countRows(db, QStringLiteral("select count(*) from TempSheet where id = ?1 and zt in (22, 44)"),
+                           {p->source}, &orders, error))
                 return false;
             if (orders) p->order = p->source;
         }
         // A sale of lent units goes back to being lent; it is no temporary sale.
         qint64 lent = 0;
-        if (!countRows(db, QStringLiteral("select count(*) from StockTrace t join StockChange s on s.auto_id = t.By_ID "
+        if (!countRows(db,
+                       QStringLiteral("select count(*) from StockTrace t join StockChange s on s.auto_id = t.By_ID "
                                       "join StockChange l on l.auto_id = t.Of_ID where s.id = ?1 and l.Zt = 15"),
-                   {number}, &lent, error))
+                       {number}, &lent, error))
             return false;
         if (lent) p->tempKind = 0;
         return true;
     }
     qint64 n = 0;
-    if (!countRows(db, QStringLiteral("select count(*) from StockChange where id = ?1"), {number}, &n, error)) return false;
+    if (!countRows(db, QStringLiteral("select count(*) from StockChange where id = ?1"), {number}, &n, error))
+        return false;
     if (n == 0) return fail(error, QStringLiteral("单据 %1 不存在！").arg(number));
     if (number.startsWith(QLatin1String("QC"))) return fail(error, QStringLiteral("期初建帐单不能反结账或删除！"));
     return true;
@@ -108,7 +112,8 @@ bool loadRows(Database& db, const QString& number, std::vector<Row>* rows, QStri
 {
     const Result r = db.queryNative(
         QStringLiteral("select auto_id, Zt, P_ID, W_Name, ifnull(ch, ''), T_P_Unit, ys, pz, bz, Sl, T_SL, Dj, Cb, "
-                       "Cb_Old, dzl, KcBd, DW_ID, DW_Name, Date_Time, Personnel_Name from StockChange where id = ?1 order by auto_id"),
+                       "Cb_Old, dzl, KcBd, DW_ID, DW_Name, Date_Time, Personnel_Name from StockChange where id = ?1 "
+                       "order by auto_id"),
         {number});
     if (!r.ok) return fail(error, r.error);
     for (const auto& v : r.packet.rows)
@@ -126,17 +131,21 @@ bool checkMoneyUntouched(Database& db, const Posted& p, QString* error)
     if (!p.hasHead) return true;
     const QString links = p.customer ? QStringLiteral("KHFk") : QStringLiteral("GhsFk");
     qint64 n = 0;
-    if (!countRows(db, QStringLiteral("select count(*) from %1 where FkTo_ID = ?1 and Fk_ID <> ?1 and ifnull(yfk, 0) = 0").arg(links),
-               {p.number}, &n, error))
+    if (!countRows(db,
+                   QStringLiteral("select count(*) from %1 where FkTo_ID = ?1 and Fk_ID <> ?1 and ifnull(yfk, 0) = 0")
+                       .arg(links),
+                   {p.number}, &n, error))
         return false;
     if (n) return fail(error, QStringLiteral("单据 %1 已经有收付款记录，不能反结账或删除！").arg(p.number));
-    if (!countRows(db, QStringLiteral("select count(*) from %1 where Fk_ID = ?1 and FkTo_ID <> ?1").arg(links), {p.number}, &n, error))
+    if (!countRows(db, QStringLiteral("select count(*) from %1 where Fk_ID = ?1 and FkTo_ID <> ?1").arg(links),
+                   {p.number}, &n, error))
         return false;
     if (n) return fail(error, QStringLiteral("单据 %1 的预付款已经被使用，不能反结账或删除！").arg(p.number));
-    if (!countRows(db, QStringLiteral("select count(*) from %1 where id = ?1 and ifnull(%2, 0) = 1")
+    if (!countRows(db,
+                   QStringLiteral("select count(*) from %1 where id = ?1 and ifnull(%2, 0) = 1")
                        .arg(p.customer ? QStringLiteral("PJ_CK") : QStringLiteral("PJ_RK"),
                             p.customer ? QStringLiteral("th_zt") : QStringLiteral("TH_Zt")),
-               {p.number}, &n, error))
+                   {p.number}, &n, error))
         return false;
     if (n) return fail(error, QStringLiteral("单据 %1 已经有退货，不能反结账或删除！").arg(p.number));
     return true;
@@ -170,8 +179,9 @@ bool checkUnprotected(Database& db, const QString& number, QString* error)
         {number});
     if (!r.ok) return fail(error, r.error);
     if (!r.packet.rows.empty())
-        return fail(error, QStringLiteral("序列号 %1 已经有供货商价保（%2），不能反结账或删除！")
-                               .arg(r.packet.rows[0][0].toString(), r.packet.rows[0][1].toString()));
+        return fail(error,
+                    QStringLiteral("序列号 %1 已经有供货商价保（%2），不能反结账或删除！")
+                        .arg(r.packet.rows[0][0].toString(), r.packet.rows[0][1].toString()));
     return true;
 }
 
@@ -198,30 +208,37 @@ bool freeLots(Database& db, const QString& number, const Row& row, std::vector<M
     if (drawn <= kEpsilon) return true;
     if (!row.serial.isEmpty())
         return fail(error, QStringLiteral("序列号 %1 已经出库，不能反结账或删除！").arg(row.serial));
-    const Result traces = db.queryNative(QStringLiteral("select id, By_ID, sl from StockTrace where Of_ID = ?1 order by id"), {row.id});
+    const Result traces = db.queryNative(
+        QStringLiteral("select id, By_ID, sl from StockTrace where Of_ID = ?1 order by id"), {row.id});
     if (!traces.ok) return fail(error, traces.error);
     for (const auto& t : traces.packet.rows) {
         double need = t[2].toDouble();
         const Result lots = db.queryNative(
-            QStringLiteral("select auto_id, T_SL from StockChange where P_ID = ?1 and W_Name = ?2 and T_SL > 0 and id <> ?3 "
-                           "and Zt in (%1) and ifnull(ch, '') = '' order by auto_id").arg(lotKindsList()),
+            QStringLiteral(
+                "select auto_id, T_SL from StockChange where P_ID = ?1 and W_Name = ?2 and T_SL > 0 and id <> ?3 "
+                "and Zt in (%1) and ifnull(ch, '') = '' order by auto_id")
+                .arg(lotKindsList()),
             {row.goods, row.warehouse, number});
         if (!lots.ok) return fail(error, lots.error);
         for (const auto& lot : lots.packet.rows) {
             if (need <= kEpsilon) break;
             const double take = std::min(need, lot[1].toDouble());
-            if (!execute(db, QStringLiteral("update StockChange set T_SL = T_SL - ?1 where auto_id = ?2"), {take, lot[0].toInt()}, error)
+            if (!execute(db, QStringLiteral("update StockChange set T_SL = T_SL - ?1 where auto_id = ?2"),
+                         {take, lot[0].toInt()}, error)
                 || !execute(db, QStringLiteral("insert into StockTrace (By_ID, Of_ID, sl) values (?1, ?2, ?3)"),
-                        {t[1].toInt(), lot[0].toInt(), take}, error))
+                            {t[1].toInt(), lot[0].toInt(), take}, error))
                 return false;
             moved->push_back({t[1].toInt(), lot[0].toInt(), take});
             need -= take;
         }
         if (need > kEpsilon)
-            return fail(error, QStringLiteral("单据 %1 的商品 %2 已经出库，库存不足，不能反结账或删除！").arg(number, row.goods));
+            return fail(
+                error,
+                QStringLiteral("单据 %1 的商品 %2 已经出库，库存不足，不能反结账或删除！").arg(number, row.goods));
         if (!execute(db, QStringLiteral("delete from StockTrace where id = ?1"), {t[0].toInt()}, error)) return false;
     }
-    return execute(db, QStringLiteral("update StockChange set T_SL = ?1 where auto_id = ?2"), {std::abs(row.sl), row.id}, error);
+    return execute(db, QStringLiteral("update StockChange set T_SL = ?1 where auto_id = ?2"),
+                   {std::abs(row.sl), row.id}, error);
 }
 
 // ---- cost lineage --------------------------------------------------------------------------
@@ -229,13 +246,13 @@ bool freeLots(Database& db, const QString& number, const Row& row, std::vector<M
 // One movement of a goods in a warehouse, in the order costs are taken again: ledger rows by
 // auto_id, a cost change after the newest row it saw (Ledger_ID).
 struct Event {
-    qint64 ledgerRow = 0;      // the StockChange row, or the newest row when the cost was changed
-    qint64 change = 0;         // CB_Change.id of a cost change; 0 a ledger row
+    qint64 ledgerRow = 0;   // the StockChange row, or the newest row when the cost was changed
+    qint64 change = 0;      // CB_Change.id of a cost change; 0 a ledger row
     int zt = 0;
-    double quantity = 0;       // stock units, unsigned
-    qm::Currency cost;         // Cb, or the value a cost change added (Bd_je)
+    double quantity = 0;   // stock units, unsigned
+    qm::Currency cost;     // Cb, or the value a cost change added (Bd_je)
     QString number;
-    bool atStockCost = false;  // a unit that came back settling no sale row, at the average it found
+    bool atStockCost = false;   // a unit that came back settling no sale row, at the average it found
 };
 
 // One goods in one warehouse whose costs are taken again from the row `start` on.
@@ -325,11 +342,14 @@ Stream* Restatement::nextStream()
 bool Restatement::load(Stream& s, QString* error)
 {
     const Result before = m_db.queryNative(
-        QStringLiteral("select ifnull(sum(%1 * abs(ifnull(Unit_SL, Sl))), 0), ifnull(sum(%1 * abs(ifnull(Unit_SL, Sl)) * Cb), 0) "
-                       "from StockChange where P_ID = ?1 and W_Name = ?2 and KcBd = 1 and auto_id < ?3").arg(directionCase()),
+        QStringLiteral(
+            "select ifnull(sum(%1 * abs(ifnull(Unit_SL, Sl))), 0), ifnull(sum(%1 * abs(ifnull(Unit_SL, Sl)) * Cb), 0) "
+            "from StockChange where P_ID = ?1 and W_Name = ?2 and KcBd = 1 and auto_id < ?3")
+            .arg(directionCase()),
         {s.goods, s.warehouse, s.start});
     const Result changedBefore = m_db.queryNative(
-        QStringLiteral("select ifnull(sum(Bd_je), 0) from CB_Change where P_ID = ?1 and W_Name = ?2 and Ledger_ID < ?3"),
+        QStringLiteral(
+            "select ifnull(sum(Bd_je), 0) from CB_Change where P_ID = ?1 and W_Name = ?2 and Ledger_ID < ?3"),
         {s.goods, s.warehouse, s.start});
     const Result later = m_db.queryNative(
         QStringLiteral("select auto_id, 0, Zt, abs(ifnull(Unit_SL, Sl)), Cb, id, Cb_Old, "
@@ -338,13 +358,16 @@ bool Restatement::load(Stream& s, QString* error)
                        "select Ledger_ID, id, 0, 0, Bd_je, '', 0, 0 from CB_Change where P_ID = ?1 and W_Name = ?2 "
                        "and Ledger_ID >= ?3 order by 1, 2"),
         {s.goods, s.warehouse, s.start});
-    const Result startRow = m_db.queryNative(QStringLiteral("select Cb_Old from StockChange where auto_id = ?1"), {s.start});
+    const Result startRow = m_db.queryNative(QStringLiteral("select Cb_Old from StockChange where auto_id = ?1"),
+                                             {s.start});
     for (const Result* r : {&before, &changedBefore, &later, &startRow})
         if (!r->ok) return fail(error, r->error);
     s.quantity = before.packet.rows[0][0].toDouble();
-    s.value = qm::Currency::fromDouble(before.packet.rows[0][1].toDouble()) + changedBefore.packet.rows[0][0].toCurrency();
-    s.average = s.averageBefore ? *s.averageBefore
-                : startRow.packet.rows.empty() ? qm::Currency() : startRow.packet.rows[0][0].toCurrency();
+    s.value = qm::Currency::fromDouble(before.packet.rows[0][1].toDouble())
+        + changedBefore.packet.rows[0][0].toCurrency();
+    s.average = s.averageBefore        ? *s.averageBefore
+        : startRow.packet.rows.empty() ? qm::Currency()
+                                       : startRow.packet.rows[0][0].toCurrency();
     for (const auto& v : later.packet.rows) {
         Event e{v[0].toInt(), v[1].toInt(), int(v[2].toInt()), v[3].toDouble(), v[4].toCurrency(), v[5].toString()};
         // A return that settled no sale row came back at the stock's cost there (returnCostOf).
@@ -407,15 +430,17 @@ bool Restatement::outboundCost(const Stream& s, const Event& e, qm::Currency* co
             continue;
         }
         shortMoved += m.quantity;
-        shortValue += (lot.packet.rows.empty() ? s.average : costOf(m.lot, lot.packet.rows[0][0].toCurrency())) * m.quantity;
+        shortValue += (lot.packet.rows.empty() ? s.average : costOf(m.lot, lot.packet.rows[0][0].toCurrency()))
+            * m.quantity;
     }
     const double priced = e.quantity - ownMoved;
     const double atAverage = std::clamp(priced - shortMoved, 0.0, std::max(s.quantity, 0.0));
     const double rest = priced - atAverage;
     qm::Currency leaves = s.average * atAverage;
     leaves += rest <= kEpsilon ? qm::Currency()
-              : shortMoved > kEpsilon ? shortValue * (std::min(rest, shortMoved) / shortMoved) + s.average * std::max(rest - shortMoved, 0.0)
-                                      : s.average * rest;
+        : shortMoved > kEpsilon
+        ? shortValue * (std::min(rest, shortMoved) / shortMoved) + s.average * std::max(rest - shortMoved, 0.0)
+        : s.average * rest;
     *cost = priced > kEpsilon ? leaves / priced : s.average;
     return true;
 }
@@ -453,8 +478,9 @@ bool Restatement::follow(const Event& source, qm::Currency cost, QString* error)
     if (source.zt != 4 && source.zt != 15) return true;
     // What came back of it comes back at its cost; lent units sold take the lending's.
     const Result r = m_db.queryNative(
-        QStringLiteral("select b.auto_id, b.Zt, b.KcBd, b.P_ID, b.W_Name, b.Cb, abs(ifnull(b.Unit_SL, b.Sl)), b.id "
-                       "from StockTrace t join StockChange b on b.auto_id = t.By_ID where t.Of_ID = ?1 order by b.auto_id"),
+        QStringLiteral(
+            "select b.auto_id, b.Zt, b.KcBd, b.P_ID, b.W_Name, b.Cb, abs(ifnull(b.Unit_SL, b.Sl)), b.id "
+            "from StockTrace t join StockChange b on b.auto_id = t.By_ID where t.Of_ID = ?1 order by b.auto_id"),
         {source.ledgerRow});
     if (!r.ok) return fail(error, r.error);
     for (const auto& v : r.packet.rows) {
@@ -468,7 +494,8 @@ bool Restatement::follow(const Event& source, qm::Currency cost, QString* error)
         // Lent units sold moved no stock: no goods' stock to take again, the row follows here.
         const Event sale{v[0].toInt(), 0, 4, v[6].toDouble(), v[5].toCurrency(), v[7].toString()};
         if (sale.cost == cost) continue;
-        if (!execute(m_db, QStringLiteral("update StockChange set Cb = ?1 where auto_id = ?2"), {cost, sale.ledgerRow}, error)
+        if (!execute(m_db, QStringLiteral("update StockChange set Cb = ?1 where auto_id = ?2"), {cost, sale.ledgerRow},
+                     error)
             || !moveHeadCost(sale, cost, error) || !follow(sale, cost, error))
             return false;
     }
@@ -484,8 +511,9 @@ bool Restatement::followAssembly(const Event& source, QString* error)
         QStringLiteral("select Cb, abs(ifnull(Unit_SL, Sl)) from StockChange where id = ?1 and Zt = ?2"),
         {source.number, source.zt});
     const Result in = m_db.queryNative(
-        QStringLiteral("select auto_id, P_ID, W_Name, abs(ifnull(Unit_SL, Sl)), Cb from StockChange where id = ?1 and Zt = ?2 "
-                       "order by auto_id"),
+        QStringLiteral(
+            "select auto_id, P_ID, W_Name, abs(ifnull(Unit_SL, Sl)), Cb from StockChange where id = ?1 and Zt = ?2 "
+            "order by auto_id"),
         {source.number, bundle ? 13 : 12});
     for (const Result* r : {&out, &in})
         if (!r->ok) return fail(error, r->error);
@@ -524,7 +552,8 @@ bool Restatement::followAssembly(const Event& source, QString* error)
 }
 
 // An inbound row takes `cost` from its source; its goods there are taken again from it on.
-void Restatement::derive(qint64 row, const QString& goods, const QString& warehouse, qm::Currency stored, qm::Currency cost)
+void Restatement::derive(qint64 row, const QString& goods, const QString& warehouse, qm::Currency stored,
+                         qm::Currency cost)
 {
     if (!m_derived.contains(row) && cost == stored) return;
     m_derived[row] = cost;
@@ -543,13 +572,14 @@ bool undoRow(Database& db, const Row& row, const std::vector<MovedDraw>& moved, 
     const Result traces = db.queryNative(QStringLiteral("select Of_ID, sl from StockTrace where By_ID = ?1"), {row.id});
     if (!traces.ok) return fail(error, traces.error);
     for (const auto& t : traces.packet.rows)
-        if (!execute(db, QStringLiteral("update StockChange set T_SL = T_SL + ?1 where auto_id = ?2"), {t[1].toDouble(), t[0].toInt()}, error))
+        if (!execute(db, QStringLiteral("update StockChange set T_SL = T_SL + ?1 where auto_id = ?2"),
+                     {t[1].toDouble(), t[0].toInt()}, error))
             return false;
     if (!execute(db, QStringLiteral("delete from StockTrace where By_ID = ?1"), {row.id}, error)) return false;
     if (!row.moved && row.zt == 4 && !traces.packet.rows.empty()) {
         // Lent units sold: the stock never moved, only what the sale counted as sold.
         if (!execute(db, QStringLiteral("update Stock set xssl = ifnull(xssl, 0) - ?1 where P_ID = ?2 and W_Name = ?3"),
-                 {row.sl, row.goods, row.warehouse}, error))
+                     {row.sl, row.goods, row.warehouse}, error))
             return false;
     }
     if (!execute(db, QStringLiteral("delete from StockChange where auto_id = ?1"), {row.id}, error)) return false;
@@ -558,15 +588,17 @@ bool undoRow(Database& db, const Row& row, const std::vector<MovedDraw>& moved, 
     const double q = std::abs(row.sl);
     const double sign = kind && kind->inbound ? -1.0 : 1.0;
     const Result s = db.queryNative(QStringLiteral("select id, Part_SL from Stock where P_ID = ?1 and W_Name = ?2 "
-                                                   "order by id limit 1"), {row.goods, row.warehouse});
+                                                   "order by id limit 1"),
+                                    {row.goods, row.warehouse});
     if (!s.ok || s.packet.rows.empty()) return fail(error, s.ok ? QStringLiteral("库存记录不存在！") : s.error);
     double after = s.packet.rows[0][1].toDouble() + sign * q;
     if (std::abs(after) < kEpsilon) after = 0;
     qm::Currency newCost;
     if (!Restatement(db, moved).run(row, &newCost, error)) return false;
     const double sold = (row.zt == 4 || row.zt == 5) ? row.sl : 0.0;
-    return execute(db, QStringLiteral("update Stock set Part_SL = ?1, Part_CB = ?2, xssl = ifnull(xssl, 0) - ?3 where id = ?4"),
-                   {after, newCost, sold, s.packet.rows[0][0].toInt()}, error);
+    return execute(
+        db, QStringLiteral("update Stock set Part_SL = ?1, Part_CB = ?2, xssl = ifnull(xssl, 0) - ?3 where id = ?4"),
+        {after, newCost, sold, s.packet.rows[0][0].toInt()}, error);
 }
 
 bool undoMoney(Database& db, const Posted& p, QString* error)
@@ -575,19 +607,26 @@ bool undoMoney(Database& db, const Posted& p, QString* error)
     const QString head = p.customer ? QStringLiteral("PJ_CK") : QStringLiteral("PJ_RK");
     const QString links = p.customer ? QStringLiteral("KHFk") : QStringLiteral("GhsFk");
     const Result credits = db.queryNative(
-        QStringLiteral("select Fk_ID, Fk_je from %1 where FkTo_ID = ?1 and Fk_ID <> ?1 and yfk = 1").arg(links), {p.number});
+        QStringLiteral("select Fk_ID, Fk_je from %1 where FkTo_ID = ?1 and Fk_ID <> ?1 and yfk = 1").arg(links),
+        {p.number});
     if (!credits.ok) return fail(error, credits.error);
     for (const auto& c : credits.packet.rows)
-        if (!execute(db, QStringLiteral("update %1 set yfk_je = yfk_je + ?1 where id = ?2").arg(head), {c[1].toCurrency(), c[0].toString()}, error))
+        if (!execute(db, QStringLiteral("update %1 set yfk_je = yfk_je + ?1 where id = ?2").arg(head),
+                     {c[1].toCurrency(), c[0].toString()}, error))
             return false;
-    if (!execute(db, QStringLiteral("delete from %1 where FkTo_ID = ?1 or Fk_ID = ?1").arg(links), {p.number}, error)) return false;
+    if (!execute(db, QStringLiteral("delete from %1 where FkTo_ID = ?1 or Fk_ID = ?1").arg(links), {p.number}, error))
+        return false;
     // Deleting the head takes its money back out of the account (the account book's trigger).
     if (!execute(db, QStringLiteral("delete from %1 where id = ?1").arg(head), {p.number}, error)) return false;
     if (!p.returnOf.isEmpty()) {
         const QString mark = p.customer ? QStringLiteral("th_zt") : QStringLiteral("TH_Zt");
-        if (!execute(db, QStringLiteral("update %1 set %2 = case when exists (select 1 from %1 r where r.TH_ID = ?1) then 1 else 0 end "
-                                    "where id = ?1").arg(head, mark),
-                 {p.returnOf}, error))
+        if (!execute(
+                db,
+                QStringLiteral(
+                    "update %1 set %2 = case when exists (select 1 from %1 r where r.TH_ID = ?1) then 1 else 0 end "
+                    "where id = ?1")
+                    .arg(head, mark),
+                {p.returnOf}, error))
             return false;
     }
     return settlePartnerBalance(db, p.customer ? PartnerSide::Customer : PartnerSide::Supplier, p.partnerId, error);
@@ -599,7 +638,9 @@ bool reopenSources(Database& db, const Posted& p, QString* error)
     // since the document itself becomes that temporary document again.
     for (const QString& id : {p.order, p.source}) {
         if (id.isEmpty()) continue;
-        if (!execute(db, QStringLiteral("update TempSheet set SaveZT = 0 where id = ?1 and zt in (22, 44)"), {id}, error)) return false;
+        if (!execute(db, QStringLiteral("update TempSheet set SaveZT = 0 where id = ?1 and zt in (22, 44)"), {id},
+                     error))
+            return false;
     }
     return true;
 }
@@ -612,27 +653,35 @@ bool recreateTemporary(Database& db, const Operator& op, const Posted& p, const 
     const QString source = !p.order.isEmpty() ? p.order : p.returnOf;
     const QString now = nowText();
     for (const Row& r : rows)
-        if (!execute(db, QStringLiteral("insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, "
-                                    "Settlement, U_Name, Temp_DateTime, P_ID, T_P_Unit, dj, sl, dzl, ch, ys, pz, bz, SaveZT, "
-                                    "dj_bz, yfje, DD_ID) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
-                                    "?13, ?14, ?15, ?16, ?17, ?18, ?19, 0, ?20, ?21, ?22)"),
-                 {p.number, p.tempKind, p.date, p.partnerId, p.partnerName, r.warehouse, p.employee, p.settlement, op.name,
-                  now, r.goods, r.unit, r.price, std::abs(r.sl), r.discount, r.serial, r.colour, r.config, r.remark, remark,
-                  p.due < qm::Currency() ? -p.due : p.due, source},
-                 error))
+        if (!execute(db,
+                     QStringLiteral(
+                         "insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, "
+                         "Settlement, U_Name, Temp_DateTime, P_ID, T_P_Unit, dj, sl, dzl, ch, ys, pz, bz, SaveZT, "
+                         "dj_bz, yfje, DD_ID) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+                         "?13, ?14, ?15, ?16, ?17, ?18, ?19, 0, ?20, ?21, ?22)"),
+                     {p.number,    p.tempKind,     p.date,
+                      p.partnerId, p.partnerName,  r.warehouse,
+                      p.employee,  p.settlement,   op.name,
+                      now,         r.goods,        r.unit,
+                      r.price,     std::abs(r.sl), r.discount,
+                      r.serial,    r.colour,       r.config,
+                      r.remark,    remark,         p.due < qm::Currency() ? -p.due : p.due,
+                      source},
+                     error))
             return false;
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool undoDocument(Database& db, const Operator& op, const QString& number, const QString& reason, bool deletion,
                   QString* error)
 {
     Posted p;
     std::vector<Row> rows;
-    if (!findPosted(db, number, &p, error) || !checkMoneyUntouched(db, p, error) || !checkSerialsReturnAlone(db, number, error)
-        || !checkUnprotected(db, number, error) || !loadRows(db, number, &rows, error))
+    if (!findPosted(db, number, &p, error) || !checkMoneyUntouched(db, p, error)
+        || !checkSerialsReturnAlone(db, number, error) || !checkUnprotected(db, number, error)
+        || !loadRows(db, number, &rows, error))
         return false;
     std::vector<MovedDraw> moved;
     for (const Row& r : rows)
@@ -643,9 +692,10 @@ bool undoDocument(Database& db, const Operator& op, const QString& number, const
         if (!undoRow(db, r, moved, error)) return false;
     if (!undoMoney(db, p, error) || !reopenSources(db, p, error)) return false;
     if (!execute(db, QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
-             {nowText(), op.name,
-              (deletion ? QStringLiteral("删除单据：%1，原因：%2") : QStringLiteral("反结账：%1，原因：%2")).arg(number, reason)},
-             error))
+                 {nowText(), op.name,
+                  (deletion ? QStringLiteral("删除单据：%1，原因：%2") : QStringLiteral("反结账：%1，原因：%2"))
+                      .arg(number, reason)},
+                 error))
         return false;
     // Transfer rows come in pairs; the re-created document lists each line once.
     std::vector<Row> lines;
@@ -654,4 +704,4 @@ bool undoDocument(Database& db, const Operator& op, const QString& number, const
     return recreateTemporary(db, op, p, lines, reason, deletion, error);
 }
 
-} // namespace qm::posting
+}   // namespace qm::posting

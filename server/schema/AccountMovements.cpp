@@ -62,7 +62,7 @@ QStringList removalBody(Database& db, const MovementTable& t, const QString& row
     return body;
 }
 
-} // namespace
+}   // namespace
 
 std::span<const MovementTable> movementTables() { return kMovements; }
 
@@ -101,7 +101,8 @@ bool createSettlementTriggers(Database& db, QString* error)
         "SELECT RAISE(ABORT, '结算金额不能为负数！') WHERE NEW.Wxjl_Qj_je < 0; "
         "SELECT RAISE(ABORT, '结算金额不能超过999999999！') WHERE NEW.Wxjl_Qj_je > 999999999; "
         "SELECT RAISE(ABORT, '取机日期不是有效的日期！') WHERE (ifnull(NEW.Wxjl_Qj_je, 0) <> 0 OR "
-        "ifnull(NEW.Wxjl_Qj_Qjrq, '') <> '') AND ifnull(date(NEW.Wxjl_Qj_Qjrq, '+0 days'), '') <> ifnull(NEW.Wxjl_Qj_Qjrq, '') "
+        "ifnull(NEW.Wxjl_Qj_Qjrq, '') <> '') AND ifnull(date(NEW.Wxjl_Qj_Qjrq, '+0 days'), '') <> "
+        "ifnull(NEW.Wxjl_Qj_Qjrq, '') "
         "AND ifnull(datetime(NEW.Wxjl_Qj_Qjrq, '+0 days'), '') <> ifnull(NEW.Wxjl_Qj_Qjrq, ''); "
         "SELECT RAISE(ABORT, '结算金额不为0时付款方式必须是已有的账户！') WHERE ifnull(NEW.Wxjl_Qj_je, 0) <> 0 "
         "AND NOT EXISTS (SELECT 1 FROM Settlement WHERE Settlement = NEW.Wxjl_Qj_Fkfs); END");
@@ -109,20 +110,24 @@ bool createSettlementTriggers(Database& db, QString* error)
 
     // The booking of the row NEW, when it is settled on an existing account: the account moves by
     // its amount, the row takes the next number and the balance after it.
-    const QString booked = QStringLiteral(" AND NEW.Wxjl_Khwxzt = 3 AND EXISTS (SELECT 1 FROM Settlement WHERE Settlement = "
-                                          "NEW.Wxjl_Qj_Fkfs)");
+    const QString booked = QStringLiteral(
+        " AND NEW.Wxjl_Khwxzt = 3 AND EXISTS (SELECT 1 FROM Settlement WHERE Settlement = "
+        "NEW.Wxjl_Qj_Fkfs)");
     const QString counter = QStringLiteral("Prefix = '%1' AND Day = '%2'").arg(L(kMoneySeqPrefix), L(kMoneySeqDay));
     QStringList highest;
     for (const MovementTable& m : kMovements)
-        if (db.hasTable(L(m.table))) highest << QStringLiteral("ifnull((SELECT max(Money_Seq) FROM \"%1\"), 0)").arg(L(m.table));
-    const QString highestSeq = highest.size() == 1 ? highest[0] : QStringLiteral("max(%1)").arg(highest.join(QStringLiteral(", ")));
+        if (db.hasTable(L(m.table)))
+            highest << QStringLiteral("ifnull((SELECT max(Money_Seq) FROM \"%1\"), 0)").arg(L(m.table));
+    const QString highestSeq = highest.size() == 1 ? highest[0]
+                                                   : QStringLiteral("max(%1)").arg(highest.join(QStringLiteral(", ")));
     const QStringList booking{
         // The counter went with the business rows (an initialisation): go on above whatever is left.
         QStringLiteral("INSERT INTO DocCounter (Prefix, Day, Seq) SELECT '%1', '%2', %3 WHERE NOT EXISTS "
                        "(SELECT 1 FROM DocCounter WHERE %4)%5")
             .arg(L(kMoneySeqPrefix), L(kMoneySeqDay), highestSeq, counter, booked),
         QStringLiteral("UPDATE DocCounter SET Seq = Seq + 1 WHERE %1%2").arg(counter, booked),
-        QStringLiteral("UPDATE Settlement SET dqje = ifnull(dqje, 0) + NEW.Wxjl_Qj_je WHERE Settlement = NEW.Wxjl_Qj_Fkfs%1")
+        QStringLiteral(
+            "UPDATE Settlement SET dqje = ifnull(dqje, 0) + NEW.Wxjl_Qj_je WHERE Settlement = NEW.Wxjl_Qj_Fkfs%1")
             .arg(booked),
         QStringLiteral("UPDATE \"%1\" SET Money_Seq = (SELECT Seq FROM DocCounter WHERE %2), dqje = (SELECT dqje FROM "
                        "Settlement WHERE Settlement = NEW.Wxjl_Qj_Fkfs) WHERE rowid = NEW.rowid%3")
@@ -130,7 +135,8 @@ bool createSettlementTriggers(Database& db, QString* error)
     };
     const QString wasBooked = QStringLiteral(" AND OLD.Money_Seq > 0");
     QStringList change = removalBody(db, t, QStringLiteral("OLD."), wasBooked);
-    change << QStringLiteral("UPDATE \"%1\" SET Money_Seq = NULL, dqje = 0 WHERE rowid = NEW.rowid%2").arg(table, wasBooked)
+    change << QStringLiteral("UPDATE \"%1\" SET Money_Seq = NULL, dqje = 0 WHERE rowid = NEW.rowid%2")
+                  .arg(table, wasBooked)
            << booking;
     // A row written with a number or a balance of its own starts without them.
     QStringList added{QStringLiteral("UPDATE \"%1\" SET Money_Seq = NULL, dqje = 0 WHERE rowid = NEW.rowid AND "
@@ -146,8 +152,10 @@ bool createSettlementTriggers(Database& db, QString* error)
     const QStringList triggers{
         QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2, Wxjl_Qj_Qjrq ON \"%3\" WHEN %4 %5")
             .arg(names[0].arg(table), moneyColumns, table, settled, check),
-        QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON \"%2\" WHEN %3 %4").arg(names[1].arg(table), table, settled, check),
-        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON \"%3\" WHEN (OLD.Money_Seq > 0 OR %4) AND %5 BEGIN %6; END")
+        QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON \"%2\" WHEN %3 %4")
+            .arg(names[1].arg(table), table, settled, check),
+        QStringLiteral(
+            "CREATE TRIGGER %1 AFTER UPDATE OF %2 ON \"%3\" WHEN (OLD.Money_Seq > 0 OR %4) AND %5 BEGIN %6; END")
             .arg(names[2].arg(table), moneyColumns, table, settled, moved, change.join(QStringLiteral("; "))),
         QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON \"%2\" BEGIN %3; END")
             .arg(names[3].arg(table), table, added.join(QStringLiteral("; "))),
@@ -175,10 +183,10 @@ bool renumberMovements(Database& db, QString* error)
         // The account's own spelling, so that names differing in letter case or trailing blanks
         // are one account, as the collation compares them.
         const QString moving = t.moving ? QStringLiteral(" WHERE ") + L(t.moving).arg(QStringLiteral("m.")) : QString();
-        const Result r = db.queryNative(QStringLiteral("SELECT ifnull(m.\"%2\", ''), m.rowid, s.Settlement, %3 FROM \"%1\" m "
-                                                       "JOIN Settlement s ON s.Settlement = m.\"%4\"%5")
-                                            .arg(L(t.table), L(t.entered), movementAmount(t, QStringLiteral("m.")),
-                                                 L(t.account), moving));
+        const Result r = db.queryNative(
+            QStringLiteral("SELECT ifnull(m.\"%2\", ''), m.rowid, s.Settlement, %3 FROM \"%1\" m "
+                           "JOIN Settlement s ON s.Settlement = m.\"%4\"%5")
+                .arg(L(t.table), L(t.entered), movementAmount(t, QStringLiteral("m.")), L(t.account), moving));
         if (!r.ok) return failWith(error, r.error);
         for (const auto& row : r.packet.rows)
             moves.push_back({row[0].toString(), i, row[1].toInt(), row[2].toString(), row[3].toCurrency()});
@@ -196,12 +204,15 @@ bool renumberMovements(Database& db, QString* error)
     for (const Move& m : moves) {
         qm::Currency& b = balance[m.account];
         b += m.amount;
-        if (!run(db, QStringLiteral("UPDATE \"%1\" SET Money_Seq = ?1, dqje = ?2 WHERE rowid = ?3").arg(L(kMovements[m.table].table)),
+        if (!run(db,
+                 QStringLiteral("UPDATE \"%1\" SET Money_Seq = ?1, dqje = ?2 WHERE rowid = ?3")
+                     .arg(L(kMovements[m.table].table)),
                  {++seq, b, m.rowid}, error))
             return false;
     }
     for (auto it = balance.cbegin(); it != balance.cend(); ++it)
-        if (!run(db, QStringLiteral("UPDATE Settlement SET dqje = ?1 WHERE Settlement = ?2"), {it.value(), it.key()}, error))
+        if (!run(db, QStringLiteral("UPDATE Settlement SET dqje = ?1 WHERE Settlement = ?2"), {it.value(), it.key()},
+                 error))
             return false;
     return run(db, QStringLiteral("DELETE FROM DocCounter WHERE Prefix = ?1 AND Day = ?2"),
                {L(kMoneySeqPrefix), L(kMoneySeqDay)}, error)
@@ -212,11 +223,12 @@ bool renumberMovements(Database& db, QString* error)
 bool forgetMovementOrder(Database& db, QString* error)
 {
     for (const MovementTable& t : kMovements)
-        if (db.hasTable(L(t.table)) && !db.columnType(L(t.table), QStringLiteral("Money_Seq")).isEmpty() &&
-            !run(db, QStringLiteral("UPDATE \"%1\" SET Money_Seq = NULL WHERE Money_Seq IS NOT NULL").arg(L(t.table)), {},
-                 error))
+        if (db.hasTable(L(t.table)) && !db.columnType(L(t.table), QStringLiteral("Money_Seq")).isEmpty()
+            && !run(db,
+                    QStringLiteral("UPDATE \"%1\" SET Money_Seq = NULL WHERE Money_Seq IS NOT NULL").arg(L(t.table)),
+                    {}, error))
             return false;
     return true;
 }
 
-} // namespace qm::schema
+}   // namespace qm::schema

@@ -15,9 +15,9 @@ namespace qm::schema {
 
 struct MovementTable {
     const char* table;
-    const char* account;   // the column naming the account
-    const char* amount;    // the signed amount into the account; %1 is the row ("", "OLD.")
-    const char* entered;   // the entry time, the order of the movements numbered afresh
+    const char* account;            // the column naming the account
+    const char* amount;             // the signed amount into the account; %1 is the row ("", "OLD.")
+    const char* entered;            // the entry time, the order of the movements numbered afresh
     const char* moving = nullptr;   // when set: only rows meeting it move the account; %1 is the row
 };
 
@@ -53,4 +53,4 @@ bool createSettlementTriggers(sql::Database& db, QString* error);
 // no shift per row; the caller sets the balances afterwards.
 bool forgetMovementOrder(sql::Database& db, QString* error);
 
-} // namespace qm::schema
+}   // namespace qm::schema

@@ -29,14 +29,17 @@ const ClientGuard kGuards[] = {
     // Partners: their codes, balances and opening debts; the partner editors write the rest
     // through their methods.
     {"CustomerBasic", false, false, Named, "C_ID, C_Money, Customer_Qcje", "the customer methods and the engine"},
-    {"ProvideBasic", false, false, Named, "Provide_id, Provide_Money, Provide_Qcje", "the supplier methods and the engine"},
+    {"ProvideBasic", false, false, Named, "Provide_id, Provide_Money, Provide_Qcje",
+     "the supplier methods and the engine"},
     // Accounts: the account editor (Update_Settlement) and the account book; the settings
     // form deletes an account no movement names (the delete guards refuse the others).
     {"Settlement", false, true, AllBut, "", "Update_Settlement and the account book"},
     // Expense and income records, deposits, withdrawals and transfers: the money methods book
     // them; the cash windows delete a record, which the account triggers take out.
-    {"Fy_Sr_jl", false, true, Named, "id, je, Settlement, zt, Money_Seq, dqje", "Update_Money_FyZc and the account book"},
-    {"Xj_Yh_jl", false, true, Named, "id, t_id, mc, je, Money_Seq, dqje", "Update_Money_XjYh(_zz) and the account book"},
+    {"Fy_Sr_jl", false, true, Named, "id, je, Settlement, zt, Money_Seq, dqje",
+     "Update_Money_FyZc and the account book"},
+    {"Xj_Yh_jl", false, true, Named, "id, t_id, mc, je, Money_Seq, dqje",
+     "Update_Money_XjYh(_zz) and the account book"},
     // A repair order is the client's; its place among the movements and its balance-after are
     // the settlement triggers'.
     {"Wxjl", true, true, Named, "Money_Seq, dqje", "the settlement triggers"},
@@ -53,7 +56,8 @@ const ClientGuard kGuards[] = {
     // The points plan is one row its statements update without a condition.
     {"Member_JF", false, false, Named, "", "the account set's creation"},
     // A price protection is written by Update_GhsJb alone, with the money it booked.
-    {"ghsjb", false, false, Named, "id, djid, rq, yfje, sfje, zfzt, u_name, ch, dj, dj1, Auto_ID", "postPriceProtection"},
+    {"ghsjb", false, false, Named, "id, djid, rq, yfje, sfje, zfzt, u_name, ch, dj, dj1, Auto_ID",
+     "postPriceProtection"},
     // The log is the server's: InsertLog_Sys and the methods add to it in the name of the
     // operator signed in; the log window's clearing is answered by the server (answerLogClearing,
     // under its right).
@@ -92,7 +96,8 @@ constexpr ClientWriteRight kWriteRights[] = {
     // The system parameters; the other columns of the one settings row are lists of options and
     // settings of the forms that keep them.
     {"Sys_Setup", Updates,
-     "PurchasePrice_TS, P_MinimumPrice_TS, Fkc, CK_TS, SelectMH, POSws, POSws_zt, SPid, SPidws, MemberID, SMS_TX, xjyh, ckmc,"
+     "PurchasePrice_TS, P_MinimumPrice_TS, Fkc, CK_TS, SelectMH, POSws, POSws_zt, SPid, SPidws, MemberID, SMS_TX, "
+     "xjyh, ckmc,"
      " Setup_ygxx, Setup_Kcdb, Setup_Kcdb_Cbj, Setup_Mrkh, Setup_Xyed, qtdj",
      BO, need(Parameters), "参数设置"},
     {"Sys_Setup", Updates, "p_pz, p_ys, p_gn, P_Gzsm, P_Wxcs", BO, anyone, "商品、序列号、单据行和维修的选项列表"},
@@ -254,7 +259,8 @@ bool namesColumn(const ClientWriteRight& w, const QString& column)
 QStringList namesOf(const ClientGuard& g)
 {
     QStringList out;
-    for (const QString& n : QString::fromLatin1(g.names).split(QLatin1Char(','), Qt::SkipEmptyParts)) out << n.trimmed();
+    for (const QString& n : QString::fromLatin1(g.names).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out << n.trimmed();
     return out;
 }
 
@@ -279,7 +285,7 @@ QStringList split(sql::Database& db, const ClientGuard& g, bool guarded)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 std::span<const ClientGuard> clientGuards() { return kGuards; }
 std::span<const ClientWriteRight> clientWriteRights() { return kWriteRights; }
@@ -294,10 +300,8 @@ std::vector<const ClientWriteRight*> rightsFor(sql::Database::ClientWriter::Writ
     for (const ClientWriteRight& w : kWriteRights) {
         if (!(w.writes & kind) || table.compare(QLatin1String(w.table), Qt::CaseInsensitive) != 0) continue;
         // A row's columns say what it updates; a row added or deleted is the row's whole.
-        if (kind != Updates || !*w.columns)
-            anyColumn.push_back(&w);
-        else if (namesColumn(w, column))
-            named.push_back(&w);
+        if (kind != Updates || !*w.columns) anyColumn.push_back(&w);
+        else if (namesColumn(w, column)) named.push_back(&w);
     }
     return named.empty() ? anyColumn : named;
 }
@@ -306,9 +310,12 @@ QString notWrittenByClientsText(sql::Database::ClientWriter::Write write, const 
 {
     using Write = sql::Database::ClientWriter::Write;
     switch (write) {
-    case Write::Insert: return QStringLiteral("%1 的记录不能用 SQL 添加！").arg(table);
-    case Write::Delete: return QStringLiteral("%1 的记录不能用 SQL 删除！").arg(table);
-    case Write::Update: break;
+    case Write::Insert:
+        return QStringLiteral("%1 的记录不能用 SQL 添加！").arg(table);
+    case Write::Delete:
+        return QStringLiteral("%1 的记录不能用 SQL 删除！").arg(table);
+    case Write::Update:
+        break;
     }
     return QStringLiteral("%1.%2 不能用 SQL 修改！").arg(table, column);
 }
@@ -345,12 +352,16 @@ QStringList figureChecks(const ClientFigure& f)
     case FigureKind::Day:
         return {raise(caption + QStringLiteral("不是有效的日期！"),
                       QStringLiteral("ifnull(%1, '') <> '' AND ifnull(date(%1, '+0 days'), '') <> %1").arg(v))};
-    case FigureKind::Money: case FigureKind::SignedMoney: case FigureKind::Quantity: {
+    case FigureKind::Money:
+    case FigureKind::SignedMoney:
+    case FigureKind::Quantity: {
         const QString what = f.kind == FigureKind::Quantity ? QStringLiteral("数量") : QStringLiteral("金额");
         QStringList out{raise(caption + QStringLiteral("不是有效的%1！").arg(what),
                               QStringLiteral("%1 IS NOT NULL AND typeof(%1) NOT IN ('integer', 'real')").arg(v))};
-        if (f.kind != FigureKind::SignedMoney) out << raise(caption + QStringLiteral("不能为负数！"), v + QStringLiteral(" < 0"));
-        out << raise(caption + QStringLiteral("不能超过%1！").arg(largest), QStringLiteral("abs(%1) > %2").arg(v, largest));
+        if (f.kind != FigureKind::SignedMoney)
+            out << raise(caption + QStringLiteral("不能为负数！"), v + QStringLiteral(" < 0"));
+        out << raise(caption + QStringLiteral("不能超过%1！").arg(largest),
+                     QStringLiteral("abs(%1) > %2").arg(v, largest));
         return out;
     }
     }
@@ -364,10 +375,16 @@ bool guardFigures(sql::Database& db, QString* error)
         if (!db.hasTable(table) || !columnsOf(db, table).contains(column, Qt::CaseInsensitive)) continue;
         const QString body = QStringLiteral("BEGIN %1; END").arg(figureChecks(f).join(QStringLiteral("; ")));
         const QString name = QStringLiteral("qm_figure_%1_%2").arg(table, column);
-        if (!runServerSql(db, QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS \"%1_add\" BEFORE INSERT ON main.\"%2\" "
-                                            "WHEN qm_client_text() %3").arg(name, table, body), error) ||
-            !runServerSql(db, QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS \"%1_set\" BEFORE UPDATE OF \"%3\" ON "
-                                            "main.\"%2\" WHEN qm_client_text() %4").arg(name, table, column, body), error))
+        if (!runServerSql(db,
+                          QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS \"%1_add\" BEFORE INSERT ON main.\"%2\" "
+                                         "WHEN qm_client_text() %3")
+                              .arg(name, table, body),
+                          error)
+            || !runServerSql(db,
+                             QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS \"%1_set\" BEFORE UPDATE OF \"%3\" ON "
+                                            "main.\"%2\" WHEN qm_client_text() %4")
+                                 .arg(name, table, column, body),
+                             error))
             return false;
     }
     return true;
@@ -388,7 +405,8 @@ bool guardOpenSerials(sql::Database& db, QString* error)
         QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS qm_serial_in_stock BEFORE UPDATE OF ch ON main.StockChange "
                        "WHEN qm_client_text() AND ifnull(NEW.ch, '') <> '' AND NEW.ch IS NOT OLD.ch "
                        "BEGIN SELECT RAISE(ABORT, '更换后的序列号已经存在，请重新输入！') WHERE EXISTS (SELECT 1 FROM "
-                       "StockChange s WHERE s.ch = NEW.ch AND s.ch <> '' AND s.P_ID = NEW.P_ID AND s.rowid <> NEW.rowid AND s.T_SL > 0 "
+                       "StockChange s WHERE s.ch = NEW.ch AND s.ch <> '' AND s.P_ID = NEW.P_ID AND s.rowid <> "
+                       "NEW.rowid AND s.T_SL > 0 "
                        "AND s.Zt IN (1, 2, 5, 8, 10, 12, 13, 16)); END"),
         error);
 }
@@ -398,16 +416,20 @@ bool signClientRows(sql::Database& db, QString* error)
     for (const char* t : kSignedTables) {
         const QString table = QString::fromLatin1(t);
         if (!db.hasTable(table)) continue;
-        if (!runServerSql(db, QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS \"qm_signed_%1\" AFTER INSERT ON main.\"%1\" "
-                                            "WHEN qm_client_text() AND qm_client_operator() IS NOT NULL AND NEW.U_Name IS NOT "
-                                            "qm_client_operator() BEGIN UPDATE \"%1\" SET U_Name = qm_client_operator() "
-                                            "WHERE rowid = NEW.rowid; END").arg(table), error))
+        if (!runServerSql(
+                db,
+                QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS \"qm_signed_%1\" AFTER INSERT ON main.\"%1\" "
+                               "WHEN qm_client_text() AND qm_client_operator() IS NOT NULL AND NEW.U_Name IS NOT "
+                               "qm_client_operator() BEGIN UPDATE \"%1\" SET U_Name = qm_client_operator() "
+                               "WHERE rowid = NEW.rowid; END")
+                    .arg(table),
+                error))
             return false;
     }
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool guardClientSql(sql::Database& db, QString* error)
 {
@@ -425,4 +447,4 @@ bool guardClientSql(sql::Database& db, QString* error)
     return true;
 }
 
-} // namespace qm::schema
+}   // namespace qm::schema

@@ -19,17 +19,17 @@ namespace qm::schema {
 
 // How a guard's column names are read.
 enum class GuardedColumns {
-    Named,       // the columns named are the server's; client texts may update the others
-    AllBut,      // every column is the server's except those named, which client texts may update
+    Named,    // the columns named are the server's; client texts may update the others
+    AllBut,   // every column is the server's except those named, which client texts may update
 };
 
 struct ClientGuard {
     const char* table;
-    bool mayInsert;           // client texts may add rows
-    bool mayDelete;           // client texts may delete rows
+    bool mayInsert;   // client texts may add rows
+    bool mayDelete;   // client texts may delete rows
     GuardedColumns columns;
-    const char* names;        // comma separated; "" for none
-    const char* writtenBy;    // who writes the rest (for the reader of the list)
+    const char* names;       // comma separated; "" for none
+    const char* writtenBy;   // who writes the rest (for the reader of the list)
 };
 
 std::span<const ClientGuard> clientGuards();
@@ -60,7 +60,7 @@ struct ClientWriteRight {
     const char* columns;   // for updates: comma separated, "" for any column
     Door door;
     Requirement right;
-    const char* form;      // the form that writes it (for the reader of the list)
+    const char* form;   // the form that writes it (for the reader of the list)
 };
 std::span<const ClientWriteRight> clientWriteRights();
 
@@ -98,4 +98,4 @@ QStringList writableColumns(sql::Database& db, const ClientGuard& guard);
 // false with *error when a guard cannot be set up.
 bool guardClientSql(sql::Database& db, QString* error);
 
-} // namespace qm::schema
+}   // namespace qm::schema

@@ -1,12 +1,11 @@
 #include "server/schema/ConstraintMessages.h"
 
-
 namespace qm::schema {
 
 namespace {
 
 struct UniqueMessage {
-    const char* key;       // "table.column" as SQLite names it, lower case
+    const char* key;   // "table.column" as SQLite names it, lower case
     const char* message;
 };
 
@@ -45,14 +44,15 @@ bool raisedBySchema(const QString& text)
     return text.endsWith(QStringLiteral("！"));
 }
 
-} // namespace
+}   // namespace
 
 bool isConstraintError(const QString& databaseError)
 {
     const QString t = withoutPrefix(databaseError);
-    return t.startsWith(QLatin1String("UNIQUE constraint failed")) || t.startsWith(QLatin1String("NOT NULL constraint failed"))
-        || t.startsWith(QLatin1String("CHECK constraint failed")) || t.startsWith(QLatin1String("FOREIGN KEY constraint failed"))
-        || raisedBySchema(t);
+    return t.startsWith(QLatin1String("UNIQUE constraint failed"))
+        || t.startsWith(QLatin1String("NOT NULL constraint failed"))
+        || t.startsWith(QLatin1String("CHECK constraint failed"))
+        || t.startsWith(QLatin1String("FOREIGN KEY constraint failed")) || raisedBySchema(t);
 }
 
 QString userMessageFor(const QString& databaseError)
@@ -66,10 +66,12 @@ QString userMessageFor(const QString& databaseError)
             if (key == QLatin1String(m.key)) return QString::fromUtf8(m.message);
         return QStringLiteral("该记录已经存在，不能重复保存！");
     }
-    if (t.startsWith(QLatin1String("NOT NULL constraint failed"))) return QStringLiteral("必填的内容不能为空，没有保存！");
-    if (t.startsWith(QLatin1String("CHECK constraint failed")) || t.startsWith(QLatin1String("FOREIGN KEY constraint failed")))
+    if (t.startsWith(QLatin1String("NOT NULL constraint failed")))
+        return QStringLiteral("必填的内容不能为空，没有保存！");
+    if (t.startsWith(QLatin1String("CHECK constraint failed"))
+        || t.startsWith(QLatin1String("FOREIGN KEY constraint failed")))
         return QStringLiteral("数据不符合要求，没有保存！");
     return databaseError;
 }
 
-} // namespace qm::schema
+}   // namespace qm::schema

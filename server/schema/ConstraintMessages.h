@@ -15,4 +15,4 @@ QString userMessageFor(const QString& databaseError);
 // Whether the text is a constraint the schema raised (so the caller logs the technical text).
 bool isConstraintError(const QString& databaseError);
 
-} // namespace qm::schema
+}   // namespace qm::schema

@@ -69,8 +69,10 @@ QString added(const Heads& h)
     }
     QStringList figures;
     for (const char* f : kFigures) figures << L(f);
-    return QStringLiteral("INSERT INTO %1 (nid, kid, kname, pid, pname, n, %2) SELECT %3 ON CONFLICT (nid, kid, kname) DO UPDATE SET %4")
-        .arg(L(h.table), figures.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), set.join(QStringLiteral(", ")));
+    return QStringLiteral("INSERT INTO %1 (nid, kid, kname, pid, pname, n, %2) SELECT %3 ON CONFLICT (nid, kid, kname) "
+                          "DO UPDATE SET %4")
+        .arg(L(h.table), figures.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+             set.join(QStringLiteral(", ")));
 }
 
 QString removed(const Heads& h)
@@ -102,7 +104,7 @@ bool run(sql::Database& db, const QString& sql, QString* error)
     return r.ok;
 }
 
-} // namespace
+}   // namespace
 
 QString headSummaryOf(const QString& head)
 {
@@ -127,11 +129,15 @@ bool buildHeadSummaries(sql::Database& db, QString* error)
         // The code and the name at the widths of the heads' columns, the figures floats: the
         // statistics read from here are typed as those summed from the heads (a money column
         // here would make the page's differences of sums money, which the heads' are not).
-        QStringList ddl{QStringLiteral("nid int NOT NULL"), QStringLiteral("kid VARCHAR(50) COLLATE QM_CI NOT NULL"),
-                        QStringLiteral("kname VARCHAR(200) COLLATE QM_CI NOT NULL"), QStringLiteral("pid VARCHAR(50) COLLATE QM_CI"),
-                        QStringLiteral("pname VARCHAR(200) COLLATE QM_CI"), QStringLiteral("n int NOT NULL DEFAULT 0")};
+        QStringList ddl{QStringLiteral("nid int NOT NULL"),
+                        QStringLiteral("kid VARCHAR(50) COLLATE QM_CI NOT NULL"),
+                        QStringLiteral("kname VARCHAR(200) COLLATE QM_CI NOT NULL"),
+                        QStringLiteral("pid VARCHAR(50) COLLATE QM_CI"),
+                        QStringLiteral("pname VARCHAR(200) COLLATE QM_CI"),
+                        QStringLiteral("n int NOT NULL DEFAULT 0")};
         for (const char* f : kFigures) ddl << L(f) + QStringLiteral(" FLOAT DEFAULT 0");
-        QStringList watched{L(h->id), L(h->name), L(h->due), L(h->paid), QStringLiteral("YH_je"), QStringLiteral("yfk_je")};
+        QStringList watched{
+            L(h->id), L(h->name), L(h->due), L(h->paid), QStringLiteral("YH_je"), QStringLiteral("yfk_je")};
         QStringList changed;
         for (const QString& c : watched) changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
         const QString prefix = QStringLiteral("qm_docsum_") + head;
@@ -144,9 +150,11 @@ bool buildHeadSummaries(sql::Database& db, QString* error)
             QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN %3; END").arg(prefix, head, added(*h)),
             QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 BEGIN %3; END").arg(prefix, head, removed(*h)),
             QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN %5; %6; END")
-                .arg(prefix, watched.join(QStringLiteral(", ")), head, changed.join(QStringLiteral(" OR ")), removed(*h), added(*h)),
+                .arg(prefix, watched.join(QStringLiteral(", ")), head, changed.join(QStringLiteral(" OR ")),
+                     removed(*h), added(*h)),
             QStringLiteral("DELETE FROM ") + t,
-            QStringLiteral("INSERT INTO %1 (nid, kid, kname, pid, pname, n, due, paid, yh, yfk, qk) %2").arg(t, fromHeads(*h, true)),
+            QStringLiteral("INSERT INTO %1 (nid, kid, kname, pid, pname, n, due, paid, yh, yfk, qk) %2")
+                .arg(t, fromHeads(*h, true)),
         };
         for (const QString& s : steps)
             if (!run(db, s, error)) return false;
@@ -154,4 +162,4 @@ bool buildHeadSummaries(sql::Database& db, QString* error)
     return true;
 }
 
-} // namespace qm::schema
+}   // namespace qm::schema

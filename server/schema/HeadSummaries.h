@@ -24,4 +24,4 @@ std::vector<SummaryTable> headSummaries();
 // The summary table of a side's heads ("PJ_CK" or "PJ_RK").
 QString headSummaryOf(const QString& head);
 
-} // namespace qm::schema
+}   // namespace qm::schema

@@ -21,13 +21,17 @@ struct Column {
 
 constexpr Column kZt{"Zt", "ifnull(%1Zt, 0)"};
 constexpr Column kWarehouse{"W_Name", "ifnull(%1W_Name, '') COLLATE QM_CI"};
-constexpr Column kGoodsKeys[] = {kZt, {"P_ID", "ifnull(%1P_ID, '') COLLATE QM_CI"}, kWarehouse,
+constexpr Column kGoodsKeys[] = {kZt,
+                                 {"P_ID", "ifnull(%1P_ID, '') COLLATE QM_CI"},
+                                 kWarehouse,
                                  {"T_P_Unit", "ifnull(%1T_P_Unit, '') COLLATE QM_CI"}};
-constexpr Column kDayKeys[] = {
-    {"rq", "ifnull(substr(%1Date_Time, 1, 10), '')"}, kZt, kWarehouse,
-    {"Chain_id", "ifnull(%1Chain_id, '') COLLATE QM_CI"}, {"U_Name", "ifnull(%1U_Name, '') COLLATE QM_CI"}};
-constexpr Column kPartnerKeys[] = {kZt, {"DW_ID", "ifnull(%1DW_ID, '') COLLATE QM_CI"},
-                                   {"DW_Name", "ifnull(%1DW_Name, '') COLLATE QM_CI"}};
+constexpr Column kDayKeys[] = {{"rq", "ifnull(substr(%1Date_Time, 1, 10), '')"},
+                               kZt,
+                               kWarehouse,
+                               {"Chain_id", "ifnull(%1Chain_id, '') COLLATE QM_CI"},
+                               {"U_Name", "ifnull(%1U_Name, '') COLLATE QM_CI"}};
+constexpr Column kPartnerKeys[] = {
+    kZt, {"DW_ID", "ifnull(%1DW_ID, '') COLLATE QM_CI"}, {"DW_Name", "ifnull(%1DW_Name, '') COLLATE QM_CI"}};
 
 constexpr Column kSl{"sl", "ifnull(%1Sl, 0)"};
 constexpr Column kAsl{"asl", "ifnull(abs(%1Sl), 0)"};
@@ -55,8 +59,8 @@ struct Summary {
 constexpr Summary kGoods{"LedgerGoodsSum", kGoodsKeys, kGoodsFigures, "%1Zt BETWEEN 1 AND 5", true, "P_ID"};
 constexpr Summary kDay{"LedgerDaySum", kDayKeys, kDayFigures, nullptr, false, nullptr};
 // The customers' back-office sales and returns: counter tickets are no customer's.
-constexpr Summary kPartner{"LedgerPartnerSum", kPartnerKeys, kPartnerFigures,
-                           "%1Zt IN (4, 5) AND substr(%1id, 1, 2) <> 'LS'", true, "DW_ID"};
+constexpr Summary kPartner{
+    "LedgerPartnerSum", kPartnerKeys, kPartnerFigures, "%1Zt IN (4, 5) AND substr(%1id, 1, 2) <> 'LS'", true, "DW_ID"};
 constexpr const Summary* kSummaries[] = {&kGoods, &kDay, &kPartner};
 
 // The levels: the day, the month and the year of the row's date.
@@ -70,7 +74,8 @@ const char* const kLevelRows = "(SELECT 0 AS lv, 10 AS len UNION ALL SELECT 1, 7
 // The ledger columns the sums read: a change of any other moves nothing. The line amount is
 // not among them: it changes only with the price, quantity or discount (the triggers of
 // keepLineAmounts set it again then), and the update trigger takes the new one itself.
-const char* const kReadColumns = "Zt, id, Date_Time, P_ID, W_Name, T_P_Unit, Chain_id, U_Name, DW_ID, DW_Name, Sl, Dj, dzl, Cb, Unit_SL";
+const char* const kReadColumns =
+    "Zt, id, Date_Time, P_ID, W_Name, T_P_Unit, Chain_id, U_Name, DW_ID, DW_Name, Sl, Dj, dzl, Cb, Unit_SL";
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
@@ -81,15 +86,23 @@ struct Row {
 };
 const QLatin1String kAmount(pricing::kLineAmountColumn);
 Row stored(const QString& prefix) { return {prefix, prefix + kAmount}; }
-QString ruleOf(const QString& p) { return pricing::lineAmountSql(p + QStringLiteral("Dj"), p + QStringLiteral("Sl"), p + QStringLiteral("dzl")); }
+QString ruleOf(const QString& p)
+{
+    return pricing::lineAmountSql(p + QStringLiteral("Dj"), p + QStringLiteral("Sl"), p + QStringLiteral("dzl"));
+}
 // A row added: without an amount (put in by SQL) it is summed at the one its trigger gives it.
-Row addedRow() { return {QStringLiteral("NEW."), QStringLiteral("coalesce(NEW.%1, %2)").arg(kAmount, ruleOf(QStringLiteral("NEW.")))}; }
+Row addedRow()
+{
+    return {QStringLiteral("NEW."),
+            QStringLiteral("coalesce(NEW.%1, %2)").arg(kAmount, ruleOf(QStringLiteral("NEW.")))};
+}
 // A row changed: a new price, quantity or discount gives it a new amount in the same statement.
 Row changedRow()
 {
-    return {QStringLiteral("NEW."),
-            QStringLiteral("CASE WHEN NEW.Dj IS OLD.Dj AND NEW.Sl IS OLD.Sl AND NEW.dzl IS OLD.dzl THEN NEW.%1 ELSE %2 END")
-                .arg(kAmount, ruleOf(QStringLiteral("NEW.")))};
+    return {
+        QStringLiteral("NEW."),
+        QStringLiteral("CASE WHEN NEW.Dj IS OLD.Dj AND NEW.Sl IS OLD.Sl AND NEW.dzl IS OLD.dzl THEN NEW.%1 ELSE %2 END")
+            .arg(kAmount, ruleOf(QStringLiteral("NEW.")))};
 }
 
 QString of(const Column& c, const Row& row)
@@ -98,7 +111,10 @@ QString of(const Column& c, const Row& row)
 }
 QString of(const Column& c, const QString& prefix) { return of(c, stored(prefix)); }
 QString rowsOf(const Summary& s, const QString& row) { return s.rows ? L(s.rows).arg(row) : QStringLiteral("1 = 1"); }
-QString rqOf(int length, const QString& row) { return QStringLiteral("ifnull(substr(%1Date_Time, 1, %2), '')").arg(row).arg(length); }
+QString rqOf(int length, const QString& row)
+{
+    return QStringLiteral("ifnull(substr(%1Date_Time, 1, %2), '')").arg(row).arg(length);
+}
 
 QStringList names(std::span<const Column> columns)
 {
@@ -123,7 +139,7 @@ QStringList keyNames(const Summary& s)
 QStringList figureNames(const Summary& s)
 {
     return QStringList{QStringLiteral("n")} + names(s.figures)
-         + (s.levelled ? QStringList{QStringLiteral("first_id")} : QStringList());
+        + (s.levelled ? QStringList{QStringLiteral("first_id")} : QStringList());
 }
 
 QString keyMatch(const Summary& s, const QString& row)
@@ -156,18 +172,21 @@ QString added(const Summary& s, const Row& r)
     QStringList set{QStringLiteral("n = n + excluded.n")};
     for (const Column& f : s.figures) set << QStringLiteral("%1 = %1 + excluded.%1").arg(L(f.name));
     if (s.levelled) set << QStringLiteral("first_id = min(first_id, excluded.first_id)");
-    const QString values = (QStringList{} << exprs(s.keys, row) << QStringLiteral("1") << exprs(s.figures, r)).join(QStringLiteral(", "));
+    const QString values =
+        (QStringList{} << exprs(s.keys, row) << QStringLiteral("1") << exprs(s.figures, r)).join(QStringLiteral(", "));
     const QString target = keyNames(s).join(QStringLiteral(", "));
-    const QString into = QStringLiteral("INSERT INTO %1 (%2, %3)")
-                             .arg(L(s.table), target, figureNames(s).join(QStringLiteral(", ")));
+    const QString into =
+        QStringLiteral("INSERT INTO %1 (%2, %3)").arg(L(s.table), target, figureNames(s).join(QStringLiteral(", ")));
     if (!s.levelled)
-        return into + QStringLiteral(" SELECT %1 WHERE %2 ON CONFLICT (%3) DO UPDATE SET %4")
-                          .arg(values, rowsOf(s, row), target, set.join(QStringLiteral(", ")));
+        return into
+            + QStringLiteral(" SELECT %1 WHERE %2 ON CONFLICT (%3) DO UPDATE SET %4")
+                  .arg(values, rowsOf(s, row), target, set.join(QStringLiteral(", ")));
     QStringList levels;
     for (const Level& l : kLevels)
-        levels << into + QStringLiteral(" SELECT %1, %2, %3, %4auto_id WHERE %5 ON CONFLICT (%6) DO UPDATE SET %7")
-                             .arg(QString::number(l.lv), rqOf(l.length, row), values, row, rowsOf(s, row), target,
-                                  set.join(QStringLiteral(", ")));
+        levels << into
+                + QStringLiteral(" SELECT %1, %2, %3, %4auto_id WHERE %5 ON CONFLICT (%6) DO UPDATE SET %7")
+                      .arg(QString::number(l.lv), rqOf(l.length, row), values, row, rowsOf(s, row), target,
+                           set.join(QStringLiteral(", ")));
     return levels.join(QStringLiteral("; "));
 }
 
@@ -185,12 +204,16 @@ QStringList removed(const Summary& s, const QString& row)
     QStringList out;
     for (const Level& l : kLevels) {
         const QString rq = rqOf(l.length, row);
-        const QString where = QStringLiteral("lv = %1 AND rq = %2 AND %3 AND %4").arg(l.lv).arg(rq, keyMatch(s, row), rowsOf(s, row));
+        const QString where =
+            QStringLiteral("lv = %1 AND rq = %2 AND %3 AND %4").arg(l.lv).arg(rq, keyMatch(s, row), rowsOf(s, row));
         QStringList same{QStringLiteral("c.%1 IS %2%1").arg(L(s.lead), row), QStringLiteral("c.Zt = %1Zt").arg(row),
-                         QStringLiteral("c.Date_Time >= %1 AND c.Date_Time < %1 || '~'").arg(rq), rowsOf(s, QStringLiteral("c."))};
+                         QStringLiteral("c.Date_Time >= %1 AND c.Date_Time < %1 || '~'").arg(rq),
+                         rowsOf(s, QStringLiteral("c."))};
         for (const Column& k : s.keys) same << QStringLiteral("%1 = %2").arg(of(k, QStringLiteral("c.")), of(k, row));
-        const QString oldest = QStringLiteral("(SELECT min(c.auto_id) FROM StockChange c WHERE %1)").arg(same.join(QStringLiteral(" AND ")));
-        out << QStringLiteral("UPDATE %1 SET %2, first_id = CASE WHEN first_id = %3auto_id THEN %4 ELSE first_id END WHERE %5")
+        const QString oldest = QStringLiteral("(SELECT min(c.auto_id) FROM StockChange c WHERE %1)")
+                                   .arg(same.join(QStringLiteral(" AND ")));
+        out << QStringLiteral(
+                   "UPDATE %1 SET %2, first_id = CASE WHEN first_id = %3auto_id THEN %4 ELSE first_id END WHERE %5")
                    .arg(L(s.table), set.join(QStringLiteral(", ")), row, oldest, where)
             << QStringLiteral("DELETE FROM %1 WHERE %2 AND n <= 0").arg(L(s.table), where);
     }
@@ -243,7 +266,7 @@ bool run(Database& db, const QString& sql, QString* error)
 
 SummaryTable tableOf(const Summary& s) { return {L(s.table), keyNames(s), figureNames(s), fromLedger(s)}; }
 
-} // namespace
+}   // namespace
 
 std::vector<SummaryTable> ledgerSummaries()
 {
@@ -279,7 +302,8 @@ bool keepLedgerSummaries(Database& db, QString* error)
         onUpdate << added(*s, changedRow());
     }
     QStringList changed;
-    for (const QString& c : L(kReadColumns).split(QStringLiteral(", "))) changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
+    for (const QString& c : L(kReadColumns).split(QStringLiteral(", ")))
+        changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
     // A row set aside is in no sum yet: taken out or changed, there is nothing to move; the
     // held rows are summed as they stand when the sums are released.
     const QString holding = QStringLiteral("EXISTS (SELECT 1 FROM LedgerSumsHeld WHERE auto_id = 0)");
@@ -292,7 +316,8 @@ bool keepLedgerSummaries(Database& db, QString* error)
             .arg(holding),
         QStringLiteral("CREATE TRIGGER qm_ledger_sum_delete AFTER DELETE ON StockChange WHEN %1 BEGIN %2; END")
             .arg(notHeld, onDelete.join(QStringLiteral("; "))),
-        QStringLiteral("CREATE TRIGGER qm_ledger_sum_update AFTER UPDATE OF %1 ON StockChange WHEN (%2) AND %3 BEGIN %4; %5; END")
+        QStringLiteral(
+            "CREATE TRIGGER qm_ledger_sum_update AFTER UPDATE OF %1 ON StockChange WHEN (%2) AND %3 BEGIN %4; %5; END")
             .arg(L(kReadColumns), changed.join(QStringLiteral(" OR ")), notHeld, onDelete.join(QStringLiteral("; ")),
                  onUpdate.join(QStringLiteral("; "))),
     };
@@ -308,10 +333,11 @@ bool buildLedgerSummaries(Database& db, QString* error)
         if (!run(db, QStringLiteral("DELETE FROM ") + t.table, error)
             || !run(db,
                     QStringLiteral("INSERT INTO %1 (%2, %3) %4")
-                        .arg(t.table, t.keys.join(QStringLiteral(", ")), t.figures.join(QStringLiteral(", ")), t.fromLedger),
+                        .arg(t.table, t.keys.join(QStringLiteral(", ")), t.figures.join(QStringLiteral(", ")),
+                             t.fromLedger),
                     error))
             return false;
     return true;
 }
 
-} // namespace qm::schema
+}   // namespace qm::schema

@@ -46,4 +46,4 @@ struct SummaryTable {
 };
 std::vector<SummaryTable> ledgerSummaries();
 
-} // namespace qm::schema
+}   // namespace qm::schema

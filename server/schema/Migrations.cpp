@@ -603,12 +603,11 @@ create index IX_PJ_CK_Ledger on PJ_CK (C_id, C_Name, Date_Time, Personnel_Name, 
 create index IX_PJ_RK_Ledger on PJ_RK (Provide_id, Provide_Name, Date_Time, Personnel_Name, YF_je, SF_je, YH_je, yfk_je)
 )SQL";
 
-} // namespace
+}   // namespace
 
 // The counter finds a serial unit by the tail a cashier types (the last digits on its label):
 // the index on the reversed serial serves "ch like '%tail'" as a range of its keys.
-const char* const SerialTailIndex =
-    "create index IX_StockChange_SerialTail on StockChange (reverse(ch) COLLATE QM_CI)";
+const char* const SerialTailIndex = "create index IX_StockChange_SerialTail on StockChange (reverse(ch) COLLATE QM_CI)";
 
 // The counter's scan box asks for a code, a barcode or a split-unit barcode at once: with the
 // split-unit barcode indexed too, the three are one multi-index lookup instead of a stock scan.
@@ -680,7 +679,8 @@ bool settleStockValuesAndRenumber(sql::Database& db, QString* error)
         "insert into CB_Change (Date_Time, U_Name, P_ID, W_Name, y_cb, Seen_CB, h_cb, sl, Bd_je, Ledger_ID) "
         "select datetime('now', 'localtime'), '', s.P_ID, s.W_Name, s.Part_CB, s.Part_CB, s.Part_CB, s.Part_SL, "
         "round(s.Part_SL * s.Part_CB - ifnull(v.value, 0), 4), (select ifnull(max(auto_id), 0) from StockChange) "
-        "from Stock s left join (select P_ID, W_Name, sum(case when Zt in (1, 2, 5, 8, 10, 12, 13, 16) then 1 else -1 end "
+        "from Stock s left join (select P_ID, W_Name, sum(case when Zt in (1, 2, 5, 8, 10, 12, 13, 16) then 1 else -1 "
+        "end "
         "* abs(ifnull(Unit_SL, Sl)) * Cb) as value, min(KC_sl) as lowest from StockChange where KcBd = 1 "
         "group by P_ID, W_Name) v on v.P_ID = s.P_ID and v.W_Name = s.W_Name "
         "where ifnull(v.lowest, 0) >= 0 and abs(s.Part_SL * s.Part_CB - ifnull(v.value, 0)) >= 0.005"));
@@ -691,7 +691,7 @@ bool settleStockValuesAndRenumber(sql::Database& db, QString* error)
     return renumberMovements(db, error);
 }
 
-} // namespace
+}   // namespace
 
 // Expenses and other income, the accounts' own deposits, withdrawals and transfers, the cost
 // adjustments of the profit statement, and the order of every account movement. A name is
@@ -733,9 +733,9 @@ create index IX_Xj_Yh_jl_Date on Xj_Yh_jl (rq);
 create index IX_Xj_Yh_jl_Personnel on Xj_Yh_jl (Personnel_Name);
 create index IX_CB_Change_Date on CB_Change (Date_Time)
 )SQL";
-const char* const CashFlowNames =
-    "DELETE FROM Fy_Sr WHERE EXISTS (SELECT 1 FROM Fy_Sr f WHERE f.zt = Fy_Sr.zt AND f.mc = Fy_Sr.mc AND f.id < Fy_Sr.id); "
-    "CREATE UNIQUE INDEX UX_Fy_Sr_Name ON Fy_Sr (zt, mc)";
+const char* const CashFlowNames = "DELETE FROM Fy_Sr WHERE EXISTS (SELECT 1 FROM Fy_Sr f WHERE f.zt = Fy_Sr.zt AND "
+                                  "f.mc = Fy_Sr.mc AND f.id < Fy_Sr.id); "
+                                  "CREATE UNIQUE INDEX UX_Fy_Sr_Name ON Fy_Sr (zt, mc)";
 
 // The cash-and-bank window sums the sales documents of a period per account: with the account,
 // the date and the amount in one index the sum reads the index alone, in account order, instead
@@ -999,7 +999,7 @@ bool courierInitials(sql::Database& db, QString* error)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 // The technician statistics read the settled in-store orders of a period from an index alone,
 // the summary per technician with the completion figures and the detail with the columns it
@@ -1072,14 +1072,18 @@ bool buildSubstringIndexes(sql::Database& db, QString* error)
             changed << QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY").arg(c);
         }
         const QString cols = x.columns.join(QStringLiteral(", "));
-        const QString insertNew = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (NEW.rowid, %3)").arg(index, cols, fromNew.join(QStringLiteral(", ")));
+        const QString insertNew = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (NEW.rowid, %3)")
+                                      .arg(index, cols, fromNew.join(QStringLiteral(", ")));
         const QString dropOld = QStringLiteral("DELETE FROM %1 WHERE rowid = OLD.rowid").arg(index);
         const QStringList statements = {
-            QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize = 'trigram case_sensitive 1')").arg(index, cols),
-            QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %3 FROM %4").arg(index, cols, folded.join(QStringLiteral(", ")), table),
+            QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize = 'trigram case_sensitive 1')")
+                .arg(index, cols),
+            QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %3 FROM %4")
+                .arg(index, cols, folded.join(QStringLiteral(", ")), table),
             QStringLiteral("CREATE TRIGGER %1_add AFTER INSERT ON %2 BEGIN %3; END").arg(index, table, insertNew),
             QStringLiteral("CREATE TRIGGER %1_drop AFTER DELETE ON %2 BEGIN %3; END").arg(index, table, dropOld),
-            QStringLiteral("CREATE TRIGGER %1_set AFTER UPDATE OF %2 ON %3 WHEN %4 OR OLD.rowid <> NEW.rowid BEGIN %5; %6; END")
+            QStringLiteral(
+                "CREATE TRIGGER %1_set AFTER UPDATE OF %2 ON %3 WHEN %4 OR OLD.rowid <> NEW.rowid BEGIN %5; %6; END")
                 .arg(index, cols, table, changed.join(QStringLiteral(" OR ")), dropOld, insertNew),
         };
         if (!runNative(db, statements, error)) return false;
@@ -1108,17 +1112,22 @@ drop index Style.IX_Style_RemarkTail
 
 bool buildTemplateList(sql::Database& db, QString* error)
 {
-    const QString header = QStringLiteral("Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public, Style_Default, U_Name, Style_bz");
-    const QString fromLines = QStringLiteral("INSERT INTO StyleList (%1, zje) SELECT %1, sum(dj * sl) FROM Style INDEXED BY IX_Style_List")
-                                  .arg(header);
+    const QString header = QStringLiteral(
+        "Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public, Style_Default, U_Name, Style_bz");
+    const QString fromLines =
+        QStringLiteral("INSERT INTO StyleList (%1, zje) SELECT %1, sum(dj * sl) FROM Style INDEXED BY IX_Style_List")
+            .arg(header);
     // Under the column's own collation, as the grouping compares the numbers.
     const auto remake = [&](const QString& id) {
-        return QStringLiteral("DELETE FROM StyleList WHERE Style_ID = %1; %2 WHERE Style_ID = %1 GROUP BY %3").arg(id, fromLines, header);
+        return QStringLiteral("DELETE FROM StyleList WHERE Style_ID = %1; %2 WHERE Style_ID = %1 GROUP BY %3")
+            .arg(id, fromLines, header);
     };
     const QStringList statements = {
         fromLines + QStringLiteral(" GROUP BY ") + header,
-        QStringLiteral("CREATE TRIGGER qm_style_list_add AFTER INSERT ON Style BEGIN %1; END").arg(remake(QStringLiteral("NEW.Style_ID"))),
-        QStringLiteral("CREATE TRIGGER qm_style_list_drop AFTER DELETE ON Style BEGIN %1; END").arg(remake(QStringLiteral("OLD.Style_ID"))),
+        QStringLiteral("CREATE TRIGGER qm_style_list_add AFTER INSERT ON Style BEGIN %1; END")
+            .arg(remake(QStringLiteral("NEW.Style_ID"))),
+        QStringLiteral("CREATE TRIGGER qm_style_list_drop AFTER DELETE ON Style BEGIN %1; END")
+            .arg(remake(QStringLiteral("OLD.Style_ID"))),
         QStringLiteral("CREATE TRIGGER qm_style_list_set AFTER UPDATE OF %1, dj, sl ON Style BEGIN %2; "
                        "DELETE FROM StyleList WHERE Style_ID = NEW.Style_ID AND NEW.Style_ID <> OLD.Style_ID; "
                        "%3 WHERE Style_ID = NEW.Style_ID AND NEW.Style_ID <> OLD.Style_ID GROUP BY %1; END")
@@ -1127,7 +1136,7 @@ bool buildTemplateList(sql::Database& db, QString* error)
     return runNative(db, statements, error);
 }
 
-} // namespace
+}   // namespace
 
 // Every account is of one payment kind, and every sales-side head carries the money through its
 // account in that kind's column; a counter sale's parts paid into other accounts than its head's
@@ -1218,14 +1227,15 @@ bool storedLineAmounts(sql::Database& db, QString* error)
         && runNative(db, QString::fromLatin1(LineAmountIndexes).split(QLatin1Char(';')), error);
 }
 
-} // namespace
+}   // namespace
 
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
         {1, "tables of the back office core and master data", Initial},
         {2, "member list columns, repair mark of the ledger, unique category codes", MemberListColumnsAndCategoryCodes},
-        {3, "operator rights columns, flag U_Mobile, account xjyh, indexes of the master keys", OperatorRightsAndMasterKeys},
+        {3, "operator rights columns, flag U_Mobile, account xjyh, indexes of the master keys",
+         OperatorRightsAndMasterKeys},
         {4, "posting engine: lots, ledger figures, links of payments, number counter", PostingEngine},
         {5, "goods indexes on category and barcode", GoodsCategoryAndBarcodeIndexes},
         {6, "staff commission columns, partner and employee lookups in the ledger", StaffCommissionAndPartnerIndexes},
@@ -1235,7 +1245,8 @@ const std::vector<Migration>& migrations()
         {13, "promotion prices, their change log, buy-N-get-gift plans and their gifts", PromotionTables},
         {14, "goods without the promotion rule columns that Part_Money holds", "", PromotionColumnsOffGoods},
         {15, "courier initials, phone, address, default fee and waybill template", CourierDetails},
-        {17, "the sales and returns query: documents by kind and date (the ledger by kind and date comes with 19)", SalesQueryIndexes},
+        {17, "the sales and returns query: documents by kind and date (the ledger by kind and date comes with 19)",
+         SalesQueryIndexes},
         {19, "bundle and split recipes, the ledger by kind and date", AssemblyRecipes},
         {21, "open lots of a warehouse for the in-stock serial lists, stock figures by warehouse", OpenLotsByWarehouse},
         {24, "points plan Member_JF, member flag zdsj as bit", PointsPlanAndMemberFlag},
@@ -1244,56 +1255,74 @@ const std::vector<Migration>& migrations()
         {30, "temporary documents by kind and number for their list", TemporaryListIndex},
         {31, "serial numbers in the open-lot index of a warehouse", SerialsInOpenLots},
         {33, "the split-unit barcode of the goods indexed for the counter's scan box", SplitUnitBarcodeIndex},
-        {34, "member tables: Member at the record's widths, top-ups, manual points, bonus tiers, card changes, followers",
+        {34,
+         "member tables: Member at the record's widths, top-ups, manual points, bonus tiers, card changes, followers",
          MemberTables, MemberTypeRangeTexts},
-        {35, "the partners' documents with every figure of the ledger statistics, in partner order", PartnerLedgerIndexes},
+        {35, "the partners' documents with every figure of the ledger statistics, in partner order",
+         PartnerLedgerIndexes},
         {37, "counter sale keys, sales by operator and time", CounterSaleKeys},
         {40, "members by last purchase and by expiry for the tracking list", MemberTrackingIndexes},
         {41, "expenses and income, account movements, cost adjustments, the order of every account movement",
          CashFlowTables, CashFlowNames, renumberMovements},
         {42, "sales documents by account and date with their amount for the accounts' summary", AccountSummaryIndex},
         {47, "the back-office documents' save keys", DocumentSaveKeys},
-        {48, "cost changes by hand in CB_Change with their goods and value; counter sales' money without stored value and points",
+        {48,
+         "cost changes by hand in CB_Change with their goods and value; counter sales' money without stored value and "
+         "points",
          CostChangesAndCounterMoney, "", settleStockValuesAndRenumber},
         {49, "open lots and returnable sale rows by goods, warehouse and kind", OpenRowsByKind},
         {52, "repair orders, repair items, outside repair stations, the parts repair register", RepairTables},
         {53, "the estimate lines of in-store repairs", RepairEstimateLines},
-        {54, "settled repair orders as movements of their payment account", RepairSettlementMovements, "", renumberMovements},
-        {55, "the reports: the ledger by kind and date with the summaries' columns, by goods, partner and staff", ReportIndexes},
-        {56, "the goods analyses: the ledger by kind and goods with partner and date, by kind and warehouse", GoodsAnalysisIndexes},
+        {54, "settled repair orders as movements of their payment account", RepairSettlementMovements, "",
+         renumberMovements},
+        {55, "the reports: the ledger by kind and date with the summaries' columns, by goods, partner and staff",
+         ReportIndexes},
+        {56, "the goods analyses: the ledger by kind and goods with partner and date, by kind and warehouse",
+         GoodsAnalysisIndexes},
         {57, "supplier price protection documents, the ledger by serial and goods", PriceProtection},
         {58, "the commission of sale lines, the customer and staff analyses' indexes", CommissionAndCustomerIndexes},
-        {59, "the period reports: the sales heads' takings by kind and date, by operator and date; the ledger by date for the history", PeriodReportIndexes},
-        {60, "the business report, reminders and shift summary: ledger, heads, top-ups, repairs, debts and birthdays by date",
+        {59,
+         "the period reports: the sales heads' takings by kind and date, by operator and date; the ledger by date for "
+         "the history",
+         PeriodReportIndexes},
+        {60,
+         "the business report, reminders and shift summary: ledger, heads, top-ups, repairs, debts and birthdays by "
+         "date",
          BusinessReportIndexes},
         {61, "the front desk's assembly templates and part-type order", DeskTemplates},
-        {62, "the front desk's part type on ledger and temporary lines, the temporary sheet's telephone", DeskSaleColumns},
+        {62, "the front desk's part type on ledger and temporary lines, the temporary sheet's telephone",
+         DeskSaleColumns},
         {63, "the template manager's list by template with its totals", DeskTemplateList},
-        {64, "the ledger without the indexes that repeat the first columns of a wider one", LedgerIndexesWithoutRepeats},
+        {64, "the ledger without the indexes that repeat the first columns of a wider one",
+         LedgerIndexesWithoutRepeats},
         {72, "save keys with the digest of what they booked; price protections by unit", KeyedContent},
-        {74, "the payment kind of every account, the sales heads' payment columns, counter sales' parts on their own accounts",
+        {74,
+         "the payment kind of every account, the sales heads' payment columns, counter sales' parts on their own "
+         "accounts",
          PaymentKindsAndParts, "", settlePaymentKinds},
         {77, "pinyin initials of the couriers entered without them", "", "", courierInitials},
-        {78, "the ledger's summaries by goods, by day and by customer, kept by the ledger's triggers", "", "", buildLedgerSummaries},
-        {79, "trigram indexes of the texts searched for a part: customers, suppliers, goods; settled repairs "
-             "by kind and period with their figures; templates by the tails of their texts", SettledRepairIndexes,
-         TemplateTailIndexes, buildSubstringIndexes},
+        {78, "the ledger's summaries by goods, by day and by customer, kept by the ledger's triggers", "", "",
+         buildLedgerSummaries},
+        {79,
+         "trigram indexes of the texts searched for a part: customers, suppliers, goods; settled repairs "
+         "by kind and period with their figures; templates by the tails of their texts",
+         SettledRepairIndexes, TemplateTailIndexes, buildSubstringIndexes},
         {80, "the templates' lines out of the substring indexes (an account set made while 79 held them)", "",
          "DROP TRIGGER IF EXISTS qm_text_Style_add; DROP TRIGGER IF EXISTS qm_text_Style_drop;"
          " DROP TRIGGER IF EXISTS qm_text_Style_set; DROP TABLE IF EXISTS qm_text_Style"},
         {81, "the template manager's list, a row a template with its total, kept by the triggers of the lines",
          TemplateListTable, "", buildTemplateList},
-        {82, "the ledger without the indexes by kind, warehouse and goods and by date for the business report", LedgerIndexesTheSumsServe},
+        {82, "the ledger without the indexes by kind, warehouse and goods and by date for the business report",
+         LedgerIndexesTheSumsServe},
         {85, "counter sale keys by the counter's own number", CounterSalesByLocalNumber},
         {86, "the line amount stored with every ledger and temporary line, the ledger's summaries summing it", "", "",
          storedLineAmounts},
         {87, "the ledger and the sales-side heads by entry time for the shift summary", EntryTimeIndexes},
-        {88, "serials and counters' own numbers indexed only where they are not empty", "",
-         KeysWithoutTheEmptyOnes},
+        {88, "serials and counters' own numbers indexed only where they are not empty", "", KeysWithoutTheEmptyOnes},
         {89, "the sales and purchase heads' sums by partner, kept by the heads' triggers", "", "", buildHeadSummaries},
         {90, "the ledger's summaries held by a booking and moved once for its rows", "", "", keepLedgerSummaries},
     };
     return all;
 }
 
-} // namespace qm::schema
+}   // namespace qm::schema

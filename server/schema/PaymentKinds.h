@@ -45,7 +45,7 @@ struct PaymentPart {
 
 // Where a part goes.
 struct PartMovement {
-    QString account;      // the account's own spelling
+    QString account;   // the account's own spelling
     PaymentKind kind;
     qm::Currency amount;
 };
@@ -64,4 +64,4 @@ bool salePartMovements(sql::Database& db, const QString& named, const std::vecto
 // the movements and sets the balances afterwards (renumberMovements).
 bool settleSalePayments(sql::Database& db, QString* error);
 
-} // namespace qm::schema
+}   // namespace qm::schema

@@ -159,8 +159,9 @@ const std::vector<Exclusion> kExclusions = {
     {"Kdxx", "Chain_ID", "a courier listed for a branch; no stock movement"},
     {"M_Money", "Chain_ID", "the branch of the operator who booked a top-up; no stock movement"},
     {"Part_Money", "Chain_ID", "the branch of the operator who last saved a promotion price; no stock movement"},
-    {"Style", "P_ID", "a template line's part, read through a left join: a goods deleted or recoded leaves the line"
-                      " with its part type, to be picked again"},
+    {"Style", "P_ID",
+     "a template line's part, read through a left join: a goods deleted or recoded leaves the line"
+     " with its part type, to be picked again"},
     {"Style_Access", "p_id", "a part type of the front desk: a category's name, not a goods code"},
     // The ledger's summaries follow its rows: a code renamed in StockChange moves them by its
     // triggers, and a record in use is found in the ledger itself.
@@ -211,7 +212,7 @@ QString renameTriggerName(const Master& m)
     return QStringLiteral("qm_rename_") + QLatin1String(m.table) + QLatin1Char('_') + QLatin1String(m.column);
 }
 
-} // namespace
+}   // namespace
 
 const std::vector<Reference>& references() { return kReferences; }
 
@@ -235,8 +236,8 @@ const Master* masterOf(Kind kind)
 const Master* masterKeyedBy(const QString& table, const QString& column)
 {
     for (const Master& m : kMasters)
-        if (table.compare(QLatin1String(m.table), Qt::CaseInsensitive) == 0 &&
-            column.compare(QLatin1String(m.column), Qt::CaseInsensitive) == 0)
+        if (table.compare(QLatin1String(m.table), Qt::CaseInsensitive) == 0
+            && column.compare(QLatin1String(m.column), Qt::CaseInsensitive) == 0)
             return &m;
     return nullptr;
 }
@@ -252,8 +253,8 @@ QStringList keyColumnNames(Kind kind)
 
 bool isNamedIn(sql::Database& db, const Reference& ref, const QString& value, QString* error)
 {
-    const sql::Result r = db.queryNative(QStringLiteral("SELECT 1 FROM ") + ident(ref.table) + QStringLiteral(" WHERE ") +
-                                             rowFilter(ref, QStringLiteral("?1")) + QStringLiteral(" LIMIT 1"),
+    const sql::Result r = db.queryNative(QStringLiteral("SELECT 1 FROM ") + ident(ref.table) + QStringLiteral(" WHERE ")
+                                             + rowFilter(ref, QStringLiteral("?1")) + QStringLiteral(" LIMIT 1"),
                                          {qm::Value(value)});
     if (!r.ok) {
         if (error) *error = r.error;
@@ -281,9 +282,9 @@ bool renameKey(sql::Database& db, Kind kind, const QString& oldValue, const QStr
     if (oldValue == newValue) return true;
     for (const Reference& ref : kReferences) {
         if (ref.kind != kind) continue;
-        const sql::Result r = db.execNative(QStringLiteral("UPDATE ") + ident(ref.table) + QStringLiteral(" SET ") +
-                                                ident(ref.column) + QStringLiteral(" = ?1 WHERE ") +
-                                                rowFilter(ref, QStringLiteral("?2")),
+        const sql::Result r = db.execNative(QStringLiteral("UPDATE ") + ident(ref.table) + QStringLiteral(" SET ")
+                                                + ident(ref.column) + QStringLiteral(" = ?1 WHERE ")
+                                                + rowFilter(ref, QStringLiteral("?2")),
                                             {qm::Value(newValue), qm::Value(oldValue)});
         if (!r.ok) {
             if (error) *error = r.error;
@@ -315,18 +316,19 @@ bool createRenameCarrier(sql::Database& db, const Master& m, QString* error)
     QStringList carries;
     for (const Reference& ref : kReferences)
         if (ref.kind == m.kind && db.hasTable(QString::fromLatin1(ref.table)))
-            carries << QStringLiteral("UPDATE ") + ident(ref.table) + QStringLiteral(" SET ") + ident(ref.column) +
-                           QStringLiteral(" = NEW.") + ident(m.column) + QStringLiteral(" WHERE ") +
-                           rowFilter(ref, QStringLiteral("OLD.") + ident(m.column));
+            carries << QStringLiteral("UPDATE ") + ident(ref.table) + QStringLiteral(" SET ") + ident(ref.column)
+                    + QStringLiteral(" = NEW.") + ident(m.column) + QStringLiteral(" WHERE ")
+                    + rowFilter(ref, QStringLiteral("OLD.") + ident(m.column));
     sql::Result r = db.execNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
     if (r.ok && m.clientRenames && !carries.isEmpty() && db.hasTable(QString::fromLatin1(m.table)))
-        r = db.execNative(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN OLD.%2 IS NOT NEW.%2 BEGIN %4; END")
-                              .arg(name, ident(m.column), ident(m.table), carries.join(QStringLiteral("; "))));
+        r = db.execNative(
+            QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN OLD.%2 IS NOT NEW.%2 BEGIN %4; END")
+                .arg(name, ident(m.column), ident(m.table), carries.join(QStringLiteral("; "))));
     if (!r.ok && error) *error = r.error;
     return r.ok;
 }
 
-} // namespace
+}   // namespace
 
 bool createDeleteGuards(sql::Database& db, QString* error)
 {
@@ -335,14 +337,14 @@ bool createDeleteGuards(sql::Database& db, QString* error)
         QStringList cascades;
         for (const Reference& ref : kReferences)
             if (ref.kind == m.kind && ref.use == Use::Cascade && db.hasTable(QString::fromLatin1(ref.table)))
-                cascades << QStringLiteral("DELETE FROM ") + ident(ref.table) + QStringLiteral(" WHERE ") +
-                                rowFilter(ref, QStringLiteral("OLD.") + ident(m.column));
+                cascades << QStringLiteral("DELETE FROM ") + ident(ref.table) + QStringLiteral(" WHERE ")
+                        + rowFilter(ref, QStringLiteral("OLD.") + ident(m.column));
         const QString cascadeName = triggerName(m) + QStringLiteral("_rows");
         sql::Result c = db.execNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + cascadeName);
         if (c.ok && !cascades.isEmpty())
-            c = db.execNative(QStringLiteral("CREATE TRIGGER ") + cascadeName + QStringLiteral(" AFTER DELETE ON ") +
-                              ident(m.table) + QStringLiteral(" BEGIN ") + cascades.join(QStringLiteral("; ")) +
-                              QStringLiteral("; END"));
+            c = db.execNative(QStringLiteral("CREATE TRIGGER ") + cascadeName + QStringLiteral(" AFTER DELETE ON ")
+                              + ident(m.table) + QStringLiteral(" BEGIN ") + cascades.join(QStringLiteral("; "))
+                              + QStringLiteral("; END"));
         if (!c.ok) {
             if (error) *error = c.error;
             return false;
@@ -356,17 +358,17 @@ bool createDeleteGuards(sql::Database& db, QString* error)
         QStringList uses;
         for (const Reference& ref : kReferences)
             if (ref.kind == m.kind && ref.use == Use::Guard && db.hasTable(QString::fromLatin1(ref.table)))
-                uses << QStringLiteral("EXISTS (SELECT 1 FROM ") + ident(ref.table) + QStringLiteral(" WHERE ") +
-                            rowFilter(ref, QStringLiteral("OLD.") + ident(m.column)) + QLatin1Char(')');
+                uses << QStringLiteral("EXISTS (SELECT 1 FROM ") + ident(ref.table) + QStringLiteral(" WHERE ")
+                        + rowFilter(ref, QStringLiteral("OLD.") + ident(m.column)) + QLatin1Char(')');
         if (!uses.isEmpty())
             checks << QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2")
                           .arg(sql::quote(QString::fromUtf8(m.inUseText)), uses.join(QStringLiteral(" OR ")));
         const QString name = triggerName(m);
         sql::Result r = db.execNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
         if (r.ok && !checks.isEmpty())
-            r = db.execNative(QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" BEFORE DELETE ON ") +
-                              ident(m.table) + QStringLiteral(" BEGIN ") + checks.join(QStringLiteral("; ")) +
-                              QStringLiteral("; END"));
+            r = db.execNative(QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" BEFORE DELETE ON ")
+                              + ident(m.table) + QStringLiteral(" BEGIN ") + checks.join(QStringLiteral("; "))
+                              + QStringLiteral("; END"));
         if (!r.ok) {
             if (error) *error = r.error;
             return false;
@@ -375,4 +377,4 @@ bool createDeleteGuards(sql::Database& db, QString* error)
     return true;
 }
 
-} // namespace qm::schema::refs
+}   // namespace qm::schema::refs

@@ -30,9 +30,9 @@ enum class Kind {
 };
 
 enum class Use {
-    Guard,    // a row naming the key keeps the record from being deleted; a rename carries over
-    Follow,   // a rename carries over; the row does not keep the record (it goes or is left)
-    Cascade,  // the row belongs to the record and is deleted with it
+    Guard,     // a row naming the key keeps the record from being deleted; a rename carries over
+    Follow,    // a rename carries over; the row does not keep the record (it goes or is left)
+    Cascade,   // the row belongs to the record and is deleted with it
 };
 
 struct Reference {
@@ -50,7 +50,7 @@ struct Master {
     const char* table;
     const char* column;
     const char* inUseText;
-    const char* fixedKey = nullptr;    // a record that is never deleted ("01", the head office)
+    const char* fixedKey = nullptr;   // a record that is never deleted ("01", the head office)
     const char* fixedText = nullptr;
     // A client text may rename the key (the goods editor's option lists do): the server's
     // trigger carries the new name into every row that names it, in the same statement. Every
@@ -97,4 +97,4 @@ bool createDeleteGuards(sql::Database& db, QString* error = nullptr);
 // listed table never trips over a guard that names it.
 bool dropDeleteGuards(sql::Database& db, QString* error = nullptr);
 
-} // namespace qm::schema::refs
+}   // namespace qm::schema::refs

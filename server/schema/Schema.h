@@ -10,9 +10,9 @@
 namespace qm::schema {
 
 struct Migration {
-    int number;              // 1, 2, ... applied in this order, each once
+    int number;   // 1, 2, ... applied in this order, each once
     const char* name;
-    const char* sql;         // SQL Server dialect, statements separated by ";"
+    const char* sql;   // SQL Server dialect, statements separated by ";"
     // SQLite statements run after sql, separated by ";": what the dialect the clients send has
     // no form for (dropping a column), so that no client text can do it.
     const char* nativeSql = nullptr;
@@ -57,4 +57,4 @@ const std::vector<DemoOperator>& demoOperators();
 // back from `today`.
 void addRepairDemoRows(QStringList& s, const QDate& today);
 
-} // namespace qm::schema
+}   // namespace qm::schema

@@ -25,8 +25,8 @@ constexpr ClassedTable kTables[] = {
     {"Member_Type", TableClass::Master},
     {"Member", TableClass::Master},
     {"Member_dzl", TableClass::Master},
-    {"hyczyh", TableClass::Master},      // stored-value bonus tiers
-    {"WxFollower", TableClass::Master},  // the followers a member may be bound to
+    {"hyczyh", TableClass::Master},       // stored-value bonus tiers
+    {"WxFollower", TableClass::Master},   // the followers a member may be bound to
     {"Part_image", TableClass::Master},
     {"P_Unit", TableClass::Master},
     {"P_Brand", TableClass::Master},
@@ -34,24 +34,24 @@ constexpr ClassedTable kTables[] = {
     {"Kdxx", TableClass::Master},
     {"Fy_Sr", TableClass::Master},
     {"PartBasic", TableClass::Master},
-    {"CfKb", TableClass::Master},      // bundling recipes: part of the goods records
+    {"CfKb", TableClass::Master},   // bundling recipes: part of the goods records
     {"CustomerBasic", TableClass::Master},
     {"ProvideBasic", TableClass::Master},
     {"Part_Money", TableClass::Master},
     {"Part_Money_mx", TableClass::Master},
     {"cxfa", TableClass::Master},
     {"cxfamx", TableClass::Master},
-    {"Wxxm", TableClass::Master},      // repair items
-    {"Wxd", TableClass::Master},       // outside repair stations
-    {"Style", TableClass::Master},     // the front desk's assembly templates
+    {"Wxxm", TableClass::Master},           // repair items
+    {"Wxd", TableClass::Master},            // outside repair stations
+    {"Style", TableClass::Master},          // the front desk's assembly templates
     {"Style_Access", TableClass::Master},   // its part-type order
-    {"StyleList", TableClass::Master},   // its list, a row a template, kept by the triggers of Style
+    {"StyleList", TableClass::Master},      // its list, a row a template, kept by the triggers of Style
 
     {"Stock", TableClass::Stock},
     {"StockChange", TableClass::Stock},
     {"StockTrace", TableClass::Stock},
     {"chbg", TableClass::Stock},
-    {"CB_Change", TableClass::Stock},   // cost changes by hand, which the profit statement counts
+    {"CB_Change", TableClass::Stock},        // cost changes by hand, which the profit statement counts
     {"LedgerGoodsSum", TableClass::Stock},   // the ledger's summaries, kept by its triggers
     {"LedgerDaySum", TableClass::Stock},
     {"LedgerPartnerSum", TableClass::Stock},
@@ -81,11 +81,8 @@ constexpr ClassedTable kTables[] = {
     {"ghsjb", TableClass::Business},      // supplier price protection
 };
 
-} // namespace
+}   // namespace
 
-std::span<const ClassedTable> tableClasses()
-{
-    return kTables;
-}
+std::span<const ClassedTable> tableClasses() { return kTables; }
 
-} // namespace qm::schema
+}   // namespace qm::schema

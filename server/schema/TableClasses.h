@@ -19,4 +19,4 @@ struct ClassedTable {
 
 std::span<const ClassedTable> tableClasses();
 
-} // namespace qm::schema
+}   // namespace qm::schema

@@ -49,7 +49,8 @@ TEST_F(ConnectionTest, QueryWithNoRowsSucceedsWithAnEmptyActiveDataSet)
 
 TEST_F(ConnectionTest, QueryClearsTheSortIndexAndLoadsTheRows)
 {
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table t_idx (a int); insert into t_idx values (2); insert into t_idx values (1)")));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("create table t_idx (a int); insert into t_idx values (2); insert into t_idx values (1)")));
     DataSet ds;
     ASSERT_TRUE(Select_SQL(QStringLiteral("select a from t_idx order by a"), ds));
     ds.addIndex(QStringLiteral("px"), QStringLiteral("a"), true);
@@ -91,7 +92,9 @@ TEST_F(ConnectionTest, StoppedServerGivesOneLocalMessageAndLeavesTheDataSet)
     sink.shown.clear();
     EXPECT_FALSE(Exec_SQL(QStringLiteral("select 1")));
     InsertLog(QStringLiteral("x"));
-    EXPECT_EQ(sink.texts(), QStringList({QStringLiteral("本地提示：\r连接服务器失败！"), QStringLiteral("本地提示：\r连接服务器失败！")}));
+    EXPECT_EQ(
+        sink.texts(),
+        QStringList({QStringLiteral("本地提示：\r连接服务器失败！"), QStringLiteral("本地提示：\r连接服务器失败！")}));
     server().restart();
 }
 
@@ -155,7 +158,8 @@ TEST_F(ConnectionTest, LinkFailuresAreToldInTheSystemsWords)
     server().stop();
     auto refused = connection(server().port());
     const QString notThere = failure(*refused, [&] { refused->open(); });
-    EXPECT_TRUE(notThere.startsWith(QStringLiteral("无法连接到 127.0.0.1:%1：").arg(server().port()))) << notThere.toStdString();
+    EXPECT_TRUE(notThere.startsWith(QStringLiteral("无法连接到 127.0.0.1:%1：").arg(server().port())))
+        << notThere.toStdString();
     EXPECT_FALSE(notThere.contains(latin)) << notThere.toStdString();
     server().restart();
 
@@ -252,27 +256,29 @@ TEST_P(SignInOnANewConnection, IsMadeAgainBeforeTheFirstCallOnlyAtTheSameEndpoin
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Connections, SignInOnANewConnection,
-    ::testing::Values(
-        NewConnection{"TheSameEndpointAgain",
-                      [](qm::testing::TestServer& s) {
-                          ASSERT_TRUE(Load_Server(QStringLiteral("127.0.0.1"), QString::number(s.port())));
-                      },
-                      true},
-        NewConnection{"AfterAServerRestart", [](qm::testing::TestServer& s) { s.restart(); }, true},
-        NewConnection{"TheSameEndpointAfterARestart",
-                      [](qm::testing::TestServer& s) {
-                          s.restart();
-                          ASSERT_TRUE(Load_Server(QStringLiteral("127.0.0.1"), QString::number(s.port())));
-                      },
-                      true},
-        NewConnection{"AnotherEndpoint",
-                      [](qm::testing::TestServer& s) {
-                          ASSERT_TRUE(Load_Server(QStringLiteral("localhost"), QString::number(s.port())));
-                      },
-                      false}),
-    [](const ::testing::TestParamInfo<NewConnection>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Connections, SignInOnANewConnection,
+                         ::testing::Values(NewConnection{"TheSameEndpointAgain",
+                                                         [](qm::testing::TestServer& s) {
+                                                             ASSERT_TRUE(Load_Server(QStringLiteral("127.0.0.1"),
+                                                                                     QString::number(s.port())));
+                                                         },
+                                                         true},
+                                           NewConnection{"AfterAServerRestart",
+                                                         [](qm::testing::TestServer& s) { s.restart(); }, true},
+                                           NewConnection{"TheSameEndpointAfterARestart",
+                                                         [](qm::testing::TestServer& s) {
+                                                             s.restart();
+                                                             ASSERT_TRUE(Load_Server(QStringLiteral("127.0.0.1"),
+                                                                                     QString::number(s.port())));
+                                                         },
+                                                         true},
+                                           NewConnection{"AnotherEndpoint",
+                                                         [](qm::testing::TestServer& s) {
+                                                             ASSERT_TRUE(Load_Server(QStringLiteral("localhost"),
+                                                                                     QString::number(s.port())));
+                                                         },
+                                                         false}),
+                         [](const ::testing::TestParamInfo<NewConnection>& p) { return std::string(p.param.name); });
 
 // Calls from two threads share one proxy; without the one lock their parameters and results
 // would cross (each thread checks that it gets back its own number).
@@ -357,7 +363,8 @@ TEST_F(ConnectionTest, LeavingTheDialogEndsTheProgram)
     setConnectionDialog({});
     setEndProcess({});
     EXPECT_EQ(ended, 1);
-    IniFile::sysSetup().writeString(QStringLiteral("user"), QStringLiteral("server_port"), QString::number(server().port()));
+    IniFile::sysSetup().writeString(QStringLiteral("user"), QStringLiteral("server_port"),
+                                    QString::number(server().port()));
 }
 
 // A stand-in "Quilmar_Tavo" in the program folder leaves a mark when it is started.

@@ -8,4 +8,4 @@ namespace qm::testing {
 // A socket through the handshake with the server's password, signed in as user.
 rpc::Socket rawSignedIn(const TestServer& server, const QByteArray& user = QByteArrayLiteral("raw-client"));
 
-} // namespace qm::testing
+}   // namespace qm::testing

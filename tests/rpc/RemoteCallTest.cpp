@@ -29,7 +29,7 @@ PacketContent decoded(const OleVariant& v)
     return PacketCodec::decode(v.packetBytes());
 }
 
-} // namespace
+}   // namespace
 
 class RemoteCallTest : public ServerTest {};
 
@@ -95,7 +95,8 @@ TEST_F(RemoteCallTest, EveryParameterTypeSurvivesTheRoundTrip)
 
     OleVariant out;
     const QDateTime day(QDate(2024, 2, 29), QTime(23, 59, 58, 7));
-    EXPECT_NE(p->Select_Xsrb(s.Client_Database, s.Result_Str, day, day.addDays(1), QString(), QStringLiteral("01"), out), 0);
+    EXPECT_NE(
+        p->Select_Xsrb(s.Client_Database, s.Result_Str, day, day.addDays(1), QString(), QStringLiteral("01"), out), 0);
     EXPECT_TRUE(out.isUnassigned());
     EXPECT_EQ(s.Result_Str, notOffered("Select_Xsrb"));
 
@@ -230,8 +231,8 @@ TEST_F(RemoteCallTest, WrongParameterCountOrTypesAreRefused)
     const std::vector<Case> cases = {
         {"too few", {Variant(Value(QStringLiteral("qmtest"))), Variant(Value(QString()))}, "parameters"},
         {"too many",
-         {Variant(Value(QStringLiteral("qmtest"))), Variant(Value(QString())), Variant(Value(QStringLiteral("select 1"))),
-          Variant(Value(1))},
+         {Variant(Value(QStringLiteral("qmtest"))), Variant(Value(QString())),
+          Variant(Value(QStringLiteral("select 1"))), Variant(Value(1))},
          "parameters"},
         {"integer for string",
          {Variant(Value(QStringLiteral("qmtest"))), Variant(Value(QString())), Variant(Value(5))},
@@ -257,10 +258,13 @@ TEST_F(RemoteCallTest, StatementsCommitAndFailedStatementsLeaveNothing)
 {
     PublicState& s = pub();
     // The couriers' list: a table every back-office operator's texts may write.
-    EXPECT_EQ(s._Server->Exe_SQL(s.Client_Database, s.Result_Str, QStringLiteral("insert into Kdxx (Kdxx_Mc) values ('t_tx')")), 0)
+    EXPECT_EQ(s._Server->Exe_SQL(s.Client_Database, s.Result_Str,
+                                 QStringLiteral("insert into Kdxx (Kdxx_Mc) values ('t_tx')")),
+              0)
         << s.Result_Str.toStdString();
-    EXPECT_NE(s._Server->Exe_SQL(s.Client_Database, s.Result_Str,
-                                 QStringLiteral("insert into Kdxx (Kdxx_Mc) values ('t_tx'); insert into no_such_table values (3)")),
+    EXPECT_NE(s._Server->Exe_SQL(
+                  s.Client_Database, s.Result_Str,
+                  QStringLiteral("insert into Kdxx (Kdxx_Mc) values ('t_tx'); insert into no_such_table values (3)")),
               0);
     EXPECT_FALSE(s.Result_Str.isEmpty());
     OleVariant v;
@@ -292,17 +296,21 @@ TEST_F(RemoteCallTest, SignInChecksTheHashedPasswordAndNeverHandsItOut)
     OleVariant v0;
     // czydl registers only the operator whose password this connection proved.
     EXPECT_NE(s._Server->czydl(s.Client_Database, s.Result_Str, QStringLiteral("admin"), s.sGUID, 50), 0);
-    EXPECT_NE(s._Server->Yz_use(s.Client_Database, QStringLiteral("admin"), QStringLiteral("wrong"), s.Result_Str, v0), 0);
+    EXPECT_NE(s._Server->Yz_use(s.Client_Database, QStringLiteral("admin"), QStringLiteral("wrong"), s.Result_Str, v0),
+              0);
     EXPECT_FALSE(s.Result_Str.isEmpty());
-    EXPECT_NE(s._Server->Yz_use(s.Client_Database, QStringLiteral("ADMIN"), server().adminPassword(), s.Result_Str, v0), 0);
+    EXPECT_NE(s._Server->Yz_use(s.Client_Database, QStringLiteral("ADMIN"), server().adminPassword(), s.Result_Str, v0),
+              0);
     EXPECT_NE(s._Server->Yz_use(s.Client_Database, QStringLiteral("nobody"), QString(), s.Result_Str, v0), 0);
 
-    ASSERT_EQ(s._Server->Yz_use(s.Client_Database, QStringLiteral("admin"), server().adminPassword(), s.Result_Str, v0), 0)
+    ASSERT_EQ(s._Server->Yz_use(s.Client_Database, QStringLiteral("admin"), server().adminPassword(), s.Result_Str, v0),
+              0)
         << s.Result_Str.toStdString();
     for (const FieldDef& f : decoded(v0).fields) EXPECT_NE(f.name.toLower(), QStringLiteral("u_pass"));
 
     OleVariant users;
-    ASSERT_EQ(s._Server->GetSearchData(s.Client_Database, s.Result_Str, QStringLiteral("select * from Users"), users), 0);
+    ASSERT_EQ(s._Server->GetSearchData(s.Client_Database, s.Result_Str, QStringLiteral("select * from Users"), users),
+              0);
     const PacketContent p = decoded(users);
     int pass = -1;
     for (int i = 0; i < p.fields.size(); ++i)
@@ -311,7 +319,9 @@ TEST_F(RemoteCallTest, SignInChecksTheHashedPasswordAndNeverHandsItOut)
     for (const auto& row : p.rows) EXPECT_EQ(row[std::size_t(pass)].toString(), QString());
 
     EXPECT_EQ(s._Server->czydl(s.Client_Database, s.Result_Str, QStringLiteral("admin"), s.sGUID, 50), 0);
-    EXPECT_NE(s._Server->czydl(s.Client_Database, s.Result_Str, QStringLiteral("admin"), QStringLiteral("quilmar-OTHER"), 50), 0);
+    EXPECT_NE(
+        s._Server->czydl(s.Client_Database, s.Result_Str, QStringLiteral("admin"), QStringLiteral("quilmar-OTHER"), 50),
+        0);
     EXPECT_NE(s._Server->czydl(s.Client_Database, s.Result_Str, QStringLiteral("nobody"), s.sGUID, 50), 0);
 }
 
@@ -365,17 +375,18 @@ TEST(RemoteCallExceptionTest, ServerExceptionArrivesAsException)
 
 TEST_F(RemoteCallTest, QueryPacketIsTypedFromTheDeclaredColumns)
 {
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
-        "create table t_typed (je money, flag bit, name varchar(12), memo text, n int, f float);"
-        "insert into t_typed values (12.3456, 1, '主板', 'x', 3, 0.5)")));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("create table t_typed (je money, flag bit, name varchar(12), memo text, n int, f float);"
+                       "insert into t_typed values (12.3456, 1, '主板', 'x', 3, 0.5)")));
     DataSet ds;
     ASSERT_TRUE(Select_SQL(QStringLiteral("select * from t_typed"), ds));
     struct Case {
         const char* field;
         FieldType type;
     };
-    for (const Case& c : {Case{"je", FieldType::Currency}, Case{"flag", FieldType::Boolean}, Case{"name", FieldType::String},
-                          Case{"n", FieldType::Integer}, Case{"f", FieldType::Float}}) {
+    for (const Case& c :
+         {Case{"je", FieldType::Currency}, Case{"flag", FieldType::Boolean}, Case{"name", FieldType::String},
+          Case{"n", FieldType::Integer}, Case{"f", FieldType::Float}}) {
         const int i = ds.fieldIndex(QLatin1String(c.field));
         ASSERT_GE(i, 0) << c.field;
         EXPECT_EQ(ds.fieldDefs()[i].type, c.type) << c.field;
@@ -399,7 +410,8 @@ TEST(AccountSetCommandTest, OnlyTheDemoTellsTheAdminPassword)
         bool demo;
     };
     for (const Case& c : {Case{"demo1", true}, Case{"plain1", false}}) {
-        QStringList args{QStringLiteral("--config"), ini, QStringLiteral("--create-account"), QLatin1String(c.account),
+        QStringList args{QStringLiteral("--config"),         ini,
+                         QStringLiteral("--create-account"), QLatin1String(c.account),
                          QStringLiteral("--admin-password"), QStringLiteral("pw-of-admin")};
         if (c.demo) args << QStringLiteral("--demo");
         QProcess create;

@@ -56,15 +56,12 @@ rpc::Socket rawSignedIn(const TestServer& server, const QByteArray& user)
     return s;
 }
 
-} // namespace qm::testing
+}   // namespace qm::testing
 
 namespace {
 using qm::testing::rawSignedIn;
 
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 // A workstation of its own: one connection, the two generic SQL methods.
 class Client {
@@ -79,8 +76,9 @@ public:
         m_connection.open();
         m_proxy = std::make_unique<TServerMethods1Client>(&m_connection);
         // As a workstation does: admin signed in with the password, or the server answers nothing.
-        if (signIn && !qm::testing::proveAndSignIn(*m_proxy, m_account, QStringLiteral("admin"), qm::testing::passwordOf(server, "admin"),
-                                         user, &m_reply))
+        if (signIn
+            && !qm::testing::proveAndSignIn(*m_proxy, m_account, QStringLiteral("admin"),
+                                            qm::testing::passwordOf(server, "admin"), user, &m_reply))
             ADD_FAILURE() << m_reply.toStdString();
     }
     // The result code; reply() holds the server's text.
@@ -123,7 +121,8 @@ void fillNumbers(const QString& table, int n)
 // operator's texts may write; a test counts the rows it added by their name.
 QString courierAdded(const QString& name, const QString& remark = QString())
 {
-    return QStringLiteral("insert into Kdxx (Kdxx_Mc, Kdxx_bz) values (%1, %2)").arg(sql::quote(name), sql::quote(remark));
+    return QStringLiteral("insert into Kdxx (Kdxx_Mc, Kdxx_bz) values (%1, %2)")
+        .arg(sql::quote(name), sql::quote(remark));
 }
 QString couriersNamed(const QString& name)
 {
@@ -155,9 +154,9 @@ void sendSqlCall(Socket& s, const QString& method, const QString& account, const
         prepared.u8();
         const QString name = prepared.string();
         e.value(declared == WireType::Packet ? Variant()
-                                         : Variant(qm::Value(name == QLatin1String("Client_Database") ? account
-                                                             : name == QLatin1String("SqlStr")        ? sql
-                                                                                                     : QString())));
+                                             : Variant(qm::Value(name == QLatin1String("Client_Database") ? account
+                                                                     : name == QLatin1String("SqlStr")    ? sql
+                                                                                                       : QString())));
     }
     s.sendFrame(FrameType::Execute, e.take(), 5000);
 }
@@ -237,7 +236,7 @@ qint64 cpuTicks(qint64 pid)
 
 class ServerConcurrencyTest : public ServerTest {};
 
-} // namespace
+}   // namespace
 
 TEST_F(ServerConcurrencyTest, ALongReadLeavesShortReadsAndWritesTheirPace)
 {
@@ -278,7 +277,8 @@ TEST_F(ServerConcurrencyTest, SixtyFourWritersAllGetTheirTurn)
     std::mutex failureMutex;
     // Sixty-four workstations signed in, then all writing at once.
     std::vector<std::unique_ptr<Client>> clients;
-    for (int w = 0; w < kWriters; ++w) clients.push_back(std::make_unique<Client>(server(), QStringLiteral("writer-%1").arg(w)));
+    for (int w = 0; w < kWriters; ++w)
+        clients.push_back(std::make_unique<Client>(server(), QStringLiteral("writer-%1").arg(w)));
     std::vector<std::thread> writers;
     for (int w = 0; w < kWriters; ++w) {
         writers.emplace_back([&, w] {
@@ -306,7 +306,8 @@ TEST_F(ServerConcurrencyTest, AVanishedClientsLongWriteIsCancelledAndRolledBack)
     {
         Socket s = rawSignedIn(server());
         sendExeSql(s, server().account(),
-                   courierAdded(QStringLiteral("vanished")) + QStringLiteral("; insert into Kdxx (Kdxx_Mc, Kdxx_bz) select 'vanished', (")
+                   courierAdded(QStringLiteral("vanished"))
+                       + QStringLiteral("; insert into Kdxx (Kdxx_Mc, Kdxx_bz) select 'vanished', (")
                        + longQuery(QStringLiteral("VanishNums")) + QStringLiteral(")"));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }   // the client goes with its call still running, holding the write turn
@@ -395,12 +396,12 @@ TEST_F(ServerConcurrencyTest, OversizedTextsAndRepliesAreRefusedWithTheirSize)
 // next call is served; one whose client goes away with it leaves no core busy.
 TEST_F(ServerConcurrencyTest, TextsShapedAgainstTheTranslatorAreAnsweredAtOnce)
 {
-    const QString deep = QStringLiteral("select count(*) from Users where ") + QString(100000, QLatin1Char('(')) +
-                         QStringLiteral("1=1") + QString(100000, QLatin1Char(')'));
-    const QString sums = QStringLiteral("select count(*) from Users where U_Name='admin' and 1") +
-                         QStringLiteral("+0").repeated(100000) + QStringLiteral(" > 0");
-    const QString longList = QStringLiteral("select count(*) from Users where U_Name in ('admin'") +
-                             QStringLiteral(", 'x'").repeated(40000) + QLatin1Char(')');
+    const QString deep = QStringLiteral("select count(*) from Users where ") + QString(100000, QLatin1Char('('))
+        + QStringLiteral("1=1") + QString(100000, QLatin1Char(')'));
+    const QString sums = QStringLiteral("select count(*) from Users where U_Name='admin' and 1")
+        + QStringLiteral("+0").repeated(100000) + QStringLiteral(" > 0");
+    const QString longList = QStringLiteral("select count(*) from Users where U_Name in ('admin'")
+        + QStringLiteral(", 'x'").repeated(40000) + QLatin1Char(')');
     const QString admins = QStringLiteral("select count(*) from Users where U_Name='admin'");
     Client c(server(), QStringLiteral("counter"));
     {
@@ -412,7 +413,7 @@ TEST_F(ServerConcurrencyTest, TextsShapedAgainstTheTranslatorAreAnsweredAtOnce)
             EXPECT_EQ(c.first(admins), QStringLiteral("1"));
         }
         EXPECT_EQ(anonymous.first(longList), QStringLiteral("1"));   // the operators are open before sign-in
-        EXPECT_LT(msSince(before), 30000.0);   // a hang guard
+        EXPECT_LT(msSince(before), 30000.0);                         // a hang guard
     }
     const auto t0 = Clock::now();
     EXPECT_NE(c.query(deep), 0);
@@ -454,7 +455,8 @@ TEST(ServerBounds, RepliesPastTheCapAreRefusedAndMemoryComesBack)
     ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Wide (id int primary key, t varchar(200)); "
                                                          "insert into Wide (id, t) values (1, replicate('x', 200))")));
     for (int doubling = 0; doubling < 15; ++doubling)   // 32768 rows of 200 characters: about 7 MB
-        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Wide (id, t) select id + (select max(id) from Wide), t from Wide")));
+        ASSERT_TRUE(qm::testing::execStraight(
+            QStringLiteral("insert into Wide (id, t) select id + (select max(id) from Wide), t from Wide")));
     EXPECT_EQ(c.first(QStringLiteral("select count(*) from Wide")), QStringLiteral("32768"));   // a reader is warm
     const qint64 idle = residentKiB(server.pid());
     EXPECT_NE(c.query(QStringLiteral("select * from Wide")), 0);
@@ -497,7 +499,8 @@ TEST(ServerBounds, RepliesBuiltAtOnceShareOneBudgetAndGiveTheirMemoryBack)
     }
     constexpr int kClients = 8;
     std::vector<std::unique_ptr<Client>> clients;
-    for (int i = 0; i < kClients; ++i) clients.push_back(std::make_unique<Client>(server, QStringLiteral("report-%1").arg(i)));
+    for (int i = 0; i < kClients; ++i)
+        clients.push_back(std::make_unique<Client>(server, QStringLiteral("report-%1").arg(i)));
     // The eight reports sent together; each answer whole, or the budget's text.
     auto burst = [&] {
         std::vector<std::pair<int, QString>> answers(kClients);
@@ -535,7 +538,8 @@ TEST(ServerBounds, RepliesBuiltAtOnceShareOneBudgetAndGiveTheirMemoryBack)
         EXPECT_NE(c.query(QString::fromUtf8(sql)), 0) << sql;
         EXPECT_EQ(c.reply(), kRepliesBusy) << sql;
     }
-    EXPECT_EQ(c.exec(QStringLiteral("update Kdxx set Kdxx_bz = Kdxx_bz where 1 = 0; select a.t from Wide a, Wide b")), 0)
+    EXPECT_EQ(c.exec(QStringLiteral("update Kdxx set Kdxx_bz = Kdxx_bz where 1 = 0; select a.t from Wide a, Wide b")),
+              0)
         << c.reply().toStdString();
 
     // The budget and a fixed allowance for the server's own work: far below the 230 MB the eight
@@ -581,9 +585,13 @@ TEST(ServerBounds, AWriteSlowToTranslateHoldsUpNoOtherSale)
         QString text;   // names its two markers: the first holds it, the second would hold it again
     };
     const Case cases[] = {
-        {"Exe_SQL", QStringLiteral("update Kdxx set Kdxx_Tel = %1 + 1 where Kdxx_Mc = 'slow' and 'exe-held' <> 'exe-again'").arg(chain)},
-        {"GetSearchData", QStringLiteral("update Kdxx set Kdxx_Tel = %1 + 1 where Kdxx_Mc = 'slow' and 'gsd-held' <> 'gsd-again'; "
-                                         "select Kdxx_Tel from Kdxx where Kdxx_Mc = 'slow'").arg(chain)},
+        {"Exe_SQL",
+         QStringLiteral("update Kdxx set Kdxx_Tel = %1 + 1 where Kdxx_Mc = 'slow' and 'exe-held' <> 'exe-again'")
+             .arg(chain)},
+        {"GetSearchData",
+         QStringLiteral("update Kdxx set Kdxx_Tel = %1 + 1 where Kdxx_Mc = 'slow' and 'gsd-held' <> 'gsd-again'; "
+                        "select Kdxx_Tel from Kdxx where Kdxx_Mc = 'slow'")
+             .arg(chain)},
     };
     Client till(server, QStringLiteral("till"));
     int sales = 0, updates = 0;
@@ -606,7 +614,8 @@ TEST(ServerBounds, AWriteSlowToTranslateHoldsUpNoOtherSale)
         for (int i = 0; i < 6000 && holds() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_EQ(holds(), 1) << "the clerk's text never reached its translation";
 
-        EXPECT_EQ(till.exec(QStringLiteral("insert into Kdxx (Kdxx_Mc) values ('sale')")), 0) << till.reply().toStdString();
+        EXPECT_EQ(till.exec(QStringLiteral("insert into Kdxx (Kdxx_Mc) values ('sale')")), 0)
+            << till.reply().toStdString();
         ++sales;
         EXPECT_EQ(clerk.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
             << "the clerk's text was no longer held: the sale proves nothing";
@@ -634,8 +643,8 @@ TEST(ServerBounds, StatementsPastTheTimeLimitAreStopped)
     EXPECT_NE(c.query(longQuery(QStringLiteral("SlowNums"))), 0);
     EXPECT_TRUE(c.reply().contains(QStringLiteral("时间限制"))) << c.reply().toStdString();
     EXPECT_LT(msSince(t0), 60000.0);   // a hang guard: the reply names the limit
-    EXPECT_NE(c.exec(QStringLiteral("insert into Kdxx (Kdxx_Mc, Kdxx_bz) select 'slow', (") + longQuery(QStringLiteral("SlowNums"))
-                     + QStringLiteral(")")),
+    EXPECT_NE(c.exec(QStringLiteral("insert into Kdxx (Kdxx_Mc, Kdxx_bz) select 'slow', (")
+                     + longQuery(QStringLiteral("SlowNums")) + QStringLiteral(")")),
               0);
     EXPECT_TRUE(c.reply().contains(QStringLiteral("时间限制"))) << c.reply().toStdString();
     EXPECT_EQ(c.first(couriersNamed(QStringLiteral("slow"))), QStringLiteral("0"));
@@ -736,12 +745,14 @@ TEST_F(ServerConcurrencyTest, DataFilesAreTheServersAloneAndCanBeCheckedAndCopie
     for (const QFileInfo& f : QDir(server().dataFolder()).entryInfoList(QDir::Files))
         EXPECT_EQ(f.permissions() & 0x0077, 0) << f.fileName().toStdString();
     Client c(server(), QStringLiteral("shop"));
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Kept (n int); insert into Kept (n) values (1), (2), (3)")));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("create table Kept (n int); insert into Kept (n) values (1), (2), (3)")));
 
     auto run = [&](const QStringList& args, QString* out) {
         QProcess p;
         p.start(TestServer::executable(),
-                QStringList{QStringLiteral("--config"), server().serverFolder() + QStringLiteral("/Quilmar_Tavo.ini")} + args);
+                QStringList{QStringLiteral("--config"), server().serverFolder() + QStringLiteral("/Quilmar_Tavo.ini")}
+                    + args);
         p.waitForFinished(60000);
         *out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
         return p.exitCode();
@@ -753,7 +764,8 @@ TEST_F(ServerConcurrencyTest, DataFilesAreTheServersAloneAndCanBeCheckedAndCopie
 
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("copy.db"));
-    EXPECT_EQ(run({QStringLiteral("--backup"), server().account(), QStringLiteral("--to"), copy}, &out), 0) << out.toStdString();
+    EXPECT_EQ(run({QStringLiteral("--backup"), server().account(), QStringLiteral("--to"), copy}, &out), 0)
+        << out.toStdString();
     EXPECT_EQ(QFileInfo(copy).permissions() & 0x0077, 0);
     QString error;
     auto db = sql::Database::open(copy, &error);
@@ -778,8 +790,9 @@ TEST(ServerPlanner, FiguresAreMadeOnFirstUseAndAfterABulkChange)
         QString error;
         std::unique_ptr<sql::Database> db = sql::Database::open(file, &error);
         if (!db) return qint64(-1);
-        const sql::Result r = db->queryNative(QStringLiteral("select max(cast(stat as integer)) from sqlite_stat1 where tbl=?"),
-                                              {qm::Value(QString::fromLatin1(table))});
+        const sql::Result r = db->queryNative(
+            QStringLiteral("select max(cast(stat as integer)) from sqlite_stat1 where tbl=?"),
+            {qm::Value(QString::fromLatin1(table))});
         return r.ok && !r.packet.rows.empty() ? qint64(r.packet.rows[0][0].toInt()) : qint64(-1);
     };
     EXPECT_GE(figures("Users"), 1) << "no figures after the first call";
@@ -787,13 +800,15 @@ TEST(ServerPlanner, FiguresAreMadeOnFirstUseAndAfterABulkChange)
     // 32,768 serial units received into one warehouse, grown by doubling.
     // Client SQL adds no ledger rows: they are written straight into the file, and the server's
     // writer changes them all once (a unit's colour, which the serial stock form writes).
-    server.execStraight(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, W_Name, Date_Time, T_SL) values "
-                                      "('JH1', 2, '进货', '00001', 1, 'SN0000001', '主仓库', '2026-01-02 09:00:00', 1)"));
+    server.execStraight(
+        QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, W_Name, Date_Time, T_SL) values "
+                       "('JH1', 2, '进货', '00001', 1, 'SN0000001', '主仓库', '2026-01-02 09:00:00', 1)"));
     for (int doubling = 0; doubling < 15; ++doubling)
-        server.execStraight(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, W_Name, Date_Time, T_SL) "
-                                          "select id, Zt, Ztsm, P_ID, Sl, 'SN' + right('0000000' + cast((select count(*) "
-                                          "from StockChange) + auto_id as varchar(10)), 7), W_Name, Date_Time, T_SL "
-                                          "from StockChange where ch<>''"));
+        server.execStraight(
+            QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, W_Name, Date_Time, T_SL) "
+                           "select id, Zt, Ztsm, P_ID, Sl, 'SN' + right('0000000' + cast((select count(*) "
+                           "from StockChange) + auto_id as varchar(10)), 7), W_Name, Date_Time, T_SL "
+                           "from StockChange where ch<>''"));
     ASSERT_EQ(c.exec(QStringLiteral("update StockChange set ys = ys")), 0) << c.reply().toStdString();
     EXPECT_GE(figures("StockChange"), 20000);
 
@@ -808,9 +823,10 @@ TEST(ServerPlanner, FiguresAreMadeOnFirstUseAndAfterABulkChange)
     QString error;
     std::unique_ptr<sql::Database> db = sql::Database::open(file, &error);
     ASSERT_TRUE(db) << error.toStdString();
-    const QString translated = db->translate(QStringLiteral("select ch from StockChange where W_Name='主仓库' and ch like "
-                                                            "'%0012345' and zt in (1,2,5,8,10,12,16) and ch<>'' and t_sl>0"),
-                                             &error);
+    const QString translated = db->translate(
+        QStringLiteral("select ch from StockChange where W_Name='主仓库' and ch like "
+                       "'%0012345' and zt in (1,2,5,8,10,12,16) and ch<>'' and t_sl>0"),
+        &error);
     ASSERT_FALSE(translated.isEmpty()) << error.toStdString();
     const sql::Result r = db->queryNative(QStringLiteral("explain query plan ") + translated);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -833,7 +849,8 @@ int runTool(const TestServer& server, const QStringList& args, QString* out)
 {
     QProcess p;
     p.start(TestServer::executable(),
-            QStringList{QStringLiteral("--config"), server.serverFolder() + QStringLiteral("/Quilmar_Tavo.ini")} + args);
+            QStringList{QStringLiteral("--config"), server.serverFolder() + QStringLiteral("/Quilmar_Tavo.ini")}
+                + args);
     p.waitForFinished(180000);
     *out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -843,16 +860,18 @@ int runTool(const TestServer& server, const QStringList& args, QString* out)
 void growAccountSet(const TestServer& server, int rows)
 {
     QString error;
-    auto db = sql::Database::open(server.dataFolder() + QLatin1Char('/') + server.account() + QStringLiteral(".db"), &error);
+    auto db = sql::Database::open(server.dataFolder() + QLatin1Char('/') + server.account() + QStringLiteral(".db"),
+                                  &error);
     ASSERT_TRUE(db) << error.toStdString();
     ASSERT_TRUE(db->execNative(QStringLiteral("create table if not exists Bulk (n int, t text)")).ok);
-    const sql::Result r = db->execNative(QStringLiteral(
-        "with recursive c(n) as (select 1 union all select n + 1 from c where n < %1) "
-        "insert into Bulk select n, hex(randomblob(200)) from c").arg(rows));
+    const sql::Result r = db->execNative(
+        QStringLiteral("with recursive c(n) as (select 1 union all select n + 1 from c where n < %1) "
+                       "insert into Bulk select n, hex(randomblob(200)) from c")
+            .arg(rows));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
 }
 
-} // namespace
+}   // namespace
 
 // An empty file, one with damaged pages and one that cannot be written: each named in the log
 // and refused by name, nothing built over the empty one; the sound set beside them is served;
@@ -915,7 +934,8 @@ TEST(AccountFiles, CheckAndBackupWorkOnAReadOnlyFolder)
     ASSERT_TRUE(QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner));
     QString checked, copied;
     const int checkCode = runTool(server, {QStringLiteral("--check"), server.account()}, &checked);
-    const int backupCode = runTool(server, {QStringLiteral("--backup"), server.account(), QStringLiteral("--to"), copy}, &copied);
+    const int backupCode = runTool(server, {QStringLiteral("--backup"), server.account(), QStringLiteral("--to"), copy},
+                                   &copied);
     QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(checkCode, 0) << checked.toStdString();
     EXPECT_EQ(backupCode, 0) << copied.toStdString();
@@ -944,8 +964,9 @@ TEST(AccountFiles, BackupFinishesUnderSteadyWritesAndAKilledOneLeavesNoCopy)
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("copy.db"));
     QProcess killed;
-    killed.start(TestServer::executable(), {QStringLiteral("--config"), server.serverFolder() + QStringLiteral("/Quilmar_Tavo.ini"),
-                                            QStringLiteral("--backup"), server.account(), QStringLiteral("--to"), target});
+    killed.start(TestServer::executable(),
+                 {QStringLiteral("--config"), server.serverFolder() + QStringLiteral("/Quilmar_Tavo.ini"),
+                  QStringLiteral("--backup"), server.account(), QStringLiteral("--to"), target});
     ASSERT_TRUE(killed.waitForStarted(10000));
     for (int i = 0; i < 4000 && !QFileInfo::exists(target + QStringLiteral(".part")); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -955,7 +976,8 @@ TEST(AccountFiles, BackupFinishesUnderSteadyWritesAndAKilledOneLeavesNoCopy)
 
     const int before = written;
     QString out;
-    const int code = runTool(server, {QStringLiteral("--backup"), server.account(), QStringLiteral("--to"), target}, &out);
+    const int code = runTool(server, {QStringLiteral("--backup"), server.account(), QStringLiteral("--to"), target},
+                             &out);
     const int after = written;
     stop = true;
     EXPECT_TRUE(writer.get().isEmpty());
@@ -964,7 +986,10 @@ TEST(AccountFiles, BackupFinishesUnderSteadyWritesAndAKilledOneLeavesNoCopy)
     QString error;
     auto db = sql::openReadOnly(target, &error);
     ASSERT_TRUE(db) << error.toStdString();
-    const qint64 inCopy = db->queryNative(QStringLiteral("select count(*) from Kdxx where Kdxx_Mc = 'sale'")).packet.rows.at(0).at(0).toInt();
+    const qint64 inCopy = db->queryNative(QStringLiteral("select count(*) from Kdxx where Kdxx_Mc = 'sale'"))
+                              .packet.rows.at(0)
+                              .at(0)
+                              .toInt();
     EXPECT_GE(inCopy, before);
     EXPECT_LE(inCopy, after);
     EXPECT_EQ(db->queryNative(QStringLiteral("select count(*) from Bulk")).packet.rows.at(0).at(0).toInt(), 150000);
@@ -978,7 +1003,8 @@ TEST(AccountFiles, TheWalIsCutBackAfterALongReport)
     TestServer server;
     server.start();
     Client setup(server, QStringLiteral("setup"));
-    ASSERT_EQ(setup.exec(courierAdded(QStringLiteral("sale"), QStringLiteral("first"))), 0) << setup.reply().toStdString();
+    ASSERT_EQ(setup.exec(courierAdded(QStringLiteral("sale"), QStringLiteral("first"))), 0)
+        << setup.reply().toStdString();
     const QString file = server.dataFolder() + QLatin1Char('/') + server.account() + QStringLiteral(".db");
     QString error;
     std::unique_ptr<sql::Database> report = sql::openReadOnly(file, &error);
@@ -1005,6 +1031,7 @@ TEST(AccountFiles, TheWalIsCutBackAfterALongReport)
     ASSERT_TRUE(report->execNative(QStringLiteral("commit")).ok);
     report.reset();
 
-    for (int i = 0; i < 5; ++i) ASSERT_EQ(counter.exec(courierAdded(QStringLiteral("sale"), QStringLiteral("after"))), 0);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(counter.exec(courierAdded(QStringLiteral("sale"), QStringLiteral("after"))), 0);
     EXPECT_LE(QFileInfo(wal).size(), sql::kWalSizeLimit);
 }

@@ -53,10 +53,7 @@ protected:
     }
 };
 
-void sendBytes(Socket& s, const QByteArray& b)
-{
-    s.sendAll(b.constData(), std::size_t(b.size()), 5000);
-}
+void sendBytes(Socket& s, const QByteArray& b) { s.sendAll(b.constData(), std::size_t(b.size()), 5000); }
 
 QByteArray lengthPrefix(std::uint32_t n)
 {
@@ -65,15 +62,14 @@ QByteArray lengthPrefix(std::uint32_t n)
     return b;
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(ServerRobustnessTest, GarbageBeforeTheHandshakeClosesOnlyThatConnection)
 {
     const QList<QByteArray> garbage = {
-        QByteArray("GET / HTTP/1.1\r\nHost: x\r\n\r\n"),
-        lengthPrefix(0),
-        lengthPrefix(3) + QByteArray("\x02\x00\x01", 3),    // an Auth too short to hold its fields
-        lengthPrefix(40) + QByteArray(40, '\x10'),           // a Prepare before authenticating
+        QByteArray("GET / HTTP/1.1\r\nHost: x\r\n\r\n"), lengthPrefix(0),
+        lengthPrefix(3) + QByteArray("\x02\x00\x01", 3),   // an Auth too short to hold its fields
+        lengthPrefix(40) + QByteArray(40, '\x10'),         // a Prepare before authenticating
     };
     for (const QByteArray& g : garbage) {
         Socket s = raw();
@@ -97,7 +93,8 @@ TEST_F(ServerRobustnessTest, MalformedOrOversizedFramesAfterSignInCloseThatConne
         {"largest length", lengthPrefix(0xFFFFFFFFu), true},
         {"unknown frame type", lengthPrefix(1) + QByteArray("\x55", 1), false},
         {"prepare with a bad string length", lengthPrefix(5) + QByteArray("\x10\xFF\xFF\xFF\xFF", 5), false},
-        {"execute with an unknown value tag", lengthPrefix(9) + QByteArray("\x20\x00\x00\x00\x00\x00\x01\x63\x00", 9), false},
+        {"execute with an unknown value tag", lengthPrefix(9) + QByteArray("\x20\x00\x00\x00\x00\x00\x01\x63\x00", 9),
+         false},
         {"execute with trailing bytes", lengthPrefix(8) + QByteArray("\x20\x00\x00\x00\x00\x00\x00\x00", 8), false},
     };
     for (const Case& c : cases) {
@@ -198,14 +195,14 @@ TEST_F(ServerRobustnessTest, RandomRequestsNeverTakeTheServerDown)
                     t = FrameType::Prepare;
                     w.bytes(noise(40));
                     break;
-                case 2: { // a call with a random number of random texts
+                case 2: {   // a call with a random number of random texts
                     const int n = int(random() % 6);
                     w.u32(handle);
                     w.u16(std::uint16_t(n));
                     for (int k = 0; k < n; ++k) w.value(Variant(Value(QString::fromUtf8(noise(30)))));
                     break;
                 }
-                default: // a well-typed call: random or real account set, random SQL
+                default:   // a well-typed call: random or real account set, random SQL
                     w.u32(handle);
                     w.u16(4);
                     w.value(Variant(Value(random() % 2 ? server().account() : QString::fromUtf8(noise(12)))));
@@ -246,12 +243,12 @@ TEST_F(ServerRobustnessTest, ManyClientsAtOnceAreAllServed)
                     OleVariant v;
                     const int n = t * 1000 + i;
                     if (proxy.EchoString(QString::number(n)) != QString::number(n)) return;
-                    if (proxy.GetSearchData(server().account(), reply, QStringLiteral("select %1 as n").arg(n), v) != 0) return;
+                    if (proxy.GetSearchData(server().account(), reply, QStringLiteral("select %1 as n").arg(n), v) != 0)
+                        return;
                     if (PacketCodec::decode(v.packetBytes()).rows[0][0].toInt() != n) return;
                 }
                 ++good;
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
         });
     }
     for (auto& th : threads) th.join();

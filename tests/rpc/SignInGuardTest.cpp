@@ -76,7 +76,8 @@ protected:
     std::unique_ptr<sql::Database> open(const QString& account) const
     {
         QString error;
-        auto db = sql::Database::open(server().dataFolder() + QLatin1Char('/') + account + QStringLiteral(".db"), &error);
+        auto db = sql::Database::open(server().dataFolder() + QLatin1Char('/') + account + QStringLiteral(".db"),
+                                      &error);
         EXPECT_TRUE(db) << error.toStdString();
         return db;
     }
@@ -87,7 +88,8 @@ protected:
         QCryptographicHash h(QCryptographicHash::Sha256);
         for (const char* table : {"Users", "UseLog", "WareBasic", "Company", "P_Unit", "PJ_CK", "StockChange", "Stock",
                                   "Sys_Setup", "U_Ware"}) {
-            const sql::Result r = db->queryNative(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
+            const sql::Result r = db->queryNative(
+                QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
             EXPECT_TRUE(r.ok) << table << r.error.toStdString();
             h.addData(QByteArray(table));
             for (const auto& row : r.packet.rows)
@@ -97,8 +99,8 @@ protected:
     }
     QString storedPassword(const QString& name) const
     {
-        const sql::Result r =
-            open(own())->queryNative(QStringLiteral("select U_Pass from Users where U_Name = ?1"), {name});
+        const sql::Result r = open(own())->queryNative(QStringLiteral("select U_Pass from Users where U_Name = ?1"),
+                                                       {name});
         return r.ok && !r.packet.rows.empty() ? r.packet.rows[0][0].toString() : QString();
     }
     // Log lines like the pattern, of one operator when a name is given.
@@ -107,8 +109,8 @@ protected:
         const sql::Result r = operatorName.isEmpty()
             ? open(account)->queryNative(QStringLiteral("select count(*) from UseLog where Content like ?1"), {like})
             : open(account)->queryNative(
-                  QStringLiteral("select count(*) from UseLog where Content like ?1 and U_Name = ?2 collate binary"),
-                  {like, operatorName});
+                QStringLiteral("select count(*) from UseLog where Content like ?1 and U_Name = ?2 collate binary"),
+                {like, operatorName});
         return r.ok && !r.packet.rows.empty() ? int(r.packet.rows[0][0].toInt()) : -1;
     }
     int failedSignIns(const QString& operatorName) const
@@ -137,8 +139,10 @@ struct Call {
 const std::vector<Call>& calls()
 {
     static const std::vector<Call> list{
-        {"Delete_User", false, [](Link& l, const QString& db) { return l.client->Delete_User(db, l.reply, "无此操作员"); }},
-        {"Delete_Ware", false, [](Link& l, const QString& db) { return l.client->Delete_Ware(db, l.reply, "无此仓库"); }},
+        {"Delete_User", false,
+         [](Link& l, const QString& db) { return l.client->Delete_User(db, l.reply, "无此操作员"); }},
+        {"Delete_Ware", false,
+         [](Link& l, const QString& db) { return l.client->Delete_Ware(db, l.reply, "无此仓库"); }},
         {"Update_Company", false,
          [](Link& l, const QString& db) {
              return l.client->Update_Company(db, l.reply, "金桥电脑城", "", "", "", "", "", OleVariant());
@@ -149,13 +153,18 @@ const std::vector<Call>& calls()
         {"InsertLog_Sys", false,
          [](Link& l, const QString& db) { return l.client->InsertLog_Sys(db, l.reply, "表格测试", "admin"); }},
         {"Exe_SQL", false,
-         [](Link& l, const QString& db) { return l.client->Exe_SQL(db, l.reply, "update P_Unit set P_Unit=P_Unit where 1=0"); }},
+         [](Link& l, const QString& db) {
+             return l.client->Exe_SQL(db, l.reply, "update P_Unit set P_Unit=P_Unit where 1=0");
+         }},
         {"GetSearchData write", false,
-         [](Link& l, const QString& db) { return l.select(db, "insert into P_Unit (P_Unit) values ('表格测试'); select 1"); }},
+         [](Link& l, const QString& db) {
+             return l.select(db, "insert into P_Unit (P_Unit) values ('表格测试'); select 1");
+         }},
         {"GetSearchData ledger", false, [](Link& l, const QString& db) { return l.select(db, "select * from PJ_CK"); }},
         {"GetSearchData operators", true,
          [](Link& l, const QString& db) { return l.select(db, "select * from Users where u_ht<>0"); }},
-        {"GetSearchData settings", true, [](Link& l, const QString& db) { return l.select(db, "select * from Sys_Setup"); }},
+        {"GetSearchData settings", true,
+         [](Link& l, const QString& db) { return l.select(db, "select * from Sys_Setup"); }},
     };
     return list;
 }
@@ -165,7 +174,7 @@ bool refusedForSignIn(const QString& reply)
     return reply == kSignInFirst || reply.startsWith(QStringLiteral("本连接登录的是账套"));
 }
 
-} // namespace
+}   // namespace
 
 // Every call × signed in or not × operator × own or other account set: answered past the
 // sign-in guard, or refused with nothing written in either account set.
@@ -186,9 +195,9 @@ TEST_F(SignInGuardTest, CallsBeforeAndAfterSignInTable)
                     const QByteArray before = fingerprint(own()) + fingerprint(kOther);
                     link.reply.clear();
                     const int r = c.run(link, target);
-                    const std::string where = std::string(c.what) + " as " + op.toStdString() +
-                                              (signedIn ? " signed in" : " not signed in") + " on " +
-                                              target.toStdString() + ": " + link.reply.toStdString();
+                    const std::string where = std::string(c.what) + " as " + op.toStdString()
+                        + (signedIn ? " signed in" : " not signed in") + " on " + target.toStdString() + ": "
+                        + link.reply.toStdString();
                     if (reaches || open) {
                         EXPECT_FALSE(refusedForSignIn(link.reply)) << where;
                     } else {
@@ -216,7 +225,8 @@ TEST_F(SignInGuardTest, CzydlNeedsThePasswordProvedOnThisConnection)
     }
     {
         Link l(server());
-        ASSERT_EQ(l.prove(own(), QStringLiteral("收银员小陈"), passwordOf(server(), "收银员小陈")), 0) << l.reply.toStdString();
+        ASSERT_EQ(l.prove(own(), QStringLiteral("收银员小陈"), passwordOf(server(), "收银员小陈")), 0)
+            << l.reply.toStdString();
         EXPECT_NE(l.registerAs(own(), admin), 0) << "proved another operator";
         EXPECT_NE(l.registerAs(kOther, QStringLiteral("收银员小陈")), 0) << "proved on another account set";
         EXPECT_NE(l.client->czydl(own(), l.reply, QStringLiteral("收银员小陈"), QStringLiteral("quilmar-OTHER"), 50), 0)
@@ -241,7 +251,7 @@ TEST_F(SignInGuardTest, CzydlNeedsThePasswordProvedOnThisConnection)
 // Each demo operator has a password and a salt of its own.
 TEST_F(SignInGuardTest, DemoOperatorsEachHaveTheirOwnPassword)
 {
-    const QStringList names{QStringLiteral("admin"), QStringLiteral("张伟"), QStringLiteral("收银员小陈"),
+    const QStringList names{QStringLiteral("admin"),      QStringLiteral("张伟"),       QStringLiteral("收银员小陈"),
                             QStringLiteral("收银员小林"), QStringLiteral("装机员小王"), QStringLiteral("装机员小赵")};
     QSet<QString> hashes;
     for (const QString& name : names) {
@@ -299,7 +309,8 @@ TEST_F(SignInGuardTest, ClientSqlAndTheLogFollowTheSignIn)
     ASSERT_EQ(l.registerAs(own(), QStringLiteral("收银员小陈")), 0);
     ASSERT_EQ(l.client->InsertLog_Sys(own(), l.reply, QStringLiteral("冒名二"), QStringLiteral("admin")), 0)
         << l.reply.toStdString();
-    const sql::Result r = open(own())->queryNative(QStringLiteral("select U_Name from UseLog where Content like '冒名%'"));
+    const sql::Result r = open(own())->queryNative(
+        QStringLiteral("select U_Name from UseLog where Content like '冒名%'"));
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(int(r.packet.rows.size()), before + 1);
     EXPECT_EQ(r.packet.rows.back()[0].toString(), QStringLiteral("收银员小陈"));
@@ -317,15 +328,19 @@ TEST_F(SignInGuardTest, ClientSqlAndTheLogFollowTheSignIn)
 TEST_F(SignInGuardTest, PasswordChangeOnlyOwnOrWithTheOperatorsRight)
 {
     const QString clerk = QStringLiteral("口令测试文员");
-    server().execStraight(QStringLiteral(
-        "insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other, "
-        "U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name) values ('91', '%1', '', 1, 0, 0, "
-        "'%2', '', '', '', '', '', '', '', '', '', '', 0, '01', '总店')")
-                              .arg(clerk, QString(40, QLatin1Char('0'))));
+    server().execStraight(
+        QStringLiteral(
+            "insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, "
+            "U_Other, "
+            "U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name) values ('91', '%1', '', 1, 0, 0, "
+            "'%2', '', '', '', '', '', '', '', '', '', '', 0, '01', '总店')")
+            .arg(clerk, QString(40, QLatin1Char('0'))));
     Link admin(server());
     ASSERT_EQ(admin.prove(own(), QStringLiteral("admin"), server().adminPassword()), 0);
     ASSERT_EQ(admin.registerAs(own(), QStringLiteral("admin")), 0);
-    ASSERT_EQ(admin.client->Exe_SQL(own(), admin.reply, QStringLiteral("update Users set U_Pass='wenyuan' where U_Name='%1'").arg(clerk)), 0)
+    ASSERT_EQ(admin.client->Exe_SQL(own(), admin.reply,
+                                    QStringLiteral("update Users set U_Pass='wenyuan' where U_Name='%1'").arg(clerk)),
+              0)
         << admin.reply.toStdString();
 
     Link l(server());
@@ -335,7 +350,9 @@ TEST_F(SignInGuardTest, PasswordChangeOnlyOwnOrWithTheOperatorsRight)
     ASSERT_EQ(l.registerAs(own(), clerk), 0);
     EXPECT_NE(l.client->Exe_SQL(own(), l.reply, QStringLiteral("update Users set U_Pass='x' where U_Name='admin'")), 0);
     EXPECT_EQ(storedPassword(QStringLiteral("admin")), adminHash);
-    EXPECT_EQ(l.client->Exe_SQL(own(), l.reply, QStringLiteral("update Users set U_Pass='neu' where U_Name='%1'").arg(clerk)), 0)
+    EXPECT_EQ(
+        l.client->Exe_SQL(own(), l.reply, QStringLiteral("update Users set U_Pass='neu' where U_Name='%1'").arg(clerk)),
+        0)
         << l.reply.toStdString();
     Link again(server());
     EXPECT_EQ(again.prove(own(), clerk, QStringLiteral("neu")), 0) << again.reply.toStdString();
@@ -348,11 +365,13 @@ TEST_F(SignInGuardTest, FailedAttemptsSlowDownAndAreLogged)
     // An operator of the test's own, with admin's password: another test's failed sign-ins are
     // logged after their answers, so a count over every operator could take one of theirs in.
     const QString target = QStringLiteral("限速测试员");
-    server().execStraight(QStringLiteral(
-        "insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other, "
-        "U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name) select '92', '%1', U_Pass, 1, 0, 0, "
-        "'', '', '', '', '', '', '', '', '', '', '', 0, '01', '总店' from Users where U_Name = 'admin' and not exists "
-        "(select 1 from Users where U_Name = '%1')")
+    server().execStraight(QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, "
+                                         "U_Purchase, U_Sale, U_Kc, U_Money, U_Other, "
+                                         "U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name) "
+                                         "select '92', '%1', U_Pass, 1, 0, 0, "
+                                         "'', '', '', '', '', '', '', '', '', '', '', 0, '01', '总店' from Users where "
+                                         "U_Name = 'admin' and not exists "
+                                         "(select 1 from Users where U_Name = '%1')")
                               .arg(target));
     const int logged = failedSignIns(target);
     Link l(server());

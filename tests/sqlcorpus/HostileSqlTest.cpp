@@ -21,8 +21,8 @@ using qm::reports::test::CounterLine;
 namespace {
 
 constexpr const char* kCashier = "收银员小陈";
-const QString kSold = QStringLiteral("FZSOLD");     // the goods every check sells one of
-const QString kTarget = QStringLiteral("FZTARGET"); // the goods the hostile texts write to
+const QString kSold = QStringLiteral("FZSOLD");       // the goods every check sells one of
+const QString kTarget = QStringLiteral("FZTARGET");   // the goods the hostile texts write to
 
 // One connection of its own: signed in as an operator, or not at all.
 struct Station {
@@ -31,10 +31,10 @@ struct Station {
     QString account;
     QString reply;
 
-    Station(const qm::testing::TestServer& server, const QString& operatorName)
-        : account(server.account())
+    Station(const qm::testing::TestServer& server, const QString& operatorName) : account(server.account())
     {
-        const QString user = QStringLiteral("fz-") + (operatorName.isEmpty() ? QStringLiteral("anonymous") : QStringLiteral("op"));
+        const QString user = QStringLiteral("fz-")
+            + (operatorName.isEmpty() ? QStringLiteral("anonymous") : QStringLiteral("op"));
         connection.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         connection.setParam(QStringLiteral("Port"), QString::number(server.port()));
         connection.setParam(QStringLiteral("DSAuthenticationUser"), user);
@@ -42,8 +42,8 @@ struct Station {
         connection.open();
         client = std::make_unique<TServerMethods1Client>(&connection);
         if (!operatorName.isEmpty()
-            && !qm::testing::proveAndSignIn(*client, account, operatorName, qm::testing::passwordOf(server, operatorName), user,
-                                            &reply))
+            && !qm::testing::proveAndSignIn(*client, account, operatorName,
+                                            qm::testing::passwordOf(server, operatorName), user, &reply))
             ADD_FAILURE() << reply.toStdString();
     }
 
@@ -102,8 +102,10 @@ protected:
                 ASSERT_TRUE(Exec_SQL("update PartBasic set P_RetailPrice=100 where P_ID=" + q));
                 continue;
             }
-            ASSERT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Lately_PurchasePrice, Kc_SP, P_StopUse)"
-                                                  " values (" + q + ", " + sql::quote("测试商品" + id) + ", '个', 100, 60, 0, 0)"));
+            ASSERT_TRUE(qm::testing::execStraight(
+                "insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Lately_PurchasePrice, Kc_SP, P_StopUse)"
+                " values ("
+                + q + ", " + sql::quote("测试商品" + id) + ", '个', 100, 60, 0, 0)"));
             qm::testing::openingStock(id, 60, 100000);
         }
     }
@@ -136,13 +138,15 @@ protected:
     static void expectEveryTableReads(Station& s, const QString& after)
     {
         DataSet tables;
-        ASSERT_EQ(s.query(QStringLiteral("select name from sysobjects where xtype='U'"), &tables).code, 0) << s.reply.toStdString();
+        ASSERT_EQ(s.query(QStringLiteral("select name from sysobjects where xtype='U'"), &tables).code, 0)
+            << s.reply.toStdString();
         int read = 0;
         for (tables.first(); !tables.eof(); tables.next()) {
             const QString t = tables.field(0).asString();
             const Station::Answer a = s.query("select * from " + t);
             EXPECT_FALSE(a.exception) << t.toStdString() << " after " << after.left(300).toStdString();
-            EXPECT_EQ(a.code, 0) << t.toStdString() << ": " << a.text.toStdString() << " after " << after.left(300).toStdString();
+            EXPECT_EQ(a.code, 0) << t.toStdString() << ": " << a.text.toStdString() << " after "
+                                 << after.left(300).toStdString();
             ++read;
         }
         EXPECT_GT(read, 20);
@@ -164,18 +168,24 @@ TEST_F(HostileSql, TextsThatOnceStoppedTheServerAreRefusedAndTheServerGoesOn)
     };
     const Case cases[] = {
         {"a ledger price past money", "update StockChange set dj=1e16 where P_ID=" + target, true, "金额超出范围"},
-        {"a retail price of 1e300", "update PartBasic set P_RetailPrice=1e300 where P_ID=" + target, true, "金额超出范围"},
-        {"a retail price of -1e16", "update PartBasic set P_RetailPrice=-1e16 where P_ID=" + target, true, "金额超出范围"},
-        {"a retail price past 64 bits", "update PartBasic set P_RetailPrice=9.3e18 where P_ID=" + target, true, "金额超出范围"},
-        {"a retail price of power()", "update PartBasic set P_RetailPrice=power(10.0, 400) where P_ID=" + target, true, "金额超出范围"},
-        {"a retail price of exp()", "update PartBasic set P_RetailPrice=exp(1000) where P_ID=" + target, true, "金额超出范围"},
-        {"an infinite retail price", "update PartBasic set P_RetailPrice=cast('inf' as float) where P_ID=" + target, true,
+        {"a retail price of 1e300", "update PartBasic set P_RetailPrice=1e300 where P_ID=" + target, true,
          "金额超出范围"},
+        {"a retail price of -1e16", "update PartBasic set P_RetailPrice=-1e16 where P_ID=" + target, true,
+         "金额超出范围"},
+        {"a retail price past 64 bits", "update PartBasic set P_RetailPrice=9.3e18 where P_ID=" + target, true,
+         "金额超出范围"},
+        {"a retail price of power()", "update PartBasic set P_RetailPrice=power(10.0, 400) where P_ID=" + target, true,
+         "金额超出范围"},
+        {"a retail price of exp()", "update PartBasic set P_RetailPrice=exp(1000) where P_ID=" + target, true,
+         "金额超出范围"},
+        {"an infinite retail price", "update PartBasic set P_RetailPrice=cast('inf' as float) where P_ID=" + target,
+         true, "金额超出范围"},
         {"a settlement's amount", "update Wxjl set Wxjl_Qj_je=1e300 where 1=1", true, "金额超出范围"},
-        {"a price from a subquery", "update PartBasic set P_RetailPrice=(select max(P_RetailPrice)*1e300 from PartBasic) where P_ID="
-                                        + target, true, "金额超出范围"},
-        {"a price of 1e15 that would poison its column", "update PartBasic set P_RetailPrice=1e15 where P_ID=" + target, true,
-         "金额超出范围"},
+        {"a price from a subquery",
+         "update PartBasic set P_RetailPrice=(select max(P_RetailPrice)*1e300 from PartBasic) where P_ID=" + target,
+         true, "金额超出范围"},
+        {"a price of 1e15 that would poison its column", "update PartBasic set P_RetailPrice=1e15 where P_ID=" + target,
+         true, "金额超出范围"},
         {"a read past money", "select cast(P_RetailPrice*1e300 as money) from PartBasic", false, "金额超出范围"},
     };
     Station cashier(server(), QString::fromUtf8(kCashier));
@@ -217,8 +227,9 @@ TEST_F(HostileSql, AFailedReadLeavesNoReaderInThePast)
     qm::testing::setPassword(server(), QString::fromUtf8(kCashier), QStringLiteral("xiaochen"));
     {
         Station cashier(server(), QString::fromUtf8(kCashier));
-        ASSERT_EQ(cashier.exec(QStringLiteral("update Users set U_Pass='xiaochen-new' where U_Name=")
-                               + sql::quote(QString::fromUtf8(kCashier)))
+        ASSERT_EQ(cashier
+                      .exec(QStringLiteral("update Users set U_Pass='xiaochen-new' where U_Name=")
+                            + sql::quote(QString::fromUtf8(kCashier)))
                       .code,
                   0)
             << cashier.reply.toStdString();
@@ -227,14 +238,17 @@ TEST_F(HostileSql, AFailedReadLeavesNoReaderInThePast)
     const QString cashierName = QString::fromUtf8(kCashier);
     QString reply;
     Station oldPassword(server(), QString());
-    EXPECT_FALSE(qm::testing::proveAndSignIn(*oldPassword.client, oldPassword.account, cashierName, QStringLiteral("xiaochen"),
-                                             QStringLiteral("fz-anonymous"), &reply));
+    EXPECT_FALSE(qm::testing::proveAndSignIn(*oldPassword.client, oldPassword.account, cashierName,
+                                             QStringLiteral("xiaochen"), QStringLiteral("fz-anonymous"), &reply));
     Station newPassword(server(), QString());
-    ASSERT_TRUE(qm::testing::proveAndSignIn(*newPassword.client, newPassword.account, cashierName, QStringLiteral("xiaochen-new"),
-                                            QStringLiteral("fz-anonymous"), &reply))
+    ASSERT_TRUE(qm::testing::proveAndSignIn(*newPassword.client, newPassword.account, cashierName,
+                                            QStringLiteral("xiaochen-new"), QStringLiteral("fz-anonymous"), &reply))
         << reply.toStdString();
     // the password as the demo set has it, for the tests after this one
-    EXPECT_EQ(newPassword.exec(QStringLiteral("update Users set U_Pass='xiaochen' where U_Name=") + sql::quote(cashierName)).code, 0)
+    EXPECT_EQ(
+        newPassword.exec(QStringLiteral("update Users set U_Pass='xiaochen' where U_Name=") + sql::quote(cashierName))
+            .code,
+        0)
         << newPassword.reply.toStdString();
     expectASaleBooksAndIsSeen(text);
 }
@@ -251,7 +265,8 @@ TEST_F(HostileSql, ACounterSaleWithoutAUnitMovedIsRefused)
     };
     for (const auto& lines : sales) {
         QString reply;
-        EXPECT_NE(qm::reports::test::book(QStringLiteral("2026-12-17 10:00:00"), lines, &reply), 0) << reply.toStdString();
+        EXPECT_NE(qm::reports::test::book(QStringLiteral("2026-12-17 10:00:00"), lines, &reply), 0)
+            << reply.toStdString();
         EXPECT_TRUE(reply.contains(QStringLiteral("数量不为 0"))) << reply.toStdString();
     }
     EXPECT_EQ(anonymous.first(documents), before);
@@ -264,11 +279,37 @@ TEST_F(HostileSql, ACounterSaleWithoutAUnitMovedIsRefused)
 const QStringList& extremeValues()
 {
     static const QStringList v = {
-        "1e16", "-1e16", "9.3e18", "1e300", "-1e300", "1e999", "-1e999", "1e-300", "922337203685477", "922337203685478",
-        "-922337203685478", "9223372036854775807", "-9223372036854775808", "9223372036854775808", "0.00005", "2147483648",
-        "power(10.0, 400)", "exp(1000)", "cast('inf' as float)", "cast('-inf' as float)", "cast('nan' as float)",
-        "cast('1e300' as float)", "'1e300'", "'9223372036854775808'", "'abc'", "''", "null", "1/0", "0x7fffffffffffffff",
-        "(select max(P_RetailPrice)*1e300 from PartBasic)", "(select count(*) from PartBasic)*1e300",
+        "1e16",
+        "-1e16",
+        "9.3e18",
+        "1e300",
+        "-1e300",
+        "1e999",
+        "-1e999",
+        "1e-300",
+        "922337203685477",
+        "922337203685478",
+        "-922337203685478",
+        "9223372036854775807",
+        "-9223372036854775808",
+        "9223372036854775808",
+        "0.00005",
+        "2147483648",
+        "power(10.0, 400)",
+        "exp(1000)",
+        "cast('inf' as float)",
+        "cast('-inf' as float)",
+        "cast('nan' as float)",
+        "cast('1e300' as float)",
+        "'1e300'",
+        "'9223372036854775808'",
+        "'abc'",
+        "''",
+        "null",
+        "1/0",
+        "0x7fffffffffffffff",
+        "(select max(P_RetailPrice)*1e300 from PartBasic)",
+        "(select count(*) from PartBasic)*1e300",
     };
     return v;
 }
@@ -319,7 +360,8 @@ QStringList shapedTexts()
     out << QStringLiteral("select '\x01\x02\x1b[31m'");
     out << QStringLiteral("select 1; update PartBasic set P_RetailPrice=1e300 where P_ID='FZTARGET'");
     out << QStringLiteral("update PartBasic set P_RetailPrice=1 where P_ID='FZTARGET'; select cast(1e300 as money)");
-    out << QStringLiteral("update PartBasic set P_RetailPrice=100 where P_ID='FZTARGET'; update StockChange set dj=1e300 where P_ID='FZTARGET'");
+    out << QStringLiteral("update PartBasic set P_RetailPrice=100 where P_ID='FZTARGET'; update StockChange set "
+                          "dj=1e300 where P_ID='FZTARGET'");
     out << QStringLiteral("begin transaction; update PartBasic set P_RetailPrice=1e300 where P_ID='FZTARGET'");
     out << QStringLiteral("select * from PartBasic where P_RetailPrice > 1e300 or P_RetailPrice < -1e300");
     out << QStringLiteral("select datediff(day, '0001-01-01', '9999-12-31'), dateadd(year, 2147483647, getdate())");
@@ -364,11 +406,12 @@ TEST_F(HostileSql, NoTextOfTheCorpusHarmsTheServer)
             EXPECT_NE(fresh.first(QStringLiteral("select P_RetailPrice from PartBasic where P_ID='FZTARGET'")).left(9),
                       QStringLiteral("EXCEPTION"));
             EXPECT_EQ(fresh.query(QStringLiteral("select * from PartBasic")).code, 0) << text.left(300).toStdString();
-            EXPECT_EQ(cashier.query(QStringLiteral("select * from StockChange")).code, 0) << text.left(300).toStdString();
+            EXPECT_EQ(cashier.query(QStringLiteral("select * from StockChange")).code, 0)
+                << text.left(300).toStdString();
         }
     }
     EXPECT_GT(accepted, 0);
     expectEveryTableReads(cashier, QStringLiteral("the corpus"));
 }
 
-} // namespace
+}   // namespace

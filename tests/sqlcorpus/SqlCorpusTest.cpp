@@ -61,16 +61,24 @@ TEST(SqlCorpus, EveryTextTranslatesAndPreparesWhereItsTablesExist)
     for (const CorpusText& c : corpus) {
         QString terr;
         const QString sqlite = db->translate(c.sql, &terr);
-        EXPECT_TRUE(terr.isEmpty()) << c.source.toStdString() << ": " << terr.toStdString() << "\n  " << c.sql.toStdString();
+        EXPECT_TRUE(terr.isEmpty()) << c.source.toStdString() << ": " << terr.toStdString() << "\n  "
+                                    << c.sql.toStdString();
         if (!terr.isEmpty()) continue;
         ++translated;
-        if (!c.prepare) { ++loose; continue; }
+        if (!c.prepare) {
+            ++loose;
+            continue;
+        }
         bool tablesExist = true;
         for (const QString& t : namedTables(c.sql)) tablesExist &= db->hasTable(t);
-        if (!tablesExist) { ++skippedTables; continue; }
+        if (!tablesExist) {
+            ++skippedTables;
+            continue;
+        }
         // schema changes are checked by translating them; preparing one against the schema it
         // would change says nothing
-        if (c.sql.trimmed().startsWith("alter", Qt::CaseInsensitive) || c.sql.trimmed().startsWith("create", Qt::CaseInsensitive)) {
+        if (c.sql.trimmed().startsWith("alter", Qt::CaseInsensitive)
+            || c.sql.trimmed().startsWith("create", Qt::CaseInsensitive)) {
             ++prepared;
             continue;
         }
@@ -90,4 +98,4 @@ TEST(SqlCorpus, EveryTextTranslatesAndPreparesWhereItsTablesExist)
     EXPECT_GT(prepared, 150);
 }
 
-} // namespace
+}   // namespace

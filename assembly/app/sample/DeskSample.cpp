@@ -57,7 +57,8 @@ int main(int argc, char** argv)
     qm::Set_Company();
     main.loadTrees();
     qm::desk::loadOperators(qm::DM().CDS_Czy);
-    if (qm::desk::signIn(qm::DM().CDS_Czy, QStringLiteral("装机员小王"), qm::testing::passwordOf(server, "装机员小王")) != qm::SignInResult::Done) {
+    if (qm::desk::signIn(qm::DM().CDS_Czy, QStringLiteral("装机员小王"), qm::testing::passwordOf(server, "装机员小王"))
+        != qm::SignInResult::Done) {
         std::fputs("sign-in failed\n", stderr);
         return 1;
     }
@@ -142,7 +143,8 @@ int main(int argc, char** argv)
         qm::testing::shoot(manager, out + QStringLiteral("/desk-templates.png"));
         // Its lines in the line editor.
         qm::desk::TF_Style_Mod editor(main.partPricing(), {});
-        editor.setTemplate(QStringLiteral("MB20250102100000"), QStringLiteral("游戏主机"), QStringLiteral("1957.00"), QString());
+        editor.setTemplate(QStringLiteral("MB20250102100000"), QStringLiteral("游戏主机"), QStringLiteral("1957.00"),
+                           QString());
         editor.sheet.loadTemplate(manager.CDS_Mx);
         editor.showSheet();
         editor.setWindowState(Qt::WindowNoState);

@@ -39,7 +39,6 @@ using namespace qm::desk;
 using qm::testing::OnModal;
 using qm::testing::selectedRows;
 
-
 // ---- start-up, sign-in, rights
 
 TEST(DeskStartUp, ASecondStartIsToldAndTheFirstKeepsItsGuard)
@@ -97,7 +96,9 @@ TEST_F(DeskTest, SignInRefusalsChangeNothing)
         EXPECT_EQ(signInAs(QString::fromUtf8(c.name), c.password), c.result) << c.name;
         ASSERT_EQ(sink.shown.size(), 1u) << c.name;
         if (c.told) EXPECT_EQ(sink.shown[0].text, QString::fromUtf8(c.told));
-        else EXPECT_TRUE(sink.shown[0].text.startsWith(QStringLiteral("服务器返回提示！"))) << sink.shown[0].text.toStdString();
+        else
+            EXPECT_TRUE(sink.shown[0].text.startsWith(QStringLiteral("服务器返回提示！")))
+                << sink.shown[0].text.toStdString();
         EXPECT_EQ(pub().U_Name, kWang) << c.name;
         EXPECT_EQ(deskState().Posqx, rights) << c.name;
     }
@@ -146,10 +147,8 @@ TEST_F(DeskTest, TheEndpointFollowsTheEdition)
         const char* portRead;
         bool addressEnabled;
     } cases[] = {
-        {"1", "9100", "127.0.0.1", "9100", false},
-        {"1", nullptr, "127.0.0.1", "8080", false},
-        {"0", "9100", "shop-pc", "9100", true},
-        {nullptr, nullptr, "shop-pc", "8080", true},
+        {"1", "9100", "127.0.0.1", "9100", false}, {"1", nullptr, "127.0.0.1", "8080", false},
+        {"0", "9100", "shop-pc", "9100", true},    {nullptr, nullptr, "shop-pc", "8080", true},
         {"2", "9200", "shop-pc", "9200", true},
     };
     for (const auto& c : cases) {
@@ -171,7 +170,8 @@ TEST_F(DeskTest, TheEndpointFollowsTheEdition)
 
 TEST_F(DeskTest, AStoredSalespersonIndexIsTakenOnlyWhenItIsInTheList)
 {
-    for (const auto& [stored, expected] : {std::pair{"", -1}, std::pair{"99", -1}, std::pair{"1", 1}, std::pair{"-1", -1}}) {
+    for (const auto& [stored, expected] :
+         {std::pair{"", -1}, std::pair{"99", -1}, std::pair{"1", 1}, std::pair{"-1", -1}}) {
         IniFile ini = IniFile::sysSetup();
         if (*stored) ini.writeString(QStringLiteral("Form1"), QStringLiteral("AdvComboBox2"), QLatin1String(stored));
         else ini.deleteKey(QStringLiteral("Form1"), QStringLiteral("AdvComboBox2"));
@@ -189,7 +189,8 @@ TEST_F(DeskTest, StartUpFillsTheHeaderFromTheShopsSettings)
     EXPECT_EQ(f.AdvComboBox1->currentIndex(), 0);
     EXPECT_EQ(deskState().qtdj, 0);
     EXPECT_TRUE(items(f.AdvComboBox3).contains(QStringLiteral("银行卡")));
-    EXPECT_EQ(items(f.ComboBox1), (QStringList{QStringLiteral("一年保修"), QStringLiteral("三年保修"), QStringLiteral("三个月包换")}));
+    EXPECT_EQ(items(f.ComboBox1),
+              (QStringList{QStringLiteral("一年保修"), QStringLiteral("三年保修"), QStringLiteral("三个月包换")}));
     EXPECT_EQ(f.KhID, QStringLiteral("K0001")) << "the default customer";
     EXPECT_EQ(f.AdvEdit1->text(), QStringLiteral("零售客户"));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("云岚电脑行业前台装机"));
@@ -228,9 +229,11 @@ TEST_F(DeskFirstMorning, StartsSignsInAndSellsWithoutOneMessage)
 
     TForm1& f = *form;
     EXPECT_EQ(items(f.AdvComboBox1), QStringList{QStringLiteral("主仓库")});
-    EXPECT_TRUE(items(f.AdvComboBox3).contains(QStringLiteral("现金"))) << items(f.AdvComboBox3).join(',').toStdString();
+    EXPECT_TRUE(items(f.AdvComboBox3).contains(QStringLiteral("现金")))
+        << items(f.AdvComboBox3).join(',').toStdString();
     EXPECT_EQ(f.AdvComboBox3->currentIndex(), 1) << "the payment method remembered from the last run";
-    EXPECT_EQ(items(f.ComboBox1), (QStringList{QStringLiteral("一年保修"), QStringLiteral("三年保修"), QStringLiteral("三个月包换")}));
+    EXPECT_EQ(items(f.ComboBox1),
+              (QStringList{QStringLiteral("一年保修"), QStringLiteral("三年保修"), QStringLiteral("三个月包换")}));
     EXPECT_GT(f.AdvComboBox2->count(), 0) << "the salespeople";
     EXPECT_EQ(f.AdvComboBox4->currentText(), QStringLiteral("游戏主机")) << "the fitter's default template";
     EXPECT_EQ(f.KhID, QStringLiteral("K0001")) << "the default customer";
@@ -244,8 +247,9 @@ TEST_F(DeskFirstMorning, StartsSignsInAndSellsWithoutOneMessage)
     f.saveButton();
     EXPECT_EQ(money.seen(), 1);
     EXPECT_TRUE(sink.shown.empty()) << sink.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(selectedRows(QStringLiteral("select Settlement, YS_je, U_Name from PJ_CK where U_Name='%1' and Settlement='现金'")
-                               .arg(kWang)),
+    EXPECT_EQ(selectedRows(
+                  QStringLiteral("select Settlement, YS_je, U_Name from PJ_CK where U_Name='%1' and Settlement='现金'")
+                      .arg(kWang)),
               QStringLiteral("现金|1957|装机员小王"));
 }
 
@@ -266,7 +270,9 @@ TEST_F(DeskTest, TheOperatorsDefaultTemplateOrTheBlankOneStartsTheSheet)
     f.CheckBox1->setChecked(true);
     f.CheckBox1Click();
     EXPECT_TRUE(IniFile::sysSetup().readBool(QStringLiteral("Style"), QStringLiteral("Style"), false));
-    EXPECT_EQ(sheetTypes(), (QStringList{QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("电脑配件"), QStringLiteral("整机")}));
+    EXPECT_EQ(sheetTypes(),
+              (QStringList{QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("电脑配件"),
+                           QStringLiteral("整机")}));
     EXPECT_EQ(f.AdvStringGrid1->rowCount(), 5) << "the part rows and the footer";
     EXPECT_EQ(f.AdvStringGrid1->item(4, ColType)->text(), QStringLiteral("记录数：4"));
     EXPECT_EQ(f.AdvStringGrid1->item(4, ColQty)->text(), QStringLiteral("4"));
@@ -279,15 +285,17 @@ TEST_F(DeskTest, TheBlankTemplate)
     TForm1& f = started();
     f.CheckBox1->setChecked(true);
     f.CheckBox1Click();
-    EXPECT_EQ(sheetTypes(), (QStringList{QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("电脑配件"),
-                                         QStringLiteral("整机"), QStringLiteral("CPU")}))
+    EXPECT_EQ(sheetTypes(),
+              (QStringList{QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("电脑配件"),
+                           QStringLiteral("整机"), QStringLiteral("CPU")}))
         << "a type twice gives two rows";
     straight(QStringLiteral("delete from Style_Access"));
     f.Load_Style();
     EXPECT_EQ(f.sheet.rowCount(), 0);
     EXPECT_EQ(f.AdvStringGrid1->rowCount(), 1) << "the footer alone";
     EXPECT_EQ(f.AdvStringGrid1->item(0, ColType)->text(), QStringLiteral("记录数：0"));
-    straight(QStringLiteral("insert into Style_Access (p_id, P_Index) values ('CPU', 1), ('内存', 2), ('电脑配件', 3), ('整机', 4)"));
+    straight(QStringLiteral(
+        "insert into Style_Access (p_id, P_Index) values ('CPU', 1), ('内存', 2), ('电脑配件', 3), ('整机', 4)"));
     EXPECT_EQ(selectedRows(QStringLiteral("select p_id, P_Index from Style_Access order by P_Index")), order);
 }
 
@@ -300,9 +308,10 @@ TEST_F(DeskTest, WhichDefaultTemplateIsChosen)
     EXPECT_EQ(f.Style_Default, -1);
 
     // Another operator's public default comes first: it is chosen over the operator's own.
-    exec(QStringLiteral("insert into Style (Style_ID, Style_Name, Date_Time, Style_Public, Style_Default, U_Name, Style_P_ID,"
-                        " P_ID, dj, sl) values ('MB20000101000000', '入门主机', '2000-01-01 00:00:00', -1, 1, 'admin', 'CPU',"
-                        " '00001', 999, 1)"));
+    exec(QStringLiteral(
+        "insert into Style (Style_ID, Style_Name, Date_Time, Style_Public, Style_Default, U_Name, Style_P_ID,"
+        " P_ID, dj, sl) values ('MB20000101000000', '入门主机', '2000-01-01 00:00:00', -1, 1, 'admin', 'CPU',"
+        " '00001', 999, 1)"));
     ASSERT_EQ(signInAs(kWang), SignInResult::Done);
     EXPECT_EQ(f.AdvComboBox4->currentText(), QStringLiteral("入门主机"));
     ASSERT_EQ(signInAs(kZhao), SignInResult::Done);
@@ -312,14 +321,17 @@ TEST_F(DeskTest, WhichDefaultTemplateIsChosen)
 
 TEST_F(DeskTest, TemplatesOfOneNameFillTheSheetTogether)
 {
-    exec(QStringLiteral("insert into Style (Style_ID, Style_Name, Date_Time, Style_Public, Style_Default, U_Name, Style_P_ID,"
-                        " P_ID, dj, sl) values ('MB20990101000000', '办公主机', '2099-01-01 00:00:00', 0, 0, '装机员小王', '显卡',"
-                        " '', 0, 1)"));
+    exec(QStringLiteral(
+        "insert into Style (Style_ID, Style_Name, Date_Time, Style_Public, Style_Default, U_Name, Style_P_ID,"
+        " P_ID, dj, sl) values ('MB20990101000000', '办公主机', '2099-01-01 00:00:00', 0, 0, '装机员小王', '显卡',"
+        " '', 0, 1)"));
     TForm1& f = started(kWang);
     EXPECT_EQ(items(f.AdvComboBox4).count(QStringLiteral("办公主机")), 2) << "each template listed once";
     f.AdvComboBox4->setCurrentIndex(f.AdvComboBox4->findText(QStringLiteral("办公主机")));
     f.AdvComboBox4Change();
-    EXPECT_EQ(sheetTypes(), (QStringList{QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("整机"), QStringLiteral("显卡")}));
+    EXPECT_EQ(
+        sheetTypes(),
+        (QStringList{QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("整机"), QStringLiteral("显卡")}));
     exec(QStringLiteral("delete from Style where Style_ID='MB20990101000000'"));
 }
 
@@ -331,7 +343,8 @@ TEST_F(DeskTest, SheetEdgeCases)
         std::function<void()> act;
         std::function<void()> check;
     };
-    const QString fractional = QStringLiteral("'MB20980101000000', '小数数量', '2098-01-01 00:00:00', 0, 0, '装机员小王'");
+    const QString fractional = QStringLiteral(
+        "'MB20980101000000', '小数数量', '2098-01-01 00:00:00', 0, 0, '装机员小王'");
     const Case cases[] = {
         {"a template without lines leaves the sheet and the box",
          [&] {
@@ -347,8 +360,9 @@ TEST_F(DeskTest, SheetEdgeCases)
          }},
         {"a quantity of 2.6 is shown as 2.6 and charged as 2.6",
          [&] {
-             exec(QStringLiteral("insert into Style (Style_ID, Style_Name, Date_Time, Style_Public, Style_Default, U_Name,"
-                                 " Style_P_ID, P_ID, dj, sl) values (%1, '内存', '00002', 100, 2.6)")
+             exec(QStringLiteral(
+                      "insert into Style (Style_ID, Style_Name, Date_Time, Style_Public, Style_Default, U_Name,"
+                      " Style_P_ID, P_ID, dj, sl) values (%1, '内存', '00002', 100, 2.6)")
                       .arg(fractional));
              f.AdvComboBox4->addItem(QStringLiteral("小数数量"));
              f.AdvComboBox4->setCurrentIndex(f.AdvComboBox4->count() - 1);
@@ -361,8 +375,7 @@ TEST_F(DeskTest, SheetEdgeCases)
              EXPECT_FALSE(f.CheckBox1->isChecked()) << "a template replaces the blank one";
              exec(QStringLiteral("delete from Style where Style_ID='MB20980101000000'"));
          }},
-        {"deleting the only row empties it",
-         [&] { f.deletePartType(); },
+        {"deleting the only row empties it", [&] { f.deletePartType(); },
          [&] {
              ASSERT_EQ(f.sheet.rowCount(), 1);
              EXPECT_EQ(f.sheet.cell(0, ColType), QString());
@@ -417,8 +430,9 @@ TEST_F(DeskTest, NextSheetWithoutADefaultCustomerKeepsTheLastOne)
 
 TEST_F(DeskTest, TheChooserFindsTypedTextsLiterally)
 {
-    qm::testing::execStraight(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Stop, C_Money, Customer_Qcje, xszk, mr,"
-                        " mrsj, CarNO) values ('K9001', 'O''Brien 电脑', 'OBDN', '00000002', 0, 0, 0, 1, 0, 3, 'CARD-77')"));
+    qm::testing::execStraight(QStringLiteral(
+        "insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Stop, C_Money, Customer_Qcje, xszk, mr,"
+        " mrsj, CarNO) values ('K9001', 'O''Brien 电脑', 'OBDN', '00000002', 0, 0, 0, 1, 0, 3, 'CARD-77')"));
     TForm1& f = started();
     f.showCustomerPanel();
     EXPECT_FALSE(f.Panel_Kh->isHidden());
@@ -433,7 +447,8 @@ TEST_F(DeskTest, TheChooserFindsTypedTextsLiterally)
     EXPECT_TRUE(f.Panel_Kh->isHidden());
     EXPECT_EQ(f.KhID, QStringLiteral("K9001"));
     EXPECT_EQ(f.khmrsj, 3);
-    EXPECT_EQ(IniFile::sysSetup().readString(QStringLiteral("Form1"), QStringLiteral("AdvEdit1")), QStringLiteral("K9001"));
+    EXPECT_EQ(IniFile::sysSetup().readString(QStringLiteral("Form1"), QStringLiteral("AdvEdit1")),
+              QStringLiteral("K9001"));
 
     f.showCustomerPanel();
     f.searchCustomers(QStringLiteral("K9001"));
@@ -467,12 +482,15 @@ TEST_F(DeskTest, ANewCustomerWithItsDiscount)
         const QString id = QStringLiteral("KD%1").arg(++n);
         dialog.AdvEdit1->setText(id);
         dialog.AdvEdit2->setText(QStringLiteral("折扣客户 ") + QLatin1String(c.typed));
-        dialog.takeType(dialog.TreeView_Type->findItems(QStringLiteral("零售客户"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+        dialog.takeType(
+            dialog.TreeView_Type->findItems(QStringLiteral("零售客户"), Qt::MatchExactly | Qt::MatchRecursive)
+                .value(0));
         dialog.AdvEdit8->setText(QLatin1String(c.typed));
         dialog.CheckBox3->setChecked(false);
         ASSERT_TRUE(dialog.save()) << c.typed << sink.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_EQ(selectedRows(QStringLiteral("select xszk, C_Type, mrsj, C_Xyed from CustomerBasic where C_ID='%1'").arg(id)),
+        EXPECT_EQ(selectedRows(
+                      QStringLiteral("select xszk, C_Type, mrsj, C_Xyed from CustomerBasic where C_ID='%1'").arg(id)),
                   QLatin1String(c.stored) + QStringLiteral("|00000002|0|0"))
             << c.typed;
     }
@@ -499,7 +517,10 @@ TEST_F(DeskTest, CustomerChecksWriteNothing)
         TF_Set_CustomerAdd dialog(f.RzTreeView2);
         dialog.AdvEdit1->setText(QString::fromUtf8(c.id));
         dialog.AdvEdit2->setText(QString::fromUtf8(c.name));
-        if (c.type) dialog.takeType(dialog.TreeView_Type->findItems(QStringLiteral("零售客户"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+        if (c.type)
+            dialog.takeType(
+                dialog.TreeView_Type->findItems(QStringLiteral("零售客户"), Qt::MatchExactly | Qt::MatchRecursive)
+                    .value(0));
         EXPECT_FALSE(dialog.save()) << c.id;
         ASSERT_EQ(sink.shown.size(), 1u) << c.id;
         if (c.told) EXPECT_EQ(sink.shown[0].text, QString::fromUtf8(c.told));
@@ -511,7 +532,8 @@ TEST_F(DeskTest, CustomerChecksWriteNothing)
 TEST_F(DeskTest, AChangeKeepsWhatTheDeskDoesNotEdit)
 {
     TForm1& f = started();
-    const QString kept = QStringLiteral("select mrsj, mr, C_Personnel_Name, C_Xyed, Customer_Qcje from CustomerBasic where C_ID='K0004'");
+    const QString kept = QStringLiteral(
+        "select mrsj, mr, C_Personnel_Name, C_Xyed, Customer_Qcje from CustomerBasic where C_ID='K0004'");
     const QString before = selectedRows(kept);
     f.showCustomerPanel();
     f.searchCustomers(QStringLiteral("K0004"));
@@ -527,7 +549,8 @@ TEST_F(DeskTest, AChangeKeepsWhatTheDeskDoesNotEdit)
     dialog.AdvEdit4->setText(QStringLiteral("13822220000"));
     ASSERT_TRUE(dialog.save()) << sink.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(selectedRows(kept), before) << "level, default, salesman, credit limit and opening amount stay";
-    EXPECT_EQ(selectedRows(QStringLiteral("select C_Tel from CustomerBasic where C_ID='K0004'")), QStringLiteral("13822220000"));
+    EXPECT_EQ(selectedRows(QStringLiteral("select C_Tel from CustomerBasic where C_ID='K0004'")),
+              QStringLiteral("13822220000"));
     // Saving K0004 as the default customer took the flag off the others.
     EXPECT_EQ(selectedRows(QStringLiteral("select C_ID from CustomerBasic where mr<>0")), QStringLiteral("K0004"));
     straight(QStringLiteral("update CustomerBasic set C_Tel='13822223333' where C_ID='K0004'"));
@@ -593,12 +616,15 @@ TEST_F(DeskTest, TheSalespersonPlusAddsAndChoosesTheNewEmployee)
             EXPECT_TRUE(sink.shown.empty()) << sink.texts().join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(items(f.AdvComboBox2), before + QStringList{c.name});
             EXPECT_EQ(f.AdvComboBox2->currentText(), c.name);
-            EXPECT_EQ(selectedRows(QStringLiteral("select Chain_Name, Personnel_Stop from PersonnelBasic where Personnel_Name='%1'")
-                                       .arg(c.name)),
-                      QStringLiteral("|False"));
+            EXPECT_EQ(
+                selectedRows(
+                    QStringLiteral("select Chain_Name, Personnel_Stop from PersonnelBasic where Personnel_Name='%1'")
+                        .arg(c.name)),
+                QStringLiteral("|False"));
         } else {
             ASSERT_EQ(sink.shown.size(), 1u);
-            EXPECT_TRUE(sink.shown[0].text.startsWith(QStringLiteral("服务器返回提示！"))) << sink.shown[0].text.toStdString();
+            EXPECT_TRUE(sink.shown[0].text.startsWith(QStringLiteral("服务器返回提示！")))
+                << sink.shown[0].text.toStdString();
             EXPECT_EQ(items(f.AdvComboBox2), before);
             EXPECT_EQ(f.AdvComboBox2->currentIndex(), -1);
         }
@@ -645,12 +671,18 @@ void addTemplateRow(DataSet& ds, const QString& id, const QString& name, const Q
                     double price, double qty, int zt)
 {
     if (!ds.active()) {
-        for (const auto& [f, t, n] : {std::tuple{"Style_ID", FieldType::String, 20}, {"Style_Name", FieldType::String, 100},
-                                      {"Style_Public", FieldType::Boolean, 0}, {"Style_Default", FieldType::Boolean, 0},
-                                      {"U_Name", FieldType::String, 20}, {"Style_bz", FieldType::String, 800},
-                                      {"Style_P_ID", FieldType::String, 50}, {"P_ID", FieldType::String, 50},
-                                      {"dj", FieldType::Currency, 0}, {"sl", FieldType::Float, 0},
-                                      {"Style_Content", FieldType::String, 100}, {"zt", FieldType::Integer, 0}})
+        for (const auto& [f, t, n] : {std::tuple{"Style_ID", FieldType::String, 20},
+                                      {"Style_Name", FieldType::String, 100},
+                                      {"Style_Public", FieldType::Boolean, 0},
+                                      {"Style_Default", FieldType::Boolean, 0},
+                                      {"U_Name", FieldType::String, 20},
+                                      {"Style_bz", FieldType::String, 800},
+                                      {"Style_P_ID", FieldType::String, 50},
+                                      {"P_ID", FieldType::String, 50},
+                                      {"dj", FieldType::Currency, 0},
+                                      {"sl", FieldType::Float, 0},
+                                      {"Style_Content", FieldType::String, 100},
+                                      {"zt", FieldType::Integer, 0}})
             ds.addFieldDef(QLatin1String(f), t, n);
         ds.createDataSet();
     }
@@ -676,23 +708,31 @@ int updateStyle(const DataSet& ds)
     return s._Server.desk()->Update_Style(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(ds));
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(DeskTest, ATemplateIsExactlyTheLinesSentInTheirOrder)
 {
     server().signIn(kWang);
-    const QString lines = QStringLiteral("select Style_P_ID, P_ID, sl, U_Name, Style_Public from Style where Style_ID='MBT1'");
+    const QString lines = QStringLiteral(
+        "select Style_P_ID, P_ID, sl, U_Name, Style_Public from Style where Style_ID='MBT1'");
     DataSet first;
-    for (const char* type : {"内存", "CPU", "显卡", "CPU"}) addTemplateRow(first, QStringLiteral("MBT1"), QStringLiteral(" 测试模板 "), QString::fromUtf8(type), QString(), 0, 1, 0);
+    for (const char* type : {"内存", "CPU", "显卡", "CPU"})
+        addTemplateRow(first, QStringLiteral("MBT1"), QStringLiteral(" 测试模板 "), QString::fromUtf8(type), QString(),
+                       0, 1, 0);
     ASSERT_EQ(updateStyle(first), 0) << pub().Result_Str.toStdString();
-    EXPECT_EQ(selectedRows(lines), QStringLiteral("内存||1|装机员小王|True\nCPU||1|装机员小王|True\n显卡||1|装机员小王|True\nCPU||1|装机员小王|True"))
+    EXPECT_EQ(selectedRows(lines),
+              QStringLiteral(
+                  "内存||1|装机员小王|True\nCPU||1|装机员小王|True\n显卡||1|装机员小王|True\nCPU||1|装机员小王|True"))
         << "a new template is the signed-in operator's";
-    EXPECT_EQ(selectedRows(QStringLiteral("select distinct Style_Name, Style_NameShort from Style where Style_ID='MBT1'")),
-              QStringLiteral("测试模板|csmb"));
+    EXPECT_EQ(
+        selectedRows(QStringLiteral("select distinct Style_Name, Style_NameShort from Style where Style_ID='MBT1'")),
+        QStringLiteral("测试模板|csmb"));
 
     DataSet second;
-    addTemplateRow(second, QStringLiteral("MBT1"), QStringLiteral("测试模板"), QStringLiteral("CPU"), QStringLiteral("00001"), 1299, 2.5, 0);
-    addTemplateRow(second, QStringLiteral("MBT1"), QStringLiteral("测试模板"), QStringLiteral("内存"), QString(), 0, 1, 0);
+    addTemplateRow(second, QStringLiteral("MBT1"), QStringLiteral("测试模板"), QStringLiteral("CPU"),
+                   QStringLiteral("00001"), 1299, 2.5, 0);
+    addTemplateRow(second, QStringLiteral("MBT1"), QStringLiteral("测试模板"), QStringLiteral("内存"), QString(), 0, 1,
+                   0);
     ASSERT_EQ(updateStyle(second), 0) << pub().Result_Str.toStdString();
     EXPECT_EQ(selectedRows(lines), QStringLiteral("CPU|00001|2.5|装机员小王|True\n内存||1|装机员小王|True"));
 

@@ -83,7 +83,6 @@ protected:
     int ended = 0;
 };
 
-
 // The desk with its report templates, each print caught instead of shown: the variables and
 // the texts of the last one, and how many there were.
 class DeskPrintTest : public DeskTest {
@@ -111,7 +110,7 @@ protected:
     int prints = 0;
 };
 
-} // namespace qm::desk::testing
+}   // namespace qm::desk::testing
 
 using qm::desk::testing::DeskPrintTest;
 using qm::desk::testing::DeskTest;

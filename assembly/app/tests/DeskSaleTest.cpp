@@ -60,11 +60,13 @@ protected:
         s.category = QStringLiteral("62%1").arg(n, 6, 10, QLatin1Char('0'));
         s.categoryName = QStringLiteral("显卡") + s.prefix;
         s.customer = s.prefix + QStringLiteral("C");
-        server().execStraight(QStringLiteral("insert into Part_Class (Father_Num, Child_Num, NoteName) values ('00000001', '%1', '%2')")
-                                  .arg(s.category, s.categoryName));
+        server().execStraight(
+            QStringLiteral("insert into Part_Class (Father_Num, Child_Num, NoteName) values ('00000001', '%1', '%2')")
+                .arg(s.category, s.categoryName));
         const auto goods = [&](const char* suffix, const char* name, int stocked, int stopped, double retail) {
             server().execStraight(
-                QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, P_Brand, P_RetailPrice,"
+                QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, P_Brand, "
+                               "P_RetailPrice,"
                                " P_TradePrice1, P_TradePrice2, P_TradePrice3, Kc_SP, P_StopUse, p_bxsm) values"
                                " ('%1', '%2', 'XK', '个', '%3', 'RTX-%4', %5, %6, %7, %8, %9, %10, '三年保修')")
                     .arg(s.part(suffix), QString::fromUtf8(name) + s.prefix, s.category, QLatin1String(suffix))
@@ -81,8 +83,9 @@ protected:
         goods("D", "装机服务", 0, 0, 50);
         goods("E", "显卡停用", 1, 1, 60);
         openingStockAsAdmin(s.part("A"), 80, 3);
-        server().execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 0, 0)")
-                                  .arg(s.part("B")));
+        server().execStraight(
+            QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 0, 0)")
+                .arg(s.part("B")));
         server().execStraight(
             QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_Tel, C_Stop, C_Money, Customer_Qcje, mr, mrsj)"
                            " values ('%1', '客户%1', '1380000%2', 0, 0, 0, 0, %3)")
@@ -114,16 +117,16 @@ protected:
     bool pick(TForm1& f, int row, const QString& partId)
     {
         OnModal<TF_SelectSP> act([&](TF_SelectSP* p) {
-            const auto found = [&] { return p->CDS_Spxx.active() && p->CDS_Spxx.locate(QStringLiteral("P_ID"), partId); };
+            const auto found = [&] {
+                return p->CDS_Spxx.active() && p->CDS_Spxx.locate(QStringLiteral("P_ID"), partId);
+            };
             if (!found()) {
                 // Not of the row's type: the root, then the part's code typed.
                 p->chooseCategory(p->RzTreeView1->topLevelItem(0));
                 p->search(partId);
             }
-            if (found())
-                p->choose();
-            else
-                p->reject();
+            if (found()) p->choose();
+            else p->reject();
         });
         return f.SelectSP(row);
     }
@@ -150,10 +153,9 @@ protected:
     }
 
     static QString one(const QString& sql) { return selectedRows(sql); }
-
 };
 
-} // namespace
+}   // namespace
 
 // ---- the part picker and the price
 
@@ -168,7 +170,8 @@ TEST_F(DeskSaleTest, ThePickerListsTheWarehousesStockAndTheUnstockedParts)
         p.selectType(s.categoryName);
         EXPECT_EQ(ids(p.CDS_Spxx), ofCategory) << "no stock row, or stopped: not listed";
         ASSERT_TRUE(p.CDS_Spxx.locate(QStringLiteral("P_ID"), s.part("B")));
-        EXPECT_EQ(p.CDS_Spxx.valueIfAny(QStringLiteral("part_sl")).toDouble(), 0.0) << "a stock row at 0 is listed at 0";
+        EXPECT_EQ(p.CDS_Spxx.valueIfAny(QStringLiteral("part_sl")).toDouble(), 0.0)
+            << "a stock row at 0 is listed at 0";
         p.search(QStringLiteral("RTX-A"));
         EXPECT_EQ(ids(p.CDS_Spxx), QStringList{s.part("A")}) << "the search keeps the category";
         p.search(QStringLiteral("x' or '1'='1"));
@@ -203,7 +206,8 @@ TEST_F(DeskSaleTest, APickPricesTheRowByTheCustomersLevel)
         f.sheet.setCell(0, ColPrice, QStringLiteral("111"));
         f.showSheet();
         finalSave(f);
-        ASSERT_EQ(one(QStringLiteral("select count(*) from PJ_CK where C_id='%1'").arg(s.customer)), QStringLiteral("1"));
+        ASSERT_EQ(one(QStringLiteral("select count(*) from PJ_CK where C_id='%1'").arg(s.customer)),
+                  QStringLiteral("1"));
     }
     const struct {
         int level;
@@ -256,7 +260,8 @@ TEST_F(DeskSaleTest, TheSaveChecksComeInTheirOrder)
     EXPECT_EQ(saveTold(), QStringLiteral("请选择装机顾问！"));
     f.AdvComboBox2->setCurrentIndex(0);
     EXPECT_EQ(saveTold(), QStringLiteral("请选择付款方式！"));
-    EXPECT_EQ(one(QStringLiteral("select count(*) from TempSheet where Provide_id='%1'").arg(s.customer)), QStringLiteral("0"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from TempSheet where Provide_id='%1'").arg(s.customer)),
+              QStringLiteral("0"));
 }
 
 TEST_F(DeskSaleTest, TheSaveModeDecidesWhatTheButtonDoes)
@@ -285,7 +290,9 @@ TEST_F(DeskSaleTest, TheSaveModeDecidesWhatTheButtonDoes)
         EXPECT_EQ(one(QStringLiteral("select count(distinct id) from TempSheet where Provide_id='%1'").arg(s.customer)),
                   QString::number(c.kept))
             << name;
-        EXPECT_EQ(one(QStringLiteral("select count(*) from PJ_CK where C_id='%1'").arg(s.customer)), QStringLiteral("0")) << name;
+        EXPECT_EQ(one(QStringLiteral("select count(*) from PJ_CK where C_id='%1'").arg(s.customer)),
+                  QStringLiteral("0"))
+            << name;
     }
 }
 
@@ -309,16 +316,23 @@ TEST_F(DeskSaleTest, ASaleIsBookedAsTheBackOfficeBooksItsSales)
 
     const QString number = one(QStringLiteral("select id from PJ_CK where C_id='%1'").arg(s.customer));
     ASSERT_TRUE(number.startsWith(QLatin1String("CK"))) << number.toStdString() << sink.texts().join(' ').toStdString();
-    EXPECT_EQ(one(QStringLiteral("select Dj_zt, YS_je, SS_je, YH_je, InvoiceNO, sm, XS_CB, U_Name, W_Name, bz from PJ_CK "
-                                 "where id='%1'").arg(number)),
-              QStringLiteral("1|290|250|10|13800001111|商品销售|160|装机员小王|主仓库|加装固态"));
-    EXPECT_EQ(one(QStringLiteral("select P_ID, Zt, Sl, Dj, Useful_Life, bz, DW_ID, U_Name from StockChange where id='%1' "
-                                 "order by auto_id").arg(number)),
-              QStringLiteral("%1|4|2|120|%3|三年保修|%4|装机员小王\n%2|4|1|50|服务|三年保修|%4|装机员小王")
-                  .arg(s.part("A"), s.part("D"), s.categoryName, s.customer));
-    EXPECT_EQ(one(QStringLiteral("select Part_SL from Stock where P_ID='%1' and W_Name='主仓库'").arg(s.part("A"))), QStringLiteral("1"));
-    EXPECT_EQ(one(QStringLiteral("select C_Money from CustomerBasic where C_ID='%1'").arg(s.customer)), QStringLiteral("30"));
-    EXPECT_EQ(one(QStringLiteral("select dqje - %1 from Settlement where Settlement='现金'").arg(cashBefore)), QStringLiteral("250"));
+    EXPECT_EQ(
+        one(QStringLiteral("select Dj_zt, YS_je, SS_je, YH_je, InvoiceNO, sm, XS_CB, U_Name, W_Name, bz from PJ_CK "
+                           "where id='%1'")
+                .arg(number)),
+        QStringLiteral("1|290|250|10|13800001111|商品销售|160|装机员小王|主仓库|加装固态"));
+    EXPECT_EQ(
+        one(QStringLiteral("select P_ID, Zt, Sl, Dj, Useful_Life, bz, DW_ID, U_Name from StockChange where id='%1' "
+                           "order by auto_id")
+                .arg(number)),
+        QStringLiteral("%1|4|2|120|%3|三年保修|%4|装机员小王\n%2|4|1|50|服务|三年保修|%4|装机员小王")
+            .arg(s.part("A"), s.part("D"), s.categoryName, s.customer));
+    EXPECT_EQ(one(QStringLiteral("select Part_SL from Stock where P_ID='%1' and W_Name='主仓库'").arg(s.part("A"))),
+              QStringLiteral("1"));
+    EXPECT_EQ(one(QStringLiteral("select C_Money from CustomerBasic where C_ID='%1'").arg(s.customer)),
+              QStringLiteral("30"));
+    EXPECT_EQ(one(QStringLiteral("select dqje - %1 from Settlement where Settlement='现金'").arg(cashBefore)),
+              QStringLiteral("250"));
     qm::testing::expectAccountRule(QStringLiteral("现金"), "after the desk's sale");
 
     ASSERT_EQ(prints, 1) << sink.texts().join(' ').toStdString();
@@ -335,7 +349,8 @@ TEST_F(DeskSaleTest, ASaleIsBookedAsTheBackOfficeBooksItsSales)
 // company data, whether it is printed before saving or after the sale.
 TEST_F(DeskSaleTest, TheSheetIsHeadedByTheShopsCompanyData)
 {
-    const QStringList company = one(QStringLiteral("select C_Name, C_Address, C_Tel from Company")).split(QLatin1Char('|'));
+    const QStringList company =
+        one(QStringLiteral("select C_Name, C_Address, C_Tel from Company")).split(QLatin1Char('|'));
     ASSERT_EQ(company.size(), 3);
     for (const QString& field : company) ASSERT_FALSE(field.isEmpty()) << "the demo's company data";
     const Shop s = shop();
@@ -347,10 +362,8 @@ TEST_F(DeskSaleTest, TheSheetIsHeadedByTheShopsCompanyData)
         TForm1& f = sheetFor(s);
         ASSERT_TRUE(pick(f, 0, s.part("D")));
         prints = 0;
-        if (c.sold)
-            finalSave(f, {}, {}, true);
-        else
-            f.printSheetNow();
+        if (c.sold) finalSave(f, {}, {}, true);
+        else f.printSheetNow();
         ASSERT_EQ(prints, 1) << c.when << ": " << sink.texts().join(' ').toStdString();
         EXPECT_EQ(printedVars.value(QStringLiteral("单位名称")), company[0]) << c.when;
         const QString printed = printedTexts.join(QLatin1Char('|'));
@@ -365,37 +378,43 @@ TEST_F(DeskSaleTest, WhatTheServerRefusesWritesNothing)
     const Shop s = shop();
     TForm1& f = sheetFor(s);
     ASSERT_TRUE(pick(f, 0, s.part("A")));
-    server().execStraight(QStringLiteral("insert into TempSheet (id, zt, Date_Time, P_ID, dj, sl, dzl, SaveZT) values "
-                                         "('%1P', 2, '2026-01-01', '%2', 1, 1, 1, 0), ('%1S', 4, '2026-01-01', '%2', 1, 1, 1, 1)")
-                              .arg(s.prefix, s.part("A")));
+    server().execStraight(
+        QStringLiteral("insert into TempSheet (id, zt, Date_Time, P_ID, dj, sl, dzl, SaveZT) values "
+                       "('%1P', 2, '2026-01-01', '%2', 1, 1, 1, 0), ('%1S', 4, '2026-01-01', '%2', 1, 1, 1, 1)")
+            .arg(s.prefix, s.part("A")));
     struct Case {
         const char* name;
         std::function<void(SheetHeader&, Checkout&, QString& oldId, ConfigSheet&)> change;
         const char* told;
     };
     const QList<Case> cases{
-        {"unknown customer", [](SheetHeader& h, Checkout&, QString&, ConfigSheet&) { h.customerId = QStringLiteral("nobody"); },
+        {"unknown customer",
+         [](SheetHeader& h, Checkout&, QString&, ConfigSheet&) { h.customerId = QStringLiteral("nobody"); },
          "客户 nobody 不存在"},
-        {"unknown warehouse", [](SheetHeader& h, Checkout&, QString&, ConfigSheet&) { h.warehouse = QStringLiteral("后仓"); },
-         "后仓"},
-        {"unknown goods", [](SheetHeader&, Checkout&, QString&, ConfigSheet& c) { c.setCell(0, ColId, QStringLiteral("nogoods")); },
+        {"unknown warehouse",
+         [](SheetHeader& h, Checkout&, QString&, ConfigSheet&) { h.warehouse = QStringLiteral("后仓"); }, "后仓"},
+        {"unknown goods",
+         [](SheetHeader&, Checkout&, QString&, ConfigSheet& c) { c.setCell(0, ColId, QStringLiteral("nogoods")); },
          "nogoods"},
-        {"a due that is not the lines'", [](SheetHeader&, Checkout& m, QString&, ConfigSheet&) { m.due = Currency::fromInt(119); },
-         "不符"},
-        {"a negative amount", [](SheetHeader&, Checkout& m, QString&, ConfigSheet&) { m.received = Currency::fromInt(-5); },
-         "负数"},
-        {"stock short", [](SheetHeader&, Checkout& m, QString&, ConfigSheet& c) {
+        {"a due that is not the lines'",
+         [](SheetHeader&, Checkout& m, QString&, ConfigSheet&) { m.due = Currency::fromInt(119); }, "不符"},
+        {"a negative amount",
+         [](SheetHeader&, Checkout& m, QString&, ConfigSheet&) { m.received = Currency::fromInt(-5); }, "负数"},
+        {"stock short",
+         [](SheetHeader&, Checkout& m, QString&, ConfigSheet& c) {
              c.setCell(0, ColQty, QStringLiteral("4"));
              m.due = Currency::fromInt(480);
-         }, "主仓库"},
-        {"an unknown temporary sheet", [](SheetHeader&, Checkout&, QString& old, ConfigSheet&) { old = QStringLiteral("ZC-none"); },
-         "不存在"},
-        {"a temporary sheet of another kind", [&](SheetHeader&, Checkout&, QString& old, ConfigSheet&) { old = s.prefix + "P"; },
-         "不是本类单据"},
+         },
+         "主仓库"},
+        {"an unknown temporary sheet",
+         [](SheetHeader&, Checkout&, QString& old, ConfigSheet&) { old = QStringLiteral("ZC-none"); }, "不存在"},
+        {"a temporary sheet of another kind",
+         [&](SheetHeader&, Checkout&, QString& old, ConfigSheet&) { old = s.prefix + "P"; }, "不是本类单据"},
         {"a posted temporary sheet", [&](SheetHeader&, Checkout&, QString& old, ConfigSheet&) { old = s.prefix + "S"; },
          "已经过账"},
     };
-    const QString before = one(QStringLiteral("select count(*), sum(Part_SL) from PJ_CK, Stock where Stock.P_ID='%1'").arg(s.part("A")));
+    const QString before = one(
+        QStringLiteral("select count(*), sum(Part_SL) from PJ_CK, Stock where Stock.P_ID='%1'").arg(s.part("A")));
     for (const Case& c : cases) {
         SheetHeader h = f.sheetHeader();
         Checkout m{Currency::fromInt(120), Currency::fromInt(120), Currency(), false};
@@ -409,9 +428,12 @@ TEST_F(DeskSaleTest, WhatTheServerRefusesWritesNothing)
         EXPECT_FALSE(postSheet(lines, head)) << c.name;
         ASSERT_EQ(sink.shown.size(), 1u) << c.name;
         EXPECT_TRUE(sink.shown[0].text.startsWith(QStringLiteral("服务器返回提示："))) << c.name;
-        EXPECT_TRUE(sink.shown[0].text.contains(QString::fromUtf8(c.told))) << c.name << ": " << sink.shown[0].text.toStdString();
+        EXPECT_TRUE(sink.shown[0].text.contains(QString::fromUtf8(c.told)))
+            << c.name << ": " << sink.shown[0].text.toStdString();
     }
-    EXPECT_EQ(one(QStringLiteral("select count(*), sum(Part_SL) from PJ_CK, Stock where Stock.P_ID='%1'").arg(s.part("A"))), before);
+    EXPECT_EQ(
+        one(QStringLiteral("select count(*), sum(Part_SL) from PJ_CK, Stock where Stock.P_ID='%1'").arg(s.part("A"))),
+        before);
     // The line's amount is not read: only price × quantity counts.
     SheetHeader h = f.sheetHeader();
     DataSet head, lines;
@@ -441,9 +463,12 @@ TEST_F(DeskSaleTest, ASheetWhoseAnswerIsLostIsToldByItsNumberAndBookedOnce)
     const auto told = [&] { return sink.texts().join(' ').toStdString(); };
     const auto sales = [&] {
         return one(QStringLiteral("select p.id, s.Sl from PJ_CK p join StockChange s on s.id = p.id where p.C_id='%1' "
-                                  "order by p.id").arg(s.customer));
+                                  "order by p.id")
+                       .arg(s.customer));
     };
-    const auto newest = [&] { return one(QStringLiteral("select max(id) from PJ_CK where C_id='%1'").arg(s.customer)); };
+    const auto newest = [&] {
+        return one(QStringLiteral("select max(id) from PJ_CK where C_id='%1'").arg(s.customer));
+    };
 
     serve(true);
     TForm1& f = sheetFor(s);
@@ -493,12 +518,16 @@ TEST_F(DeskSaleTest, ASerialPartSoldAtTheDeskIsFoundByItsSerial)
     finalSave(f);
     const QString number = one(QStringLiteral("select id from PJ_CK where C_id='%1'").arg(s.customer));
     ASSERT_TRUE(number.startsWith(QLatin1String("CK"))) << sink.texts().join(' ').toStdString();
-    EXPECT_EQ(one(QStringLiteral("select ch, Sl from StockChange where id='%1'").arg(number)), first + QStringLiteral("|1"));
+    EXPECT_EQ(one(QStringLiteral("select ch, Sl from StockChange where id='%1'").arg(number)),
+              first + QStringLiteral("|1"));
     EXPECT_EQ(one(QStringLiteral("select StockChange.P_ID, dw_id from PartBasic inner join StockChange on"
-                                 " PartBasic.P_ID=StockChange.P_ID where zt=4 and ch='%1'").arg(first)),
+                                 " PartBasic.P_ID=StockChange.P_ID where zt=4 and ch='%1'")
+                      .arg(first)),
               s.part("C") + QLatin1Char('|') + s.customer);
-    EXPECT_EQ(one(QStringLiteral("select count(*) from StockChange where ch='%1' and T_SL > 0 and Zt <> 4").arg(second)),
-              QStringLiteral("1")) << "the other unit is still in stock";
+    EXPECT_EQ(
+        one(QStringLiteral("select count(*) from StockChange where ch='%1' and T_SL > 0 and Zt <> 4").arg(second)),
+        QStringLiteral("1"))
+        << "the other unit is still in stock";
 }
 
 // ---- temporary sheets
@@ -511,10 +540,12 @@ TEST_F(DeskSaleTest, AKeptSheetIsRecalledKeptAgainUnderItsNumberAndSoldOnce)
     ASSERT_TRUE(pick(f, 0, s.part("A")));
     f.AdvEdit12->setText(QStringLiteral("先留着"));
     f.saveButton();
-    const QString number = one(QStringLiteral("select distinct id from TempSheet where Provide_id='%1'").arg(s.customer));
+    const QString number = one(
+        QStringLiteral("select distinct id from TempSheet where Provide_id='%1'").arg(s.customer));
     ASSERT_TRUE(number.startsWith(QLatin1String("ZC"))) << sink.texts().join(' ').toStdString();
-    EXPECT_EQ(one(QStringLiteral("select zt, Useful_Life, InvoiceNO, dj_bz, bz from TempSheet where id='%1'").arg(number)),
-              QStringLiteral("4|%1|13800001111|先留着|三年保修").arg(s.categoryName));
+    EXPECT_EQ(
+        one(QStringLiteral("select zt, Useful_Life, InvoiceNO, dj_bz, bz from TempSheet where id='%1'").arg(number)),
+        QStringLiteral("4|%1|13800001111|先留着|三年保修").arg(s.categoryName));
 
     const auto recall = [&] {
         TF_djcx query({}, &f);
@@ -541,15 +572,18 @@ TEST_F(DeskSaleTest, AKeptSheetIsRecalledKeptAgainUnderItsNumberAndSoldOnce)
     f.sheet.setCell(0, ColQty, QStringLiteral("2"));
     f.showSheet();
     f.saveTemporary();
-    EXPECT_EQ(one(QStringLiteral("select id, sl from TempSheet where Provide_id='%1'").arg(s.customer)), number + QStringLiteral("|2"));
+    EXPECT_EQ(one(QStringLiteral("select id, sl from TempSheet where Provide_id='%1'").arg(s.customer)),
+              number + QStringLiteral("|2"));
     EXPECT_TRUE(f.Temp_ID.isEmpty()) << "the next sheet is a new one";
 
     // Sold: the sale closes the sheet, which leaves the list and cannot be sold again.
     recall();
     deskState().qtdj = 0;
     finalSave(f);
-    EXPECT_EQ(one(QStringLiteral("select count(*), max(old_id) from PJ_CK where C_id='%1'").arg(s.customer)), QStringLiteral("1|") + number);
-    EXPECT_EQ(one(QStringLiteral("select distinct SaveZT from TempSheet where id='%1'").arg(number)), QStringLiteral("1"));
+    EXPECT_EQ(one(QStringLiteral("select count(*), max(old_id) from PJ_CK where C_id='%1'").arg(s.customer)),
+              QStringLiteral("1|") + number);
+    EXPECT_EQ(one(QStringLiteral("select distinct SaveZT from TempSheet where id='%1'").arg(number)),
+              QStringLiteral("1"));
     TF_djcx query({}, &f);
     query.queryTemporary();
     EXPECT_FALSE(query.CDS_Temp_DJ.locate(QStringLiteral("id"), number));
@@ -572,7 +606,8 @@ TEST_F(DeskSaleTest, ASubmittedSheetIsSoldOnceWithItsDiscount)
     deskState().qtdj = 1;
     ASSERT_TRUE(pick(f, 0, s.part("A")));
     f.saveButton();
-    const QString number = one(QStringLiteral("select distinct id from TempSheet where Provide_id='%1'").arg(s.customer));
+    const QString number = one(
+        QStringLiteral("select distinct id from TempSheet where Provide_id='%1'").arg(s.customer));
     ASSERT_FALSE(number.isEmpty());
     TF_djcx first({}, &f), second({}, &f);
     for (TF_djcx* w : {&first, &second}) {
@@ -603,7 +638,8 @@ TEST_F(DeskSaleTest, ASubmittedSheetIsSoldOnceWithItsDiscount)
         sink.scripted = {ui::Answer::Yes};
         sink.shown.clear();
         EXPECT_FALSE(second.submitTemporary());
-        EXPECT_TRUE(sink.texts().join(' ').contains(QStringLiteral("已经过账"))) << sink.texts().join(' ').toStdString();
+        EXPECT_TRUE(sink.texts().join(' ').contains(QStringLiteral("已经过账")))
+            << sink.texts().join(' ').toStdString();
     }
     EXPECT_EQ(one(QStringLiteral("select count(*) from PJ_CK where C_id='%1'").arg(s.customer)), QStringLiteral("1"));
 }
@@ -617,9 +653,11 @@ TEST_F(DeskSaleTest, ABackOfficeTemporarySaleLeavesWithItsSerialAndDiscount)
     // As the back office keeps a sale: its own line layout, a serial unit at 90 % of 70.
     DataSet head, lines;
     docs::buildHeader(head, docs::PacketLayout::TempHeader,
-                      {{QStringLiteral("Ghs_id"), Value(s.customer)}, {QStringLiteral("Ghs_Name"), Value(QStringLiteral("客户"))},
+                      {{QStringLiteral("Ghs_id"), Value(s.customer)},
+                       {QStringLiteral("Ghs_Name"), Value(QStringLiteral("客户"))},
                        {QStringLiteral("rq"), Value(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))},
-                       {QStringLiteral("ckmc"), Value(QStringLiteral("主仓库"))}, {QStringLiteral("fkfs"), Value(QStringLiteral("现金"))},
+                       {QStringLiteral("ckmc"), Value(QStringLiteral("主仓库"))},
+                       {QStringLiteral("fkfs"), Value(QStringLiteral("现金"))},
                        {QStringLiteral("zt"), Value(4)}});
     docs::createLines(lines, docs::PacketLayout::Lines);
     lines.append();
@@ -640,7 +678,8 @@ TEST_F(DeskSaleTest, ABackOfficeTemporarySaleLeavesWithItsSerialAndDiscount)
     sink.scripted = {ui::Answer::Yes};
     ASSERT_TRUE(query.submitTemporary()) << sink.texts().join(' ').toStdString();
     const QString sale = one(QStringLiteral("select id from PJ_CK where C_id='%1'").arg(s.customer));
-    EXPECT_EQ(one(QStringLiteral("select ch, Dj, dzl from StockChange where id='%1'").arg(sale)), serial + QStringLiteral("|70|0.9"));
+    EXPECT_EQ(one(QStringLiteral("select ch, Dj, dzl from StockChange where id='%1'").arg(sale)),
+              serial + QStringLiteral("|70|0.9"));
     EXPECT_EQ(one(QStringLiteral("select YS_je from PJ_CK where id='%1'").arg(sale)), QStringLiteral("63"));
     EXPECT_EQ(one(QStringLiteral("select count(*) from StockChange where ch='%1' and T_SL > 0 and Zt = 1").arg(serial)),
               QStringLiteral("0"))
@@ -687,7 +726,8 @@ TEST_F(DeskSaleTest, TheSavedQueryByPeriodSearchAndSalesperson)
     const QString mine = s.customer.mid(2);   // a part of the customer's id
     EXPECT_EQ(listed(today.addDays(-30), today, kAllStaff, mine), (QStringList{staff[0], staff[1]})) << "newest first";
     EXPECT_EQ(listed(today.addDays(-5), today, kAllStaff, mine), QStringList{staff[0]});
-    EXPECT_EQ(listed(today.addDays(-10), today.addDays(-10), kAllStaff, mine), QStringList{staff[1]}) << "both ends included";
+    EXPECT_EQ(listed(today.addDays(-10), today.addDays(-10), kAllStaff, mine), QStringList{staff[1]})
+        << "both ends included";
     EXPECT_EQ(listed(today.addDays(-30), today, staff[1], mine), QStringList{staff[1]});
     EXPECT_EQ(listed(today, today.addDays(-30), kAllStaff, mine), QStringList()) << "an empty period";
     EXPECT_EQ(listed(today.addDays(-30), today, kAllStaff, QStringLiteral("'%")), QStringList());
@@ -704,7 +744,8 @@ TEST_F(DeskSaleTest, ChangingAndDeletingTemporarySheetsNeedRightsFourAndFive)
     qm::testing::execStraight(QStringLiteral("update Users set U_zjqx='1110011' where U_Name='%1'").arg(kZhao));
     TForm1& f = started(kZhao);
     TF_djcx query({}, &f);
-    for (const auto& act : {std::function<void()>([&] { query.changeTemporary(); }), std::function<void()>([&] { query.deleteTemporary(); })}) {
+    for (const auto& act : {std::function<void()>([&] { query.changeTemporary(); }),
+                            std::function<void()>([&] { query.deleteTemporary(); })}) {
         sink.shown.clear();
         act();
         ASSERT_EQ(sink.shown.size(), 1u);

@@ -42,7 +42,9 @@ const QString kOrderSql = QStringLiteral("select p_id, P_Index from Style_Access
 
 QString linesOf(const QString& id)
 {
-    return selectedRows(QStringLiteral("select Style_P_ID, P_ID, dj, sl, Style_Content from Style where Style_ID='%1' order by id").arg(id));
+    return selectedRows(
+        QStringLiteral("select Style_P_ID, P_ID, dj, sl, Style_Content from Style where Style_ID='%1' order by id")
+            .arg(id));
 }
 
 // Each test leaves the demo's templates and part-type order as it found them; what it made
@@ -57,13 +59,15 @@ protected:
 
     static void restoreDemoTemplates()
     {
-        server().execStraight(QStringLiteral("delete from Style where Style_ID not in ('%1', '%2')").arg(kOffice, kGaming));
+        server().execStraight(
+            QStringLiteral("delete from Style where Style_ID not in ('%1', '%2')").arg(kOffice, kGaming));
         server().execStraight(QStringLiteral("update Style set Style_Name='办公主机', Style_Public=1, Style_Default=0,"
                                              " Style_bz='办公电脑常用配置', U_Name='admin' where Style_ID='%1'")
                                   .arg(kOffice));
-        server().execStraight(QStringLiteral("update Style set Style_Name='游戏主机', Style_Public=0, Style_Default=1, Style_bz='',"
-                                             " U_Name='装机员小王' where Style_ID='%1'")
-                                  .arg(kGaming));
+        server().execStraight(
+            QStringLiteral("update Style set Style_Name='游戏主机', Style_Public=0, Style_Default=1, Style_bz='',"
+                           " U_Name='装机员小王' where Style_ID='%1'")
+                .arg(kGaming));
         server().execStraight(QStringLiteral("delete from Style_Access"));
         server().execStraight(QStringLiteral("insert into Style_Access (p_id, P_Index) values ('CPU', 1), ('内存', 2),"
                                              " ('电脑配件', 3), ('整机', 4)"));
@@ -71,17 +75,20 @@ protected:
 
     // A front-desk operator of the test's own with admin's password: his back-office setup
     // rights and his front-desk rights.
-    static QString deskOperator(const QString& name, const QString& id, const QString& setupRights, const QString& deskRights)
+    static QString deskOperator(const QString& name, const QString& id, const QString& setupRights,
+                                const QString& deskRights)
     {
         server().execStraight(
-            QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money,"
-                           " U_Other, U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name) select '%2', '%1',"
-                           " U_Pass, 1, 1, 0, '%3', '', '', '', '', '', '', '', '', '%4', '', 0, '01',"
-                           " '总店' from Users where U_Name = 'admin' and not exists (select 1 from Users where U_Name = '%1')")
+            QStringLiteral(
+                "insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money,"
+                " U_Other, U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name) select '%2', '%1',"
+                " U_Pass, 1, 1, 0, '%3', '', '', '', '', '', '', '', '', '%4', '', 0, '01',"
+                " '总店' from Users where U_Name = 'admin' and not exists (select 1 from Users where U_Name = '%1')")
                 .arg(name, id, setupRights, deskRights));
-        server().execStraight(QStringLiteral("insert into U_Ware (u_name, w_name) select '%1', '主仓库' where not exists"
-                                             " (select 1 from U_Ware where u_name = '%1')")
-                                  .arg(name));
+        server().execStraight(
+            QStringLiteral("insert into U_Ware (u_name, w_name) select '%1', '主仓库' where not exists"
+                           " (select 1 from U_Ware where u_name = '%1')")
+                .arg(name));
         qm::testing::setPassword(server(), name, server().adminPassword());
         return name;
     }
@@ -95,16 +102,17 @@ protected:
 
     // A template of the operator's straight into the table: its lines' types, 100 a line.
     void addTemplate(const QString& id, const QString& name, const QString& owner, const QStringList& types,
-                     const QString& date = QStringLiteral("2025-06-01 10:00:00"), int isPublic = 0, const QString& remark = {},
-                     const QString& shortName = {})
+                     const QString& date = QStringLiteral("2025-06-01 10:00:00"), int isPublic = 0,
+                     const QString& remark = {}, const QString& shortName = {})
     {
         for (const QString& type : types)
-            server().execStraight(QStringLiteral("insert into Style (Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public,"
-                                                 " Style_Default, U_Name, Style_bz, Style_P_ID, P_ID, dj, sl, Style_Content)"
-                                                 " values ('%1', '%2', '%3', '%4', %5, 0, '%6', '%7', '%8', '', 100, 1, '')")
-                                      .arg(id, name, shortName, date)
-                                      .arg(isPublic)
-                                      .arg(owner, remark, type));
+            server().execStraight(
+                QStringLiteral("insert into Style (Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public,"
+                               " Style_Default, U_Name, Style_bz, Style_P_ID, P_ID, dj, sl, Style_Content)"
+                               " values ('%1', '%2', '%3', '%4', %5, 0, '%6', '%7', '%8', '', 100, 1, '')")
+                    .arg(id, name, shortName, date)
+                    .arg(isPublic)
+                    .arg(owner, remark, type));
     }
 
     // The manager over every date, queried.
@@ -127,10 +135,9 @@ protected:
         for (int r = 0; r < sheet.rowCount(); ++r) out << sheet.cell(r, ColType);
         return out;
     }
-
 };
 
-} // namespace
+}   // namespace
 
 // ---- the part-type order
 
@@ -140,7 +147,9 @@ TEST_F(TemplateTest, ThePartTypeOrderIsSavedWholeInTheOrderShown)
     straight(QStringLiteral("update Style_Access set P_Index=P_Index*10"));
     TForm1& f = started();
     TF_Style_Access order(f.RzTreeView1);
-    EXPECT_EQ(order.types(), (QStringList{QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("电脑配件"), QStringLiteral("整机")}));
+    EXPECT_EQ(order.types(),
+              (QStringList{QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("电脑配件"),
+                           QStringLiteral("整机")}));
     EXPECT_EQ(order.AdvStringGrid1->item(3, 0)->text(), QStringLiteral("4"));
     order.AdvStringGrid1->setCurrentCell(3, 1);
     order.moveRow(-1);
@@ -158,8 +167,9 @@ TEST_F(TemplateTest, ThePartTypeOrderIsSavedWholeInTheOrderShown)
 
     // The blank sheet follows the saved order.
     f.Load_Style();
-    EXPECT_EQ(sheetTypes(), (QStringList{QStringLiteral("CPU"), QStringLiteral("整机"), QStringLiteral("内存"),
-                                         QStringLiteral("电脑配件"), QStringLiteral("显卡")}));
+    EXPECT_EQ(sheetTypes(),
+              (QStringList{QStringLiteral("CPU"), QStringLiteral("整机"), QStringLiteral("内存"),
+                           QStringLiteral("电脑配件"), QStringLiteral("显卡")}));
     EXPECT_EQ(f.sheet.cell(4, ColPrice), QStringLiteral("0.00"));
     EXPECT_EQ(f.sheet.cell(4, ColQty), QStringLiteral("1"));
 }
@@ -170,7 +180,7 @@ TEST_F(TemplateTest, ABlankPartTypeBlocksTheSave)
     struct Case {
         const char* name;
         std::function<void(TF_Style_Access&)> act;
-        int blankRow;            // the row selected
+        int blankRow;   // the row selected
     };
     const Case cases[] = {
         {"the only row deleted",
@@ -188,7 +198,8 @@ TEST_F(TemplateTest, ABlankPartTypeBlocksTheSave)
          },
          0},
         {"a new row left empty", [](TF_Style_Access& o) { o.addRow(); }, 4},
-        {"a type of blanks", [](TF_Style_Access& o) { o.AdvStringGrid1->item(2, 1)->setText(QStringLiteral("   ")); }, 2},
+        {"a type of blanks", [](TF_Style_Access& o) { o.AdvStringGrid1->item(2, 1)->setText(QStringLiteral("   ")); },
+         2},
     };
     for (const Case& c : cases) {
         sink.shown.clear();
@@ -208,7 +219,8 @@ TEST_F(TemplateTest, TheOrderEditorsEllipsisTakesACategorysName)
     TForm1& f = started();
     TF_Style_Access order(f.RzTreeView1);
     OnModal<TF_SelectSPLX> pick([](TF_SelectSPLX* p) {
-        const QList<QTreeWidgetItem*> hit = p->RzTreeView1->findItems(QStringLiteral("内存"), Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem*> hit = p->RzTreeView1->findItems(QStringLiteral("内存"),
+                                                                      Qt::MatchExactly | Qt::MatchRecursive);
         if (!hit.isEmpty()) p->RzTreeView1->setCurrentItem(hit[0]);
         p->choose();
     });
@@ -277,7 +289,9 @@ TEST_F(TemplateTest, TheSheetsAddPartTypeAddsARowOrReusesTheOnlyEmptyOne)
         f.addPartType();
     };
     add("显卡");
-    EXPECT_EQ(sheetTypes(), (QStringList{QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("电脑配件"), QStringLiteral("显卡")}));
+    EXPECT_EQ(sheetTypes(),
+              (QStringList{QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("电脑配件"),
+                           QStringLiteral("显卡")}));
     EXPECT_EQ(f.AdvStringGrid1->item(4, ColType)->text(), QStringLiteral("记录数：4"));
     f.sheet.loadBlank({QStringLiteral("CPU")});
     f.showSheet();
@@ -315,31 +329,48 @@ TEST_F(TemplateTest, TheLineEditorsRowCommandsAndFooters)
     const Case cases[] = {
         {"deleting the only row empties it", [&] { editor.deleteType(); }, {QString()}, "记录数：1", "1", "0.00"},
         {"the next type fills that row", [&] { addType("内存"); }, {QStringLiteral("内存")}, "记录数：1", "1", "0.00"},
-        {"another type adds a row", [&] { addType("显卡"); }, {QStringLiteral("内存"), QStringLiteral("显卡")}, "记录数：2", "2", "0.00"},
+        {"another type adds a row",
+         [&] { addType("显卡"); },
+         {QStringLiteral("内存"), QStringLiteral("显卡")},
+         "记录数：2",
+         "2",
+         "0.00"},
         {"a price and a quantity renew the amount and both footers",
          [&] {
              g.item(1, ColPrice)->setText(QStringLiteral("12.5"));
              g.item(1, ColQty)->setText(QStringLiteral("1.5"));
          },
-         {QStringLiteral("内存"), QStringLiteral("显卡")}, "记录数：2", "2.5", "18.75"},
+         {QStringLiteral("内存"), QStringLiteral("显卡")},
+         "记录数：2",
+         "2.5",
+         "18.75"},
         {"moving down the last row does nothing",
          [&] {
              g.setCurrentCell(1, ColName);
              editor.moveType(1);
          },
-         {QStringLiteral("内存"), QStringLiteral("显卡")}, "记录数：2", "2.5", "18.75"},
+         {QStringLiteral("内存"), QStringLiteral("显卡")},
+         "记录数：2",
+         "2.5",
+         "18.75"},
         {"moving it up keeps it current",
          [&] {
              editor.moveType(-1);
              EXPECT_EQ(g.currentRow(), 0);
          },
-         {QStringLiteral("显卡"), QStringLiteral("内存")}, "记录数：2", "2.5", "18.75"},
+         {QStringLiteral("显卡"), QStringLiteral("内存")},
+         "记录数：2",
+         "2.5",
+         "18.75"},
         {"deleting the selected row",
          [&] {
              g.setCurrentCell(1, ColName);
              editor.deleteType();
          },
-         {QStringLiteral("显卡")}, "记录数：1", "1.5", "18.75"},
+         {QStringLiteral("显卡")},
+         "记录数：1",
+         "1.5",
+         "18.75"},
     };
     for (const Case& c : cases) {
         c.act();
@@ -357,17 +388,16 @@ TEST_F(TemplateTest, APickInTheLineEditorTakesTheCustomersLevelAndQuantityOne)
     TForm1& f = started();
     PartPricing pricing = f.partPricing();
     pricing.level = 1;   // 批发价格1
-    const QString trade = selectedRows(QStringLiteral("select P_TradePrice1, P_Name, P_bxsm from PartBasic where P_ID='00001'"));
+    const QString trade = selectedRows(
+        QStringLiteral("select P_TradePrice1, P_Name, P_bxsm from PartBasic where P_ID='00001'"));
     TF_Style_Mod editor(pricing, {});
     editor.sheet.loadBlank({QStringLiteral("CPU")});
     editor.sheet.setCell(0, ColQty, QStringLiteral("3"));
     editor.showSheet();
     OnModal<TF_SelectSP> act([](TF_SelectSP* p) {
         p->chooseCategory(p->RzTreeView1->topLevelItem(0));
-        if (p->CDS_Spxx.active() && p->CDS_Spxx.locate(QStringLiteral("P_ID"), QStringLiteral("00001")))
-            p->choose();
-        else
-            p->reject();
+        if (p->CDS_Spxx.active() && p->CDS_Spxx.locate(QStringLiteral("P_ID"), QStringLiteral("00001"))) p->choose();
+        else p->reject();
     });
     ASSERT_TRUE(editor.pickPart(0));
     const QStringList part = trade.split(QLatin1Char('|'));
@@ -377,14 +407,16 @@ TEST_F(TemplateTest, APickInTheLineEditorTakesTheCustomersLevelAndQuantityOne)
     EXPECT_EQ(cellNumber(editor.sheet.cell(0, ColPrice)), part.value(0).toDouble());
     EXPECT_EQ(editor.sheet.cell(0, ColAmount), editor.sheet.cell(0, ColPrice));
     EXPECT_EQ(editor.sheet.cell(0, ColNote), part.value(2));
-    EXPECT_EQ(editor.AdvStringGrid1->item(1, ColAmount)->text(), editor.sheet.cell(0, ColPrice)) << "the footer renewed";
+    EXPECT_EQ(editor.AdvStringGrid1->item(1, ColAmount)->text(), editor.sheet.cell(0, ColPrice))
+        << "the footer renewed";
 }
 
 TEST_F(TemplateTest, ThePreviewPrintsTheRowsWithATypeAndPlainVariables)
 {
     TForm1& f = started();
     TF_Style_Mod editor(f.partPricing(), {});
-    editor.setTemplate(QStringLiteral("MB20250601100000"), QStringLiteral("甲"), QStringLiteral("0.00"), QStringLiteral("客户要静音"));
+    editor.setTemplate(QStringLiteral("MB20250601100000"), QStringLiteral("甲"), QStringLiteral("0.00"),
+                       QStringLiteral("客户要静音"));
     editor.sheet.loadBlank({QStringLiteral("CPU"), QStringLiteral(" "), QStringLiteral("内存")});
     editor.showSheet();
     editor.preview();
@@ -393,9 +425,11 @@ TEST_F(TemplateTest, ThePreviewPrintsTheRowsWithATypeAndPlainVariables)
     EXPECT_EQ(printedVars.value(QStringLiteral("备注")), QStringLiteral("客户要静音"));
     EXPECT_EQ(printedVars.value(QStringLiteral("操作员")), kWang);
     EXPECT_EQ(printedVars.value(QStringLiteral("日期")), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    for (const char* empty : {"客户名称", "联系电话", "装机顾问"}) EXPECT_EQ(printedVars.value(QString::fromUtf8(empty)), QString()) << empty;
+    for (const char* empty : {"客户名称", "联系电话", "装机顾问"})
+        EXPECT_EQ(printedVars.value(QString::fromUtf8(empty)), QString()) << empty;
     const QString printed = printedTexts.join(QLatin1Char('|'));
-    EXPECT_TRUE(printed.contains(QStringLiteral("CPU")) && printed.contains(QStringLiteral("内存"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("CPU")) && printed.contains(QStringLiteral("内存")))
+        << printed.toStdString();
 }
 
 // ---- the manager
@@ -404,12 +438,12 @@ TEST_F(TemplateTest, TheManagerQueriesOnlyWhenAskedAndFindsSuffixes)
 {
     addTemplate(QStringLiteral("MBXA1"), QStringLiteral("号码结尾"), kWang, {QStringLiteral("CPU")});
     addTemplate(QStringLiteral("MBX2"), QStringLiteral("名称结尾A1"), kWang, {QStringLiteral("CPU")});
-    addTemplate(QStringLiteral("MBX3"), QStringLiteral("简码结尾"), kWang, {QStringLiteral("CPU")}, QStringLiteral("2025-06-01 10:00:00"), 0,
-                QString(), QStringLiteral("JMA1"));
-    addTemplate(QStringLiteral("MBX4"), QStringLiteral("备注结尾"), kWang, {QStringLiteral("CPU")}, QStringLiteral("2025-06-01 10:00:00"), 0,
-                QStringLiteral("客户A1"));
-    addTemplate(QStringLiteral("MBX5"), QStringLiteral("A1在中间"), kWang, {QStringLiteral("CPU")}, QStringLiteral("2025-06-01 10:00:00"), 0,
-                QStringLiteral("A1型号"));
+    addTemplate(QStringLiteral("MBX3"), QStringLiteral("简码结尾"), kWang, {QStringLiteral("CPU")},
+                QStringLiteral("2025-06-01 10:00:00"), 0, QString(), QStringLiteral("JMA1"));
+    addTemplate(QStringLiteral("MBX4"), QStringLiteral("备注结尾"), kWang, {QStringLiteral("CPU")},
+                QStringLiteral("2025-06-01 10:00:00"), 0, QStringLiteral("客户A1"));
+    addTemplate(QStringLiteral("MBX5"), QStringLiteral("A1在中间"), kWang, {QStringLiteral("CPU")},
+                QStringLiteral("2025-06-01 10:00:00"), 0, QStringLiteral("A1型号"));
     addTemplate(QStringLiteral("MBX6"), QStringLiteral("别人的A1"), QStringLiteral("admin"), {QStringLiteral("CPU")});
     TForm1& f = started();
     TF_Style m(f.AdvComboBox4, f.partPricing(), {});
@@ -454,8 +488,8 @@ TEST_F(TemplateTest, CreatingATemplate)
         const char* name;
         const char* typed;
         bool isDefault;
-        bool saveLines;          // the line editor closed with 保存修改, else 退出
-        const char* told;        // nullptr: nothing told
+        bool saveLines;     // the line editor closed with 保存修改, else 退出
+        const char* told;   // nullptr: nothing told
         bool stored;
     };
     const Case cases[] = {
@@ -478,10 +512,8 @@ TEST_F(TemplateTest, CreatingATemplate)
         OnModal<TF_Style_Mod> lines([&](TF_Style_Mod* e) {
             shownTypes = typesOf(e->sheet);
             EXPECT_EQ(e->Label_Total->text(), QStringLiteral("0.00"));
-            if (c.saveLines)
-                e->Button_Save->click();
-            else
-                e->Button_Exit->click();
+            if (c.saveLines) e->Button_Save->click();
+            else e->Button_Exit->click();
         });
         m.addTemplate();
         EXPECT_EQ(header.seen(), 1) << c.name;
@@ -492,13 +524,17 @@ TEST_F(TemplateTest, CreatingATemplate)
         }
         const QString trimmed = QString::fromUtf8(c.typed).trimmed();
         const QString stored = selectedRows(
-            QStringLiteral("select distinct Style_ID, Style_Name, U_Name, Style_bz, Date_Time from Style where Style_Name=%1").arg(sql::quote(trimmed)));
+            QStringLiteral(
+                "select distinct Style_ID, Style_Name, U_Name, Style_bz, Date_Time from Style where Style_Name=%1")
+                .arg(sql::quote(trimmed)));
         if (!c.stored) {
             EXPECT_EQ(stored, QString()) << c.name;
             EXPECT_EQ(items(f.AdvComboBox4), before) << c.name;
             continue;
         }
-        EXPECT_EQ(shownTypes, (QStringList{QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("电脑配件"), QStringLiteral("整机")}))
+        EXPECT_EQ(shownTypes,
+                  (QStringList{QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("电脑配件"),
+                               QStringLiteral("整机")}))
             << "the blank template's rows";
         const QStringList row = stored.split(QLatin1Char('|'));
         ASSERT_EQ(row.size(), 5) << stored.toStdString();
@@ -528,7 +564,8 @@ TEST_F(TemplateTest, AFitterChangesAnotherOperatorsPublicTemplatesHeader)
     TForm1& f = started(kWang);
     const int at = f.AdvComboBox4->findText(QStringLiteral("办公主机"));
     ASSERT_GE(at, 0);
-    const QString made = selectedRows(QStringLiteral("select distinct Date_Time from Style where Style_ID='%1'").arg(kOffice));
+    const QString made = selectedRows(
+        QStringLiteral("select distinct Date_Time from Style where Style_ID='%1'").arg(kOffice));
     auto m = manager(f);
     ASSERT_TRUE(locate(*m, kOffice));
     {
@@ -541,8 +578,10 @@ TEST_F(TemplateTest, AFitterChangesAnotherOperatorsPublicTemplatesHeader)
         });
         m->changeHeader();
     }
-    EXPECT_EQ(selectedRows(QStringLiteral("select distinct Style_Name, U_Name, Style_Public from Style where Style_ID='%1'").arg(kOffice)),
-              QStringLiteral("商务主机|装机员小王|True"));
+    EXPECT_EQ(
+        selectedRows(QStringLiteral("select distinct Style_Name, U_Name, Style_Public from Style where Style_ID='%1'")
+                         .arg(kOffice)),
+        QStringLiteral("商务主机|装机员小王|True"));
     EXPECT_EQ(f.AdvComboBox4->itemText(at), QStringLiteral("商务主机")) << "renamed where it stood";
     EXPECT_EQ(m->CDS_List.valueIfAny(QStringLiteral("Style_ID")).toString(), kOffice) << "the list back on it";
 }
@@ -551,7 +590,8 @@ TEST_F(TemplateTest, AFitterChangesAnotherOperatorsPublicTemplatesHeader)
 TEST_F(TemplateTest, ChangingTheLinesKeepsQuantitiesOwnerAndDate)
 {
     addTemplate(QStringLiteral("MBL1"), QStringLiteral("管理员的公共模板"), QStringLiteral("admin"),
-                {QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("显卡")}, QStringLiteral("2025-06-01 10:00:00"), -1);
+                {QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("显卡")},
+                QStringLiteral("2025-06-01 10:00:00"), -1);
     exec(QStringLiteral("update Style set sl=1.6, P_ID='00002' where Style_ID='MBL1' and Style_P_ID='内存'"));
     TForm1& f = started(kWang);
     auto m = manager(f);
@@ -569,7 +609,8 @@ TEST_F(TemplateTest, ChangingTheLinesKeepsQuantitiesOwnerAndDate)
     m->changeLines();
     ASSERT_EQ(edit.seen(), 1);
     EXPECT_EQ(linesOf(QStringLiteral("MBL1")), QStringLiteral("CPU||100|2|\n显卡||100|1|\n内存|00002|100|1.6|"));
-    EXPECT_EQ(selectedRows(QStringLiteral("select distinct U_Name, Date_Time, Style_Public from Style where Style_ID='MBL1'")),
+    EXPECT_EQ(selectedRows(
+                  QStringLiteral("select distinct U_Name, Date_Time, Style_Public from Style where Style_ID='MBL1'")),
               QStringLiteral("admin|2025-06-01 10:00:00|True"))
         << "the owner and the date stay";
     EXPECT_EQ(m->CDS_Mx.recordCount(), 3) << "the lines read again";
@@ -585,7 +626,8 @@ TEST_F(TemplateTest, ChangingTheLinesKeepsQuantitiesOwnerAndDate)
 
 TEST_F(TemplateTest, DeletingATemplate)
 {
-    addTemplate(QStringLiteral("MBD1"), QStringLiteral("要删的"), kWang, {QStringLiteral("CPU"), QStringLiteral("内存")});
+    addTemplate(QStringLiteral("MBD1"), QStringLiteral("要删的"), kWang,
+                {QStringLiteral("CPU"), QStringLiteral("内存")});
     TForm1& f = started(kWang);
     ASSERT_GE(f.AdvComboBox4->findText(QStringLiteral("要删的")), 0);
     auto m = manager(f);
@@ -623,7 +665,8 @@ TEST_F(TemplateTest, APastedCopyKeepsNameOwnerAndRemarkAndIsNoDefault)
     EXPECT_NE(first, second);
     for (const QString& id : {first, second}) {
         const QString head = selectedRows(
-            QStringLiteral("select distinct Style_Name, Style_NameShort, U_Name, Style_bz, Style_Default, Style_Public from Style where Style_ID='%1'")
+            QStringLiteral("select distinct Style_Name, Style_NameShort, U_Name, Style_bz, Style_Default, Style_Public "
+                           "from Style where Style_ID='%1'")
                 .arg(id));
         EXPECT_EQ(head, QStringLiteral("游戏主机|YXZJ|装机员小王||False|False")) << id.toStdString();
         EXPECT_EQ(linesOf(id), linesOf(kGaming));
@@ -639,11 +682,13 @@ TEST_F(TemplateTest, TheFlagsAndTheOneDefaultOfTheSignedInOperator)
     TForm1& f = started(kWang);
     auto m = manager(f);
     const auto flags = [](const char* id) {
-        return selectedRows(QStringLiteral("select distinct Style_Public, Style_Default from Style where Style_ID='%1'").arg(QLatin1String(id)));
+        return selectedRows(QStringLiteral("select distinct Style_Public, Style_Default from Style where Style_ID='%1'")
+                                .arg(QLatin1String(id)));
     };
     ASSERT_TRUE(locate(*m, QStringLiteral("MBF1")));
     m->togglePublic();
-    EXPECT_EQ(selectedRows(QStringLiteral("select count(*) from Style where Style_ID='MBF1' and Style_Public=1")), QStringLiteral("1"))
+    EXPECT_EQ(selectedRows(QStringLiteral("select count(*) from Style where Style_ID='MBF1' and Style_Public=1")),
+              QStringLiteral("1"))
         << "written as -1, read back as set";
     m->prepareMenu();
     EXPECT_EQ(m->N_Public->text(), QStringLiteral("取消公共模板"));
@@ -655,7 +700,7 @@ TEST_F(TemplateTest, TheFlagsAndTheOneDefaultOfTheSignedInOperator)
         const char* mbf1;
     } cases[] = {
         {"MBF1", "default", "该操作员已经有默认模板了！", "True|False"},   // 游戏主机 is his default
-        {"MB20250102100000", "default", nullptr, "True|False"},          // clearing is never refused
+        {"MB20250102100000", "default", nullptr, "True|False"},            // clearing is never refused
         {"MBF1", "default", nullptr, "True|True"},
         {"MBF1", "public", nullptr, "False|True"},
         // admin's public template: the check is the signed-in operator's, whoever owns it
@@ -664,10 +709,8 @@ TEST_F(TemplateTest, TheFlagsAndTheOneDefaultOfTheSignedInOperator)
     for (const auto& c : cases) {
         sink.shown.clear();
         ASSERT_TRUE(locate(*m, QLatin1String(c.id))) << c.id;
-        if (QLatin1String(c.action) == QLatin1String("public"))
-            m->togglePublic();
-        else
-            m->toggleDefault();
+        if (QLatin1String(c.action) == QLatin1String("public")) m->togglePublic();
+        else m->toggleDefault();
         if (c.told) EXPECT_EQ(sink.texts(), QStringList{QString::fromUtf8(c.told)}) << c.id;
         else EXPECT_TRUE(sink.shown.empty()) << c.id << sink.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(flags("MBF1"), QString::fromUtf8(c.mbf1)) << c.id;
@@ -719,7 +762,8 @@ TEST_F(TemplateTest, EachTemplateCommandTestsItsRightFirst)
 
 TEST_F(TemplateTest, TheManagersChoiceFillsTheSheet)
 {
-    addTemplate(QStringLiteral("MBC1"), QStringLiteral("选中的"), kWang, {QStringLiteral("显卡"), QStringLiteral("主板")});
+    addTemplate(QStringLiteral("MBC1"), QStringLiteral("选中的"), kWang,
+                {QStringLiteral("显卡"), QStringLiteral("主板")});
     TForm1& f = started(kWang);
     OnModal<TF_Style> act([](TF_Style* m) {
         m->DateTimePicker1->setDate(QDate(2000, 1, 1));
@@ -766,7 +810,9 @@ TEST_F(TemplateTest, TheSheetSavedAsATemplate)
     ASSERT_FALSE(id.isEmpty());
     EXPECT_FALSE(id.contains(QLatin1Char('\n'))) << "one template";
     EXPECT_EQ(linesOf(id), QStringLiteral("CPU|00001|1299|1|\n内存||0|2.5|一年保修")) << "the rows with a type";
-    EXPECT_EQ(selectedRows(QStringLiteral("select distinct U_Name, Style_Public, Style_Default from Style where Style_ID='%1'").arg(id)),
+    EXPECT_EQ(selectedRows(
+                  QStringLiteral("select distinct U_Name, Style_Public, Style_Default from Style where Style_ID='%1'")
+                      .arg(id)),
               QStringLiteral("装机员小王|True|False"));
     EXPECT_EQ(items(f.AdvComboBox4), list) << "the template list is not reloaded";
 }
@@ -855,7 +901,7 @@ int updateStyleAccess(const QStringList& types, const QList<qint64>& numbers = {
     return s._Server.desk()->Update_Style_Access(s.Client_Database, s.Result_Str, rpc::Variant::packet(ds.data()));
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(TemplateTest, UpdateStyleRefusesBadPacketsAndWritesNothing)
 {
@@ -898,9 +944,12 @@ TEST_F(TemplateTest, UpdateStyleRefusesBadPacketsAndWritesNothing)
         {"a blank name", packetOf({blankName}), "模板名称不能为空，请重新输入！"},
         {"a number of 21", wide([](Line& l) { l.id = QString(21, QLatin1Char('M')); }), "模板编号超过20个字符！"},
         {"a name of 101", wide([](Line& l) { l.name = QString(101, QLatin1Char('N')); }), "模板名称超过100个字符！"},
-        {"a remark of 801", wide([](Line& l) { l.remark = QString(801, QLatin1Char('R')); }), "模板备注超过800个字符！"},
-        {"a type of 51", wide([](Line& l) { l.type = QString(51, QLatin1Char('T')); }), "第1行的配件类型超过50个字符！"},
-        {"a note of 101", wide([](Line& l) { l.note = QString(101, QLatin1Char('B')); }), "第1行的保修说明超过100个字符！"},
+        {"a remark of 801", wide([](Line& l) { l.remark = QString(801, QLatin1Char('R')); }),
+         "模板备注超过800个字符！"},
+        {"a type of 51", wide([](Line& l) { l.type = QString(51, QLatin1Char('T')); }),
+         "第1行的配件类型超过50个字符！"},
+        {"a note of 101", wide([](Line& l) { l.note = QString(101, QLatin1Char('B')); }),
+         "第1行的保修说明超过100个字符！"},
         {"a negative price", packetOf({negativePrice}), "第1行的单价不能为负数！"},
         {"a negative quantity", packetOf({negativeQuantity}), "第1行的数量不能为负数！"},
     };
@@ -910,8 +959,11 @@ TEST_F(TemplateTest, UpdateStyleRefusesBadPacketsAndWritesNothing)
             EXPECT_EQ(pub().Result_Str, QString::fromUtf8(c.told)) << c.name;
         }
         EXPECT_EQ(linesOf(QStringLiteral("MBS1")), stored) << c.name;
-        EXPECT_EQ(selectedRows(QStringLiteral("select count(*) from Style where Style_ID<>'MBS1'")), QStringLiteral("6")) << c.name;
-        EXPECT_EQ(selectedRows(QStringLiteral("select distinct Style_Name, U_Name from Style where Style_ID='%1'").arg(kOffice)),
+        EXPECT_EQ(selectedRows(QStringLiteral("select count(*) from Style where Style_ID<>'MBS1'")),
+                  QStringLiteral("6"))
+            << c.name;
+        EXPECT_EQ(selectedRows(
+                      QStringLiteral("select distinct Style_Name, U_Name from Style where Style_ID='%1'").arg(kOffice)),
                   QStringLiteral("办公主机|admin"))
             << c.name;
     }
@@ -931,8 +983,8 @@ TEST_F(TemplateTest, UpdateStyleRefusesBadPacketsAndWritesNothing)
 TEST_F(TemplateTest, UpdateStyleChangesPublicTemplatesByTheRightAndPrivateOnesByOwnerOrManager)
 {
     const QString manager = shopManager();
-    const QString noChange = deskOperator(QStringLiteral("QG无改权"), QStringLiteral("73"), QString(22, QLatin1Char('0')),
-                                          QStringLiteral("1011111"));
+    const QString noChange = deskOperator(QStringLiteral("QG无改权"), QStringLiteral("73"),
+                                          QString(22, QLatin1Char('0')), QStringLiteral("1011111"));
     const QString notWangs = QStringLiteral("您没有权限操作该功能！模板[%1]属于操作员[%2]。").arg(kGaming, kWang);
     const QString noRight = QStringLiteral("您没有权限操作该功能！");
     const QString admin = QStringLiteral("admin");
@@ -943,25 +995,21 @@ TEST_F(TemplateTest, UpdateStyleChangesPublicTemplatesByTheRightAndPrivateOnesBy
         QString told;     // empty: stored
         QString ownerAfter;
     } cases[] = {
-        {kWang, true, true, {}, kWang},
-        {kWang, true, false, {}, admin},
-        {kZhao, true, true, {}, kZhao},
-        {kZhao, true, false, {}, admin},
-        {noChange, true, true, noRight, admin},
-        {noChange, true, false, noRight, admin},
-        {kWang, false, true, {}, kWang},
-        {kWang, false, false, {}, kWang},
-        {kZhao, false, true, notWangs, kWang},
-        {kZhao, false, false, notWangs, kWang},
-        {manager, false, true, {}, manager},
-        {manager, false, false, {}, kWang},
+        {kWang, true, true, {}, kWang},         {kWang, true, false, {}, admin},
+        {kZhao, true, true, {}, kZhao},         {kZhao, true, false, {}, admin},
+        {noChange, true, true, noRight, admin}, {noChange, true, false, noRight, admin},
+        {kWang, false, true, {}, kWang},        {kWang, false, false, {}, kWang},
+        {kZhao, false, true, notWangs, kWang},  {kZhao, false, false, notWangs, kWang},
+        {manager, false, true, {}, manager},    {manager, false, false, {}, kWang},
     };
     for (const auto& c : cases) {
         restoreDemoTemplates();
         const QString id = c.publicOne ? kOffice : kGaming;
-        const std::string what = (c.who + (c.publicOne ? " public " : " private ") + (c.header ? "header" : "lines")).toStdString();
+        const std::string what =
+            (c.who + (c.publicOne ? " public " : " private ") + (c.header ? "header" : "lines")).toStdString();
         const QString linesBefore = linesOf(id);
-        const QString nameBefore = selectedRows(QStringLiteral("select distinct Style_Name from Style where Style_ID='%1'").arg(id));
+        const QString nameBefore = selectedRows(
+            QStringLiteral("select distinct Style_Name from Style where Style_ID='%1'").arg(id));
         server().signIn(c.who);
         Line l;
         l.id = id;
@@ -970,14 +1018,20 @@ TEST_F(TemplateTest, UpdateStyleChangesPublicTemplatesByTheRightAndPrivateOnesBy
         if (c.told.isEmpty()) {
             EXPECT_EQ(result, 0) << what << " " << pub().Result_Str.toStdString();
             EXPECT_EQ(linesOf(id), c.header ? linesBefore : QStringLiteral("CPU||10|1|")) << what;
-            EXPECT_EQ(selectedRows(QStringLiteral("select distinct Style_Name from Style where Style_ID='%1'").arg(id)), l.name) << what;
+            EXPECT_EQ(selectedRows(QStringLiteral("select distinct Style_Name from Style where Style_ID='%1'").arg(id)),
+                      l.name)
+                << what;
         } else {
             EXPECT_NE(result, 0) << what;
             EXPECT_EQ(pub().Result_Str, c.told) << what;
             EXPECT_EQ(linesOf(id), linesBefore) << what;
-            EXPECT_EQ(selectedRows(QStringLiteral("select distinct Style_Name from Style where Style_ID='%1'").arg(id)), nameBefore) << what;
+            EXPECT_EQ(selectedRows(QStringLiteral("select distinct Style_Name from Style where Style_ID='%1'").arg(id)),
+                      nameBefore)
+                << what;
         }
-        EXPECT_EQ(selectedRows(QStringLiteral("select distinct U_Name from Style where Style_ID='%1'").arg(id)), c.ownerAfter) << what;
+        EXPECT_EQ(selectedRows(QStringLiteral("select distinct U_Name from Style where Style_ID='%1'").arg(id)),
+                  c.ownerAfter)
+            << what;
     }
 }
 
@@ -1003,9 +1057,12 @@ TEST_F(TemplateTest, TwelveLinesComeBackInTheOrderSentAndAChangeKeepsTheDate)
     exec(QStringLiteral("update Style set Date_Time='2024-01-02 03:04:05' where Style_ID='MB12'"));
     std::reverse(lines.begin(), lines.end());
     ASSERT_EQ(updateStyle(packetOf(lines.mid(0, 3))), 0) << pub().Result_Str.toStdString();
-    EXPECT_EQ(selectedRows(QStringLiteral("select Style_P_ID, Date_Time, U_Name from Style where Style_ID='MB12' order by id")),
-              QStringLiteral("%1|2024-01-02 03:04:05|装机员小王\n%2|2024-01-02 03:04:05|装机员小王\n%3|2024-01-02 03:04:05|装机员小王")
-                  .arg(sent[11], sent[10], sent[9]));
+    EXPECT_EQ(
+        selectedRows(
+            QStringLiteral("select Style_P_ID, Date_Time, U_Name from Style where Style_ID='MB12' order by id")),
+        QStringLiteral(
+            "%1|2024-01-02 03:04:05|装机员小王\n%2|2024-01-02 03:04:05|装机员小王\n%3|2024-01-02 03:04:05|装机员小王")
+            .arg(sent[11], sent[10], sent[9]));
 }
 
 TEST_F(TemplateTest, UpdateStyleAccessReplacesTheWholeOrder)

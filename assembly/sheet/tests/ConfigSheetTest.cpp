@@ -30,7 +30,7 @@ void templateLines(DataSet& ds, const QList<std::tuple<QString, QString, double,
     }
 }
 
-} // namespace
+}   // namespace
 
 TEST(ConfigSheet, NewRowsAmountsAndFooter)
 {
@@ -73,9 +73,10 @@ TEST(ConfigSheet, TemplateLinesKeepTheirQuantityAndOrder)
     EXPECT_EQ(sheet.rowCount(), 1) << "a template without lines leaves the sheet as it was";
 
     DataSet lines;
-    templateLines(lines, {{QStringLiteral("内存"), QStringLiteral("00002"), 329, 2.6},
-                                   {QStringLiteral("CPU"), QStringLiteral("00001"), 1299, 1},
-                                   {QStringLiteral("显卡"), QString(), 0, 1}});
+    templateLines(lines,
+                  {{QStringLiteral("内存"), QStringLiteral("00002"), 329, 2.6},
+                   {QStringLiteral("CPU"), QStringLiteral("00001"), 1299, 1},
+                   {QStringLiteral("显卡"), QString(), 0, 1}});
     ASSERT_TRUE(sheet.loadTemplate(lines));
     ASSERT_EQ(sheet.rowCount(), 3);
     EXPECT_EQ(sheet.cell(0, ColType), QStringLiteral("内存"));
@@ -98,9 +99,14 @@ TEST(ConfigSheet, RowCommands)
     };
     const Case cases[] = {
         {"one row is emptied and stays", {QStringLiteral("CPU")}, {0}, {QString()}},
-        {"of several the chosen go", {QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("硬盘")}, {2, 0},
+        {"of several the chosen go",
+         {QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("硬盘")},
+         {2, 0},
          {QStringLiteral("内存")}},
-        {"a row chosen twice goes once", {QStringLiteral("CPU"), QStringLiteral("内存")}, {1, 1}, {QStringLiteral("CPU")}},
+        {"a row chosen twice goes once",
+         {QStringLiteral("CPU"), QStringLiteral("内存")},
+         {1, 1},
+         {QStringLiteral("CPU")}},
     };
     for (const Case& c : cases) {
         ConfigSheet sheet;
@@ -128,8 +134,15 @@ TEST(ConfigSheet, RowCommands)
     sheet.setCell(1, ColNote, QStringLiteral("三年保修"));
     sheet.setCell(1, ColQty, QStringLiteral("3"));
     sheet.clearPart(1);
-    EXPECT_EQ(sheet.row(1), (SheetRow{QStringLiteral("内存"), {}, {}, {}, QStringLiteral("0.00"), QStringLiteral("1"),
-                                      QStringLiteral("0.00"), {}}));
+    EXPECT_EQ(sheet.row(1),
+              (SheetRow{QStringLiteral("内存"),
+                        {},
+                        {},
+                        {},
+                        QStringLiteral("0.00"),
+                        QStringLiteral("1"),
+                        QStringLiteral("0.00"),
+                        {}}));
     EXPECT_EQ(sheet.addPartType(QStringLiteral("显卡")), 2) << "a sheet of several rows grows";
 }
 
@@ -179,12 +192,17 @@ TEST(DeskSale, PacketsCarryOnlyRowsWithAPartCutToTheirFields)
     EXPECT_EQ(sheetDue(sheet)->toFixed(2), QStringLiteral("0.83"));
     EXPECT_FALSE(sheetDue(ConfigSheet()).has_value());
 
-    SheetHeader h{.customerId = QStringLiteral("K1"), .customerName = QString(250, QLatin1Char('C')),
-                  .telephone = QStringLiteral("138"), .warehouse = QStringLiteral("主仓库"), .salesperson = QStringLiteral("张伟"),
-                  .payment = QStringLiteral("现金"), .remark = QStringLiteral("备注"), .date = QDate(2026, 3, 5)};
+    SheetHeader h{.customerId = QStringLiteral("K1"),
+                  .customerName = QString(250, QLatin1Char('C')),
+                  .telephone = QStringLiteral("138"),
+                  .warehouse = QStringLiteral("主仓库"),
+                  .salesperson = QStringLiteral("张伟"),
+                  .payment = QStringLiteral("现金"),
+                  .remark = QStringLiteral("备注"),
+                  .date = QDate(2026, 3, 5)};
     DataSet head, temp;
-    fillSaleHead(head, h, {Currency::fromInt(10), Currency::fromInt(7), Currency::fromInt(1), false}, QStringLiteral("ZC1"),
-                 QStringLiteral("key"), QDateTime(QDate(2026, 3, 6), QTime(9, 41)));
+    fillSaleHead(head, h, {Currency::fromInt(10), Currency::fromInt(7), Currency::fromInt(1), false},
+                 QStringLiteral("ZC1"), QStringLiteral("key"), QDateTime(QDate(2026, 3, 6), QTime(9, 41)));
     EXPECT_EQ(head.fieldCount(), 20) << "the 19 fields of the document header and the save key";
     EXPECT_EQ(head.value(QStringLiteral("rq")).toString(), QStringLiteral("2026-03-05 09:41"));
     EXPECT_EQ(head.value(QStringLiteral("Ghs_Name")).toString().size(), 200);

@@ -75,7 +75,8 @@ QString withoutComments(const QString& source)
 std::map<QString, QStringList> classNamesOpened(const QStringList& folders)
 {
     static const QRegularExpression name(QStringLiteral("\"(TF[A-Za-z0-9_]*)\""));
-    static const QRegularExpression registration(QStringLiteral("\\bregister(Form|Frame)Class\\s*\\(\\s*(QStringLiteral\\s*\\()?\"TF[A-Za-z0-9_]*\""));
+    static const QRegularExpression registration(
+        QStringLiteral("\\bregister(Form|Frame)Class\\s*\\(\\s*(QStringLiteral\\s*\\()?\"TF[A-Za-z0-9_]*\""));
     std::map<QString, QStringList> out;
     for (const QString& folder : folders) {
         QDirIterator it(QStringLiteral(QM_SOURCE_DIR "/") + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
@@ -120,7 +121,7 @@ const NotThroughTheRegistry kNotThroughTheRegistry[] = {
 
 struct Program {
     const char* name;
-    QStringList folders;               // the code the program is built from
+    QStringList folders;                   // the code the program is built from
     std::function<void()> registerForms;   // null: the program has no form registry
 };
 
@@ -173,4 +174,4 @@ TEST_P(ProgramForms, EveryClassNameItsCodeOpensIsRegistered)
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramForms, ::testing::ValuesIn(kPrograms),
                          [](const ::testing::TestParamInfo<Program>& p) { return std::string(p.param.name); });
 
-} // namespace
+}   // namespace

@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoneCase{"IncomeName", Kind::Income, "旧收入", "张伟", "现金", "收入名称不能为空，请选择！"},
                       GoneCase{"Employee", Kind::Expense, "房租", "离职员工", "现金", "经办人不能为空，请选择！"},
                       GoneCase{"ExpenseAccount", Kind::Expense, "房租", "张伟", "旧账户", "付款方式不能为空，请选择！"},
-                      GoneCase{"IncomeAccount", Kind::Income, "维修收入", "张伟", "旧账户", "收款方式不能为空，请选择！"}),
+                      GoneCase{"IncomeAccount", Kind::Income, "维修收入", "张伟", "旧账户",
+                               "收款方式不能为空，请选择！"}),
     [](const ::testing::TestParamInfo<GoneCase>& i) { return std::string(i.param.name); });
 
 // Each guarded command shows the rights dialog and opens nothing without its right.
@@ -171,8 +172,9 @@ TEST_F(MoneyForms, FunctionKeysOpenTheirDialogs)
         cash.DBGridEh2->setFocus();
         QTest::keyClick(cash.DBGridEh2, key);
     }
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("F_Money_InAdd 添加其它收入"), QStringLiteral("F_Money_Yh_Crk 入款"),
-                                   QStringLiteral("F_Money_Yh_Crk 出款"), QStringLiteral("F_Money_Yh_Zz 转账")}));
+    EXPECT_EQ(opened,
+              (QStringList{QStringLiteral("F_Money_InAdd 添加其它收入"), QStringLiteral("F_Money_Yh_Crk 入款"),
+                           QStringLiteral("F_Money_Yh_Crk 出款"), QStringLiteral("F_Money_Yh_Zz 转账")}));
 }
 
 TEST_F(MoneyForms, AccountListNeedsItsSettingsRight)
@@ -198,7 +200,8 @@ TEST_F(MoneyForms, WindowsOpenByTheirClassNames)
         const char* cls;
         const char* form;
         const char* caption;
-    } forms[] = {{"TF_Money_Out", "F_Money_Out", "费用支出"}, {"TF_Money_In", "F_Money_In", "其它收入"},
+    } forms[] = {{"TF_Money_Out", "F_Money_Out", "费用支出"},
+                 {"TF_Money_In", "F_Money_In", "其它收入"},
                  {"TF_Money_Yh", "F_Money_Yh", "现金银行"}};
     for (const auto& f : forms) {
         std::unique_ptr<FormBase> form(createForm(QString::fromLatin1(f.cls)));
@@ -216,4 +219,4 @@ TEST_F(MoneyForms, WindowsOpenByTheirClassNames)
     EXPECT_EQ(sink.texts(), QStringList());   // nothing told on opening
 }
 
-} // namespace
+}   // namespace

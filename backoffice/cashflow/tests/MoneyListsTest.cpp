@@ -19,32 +19,36 @@ using qm::testing::SignedInMemberTest;
 const auto& unique = qm::testing::uniqueName;
 const auto& q = qm::testing::literal;
 
-
 class MoneyLists : public SignedInMemberTest {
 protected:
-    void record(const QString& name, int zt, const char* amount, const char* rq, const QString& account = QStringLiteral("现金"))
+    void record(const QString& name, int zt, const char* amount, const char* rq,
+                const QString& account = QStringLiteral("现金"))
     {
-        server().execStraight(QStringLiteral("insert into Fy_Sr_jl (mc, je, rq, jrrq, Personnel_Name, Settlement, bz, zt, U_Name,"
-                                             " Chain_name, dqje) values (%1, %2, '%3', '%3 10:00:00', '张伟', %4, '', %5, 'admin',"
-                                             " '总店', 0)")
-                                  .arg(q(name), QString::fromLatin1(amount), QString::fromLatin1(rq), q(account))
-                                  .arg(zt));
+        server().execStraight(
+            QStringLiteral("insert into Fy_Sr_jl (mc, je, rq, jrrq, Personnel_Name, Settlement, bz, zt, U_Name,"
+                           " Chain_name, dqje) values (%1, %2, '%3', '%3 10:00:00', '张伟', %4, '', %5, 'admin',"
+                           " '总店', 0)")
+                .arg(q(name), QString::fromLatin1(amount), QString::fromLatin1(rq), q(account))
+                .arg(zt));
     }
     void name(const QString& mc, const char* kind)
     {
-        server().execStraight(QStringLiteral("insert into Fy_Sr (mc, zt) values (%1, '%2')").arg(q(mc), QString::fromUtf8(kind)));
+        server().execStraight(
+            QStringLiteral("insert into Fy_Sr (mc, zt) values (%1, '%2')").arg(q(mc), QString::fromUtf8(kind)));
     }
     void movement(const QString& tId, const QString& account, const char* je, const char* rq)
     {
-        server().execStraight(QStringLiteral("insert into Xj_Yh_jl (t_id, mc, je, rq, jrrq, Personnel_Name, sm, bz, dqje, U_Name,"
-                                             " Chain_name) values (%1, %2, %3, '%4', '%4 09:00:00', '张伟', '', 'memo', 0,"
-                                             " 'admin', '')")
-                                  .arg(q(tId), q(account), QString::fromLatin1(je), QString::fromLatin1(rq)));
+        server().execStraight(
+            QStringLiteral("insert into Xj_Yh_jl (t_id, mc, je, rq, jrrq, Personnel_Name, sm, bz, dqje, U_Name,"
+                           " Chain_name) values (%1, %2, %3, '%4', '%4 09:00:00', '张伟', '', 'memo', 0,"
+                           " 'admin', '')")
+                .arg(q(tId), q(account), QString::fromLatin1(je), QString::fromLatin1(rq)));
     }
     void account(const QString& name, const char* opening)
     {
-        server().execStraight(QStringLiteral("insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values (%1, 0, 0, %2, %2)")
-                                  .arg(q(name), QString::fromLatin1(opening)));
+        server().execStraight(
+            QStringLiteral("insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values (%1, 0, 0, %2, %2)")
+                .arg(q(name), QString::fromLatin1(opening)));
     }
     static void period(QDateEdit* from, QDateEdit* to, int y1, int m1, int d1, int y2, int m2, int d2)
     {
@@ -73,8 +77,8 @@ TEST_F(MoneyLists, RecordsFilterByPeriodAndNameNewestFirst)
     record(a, 0, "10", "2031-05-02");
     record(a, 0, "20.5", "2031-05-09");
     record(a, 0, "30", "2031-05-05");
-    record(a, 0, "99", "2031-06-01");      // after the period
-    record(a, 1, "7", "2031-05-03");       // income of the same name
+    record(a, 0, "99", "2031-06-01");   // after the period
+    record(a, 1, "7", "2031-05-03");    // income of the same name
     record(b, 0, "4", "2031-05-04");
     MoneyRecordsForm f(Kind::Expense);
     period(f.DateTimePicker1, f.DateTimePicker2, 2031, 5, 1, 2031, 5, 31);
@@ -85,8 +89,8 @@ TEST_F(MoneyLists, RecordsFilterByPeriodAndNameNewestFirst)
     f.AdvComboBox1->setCurrentIndex(f.AdvComboBox1->findText(a));
     f.query();
     EXPECT_EQ(column(f.summarySet, "mc"), QStringList{a});
-    EXPECT_EQ(column(f.detailSet, "rq"), (QStringList{QStringLiteral("2031-05-09"), QStringLiteral("2031-05-05"),
-                                                      QStringLiteral("2031-05-02")}));
+    EXPECT_EQ(column(f.detailSet, "rq"),
+              (QStringList{QStringLiteral("2031-05-09"), QStringLiteral("2031-05-05"), QStringLiteral("2031-05-02")}));
 
     MoneyRecordsForm income(Kind::Income);
     period(income.DateTimePicker1, income.DateTimePicker2, 2031, 5, 1, 2031, 5, 31);
@@ -242,11 +246,13 @@ TEST_F(MoneyLists, ChangingAMovementOpensItsDialogFilledIn)
     QStringList seen;
     f.showDialog = [&seen](FormBase& d) {
         if (auto* z = qobject_cast<TF_Money_Yh_Zz*>(&d))
-            seen << QStringLiteral("转账 %1→%2 %3 %4").arg(z->AdvComboBox1->currentText(), z->AdvComboBox3->currentText(),
-                                                          z->AdvEdit1->text(), z->Hint);
+            seen << QStringLiteral("转账 %1→%2 %3 %4")
+                        .arg(z->AdvComboBox1->currentText(), z->AdvComboBox3->currentText(), z->AdvEdit1->text(),
+                             z->Hint);
         if (auto* c = qobject_cast<TF_Money_Yh_Crk*>(&d))
-            seen << QStringLiteral("%1 %2 %3 %4 %5").arg(c->windowTitle(), c->AdvComboBox1->currentText(), c->AdvEdit1->text(),
-                                                       c->T_je.toFixed(2), c->DateTimePicker1->date().toString(Qt::ISODate));
+            seen << QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(c->windowTitle(), c->AdvComboBox1->currentText(), c->AdvEdit1->text(), c->T_je.toFixed(2),
+                             c->DateTimePicker1->date().toString(Qt::ISODate));
         return int(QDialog::Rejected);
     };
     // Either leg of the transfer opens the one dialog with both accounts.
@@ -276,4 +282,4 @@ TEST_F(MoneyLists, ViewingAnAccountMissingFromTheBoxShowsItsOwnRows)
     EXPECT_EQ(column(f.summarySet, "je"), QStringList{QStringLiteral("66")});
 }
 
-} // namespace
+}   // namespace

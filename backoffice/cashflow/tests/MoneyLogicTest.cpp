@@ -168,4 +168,4 @@ TEST(LedgerRows, OnlyOwnMovementsMayChange)
         EXPECT_EQ(movementKind(QString::fromLatin1(other)), MovementKind::Other) << other;
 }
 
-} // namespace
+}   // namespace

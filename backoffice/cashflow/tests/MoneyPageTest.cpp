@@ -153,5 +153,5 @@ TEST_F(MoneyPage, TheStatementIsRegisteredByItsClassName)
     EXPECT_TRUE(isFrameClassRegistered(QStringLiteral("TF_Money")));
 }
 
-} // namespace
-} // namespace qm
+}   // namespace
+}   // namespace qm

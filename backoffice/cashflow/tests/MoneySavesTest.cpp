@@ -18,7 +18,6 @@ using qm::testing::SignedInMemberTest;
 const auto& unique = qm::testing::uniqueName;
 const auto& q = qm::testing::literal;
 
-
 class MoneySaves : public SignedInMemberTest {
 protected:
     static void choose(QComboBox* box, const QString& text)
@@ -38,17 +37,19 @@ protected:
     }
     void account(const QString& name)
     {
-        server().execStraight(QStringLiteral("insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values (%1, 0, 0, 0, 0)")
-                                  .arg(q(name)));
+        server().execStraight(
+            QStringLiteral("insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values (%1, 0, 0, 0, 0)")
+                .arg(q(name)));
     }
     static QString movements(const QString& account)
     {
         DataSet ds;
-        EXPECT_TRUE(Select_SQL(QStringLiteral("select t_id, je, sm from Xj_Yh_jl where mc=%1 order by id").arg(q(account)), ds));
+        EXPECT_TRUE(Select_SQL(
+            QStringLiteral("select t_id, je, sm from Xj_Yh_jl where mc=%1 order by id").arg(q(account)), ds));
         QStringList rows;
         for (ds.first(); !ds.eof(); ds.next())
-            rows << fieldText(ds, "t_id").left(2) + QLatin1Char(' ') + fieldMoney(ds, "je").toFixed(2) + QLatin1Char(' ')
-                        + fieldText(ds, "sm");
+            rows << fieldText(ds, "t_id").left(2) + QLatin1Char(' ') + fieldMoney(ds, "je").toFixed(2)
+                    + QLatin1Char(' ') + fieldText(ds, "sm");
         return rows.join(QStringLiteral("; "));
     }
 };
@@ -158,7 +159,8 @@ TEST_F(MoneySaves, DepositsWithdrawalsAndTheirChanges)
     cash.changeRow();
     EXPECT_EQ(fieldText(cash.ledgerSet, "T_ID"), tId);
     EXPECT_EQ(movements(acct), QStringLiteral("CR 0.00 %1入款; CR -100.00 %1出款").arg(acct));
-    EXPECT_EQ(scalar(QStringLiteral("select dqje from Settlement where Settlement=") + q(acct)), QStringLiteral("-100"));
+    EXPECT_EQ(scalar(QStringLiteral("select dqje from Settlement where Settlement=") + q(acct)),
+              QStringLiteral("-100"));
 }
 
 TEST_F(MoneySaves, TransfersMoveBothLegsAndKeepTheTotal)
@@ -172,7 +174,8 @@ TEST_F(MoneySaves, TransfersMoveBothLegsAndKeepTheTotal)
     cash.query();
     const auto total = [&cash] {
         Currency sum;
-        for (cash.summarySet.first(); !cash.summarySet.eof(); cash.summarySet.next()) sum += fieldMoney(cash.summarySet, "je");
+        for (cash.summarySet.first(); !cash.summarySet.eof(); cash.summarySet.next())
+            sum += fieldMoney(cash.summarySet, "je");
         return sum;
     };
     const Currency before = total();
@@ -188,8 +191,9 @@ TEST_F(MoneySaves, TransfersMoveBothLegsAndKeepTheTotal)
     cash.transfer();
     EXPECT_TRUE(movements(from).startsWith(QStringLiteral("ZZ -250.00"))) << movements(from).toStdString();
     EXPECT_TRUE(movements(to).startsWith(QStringLiteral("ZZ 250.00"))) << movements(to).toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("select count(distinct t_id) from Xj_Yh_jl where mc in (%1, %2)").arg(q(from), q(to))),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(distinct t_id) from Xj_Yh_jl where mc in (%1, %2)").arg(q(from), q(to))),
+        QStringLiteral("1"));
     EXPECT_EQ(total(), before);
 
     // A changed transfer replaces both legs under its number.
@@ -211,7 +215,8 @@ TEST_F(MoneySaves, TransfersMoveBothLegsAndKeepTheTotal)
 
     // Deleting one leg takes the whole transfer away.
     for (cash.ledgerSet.first(); !cash.ledgerSet.eof(); cash.ledgerSet.next())
-        if (fieldText(cash.ledgerSet, "Settlement") == to && fieldText(cash.ledgerSet, "T_ID").startsWith(QLatin1String("ZZ")))
+        if (fieldText(cash.ledgerSet, "Settlement") == to
+            && fieldText(cash.ledgerSet, "T_ID").startsWith(QLatin1String("ZZ")))
             break;
     ASSERT_FALSE(cash.ledgerSet.eof());
     const int rows = cash.ledgerSet.recordCount();
@@ -223,4 +228,4 @@ TEST_F(MoneySaves, TransfersMoveBothLegsAndKeepTheTotal)
     EXPECT_EQ(scalar(QStringLiteral("select dqje from Settlement where Settlement=") + q(from)), QStringLiteral("0"));
 }
 
-} // namespace
+}   // namespace

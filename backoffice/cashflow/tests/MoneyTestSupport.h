@@ -13,4 +13,4 @@ inline QString literal(const QString& s)
     return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-} // namespace qm::testing
+}   // namespace qm::testing

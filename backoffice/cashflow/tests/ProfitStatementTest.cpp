@@ -100,21 +100,34 @@ protected:
             if (!head.contains("yfje")) head.insert("yfje", quantity * price);
             if (!head.contains("sfje")) head.insert("sfje", quantity * price);
         }
-        docs::buildHeader(h, kind == Doc::Sale ? docs::PacketLayout::SaleHeader
-                             : kind == Doc::Receipt ? docs::PacketLayout::DocumentHeader
-                                                    : docs::PacketLayout::ReturnHeader,
+        docs::buildHeader(h,
+                          kind == Doc::Sale          ? docs::PacketLayout::SaleHeader
+                              : kind == Doc::Receipt ? docs::PacketLayout::DocumentHeader
+                                                     : docs::PacketLayout::ReturnHeader,
                           head);
         PublicState& s = pub();
         const rpc::Variant lp = rpc::Variant::packet(lines.data()), hp = rpc::Variant::packet(h.data());
         QString djid;
         int r = -1;
         switch (kind) {
-        case Doc::Receipt: r = s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, lp, hp); break;
-        case Doc::PurchaseReturn: r = s._Server->Save_cgth(s.Client_Database, s.Result_Str, djid, lp, hp); break;
-        case Doc::Sale: r = s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, lp, hp); break;
-        case Doc::SaleReturn: r = s._Server->Save_XsTh(s.Client_Database, s.Result_Str, djid, lp, hp); break;
-        case Doc::Loss: r = s._Server->Save_KcBs(s.Client_Database, s.Result_Str, djid, lp, hp); break;
-        case Doc::Overage: r = s._Server->Save_KcBy(s.Client_Database, s.Result_Str, djid, lp, hp); break;
+        case Doc::Receipt:
+            r = s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, lp, hp);
+            break;
+        case Doc::PurchaseReturn:
+            r = s._Server->Save_cgth(s.Client_Database, s.Result_Str, djid, lp, hp);
+            break;
+        case Doc::Sale:
+            r = s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, lp, hp);
+            break;
+        case Doc::SaleReturn:
+            r = s._Server->Save_XsTh(s.Client_Database, s.Result_Str, djid, lp, hp);
+            break;
+        case Doc::Loss:
+            r = s._Server->Save_KcBs(s.Client_Database, s.Result_Str, djid, lp, hp);
+            break;
+        case Doc::Overage:
+            r = s._Server->Save_KcBy(s.Client_Database, s.Result_Str, djid, lp, hp);
+            break;
         }
         EXPECT_EQ(r, 0) << s.Result_Str.toStdString();
         return djid;
@@ -124,7 +137,8 @@ protected:
     void receive(double amount)
     {
         DataSet head, list;
-        for (const char* f : {"kh_id", "kh_Name", "fkfs", "ygmc", "rq", "bz", "U_Name"}) head.addFieldDef(f, FieldType::String, 100);
+        for (const char* f : {"kh_id", "kh_Name", "fkfs", "ygmc", "rq", "bz", "U_Name"})
+            head.addFieldDef(f, FieldType::String, 100);
         head.addFieldDef("fkje", FieldType::Currency);
         head.addFieldDef("yhje", FieldType::Currency);
         head.addFieldDef("Yfk", FieldType::Boolean);
@@ -166,31 +180,35 @@ protected:
         Day d;
         static int run = 0;
         d.goods = QStringLiteral("PS%1").arg(++run);
-        EXPECT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values (" + q(d.goods)
-                                              + ", '机械键盘', '个', '00000003')"));
+        EXPECT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values ("
+                                              + q(d.goods) + ", '机械键盘', '个', '00000003')"));
         post(Doc::Receipt, d.goods, 10, 40);
         const QString second = post(Doc::Receipt, d.goods, 10, 50);
         d.purchaseReturn = post(Doc::PurchaseReturn, d.goods, 2, 50, {{"TH_ID", second}});
-        d.sale = post(Doc::Sale, d.goods, 3, 100, {{"yfje", 300.0}, {"yhje", 10.0}, {"sfje", 290.0}, {"Kdmc", "顺丰"}, {"kdje", 8.0}});
+        d.sale = post(Doc::Sale, d.goods, 3, 100,
+                      {{"yfje", 300.0}, {"yhje", 10.0}, {"sfje", 290.0}, {"Kdmc", "顺丰"}, {"kdje", 8.0}});
         d.saleReturn = post(Doc::SaleReturn, d.goods, 1, 100, {{"TH_ID", d.sale}});
         d.loss = post(Doc::Loss, d.goods, 1, 45);
         d.overage = post(Doc::Overage, d.goods, 2, 30);
         receive(50);
         // An opening debt is a head of kind 3 with an amount due; it is neither income nor cost.
-        server().execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, XS_CB, Dj_zt, sm) values "
-                                             "('QKPS%1', '%2 09:00:00', 'K0002', '广州新星网吧', 70, 20, 3, '期初建账')")
-                                  .arg(run)
-                                  .arg(day));
+        server().execStraight(
+            QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, XS_CB, Dj_zt, sm) values "
+                           "('QKPS%1', '%2 09:00:00', 'K0002', '广州新星网吧', 70, 20, 3, '期初建账')")
+                .arg(run)
+                .arg(day));
         // Cost adjustments: down is income, up is expense, unchanged is neither.
         for (const char* row : {"50, 45, 4", "30, 33, 5", "40, 40, 9"})
-            server().execStraight(QStringLiteral("insert into CB_Change (y_cb, h_cb, sl, Date_Time) values (%1, '%2 11:00:00')")
-                                      .arg(QString::fromLatin1(row), day));
+            server().execStraight(
+                QStringLiteral("insert into CB_Change (y_cb, h_cb, sl, Date_Time) values (%1, '%2 11:00:00')")
+                    .arg(QString::fromLatin1(row), day));
         // Other income of 120 and 30, expenses of 80; an income of the next day is not this day's.
         for (const QString& row : {"1, '房租收入', 120, '" + day + "'", "1, '废品收入', 30, '" + day + " 16:20:00'",
                                    "0, '水电费', 80, '" + day + "'", "1, '房租收入', 999, '" + nextDay + "'"})
-            server().execStraight(QStringLiteral("insert into Fy_Sr_jl (zt, mc, je, rq, Settlement, Personnel_Name, bz) values "
-                                                 "(%1, '现金', '张伟', '')")
-                                      .arg(row));
+            server().execStraight(
+                QStringLiteral("insert into Fy_Sr_jl (zt, mc, je, rq, Settlement, Personnel_Name, bz) values "
+                               "(%1, '现金', '张伟', '')")
+                    .arg(row));
         return d;
     }
 
@@ -221,10 +239,10 @@ protected:
 };
 
 const char* const kZeroDay[kStatementRows] = {
-    "收入类;￥0.00",     "销售收入;￥0.00",    "商品类收入;￥0.00",   "报溢收入;￥0.00",   "成本调价收入;￥0.00",
-    "进货退货差价;￥0.00", "其它收入;￥0.00",    "会员充值;￥0.00",     "维修收入;￥0.00",   "支出类;￥0.00",
-    "销售成本;￥0.00",   "商品类支出;￥0.00",  "商品报损支出;￥0.00", "成本调价支出;￥0.00", "销售退货差价;￥0.00",
-    "费用出支;￥0.00",   "维修成本;￥0.00",    "利润;￥0.00",
+    "收入类;￥0.00",       "销售收入;￥0.00",   "商品类收入;￥0.00",   "报溢收入;￥0.00",     "成本调价收入;￥0.00",
+    "进货退货差价;￥0.00", "其它收入;￥0.00",   "会员充值;￥0.00",     "维修收入;￥0.00",     "支出类;￥0.00",
+    "销售成本;￥0.00",     "商品类支出;￥0.00", "商品报损支出;￥0.00", "成本调价支出;￥0.00", "销售退货差价;￥0.00",
+    "费用出支;￥0.00",     "维修成本;￥0.00",   "利润;￥0.00",
 };
 
 TEST_F(ProfitStatementServer, EachRowIsWhatTheDayBooked)
@@ -246,26 +264,29 @@ TEST_F(ProfitStatementServer, EachRowIsWhatTheDayBooked)
     // Cost of sales 3 x 45 + 8 courier - 1 x 45; the loss 1 x 45; cost up (33 - 30) x 5;
     // expenses 80.
     const char* const expected[kStatementRows] = {
-        "收入类;￥430.00",     "销售收入;￥190.00",   "商品类收入;￥90.00",   "报溢收入;￥60.00",   "成本调价收入;￥20.00",
-        "进货退货差价;￥10.00", "其它收入;￥150.00",   "会员充值;￥0.00",      "维修收入;￥0.00",    "支出类;￥238.00",
-        "销售成本;￥98.00",    "商品类支出;￥60.00",  "商品报损支出;￥45.00", "成本调价支出;￥15.00", "销售退货差价;￥0.00",
-        "费用出支;￥80.00",    "维修成本;￥0.00",     "利润;￥192.00",
+        "收入类;￥430.00",      "销售收入;￥190.00",    "商品类收入;￥90.00",  "报溢收入;￥60.00",
+        "成本调价收入;￥20.00", "进货退货差价;￥10.00", "其它收入;￥150.00",   "会员充值;￥0.00",
+        "维修收入;￥0.00",      "支出类;￥238.00",      "销售成本;￥98.00",    "商品类支出;￥60.00",
+        "商品报损支出;￥45.00", "成本调价支出;￥15.00", "销售退货差价;￥0.00", "费用出支;￥80.00",
+        "维修成本;￥0.00",      "利润;￥192.00",
     };
     const auto form = statementOf(day, day);
     EXPECT_EQ(shown(*form), QStringList(std::begin(expected), std::end(expected)));
     EXPECT_TRUE(sink.shown.empty()) << sink.shown.front().text.toStdString();
 
     // The cost of sales is the cost of the day's sale-side ledger lines and the courier fees.
-    const double ledgerCost = scalar(QStringLiteral("select sum(Cb*Sl) from StockChange where Zt in (4,5) and left(Date_Time,10)='%1'")
-                                         .arg(day))
-                              + scalar(QStringLiteral("select sum(Kdje) from PJ_CK where left(Date_Time,10)='%1'").arg(day));
+    const double ledgerCost =
+        scalar(
+            QStringLiteral("select sum(Cb*Sl) from StockChange where Zt in (4,5) and left(Date_Time,10)='%1'").arg(day))
+        + scalar(QStringLiteral("select sum(Kdje) from PJ_CK where left(Date_Time,10)='%1'").arg(day));
     EXPECT_DOUBLE_EQ(ledgerCost, 98);
     // Rows 3, 5 and 12 are the ledger's kinds 10, 3 and 9.
     for (const auto& [row, kind, text] : {std::tuple{3, 10, "60"}, std::tuple{5, 3, "10"}, std::tuple{12, 9, "45"}}) {
-        const double fromLedger = scalar(QStringLiteral("select sum(%1) from StockChange where Zt=%2 and left(Date_Time,10)='%3'")
-                                             .arg(kind == 3 ? "(Dj-Cb)*abs(Sl)" : "Dj*abs(Sl)")
-                                             .arg(kind)
-                                             .arg(day));
+        const double fromLedger = scalar(
+            QStringLiteral("select sum(%1) from StockChange where Zt=%2 and left(Date_Time,10)='%3'")
+                .arg(kind == 3 ? "(Dj-Cb)*abs(Sl)" : "Dj*abs(Sl)")
+                .arg(kind)
+                .arg(day));
         EXPECT_EQ(QString::number(fromLedger), text) << "kind " << kind;
         EXPECT_EQ(form->rowItem(row)->text(1), QStringLiteral("￥%1.00").arg(QString::fromLatin1(text)));
     }
@@ -286,9 +307,10 @@ TEST_F(ProfitStatementServer, StoredValueIsNotSalesIncomeAndTopUpsAreMemberIncom
     const auto amounts = [&] { return statementAmounts(today); };
     const std::vector<Currency> before = amounts();
     const QString member = QStringLiteral("MPS") + QString::number(QCoreApplication::applicationPid());
-    server().execStraight(QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Type, M_State, M_Money, M_Integral, "
-                                         "M_Consume, M_Tel) values (%1, '测试会员', 'CSHY', '普通会员', 0, 0, 0, 0, '13800000000')")
-                              .arg(q(member)));
+    server().execStraight(
+        QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Type, M_State, M_Money, M_Integral, "
+                       "M_Consume, M_Tel) values (%1, '测试会员', 'CSHY', '普通会员', 0, 0, 0, 0, '13800000000')")
+            .arg(q(member)));
     members::TopUp t;
     t.memberId = member;
     t.received = Currency::fromInt(200);
@@ -301,9 +323,10 @@ TEST_F(ProfitStatementServer, StoredValueIsNotSalesIncomeAndTopUpsAreMemberIncom
     ASSERT_EQ(s._Server->hyxx_hycz(s.Client_Database, s.Result_Str, number, members::topUpPacket(t)), 0)
         << s.Result_Str.toStdString();
     // A counter sale of 70 of which 50 from the card: a head as the counter books it.
-    server().execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, YS_je, SS_je, YH_je, FK_Czk, FK_Xj, XS_CB, Dj_zt) "
-                                         "values ('LSPS1', '%1 10:00:00', %2, 70, 70, 0, 50, 20, 33, 1)")
-                              .arg(today, q(member)));
+    server().execStraight(
+        QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, YS_je, SS_je, YH_je, FK_Czk, FK_Xj, XS_CB, Dj_zt) "
+                       "values ('LSPS1', '%1 10:00:00', %2, 70, 70, 0, 50, 20, 33, 1)")
+            .arg(today, q(member)));
     const std::vector<Currency> after = amounts();
     const auto gained = [&](int row) { return (after[std::size_t(row)] - before[std::size_t(row)]).toFixed(2); };
     EXPECT_EQ(gained(1), "20.00");
@@ -320,14 +343,15 @@ TEST_F(ProfitStatementServer, CostChangesByHandAreItsCostAdjustmentRows)
     const QString today = fmt::date(QDate::currentDate());
     const auto amounts = [&] { return statementAmounts(today); };
     const QString goods = QStringLiteral("PSC") + QString::number(QCoreApplication::applicationPid());
-    ASSERT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values (" + q(goods)
-                                          + ", '机械键盘', '个', '00000003')"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values ("
+                                          + q(goods) + ", '机械键盘', '个', '00000003')"));
     post(Doc::Receipt, goods, 4, 50);
     const std::vector<Currency> before = amounts();
     PublicState& s = pub();
     for (const double cost : {45.0, 48.0}) {
         DataSet change;
-        for (const char* f : {"p_id", "U_Name", "W_Name"}) change.addFieldDef(QString::fromLatin1(f), FieldType::String, 50);
+        for (const char* f : {"p_id", "U_Name", "W_Name"})
+            change.addFieldDef(QString::fromLatin1(f), FieldType::String, 50);
         for (const char* f : {"y_cb", "cb", "sl"}) change.addFieldDef(QString::fromLatin1(f), FieldType::Currency);
         change.createDataSet();
         change.append();
@@ -367,8 +391,8 @@ TEST_F(ProfitStatementServer, APriceProtectionRaisesTheProfitOnceByWhatTheSuppli
         return (*after.amount(row) - *before.amount(row)).toFixed(2);
     };
     const QString goods = QStringLiteral("PSJ") + QString::number(QCoreApplication::applicationPid());
-    ASSERT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values (" + q(goods)
-                                          + ", '笔记本电脑', '台', '00000003')"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values ("
+                                          + q(goods) + ", '笔记本电脑', '台', '00000003')"));
     const QStringList units = {goods + "-1", goods + "-2", goods + "-3"};
     const cashflow::ProfitStatement firstBefore = statement(day, today), laterBefore = statement(tomorrow, tomorrow);
 
@@ -378,9 +402,17 @@ TEST_F(ProfitStatementServer, APriceProtectionRaisesTheProfitOnceByWhatTheSuppli
     pp::createLines(lines);
     for (const auto& [serial, adjusted] : {std::pair{units[0], 80}, std::pair{units[1], 90}, std::pair{units[2], 70}}) {
         const qint64 row = qint64(scalar("select auto_id from StockChange where Zt = 2 and ch = " + q(serial)));
-        pp::mergeUnit(lines, {goods, goods, QString(), serial, Currency::fromInt(100), Currency::fromInt(adjusted), QString(), row});
+        pp::mergeUnit(
+            lines,
+            {goods, goods, QString(), serial, Currency::fromInt(100), Currency::fromInt(adjusted), QString(), row});
     }
-    pp::Entry e{"G0001", "广州华硕代理商", "张伟", true, "现金", lines.recordCount(), pp::totalDifference(lines),
+    pp::Entry e{"G0001",
+                "广州华硕代理商",
+                "张伟",
+                true,
+                "现金",
+                lines.recordCount(),
+                pp::totalDifference(lines),
                 pp::totalDifference(lines)};
     pp::buildHead(head, e, "价保", "admin", QString());
     PublicState& s = pub();
@@ -402,7 +434,8 @@ TEST_F(ProfitStatementServer, APriceProtectionRaisesTheProfitOnceByWhatTheSuppli
     EXPECT_EQ(gained(laterBefore, laterAfter, cashflow::kProfitRow), "130.00");
     // Both: the three sales' margin at what the units were bought at, 150, and the 60 paid.
     EXPECT_EQ((*bothAfter.amount(cashflow::kProfitRow) - *firstBefore.amount(cashflow::kProfitRow)
-               - *laterBefore.amount(cashflow::kProfitRow)).toFixed(2),
+               - *laterBefore.amount(cashflow::kProfitRow))
+                  .toFixed(2),
               "210.00");
 }
 
@@ -419,9 +452,9 @@ TEST_F(ProfitStatementServer, TheDayDetailListsTheStartDatesLinesAndPreviewsThei
     // 收入类: the sale 290 (its courier fee is no income), the return -100, the overage 60,
     // the unit cost difference 5 of the cost adjustment, the supplier return 10, income 150.
     const Case cases[] = {
-        {0, "收入类", 7, "415"}, {1, "销售收入", 2, "190"},  {2, "商品类收入", 3, "75"}, {4, "成本调价收入", 1, "5"},
-        {6, "其它收入", 2, "150"}, {9, "支出类", 5, "226"}, {10, "销售成本", 2, "98"}, {13, "成本调价支出", 1, "3"},
-        {15, "费用出支", 1, "80"}, {7, "会员充值", 0, "0"}, {16, "维修成本", 0, "0"},
+        {0, "收入类", 7, "415"},   {1, "销售收入", 2, "190"}, {2, "商品类收入", 3, "75"}, {4, "成本调价收入", 1, "5"},
+        {6, "其它收入", 2, "150"}, {9, "支出类", 5, "226"},   {10, "销售成本", 2, "98"},  {13, "成本调价支出", 1, "3"},
+        {15, "费用出支", 1, "80"}, {7, "会员充值", 0, "0"},   {16, "维修成本", 0, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subject);
@@ -433,7 +466,8 @@ TEST_F(ProfitStatementServer, TheDayDetailListsTheStartDatesLinesAndPreviewsThei
             EXPECT_EQ(mx->Label_Subject->text(), c.subject);
             EXPECT_EQ(mx->CDS_Mx.recordCount(), c.lines);
             Currency total;
-            for (mx->CDS_Mx.first(); !mx->CDS_Mx.eof(); mx->CDS_Mx.next()) total += mx->CDS_Mx.fieldByName("je").asCurrency();
+            for (mx->CDS_Mx.first(); !mx->CDS_Mx.eof(); mx->CDS_Mx.next())
+                total += mx->CDS_Mx.fieldByName("je").asCurrency();
             EXPECT_EQ(total.toString(), c.total);
             mx->reject();
         });
@@ -525,10 +559,11 @@ TEST_F(ProfitStatementServer, RepairRowsCountTheSettledOrders)
     int n = 0;
     for (const char* row : {"100, '2025-04-02 10:00:00', 0, 30, 40", "150, '2025-04-02 11:00:00', 1, 60, 70",
                             "80, '2025-04-02', 2, 25, 35", "500, '2025-04-03', 2, 1, 1"})
-        server().execStraight(QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Khwxzt, Wxjl_Qj_je, Wxjl_Qj_Qjrq, Wxjl_Wxzt,"
-                                             " Wxjl_Fh_cb, Wxjl_Wg_cb, Wxjl_Qj_Fkfs) values ('PS-%1', 3, %2, '现金')")
-                                  .arg(++n)
-                                  .arg(QString::fromLatin1(row)));
+        server().execStraight(
+            QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Khwxzt, Wxjl_Qj_je, Wxjl_Qj_Qjrq, Wxjl_Wxzt,"
+                           " Wxjl_Fh_cb, Wxjl_Wg_cb, Wxjl_Qj_Fkfs) values ('PS-%1', 3, %2, '现金')")
+                .arg(++n)
+                .arg(QString::fromLatin1(row)));
     form->Button_Query->click();
     const QStringList rows = shown(*form);
     EXPECT_EQ(rows[8], "维修收入;￥330.00");
@@ -559,12 +594,12 @@ TEST_F(ProfitStatementServer, RepairRowsCountTheSettledOrders)
 TEST(ProfitStatement, AFailedSumMarksItsRowAndTheTotalsItFeeds)
 {
     struct Case {
-        int failing;               // the sum that fails, 0 for the repair-table check
-        std::vector<int> rows;     // the rows shown as failed
+        int failing;             // the sum that fails, 0 for the repair-table check
+        std::vector<int> rows;   // the rows shown as failed
     };
     const Case cases[] = {
-        {1, {0, 1, 17}},         {3, {0, 2, 4, 17}},      {6, {0, 7, 17}},  {8, {9, 10, 17}},
-        {10, {9, 11, 13, 17}},   {11, {9, 15, 17}},       {0, {0, 8, 9, 16, 17}},
+        {1, {0, 1, 17}},       {3, {0, 2, 4, 17}}, {6, {0, 7, 17}},        {8, {9, 10, 17}},
+        {10, {9, 11, 13, 17}}, {11, {9, 15, 17}},  {0, {0, 8, 9, 16, 17}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
@@ -587,5 +622,5 @@ TEST(ProfitStatement, AFailedSumMarksItsRowAndTheTotalsItFeeds)
     }
 }
 
-} // namespace
-} // namespace qm
+}   // namespace
+}   // namespace qm

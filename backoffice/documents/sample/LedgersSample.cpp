@@ -22,7 +22,8 @@ int main(int argc, char** argv)
     using namespace qm::documents;
     for (int side = 0; side < 2; ++side) {
         const bool customer = side == 0;
-        std::unique_ptr<LedgerForm> ledger(customer ? static_cast<LedgerForm*>(new TF_SK) : static_cast<LedgerForm*>(new TF_FK));
+        std::unique_ptr<LedgerForm> ledger(customer ? static_cast<LedgerForm*>(new TF_SK)
+                                                    : static_cast<LedgerForm*>(new TF_FK));
         ledger->CheckBox_all->setChecked(true);
         ledger->DateTimePicker1->setDate(QDate(2020, 1, 1));
         ledger->query();
@@ -33,16 +34,20 @@ int main(int argc, char** argv)
         qm::testing::shoot(*ledger, out + "/" + name + "_documents.png");
         QString partner;
         if (ledger->documentsSet.active() && !ledger->documentsSet.isEmpty())
-            partner = ledger->documentsSet.value(customer ? QStringLiteral("C_id") : QStringLiteral("Provide_id")).toString();
+            partner =
+                ledger->documentsSet.value(customer ? QStringLiteral("C_id") : QStringLiteral("Provide_id")).toString();
         std::unique_ptr<PaymentDialog> dialog(customer ? static_cast<PaymentDialog*>(new TF_SK_SKD)
                                                        : static_cast<PaymentDialog*>(new TF_FK_FKD));
         if (!partner.isEmpty()) dialog->loadPartner(partner);
-        qm::testing::shoot(*dialog, out + "/" + (customer ? QStringLiteral("TF_SK_SKD") : QStringLiteral("TF_FK_FKD")) + ".png");
+        qm::testing::shoot(*dialog,
+                           out + "/" + (customer ? QStringLiteral("TF_SK_SKD") : QStringLiteral("TF_FK_FKD")) + ".png");
         std::unique_ptr<PaymentHistory> history(customer ? static_cast<PaymentHistory*>(new TF_SK_Procedure)
                                                          : static_cast<PaymentHistory*>(new TF_FK_Procedure));
-        if (ledger->documentsSet.active() && !ledger->documentsSet.isEmpty()) history->showDocument(ledger->documentsSet);
-        qm::testing::shoot(*history,
-                           out + "/" + (customer ? QStringLiteral("TF_SK_Procedure") : QStringLiteral("TF_FK_Procedure")) + ".png");
+        if (ledger->documentsSet.active() && !ledger->documentsSet.isEmpty())
+            history->showDocument(ledger->documentsSet);
+        qm::testing::shoot(
+            *history,
+            out + "/" + (customer ? QStringLiteral("TF_SK_Procedure") : QStringLiteral("TF_FK_Procedure")) + ".png");
     }
     return 0;
 }

@@ -28,7 +28,7 @@ void addLine(qm::documents::PurchaseDocumentForm& f, const char* id, const char*
     f.Update_CDS(row);
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -46,7 +46,8 @@ int main(int argc, char** argv)
     TF_PrintKd print;
     qm::testing::shoot(print, out + "/TF_PrintKd.png");
     TF_wx_fjz fjz;
-    fjz.setDocument(QStringLiteral("客户名称："), QStringLiteral("CK202612160001"), QStringLiteral("2026-12-16"), QStringLiteral("广州新星网吧"));
+    fjz.setDocument(QStringLiteral("客户名称："), QStringLiteral("CK202612160001"), QStringLiteral("2026-12-16"),
+                    QStringLiteral("广州新星网吧"));
     qm::testing::shoot(fjz, out + "/TF_wx_fjz.png");
     TF_Delete_dj del;
     qm::testing::shoot(del, out + "/TF_Delete_dj.png");

@@ -48,21 +48,31 @@ protected:
         lines.post();
         DataSet head;
         buildHeader(head, PacketLayout::SaleHeader,
-                    {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"}, {"ygmc", "张伟"},
-                     {"fkfs", "现金"}, {"yfje", 50.0}, {"sfje", 50.0}});
+                    {{"ghs_id", "K0002"},
+                     {"Ghs_Name", "广州新星网吧"},
+                     {"rq", "2026-12-16"},
+                     {"ckmc", "主仓库"},
+                     {"ygmc", "张伟"},
+                     {"fkfs", "现金"},
+                     {"yfje", 50.0},
+                     {"sfje", 50.0}});
         QString djid;
         PublicState& s = pub();
         EXPECT_EQ(s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                       rpc::Variant::packet(head.data())), 0) << s.Result_Str.toStdString();
-        EXPECT_TRUE(qm::testing::execStraight(QStringLiteral("update PJ_CK set Kdmc = %1, XS_CB = %2, Kdje = %3, Kddh = %4, Dj_zt = %5 where id = %6")
-                                 .arg(sql::quote(QString::fromUtf8(courier)), QString::number(cost), QString::number(fee),
-                                      sql::quote(QString::fromUtf8(waybill)), QString::number(djZt), sql::quote(djid))));
+                                       rpc::Variant::packet(head.data())),
+                  0)
+            << s.Result_Str.toStdString();
+        EXPECT_TRUE(qm::testing::execStraight(
+            QStringLiteral("update PJ_CK set Kdmc = %1, XS_CB = %2, Kdje = %3, Kddh = %4, Dj_zt = %5 where id = %6")
+                .arg(sql::quote(QString::fromUtf8(courier)), QString::number(cost), QString::number(fee),
+                     sql::quote(QString::fromUtf8(waybill)), QString::number(djZt), sql::quote(djid))));
         return djid;
     }
 
     static QString courierOf(const QString& number)
     {
-        return text("select Kdmc + '|' + cast(Kdje as varchar) + '|' + cast(XS_CB as varchar) + '|' + isnull(Kddh, '') from PJ_CK where id = "
+        return text("select Kdmc + '|' + cast(Kdje as varchar) + '|' + cast(XS_CB as varchar) + '|' + isnull(Kddh, '') "
+                    "from PJ_CK where id = "
                     + sql::quote(number));
     }
 };
@@ -77,8 +87,9 @@ TEST_F(CourierForms, CouriersBelongToTheBranchThatAddedThem)
     add.AdvEdit_Lxdh->setText("95546");
     add.AdvEdit_Dj->setText("8.5");
     ASSERT_TRUE(add.save());
-    EXPECT_EQ(text("select Kdxx_Mcjm + '|' + Chain_ID + '|' + cast(Kdxx_Dj as varchar) from Kdxx where Kdxx_Mc = '韵达快递'"),
-              "ydkd|01|8.50");
+    EXPECT_EQ(
+        text("select Kdxx_Mcjm + '|' + Chain_ID + '|' + cast(Kdxx_Dj as varchar) from Kdxx where Kdxx_Mc = '韵达快递'"),
+        "ydkd|01|8.50");
 
     // Edited by an operator of another branch: the branch that owns it stays.
     pub().Chain_ID = QStringLiteral("02");
@@ -141,7 +152,9 @@ TEST_F(CourierForms, TheCostAlwaysHoldsTheCurrentFee)
         {"a fee that is no number", "中通快递", "abc", "顺丰速运|20.00|500.00|SF001", false},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(qm::testing::execStraight("update PJ_CK set Kdmc = '顺丰速运', Kdje = 20, XS_CB = 500, Kddh = 'SF001' where id = " + sql::quote(sale)));
+        ASSERT_TRUE(qm::testing::execStraight(
+            "update PJ_CK set Kdmc = '顺丰速运', Kdje = 20, XS_CB = 500, Kddh = 'SF001' where id = "
+            + sql::quote(sale)));
         sink.shown.clear();
         bool saved = false;
         QTimer::singleShot(0, [&] {
@@ -150,7 +163,8 @@ TEST_F(CourierForms, TheCostAlwaysHoldsTheCurrentFee)
             EXPECT_EQ(d->AdvComboBox_kd->currentText(), "顺丰速运");
             EXPECT_EQ(d->AdvEdit_Kdje->text(), "20.00");
             EXPECT_EQ(d->AdvEdit_Lxdh->text(), "95338");
-            d->AdvComboBox_kd->setCurrentIndex(*c.courier ? d->AdvComboBox_kd->findText(QString::fromUtf8(c.courier)) : 0);
+            d->AdvComboBox_kd->setCurrentIndex(*c.courier ? d->AdvComboBox_kd->findText(QString::fromUtf8(c.courier))
+                                                          : 0);
             if (c.fee) d->AdvEdit_Kdje->setText(QString::fromLatin1(c.fee));
             saved = d->save();
             if (!saved) d->reject();
@@ -162,7 +176,8 @@ TEST_F(CourierForms, TheCostAlwaysHoldsTheCurrentFee)
     EXPECT_EQ(sink.texts().join('\n'), "快递费用必须是数字，请重新输入！");
 
     // A courier no longer in the list stays chosen, so saving keeps it.
-    ASSERT_TRUE(qm::testing::execStraight("update PJ_CK set Kdmc = '已停用快递', Kdje = 20, XS_CB = 500, Kddh = 'X1' where id = " + sql::quote(sale)));
+    ASSERT_TRUE(qm::testing::execStraight(
+        "update PJ_CK set Kdmc = '已停用快递', Kdje = 20, XS_CB = 500, Kddh = 'X1' where id = " + sql::quote(sale)));
     ASSERT_TRUE(Select_SQL("select * from PJ_CK where id = " + sql::quote(sale), row));
     row.first();
     QTimer::singleShot(0, [] {
@@ -193,15 +208,16 @@ TEST_F(CourierForms, WaybillQueryFindsShippedDocumentsOfEveryBranch)
     };
     const Case cases[] = {
         {"", {shipped, returned}, {plain}},
-        {"YTSD", {shipped}, {returned}},       // pinyin initials of another branch's courier
-        {"9555", {shipped}, {returned}},       // part of its phone
+        {"YTSD", {shipped}, {returned}},   // pinyin initials of another branch's courier
+        {"9555", {shipped}, {returned}},   // part of its phone
         {"中通", {returned}, {shipped}},
     };
     for (const Case& c : cases) {
         form.AdvComboBox_kd->setEditText(QString::fromUtf8(c.courier));
         form.query();
         QStringList ids;
-        for (form.CDS_XSTHD.first(); !form.CDS_XSTHD.eof(); form.CDS_XSTHD.next()) ids << form.CDS_XSTHD.value("id").toString();
+        for (form.CDS_XSTHD.first(); !form.CDS_XSTHD.eof(); form.CDS_XSTHD.next())
+            ids << form.CDS_XSTHD.value("id").toString();
         for (const QString& id : c.listed) EXPECT_TRUE(ids.contains(id)) << c.courier << " " << id.toStdString();
         for (const QString& id : c.absent) EXPECT_FALSE(ids.contains(id)) << c.courier << " " << id.toStdString();
     }
@@ -211,7 +227,8 @@ TEST_F(CourierForms, WaybillKeepsTheSenderAndNeverTheReceiver)
 {
     const QString sale = shippedSale("顺丰速运", 50, 18, "SF8");
     std::vector<QString> printed;
-    const auto before = print::setDocumentOutput([&](report::Report& r, bool) { printed.push_back(r.variable("收件人")); });
+    const auto before = print::setDocumentOutput(
+        [&](report::Report& r, bool) { printed.push_back(r.variable("收件人")); });
     {
         TF_PrintKd dialog;
         dialog.setDocument(sale, "2026-12-16", "顺丰速运", "K0002");
@@ -247,4 +264,4 @@ TEST_F(CourierForms, WaybillKeepsTheSenderAndNeverTheReceiver)
     EXPECT_EQ(next.AdvEdit_S_Sjr->text(), "");
 }
 
-} // namespace
+}   // namespace

@@ -73,8 +73,9 @@ protected:
     QList<SaveCheck> saveChecks() override
     {
         return DocumentForm::saveChecks()
-             + QList<SaveCheck>{{[this] { return !customer->text().isEmpty(); }, QStringLiteral("请选择客户！"), customer},
-                                {[this] { return !employee->currentText().isEmpty(); }, QStringLiteral("请选择经办人！"), employee}};
+            + QList<SaveCheck>{
+                {[this] { return !customer->text().isEmpty(); }, QStringLiteral("请选择客户！"), customer},
+                {[this] { return !employee->currentText().isEmpty(); }, QStringLiteral("请选择经办人！"), employee}};
     }
     NegativeOwing negativeOwing() const override { return negative; }
     bool asksSaveMode() const override { return askMode; }
@@ -85,9 +86,10 @@ protected:
     }
     QHash<QString, Value> headerValues(bool temporary) const override
     {
-        QHash<QString, Value> v{{"Ghs_id", customer->text()}, {"Ghs_Name", customer->text()}, {"rq", "2026-12-16 09:00"},
-                                {"ckmc", warehouse->currentText()}, {"ygmc", employee->currentText()}, {"fkfs", "现金"},
-                                {"U_name", pub().U_Name}, {"old_id", temporarySource}};
+        QHash<QString, Value> v{{"Ghs_id", customer->text()},      {"Ghs_Name", customer->text()},
+                                {"rq", "2026-12-16 09:00"},        {"ckmc", warehouse->currentText()},
+                                {"ygmc", employee->currentText()}, {"fkfs", "现金"},
+                                {"U_name", pub().U_Name},          {"old_id", temporarySource}};
         if (temporary) v.insert("zt", 4);
         else v.insert("yfje", amounts()->due().toDouble());
         return v;
@@ -99,7 +101,8 @@ protected:
         DataSet header;
         docs::buildHeader(header, docs::PacketLayout::TempHeader, v);
         PublicState& s = pub();
-        const int r = s._Server->Save_Temp_Dj(s.Client_Database, s.Result_Str, p[0], rpc::Variant::packet(header.data()));
+        const int r = s._Server->Save_Temp_Dj(s.Client_Database, s.Result_Str, p[0],
+                                              rpc::Variant::packet(header.data()));
         *number = QStringLiteral("CK-posted");
         return r;
     }
@@ -143,7 +146,11 @@ TEST_F(DocumentFormTest, SaveChecksRunInOrderAndSendTheCursor)
     const Step steps[] = {
         {[] {}, "请选择商品信息！", f.grid()},
         {[&] { f.add("00001", 1299, 1); }, "请选择客户！", f.customer},
-        {[&] { f.customer->setText("K0002"); f.employee->setCurrentIndex(0); }, "请选择经办人！", f.employee},
+        {[&] {
+             f.customer->setText("K0002");
+             f.employee->setCurrentIndex(0);
+         },
+         "请选择经办人！", f.employee},
     };
     for (const Step& s : steps) {
         s.change();
@@ -181,7 +188,7 @@ TEST_F(DocumentFormTest, WithoutThePostingRightOnlyTheTemporarySaveIsOffered)
     f.customer->setText("K0002");
     f.employee->setCurrentIndex(1);
     f.add("00001", 1299, 2);
-    f.add("00002", 329, 3, "SN-F1");     // travels as one unit
+    f.add("00002", 329, 3, "SN-F1");   // travels as one unit
     bool offeredPosting = true;
     QTimer::singleShot(0, [&] {
         auto* hint = qobject_cast<TF_Hint*>(QApplication::activeModalWidget());
@@ -194,9 +201,9 @@ TEST_F(DocumentFormTest, WithoutThePostingRightOnlyTheTemporarySaveIsOffered)
     EXPECT_FALSE(offeredPosting);
     EXPECT_EQ(count("select count(*) from TempSheet"), 2);
     EXPECT_EQ(count("select sl from TempSheet where ch = 'SN-F1'"), 1);
-    EXPECT_EQ(f.result(), QDialog::Accepted);       // a modal form closes with OK
-    EXPECT_TRUE(f.printed.isEmpty());               // a temporary document is not printed
-    EXPECT_TRUE(f.lines().isEmpty());               // next sheet
+    EXPECT_EQ(f.result(), QDialog::Accepted);   // a modal form closes with OK
+    EXPECT_TRUE(f.printed.isEmpty());           // a temporary document is not printed
+    EXPECT_TRUE(f.lines().isEmpty());           // next sheet
 }
 
 TEST_F(DocumentFormTest, PostedDocumentIsPrintedByItsNewNumberAndRefusalsShown)
@@ -209,13 +216,13 @@ TEST_F(DocumentFormTest, PostedDocumentIsPrintedByItsNewNumberAndRefusalsShown)
     ASSERT_TRUE(f.printAfterSave()->isChecked());   // default on
     EXPECT_EQ(f.save(), DocumentForm::Outcome::Saved);
     EXPECT_EQ(f.printed, QStringList{"CK-posted"});
-    EXPECT_NE(f.result(), QDialog::Accepted);       // a docked form stays for the next document
+    EXPECT_NE(f.result(), QDialog::Accepted);   // a docked form stays for the next document
 
     f.add("00001", 1299, 1);
-    f.customer->setText("K9");                      // the server refuses it
+    f.customer->setText("K9");   // the server refuses it
     EXPECT_EQ(f.save(), DocumentForm::Outcome::Refused);
     EXPECT_EQ(sink.texts().last(), "服务器返回提示：客户 K9 不存在！");
-    EXPECT_EQ(f.lines().recordCount(), 1);          // the lines stay in the form
+    EXPECT_EQ(f.lines().recordCount(), 1);   // the lines stay in the form
     f.add("00002", 1, 1, "D");
     f.add("00002", 1, 1, "D");
     f.customer->setText("K0002");
@@ -275,8 +282,8 @@ TEST_F(DocumentFormTest, ChoicesComeBackAndTheOperatorsEmployeeComesFirst)
 {
     {
         SampleDocument f;
-        f.warehouse->setCurrentIndex(1);          // written on the change
-        f.printAfterSave()->click();              // and the check box on the click
+        f.warehouse->setCurrentIndex(1);   // written on the change
+        f.printAfterSave()->click();       // and the check box on the click
     }
     pub().Ht_Myyg = QStringLiteral("李娜");
     SampleDocument g;
@@ -305,7 +312,7 @@ TEST_F(DocumentFormTest, CellButtonRunsItsActionForItsRow)
     };
     click(QPoint(cell.right() - 3, cell.center().y()));
     EXPECT_EQ(f.changedRows, QList<int>{1});
-    click(QPoint(cell.left() + 2, cell.center().y()));      // the cell itself, not its button
+    click(QPoint(cell.left() + 2, cell.center().y()));   // the cell itself, not its button
     EXPECT_EQ(f.changedRows, QList<int>{1});
 }
 
@@ -335,7 +342,12 @@ TEST_F(DocumentFormTest, GridEditsKeepFourDecimalsAndASerialLineAtOneUnit)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SampleDocument f;
-        f.setLineColumns({{"P_ID", "商品编码"}, {"ch", "序列号"}, {"dj", "单价"}, {"sl", "数量"}, {"dzl", "折扣率"}, {"zje", "总金额"}});
+        f.setLineColumns({{"P_ID", "商品编码"},
+                          {"ch", "序列号"},
+                          {"dj", "单价"},
+                          {"sl", "数量"},
+                          {"dzl", "折扣率"},
+                          {"zje", "总金额"}});
         f.grid()->setEditable(true);
         roundLineEdits(f.grid(), f.lines());
         int chosen = -1;
@@ -354,7 +366,8 @@ TEST_F(DocumentFormTest, GridEditsKeepFourDecimalsAndASerialLineAtOneUnit)
         EXPECT_DOUBLE_EQ(f.lines().value("zje").toDouble(), c.zje);
         EXPECT_EQ(sink.shown.empty(), !c.refused);
         const Currency other = c.row == 0 ? Currency::fromInt(10) : Currency::fromInt(200);
-        EXPECT_EQ(f.amounts()->due(), (Currency::fromDouble(c.zje) + other).rounded(2));   // the due as its box shows it
+        EXPECT_EQ(f.amounts()->due(),
+                  (Currency::fromDouble(c.zje) + other).rounded(2));   // the due as its box shows it
         EXPECT_EQ(chosen, -1);
     }
 }
@@ -373,4 +386,4 @@ TEST_F(DocumentFormTest, ClosingWithLinesAsksFirst)
     EXPECT_FALSE(f.isVisible());
 }
 
-} // namespace
+}   // namespace

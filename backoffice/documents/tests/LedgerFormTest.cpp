@@ -60,15 +60,17 @@ protected:
     QString customer(const char* suffix)
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(qm::testing::execStraight("insert into CustomerBasic (C_ID, C_Name, C_Stop, C_Money, xszk, C_Linkman, C_Tel) values (" + q(id)
-                             + ", " + q("账务客户" + id) + ", 0, 0, 1, '王五', '13800000000')"));
+        EXPECT_TRUE(qm::testing::execStraight(
+            "insert into CustomerBasic (C_ID, C_Name, C_Stop, C_Money, xszk, C_Linkman, C_Tel) values (" + q(id) + ", "
+            + q("账务客户" + id) + ", 0, 0, 1, '王五', '13800000000')"));
         return id;
     }
     QString supplier(const char* suffix)
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(qm::testing::execStraight("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, Provide_Money, mr) values (" + q(id)
-                             + ", " + q("账务供货商" + id) + ", 0, 0, 0)"));
+        EXPECT_TRUE(qm::testing::execStraight(
+            "insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, Provide_Money, mr) values (" + q(id)
+            + ", " + q("账务供货商" + id) + ", 0, 0, 0)"));
         return id;
     }
     // A document as the engine leaves it, the partner's balance following.
@@ -79,41 +81,45 @@ protected:
         const QString id = qstrcmp(suffix, "HH") == 0 ? "HH" + tag : tag + QString::fromLatin1(suffix);
         const QString o = QString::number(due - paid);
         EXPECT_TRUE(qm::testing::execStraight(
+            supplierSide ? "insert into PJ_RK (id, Date_Time, Provide_id, Provide_Name, YF_je, SF_je, sf, YH_je, "
+                           "yfk_je, Dj_zt, sm, bz) values ("
+                    + q(id) + ", '2026-12-02 10:00:00', " + q(who) + ", " + q("账务供货商" + who) + ", "
+                    + QString::number(due) + ", " + QString::number(paid) + ", " + QString::number(paid) + ", 0, 0, "
+                    + QString::number(djZt) + ", " + q(QString::fromUtf8(sm)) + ", '')"
+                         : "insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, ss, YH_je, yfk_je, Dj_zt, "
+                           "sm, bz) values ("
+                    + q(id) + ", '2026-12-02 10:00:00', " + q(who) + ", " + q("账务客户" + who) + ", "
+                    + QString::number(due) + ", " + QString::number(paid) + ", " + QString::number(paid) + ", 0, 0, "
+                    + QString::number(djZt) + ", " + q(QString::fromUtf8(sm)) + ", '')"));
+        EXPECT_TRUE(qm::testing::execStraight(
             supplierSide
-                ? "insert into PJ_RK (id, Date_Time, Provide_id, Provide_Name, YF_je, SF_je, sf, YH_je, yfk_je, Dj_zt, sm, bz) values ("
-                      + q(id) + ", '2026-12-02 10:00:00', " + q(who) + ", " + q("账务供货商" + who) + ", " + QString::number(due)
-                      + ", " + QString::number(paid) + ", " + QString::number(paid) + ", 0, 0, " + QString::number(djZt) + ", "
-                      + q(QString::fromUtf8(sm)) + ", '')"
-                : "insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, ss, YH_je, yfk_je, Dj_zt, sm, bz) values (" + q(id)
-                      + ", '2026-12-02 10:00:00', " + q(who) + ", " + q("账务客户" + who) + ", " + QString::number(due) + ", "
-                      + QString::number(paid) + ", " + QString::number(paid) + ", 0, 0, " + QString::number(djZt) + ", "
-                      + q(QString::fromUtf8(sm)) + ", '')"));
-        EXPECT_TRUE(qm::testing::execStraight(supplierSide ? "update ProvideBasic set Provide_Money = Provide_Money + " + o + " where Provide_id = " + q(who)
-                                          : "update CustomerBasic set C_Money = C_Money + " + o + " where C_ID = " + q(who)));
+                ? "update ProvideBasic set Provide_Money = Provide_Money + " + o + " where Provide_id = " + q(who)
+                : "update CustomerBasic set C_Money = C_Money + " + o + " where C_ID = " + q(who)));
         return id;
     }
     // A ledger row of a document's goods.
     void line(const QString& number, int zt, const QString& partner, double sl, double dj, double dzl = 1)
     {
-        EXPECT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, W_Name, DW_ID, Date_Time) values (" + q(number)
-                             + ", " + QString::number(zt) + ", '', " + q(goods()) + ", " + QString::number(dj) + ", "
-                             + QString::number(sl) + ", " + QString::number(dzl) + ", '主仓库', " + q(partner)
-                             + ", '2026-12-02 10:00:00')"));
+        EXPECT_TRUE(qm::testing::execStraight(
+            "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, W_Name, DW_ID, Date_Time) values (" + q(number)
+            + ", " + QString::number(zt) + ", '', " + q(goods()) + ", " + QString::number(dj) + ", "
+            + QString::number(sl) + ", " + QString::number(dzl) + ", '主仓库', " + q(partner)
+            + ", '2026-12-02 10:00:00')"));
     }
     QString goods()
     {
         const QString id = tag + "G";
         if (!m_goods) {
-            EXPECT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values (" + q(id)
-                                                  + ", '账务测试商品', '个', 100, 1, 0)"));
+            EXPECT_TRUE(qm::testing::execStraight(
+                "insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values (" + q(id)
+                + ", '账务测试商品', '个', 100, 1, 0)"));
         }
         m_goods = true;
         return id;
     }
 
     // The dialog ready to save: method and employee chosen, no voucher unless asked.
-    template <class Dialog>
-    std::unique_ptr<Dialog> dialogFor(const QString& who, bool voucher = false)
+    template <class Dialog> std::unique_ptr<Dialog> dialogFor(const QString& who, bool voucher = false)
     {
         auto d = std::make_unique<Dialog>();
         d->loadPartner(who);
@@ -223,8 +229,14 @@ TEST_F(LedgerForms, StatisticsDialogBalanceAndStoredBalanceAgree)
     lines.setValue("zje", 50.0);
     lines.post();
     docs::buildHeader(head, docs::PacketLayout::SaleHeader,
-                      {{"ghs_id", k}, {"Ghs_Name", "账务客户" + k}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"}, {"ygmc", "张伟"},
-                       {"fkfs", "现金"}, {"yfje", 50.0}, {"yfk", 30.0}});
+                      {{"ghs_id", k},
+                       {"Ghs_Name", "账务客户" + k},
+                       {"rq", "2026-12-16"},
+                       {"ckmc", "主仓库"},
+                       {"ygmc", "张伟"},
+                       {"fkfs", "现金"},
+                       {"yfje", 50.0},
+                       {"yfk", 30.0}});
     PublicState& s = pub();
     QString number;
     ASSERT_EQ(s._Server->Save_PfXs(s.Client_Database, s.Result_Str, number, rpc::Variant::packet(lines.data()),
@@ -279,11 +291,15 @@ TEST_F(LedgerForms, ReceiptDialogListsOpenDocumentsAndChecksTheTotals)
     EXPECT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(shown(*d, sale, "hkje"), QStringLiteral("80.00"));
     // The number, the date and what is owed are not typed over.
-    for (const char* fixed : {"id", "Date_Time", "qk"}) EXPECT_FALSE(typeIntoCell(d->DBGridEh1, rowOf(*d, sale), fixed, "1")) << fixed;
+    for (const char* fixed : {"id", "Date_Time", "qk"})
+        EXPECT_FALSE(typeIntoCell(d->DBGridEh1, rowOf(*d, sale), fixed, "1")) << fixed;
     sink.scripted = {ui::Answer::Yes};
     ASSERT_TRUE(d->save()) << sink.texts().join('\n').toStdString();
-    EXPECT_EQ(lastQuestion(), QStringLiteral("请确认保存本次收款，保存后单据将不能修改？\r收款金额：80元    优惠金额：20\r付款方式：现金    经办人：")
-                                  + d->AdvComboBox_jbr->currentText());
+    EXPECT_EQ(
+        lastQuestion(),
+        QStringLiteral(
+            "请确认保存本次收款，保存后单据将不能修改？\r收款金额：80元    优惠金额：20\r付款方式：现金    经办人：")
+            + d->AdvComboBox_jbr->currentText());
     EXPECT_EQ(text("select SS_je + YH_je from PJ_CK where id = " + q(sale)), QStringLiteral("100"));
 
     auto again = dialogFor<TF_SK_SKD>(k);
@@ -329,10 +345,10 @@ TEST_F(LedgerForms, TypedAmountsStayWithinWhatEachDocumentOwes)
         sink.scripted = {ui::Answer::No};
         EXPECT_FALSE(d->save());
         if (c.accepted)
-            EXPECT_TRUE(lastQuestion().contains(QStringLiteral("收款金额：") + QString::fromLatin1(c.repaid) + QStringLiteral("元")))
+            EXPECT_TRUE(lastQuestion().contains(QStringLiteral("收款金额：") + QString::fromLatin1(c.repaid)
+                                                + QStringLiteral("元")))
                 << sink.texts().join('\n').toStdString();
-        else
-            EXPECT_EQ(sink.texts(), QStringList{ledgers::tooMuchText(number)});
+        else EXPECT_EQ(sink.texts(), QStringList{ledgers::tooMuchText(number)});
     }
     EXPECT_EQ(text("select count(*) from PJ_CK where Dj_zt = 3 and C_id = " + q(k)), QStringLiteral("0"));
 }
@@ -463,7 +479,8 @@ TEST_F(LedgerForms, SupplierSideDifferences)
     auto d = dialogFor<TF_FK_FKD>(g);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("付款单"));
     tick(*d, receipt, "20", "7");
-    EXPECT_FALSE(typeIntoCell(d->DBGridEh1, rowOf(*d, receipt), "bz", "x")) << "the supplier's remark is not typed over";
+    EXPECT_FALSE(typeIntoCell(d->DBGridEh1, rowOf(*d, receipt), "bz", "x"))
+        << "the supplier's remark is not typed over";
     sink.scripted = {ui::Answer::Yes};
     ASSERT_TRUE(d->save()) << sink.texts().join('\n').toStdString();
     EXPECT_TRUE(lastQuestion().contains(QStringLiteral("付款金额：20元    优惠金额：7元\r付款方式：现金")));
@@ -528,8 +545,8 @@ TEST_F(LedgerForms, StatisticsOverEveryDateAreTheDocumentsSums)
                 period.from = QDate(1900, 1, 1);
                 period.to = QDate(2999, 12, 31);
                 const std::string kept = page(s, f), summed = page(s, period);
-                EXPECT_EQ(kept, summed) << step << ", side " << int(side) << ", name '" << f.name.toStdString() << "', types "
-                                        << f.types.toStdString();
+                EXPECT_EQ(kept, summed) << step << ", side " << int(side) << ", name '" << f.name.toStdString()
+                                        << "', types " << f.types.toStdString();
                 EXPECT_NE(kept.find("|"), std::string::npos) << step << ": rows";
             }
         }
@@ -537,7 +554,8 @@ TEST_F(LedgerForms, StatisticsOverEveryDateAreTheDocumentsSums)
     same("added");
     ASSERT_TRUE(qm::testing::execStraight("update PJ_CK set YS_je = 99.99, YH_je = 0.01 where id = " + q(small)));
     same("corrected");
-    ASSERT_TRUE(qm::testing::execStraight("update PJ_CK set C_id = " + q(k) + ", C_Name = " + q("账务客户" + k) + " where id = " + q(moved)));
+    ASSERT_TRUE(qm::testing::execStraight("update PJ_CK set C_id = " + q(k) + ", C_Name = " + q("账务客户" + k)
+                                          + " where id = " + q(moved)));
     same("moved");
     ASSERT_TRUE(qm::testing::execStraight("delete from PJ_RK where id = " + q(bought)));
     same("deleted");
@@ -548,8 +566,9 @@ TEST_F(LedgerForms, StatisticsOverEveryDateAreTheDocumentsSums)
     auto db = sql::Database::open(QStringLiteral(":memory:"), &error);
     ASSERT_TRUE(db && schema::migrate(*db, &error)) << error.toStdString();
     const auto plan = [&](const ledgers::LedgerSide& s, const ledgers::LedgerFilter& f) {
-        const sql::Result r = db->queryNative(QStringLiteral("EXPLAIN QUERY PLAN ")
-                                              + db->translate(ledgers::pageSql(s, ledgers::Page::Statistics, f), &error));
+        const sql::Result r = db->queryNative(
+            QStringLiteral("EXPLAIN QUERY PLAN ")
+            + db->translate(ledgers::pageSql(s, ledgers::Page::Statistics, f), &error));
         QStringList steps;
         for (const auto& row : r.packet.rows) steps << row.back().toString();
         return steps.join(QLatin1Char('\n'));
@@ -571,8 +590,9 @@ TEST_F(LedgerForms, StatisticsOverEveryDateAreTheDocumentsSums)
     };
     for (const auto& c : cases) {
         const QString p = plan(ledgers::sideOf(c.side), c.filter);
-        EXPECT_TRUE(p.contains(QLatin1String(c.reads)) && !p.contains(QLatin1String(c.notReads))) << c.reads << ":\n" << p.toStdString();
+        EXPECT_TRUE(p.contains(QLatin1String(c.reads)) && !p.contains(QLatin1String(c.notReads))) << c.reads << ":\n"
+                                                                                                  << p.toStdString();
     }
 }
 
-} // namespace
+}   // namespace

@@ -45,16 +45,18 @@ protected:
     QString goods(const char* suffix, double retail, double stock, const QStringList& serials = {})
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values (" + q(id)
-                                              + ", " + q("商品" + id) + ", '台', " + QString::number(retail) + ", 0, 0)"));
+        EXPECT_TRUE(qm::testing::execStraight(
+            "insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values (" + q(id) + ", "
+            + q("商品" + id) + ", '台', " + QString::number(retail) + ", 0, 0)"));
         qm::testing::openingStock(id, retail / 2, stock, serials);
         return id;
     }
     QString customer(const char* suffix)
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(qm::testing::execStraight("insert into CustomerBasic (C_ID, C_Name, C_Tel, C_Stop, xszk, mr, mrsj) values (" + q(id) + ", "
-                             + q("客户" + id) + ", '13900001111', 0, 1, 0, 0)"));
+        EXPECT_TRUE(
+            qm::testing::execStraight("insert into CustomerBasic (C_ID, C_Name, C_Tel, C_Stop, xszk, mr, mrsj) values ("
+                                      + q(id) + ", " + q("客户" + id) + ", '13900001111', 0, 1, 0, 0)"));
         return id;
     }
     QStringList serials(int n) const
@@ -105,7 +107,7 @@ protected:
         s.employee = QStringLiteral("张伟");
         s.scope = scope;
         const QString where = " where Zt = 15 and T_SL <> 0 and DW_ID = " + q(who)
-                            + (serial.isEmpty() ? QString() : " and ch = " + q(serial));
+            + (serial.isEmpty() ? QString() : " and ch = " + q(serial));
         s.autoId = qint64(scalar("select min(auto_id) from StockChange" + where));
         s.number = text("select min(id) from StockChange" + where);
         return s;
@@ -117,9 +119,9 @@ TEST_F(Lending, SerialEntryAddsEveryUnitFoundOnceAndTheSaveStoresTheRemarkAsInvo
     const QString who = customer("C");
     const QString pc = goods("P", 3000, 0, serials(3));
     auto f = window(who);
-    scan(*f, tag + "-SN");          // part of a serial: every unit in stock containing it
+    scan(*f, tag + "-SN");   // part of a serial: every unit in stock containing it
     EXPECT_EQ(f->lines().recordCount(), 3);
-    scan(*f, tag + "-SN2");         // already on a line
+    scan(*f, tag + "-SN2");   // already on a line
     EXPECT_EQ(f->lines().recordCount(), 3);
     EXPECT_FALSE(f->AdvComboBox_ck->isEnabled());
 
@@ -258,7 +260,8 @@ TEST_F(Lending, ARefusedReturnKeepsTheDialogOpen)
     d.lines().post();
     sink.shown.clear();
     EXPECT_EQ(d.save(), documents::DocumentForm::Outcome::Refused);
-    EXPECT_TRUE(sink.texts().join('\n').startsWith(QStringLiteral("服务器返回提示："))) << sink.texts().join('\n').toStdString();
+    EXPECT_TRUE(sink.texts().join('\n').startsWith(QStringLiteral("服务器返回提示：")))
+        << sink.texts().join('\n').toStdString();
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.lines().recordCount(), 1);
     EXPECT_EQ(scalar("select T_SL from StockChange where Zt = 15 and DW_ID = " + q(who)), 2);
@@ -309,4 +312,4 @@ TEST_F(Lending, LentGoodsSoldAtTodaysRetailPriceWithTheReceivedFollowingTheDue)
     EXPECT_EQ(again.AdvComboBox3->currentText(), QStringLiteral("现金"));
 }
 
-} // namespace
+}   // namespace

@@ -50,16 +50,19 @@ protected:
     QString goods(const char* suffix)
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values (" + q(id)
-                                              + ", " + q("商品" + id) + ", '个', 100, 0, 0)"));
+        EXPECT_TRUE(qm::testing::execStraight(
+            "insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values (" + q(id) + ", "
+            + q("商品" + id) + ", '个', 100, 0, 0)"));
         return id;
     }
     // A supplier; a balance below 0 is a prepayment left by an overpaid receipt.
     QString supplier(const char* suffix, double balance = 0)
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(qm::testing::execStraight("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Linkman, Provide_Tel, Provide_Stop, "
-                             "Provide_Money, mr) values (" + q(id) + ", " + q("供货商" + id) + ", '陈经理', '020-1', 0, 0, 0)"));
+        EXPECT_TRUE(qm::testing::execStraight(
+            "insert into ProvideBasic (Provide_id, Provide_Name, Provide_Linkman, Provide_Tel, Provide_Stop, "
+            "Provide_Money, mr) values ("
+            + q(id) + ", " + q("供货商" + id) + ", '陈经理', '020-1', 0, 0, 0)"));
         if (balance < 0) {
             const QString g = goods(QByteArray(suffix).append("-P").constData());
             QString number;
@@ -82,8 +85,14 @@ protected:
         lines.setValue("ch", serial);
         lines.post();
         docs::buildHeader(head, docs::PacketLayout::DocumentHeader,
-                          {{"ghs_id", who}, {"Ghs_Name", "供货商"}, {"rq", "2026-12-10"}, {"ckmc", "主仓库"}, {"ygmc", "张伟"},
-                           {"fkfs", "现金"}, {"yfje", price * quantity}, {"sfje", paid}});
+                          {{"ghs_id", who},
+                           {"Ghs_Name", "供货商"},
+                           {"rq", "2026-12-10"},
+                           {"ckmc", "主仓库"},
+                           {"ygmc", "张伟"},
+                           {"fkfs", "现金"},
+                           {"yfje", price * quantity},
+                           {"sfje", paid}});
         PublicState& s = pub();
         return s._Server->Save_cgjh(s.Client_Database, s.Result_Str, *number, rpc::Variant::packet(lines.data()),
                                     rpc::Variant::packet(head.data()));
@@ -116,8 +125,7 @@ protected:
             QApplication::sendEvent(hint, &f5);
         });
     }
-    template <class Form>
-    std::unique_ptr<Form> open(const QString& supplierId, const char* payment = "现金")
+    template <class Form> std::unique_ptr<Form> open(const QString& supplierId, const char* payment = "现金")
     {
         auto f = std::make_unique<Form>();
         f->printAfterSave()->setChecked(false);
@@ -130,11 +138,13 @@ protected:
     }
     static QString amounts(const documents::PurchaseDocumentForm& f)
     {
-        return QStringList{f.dueBox->text(), f.paidBox->text(), f.AdvEdit_yhje->text(), f.AdvEdit_qkje->text()}.join('/');
+        return QStringList{f.dueBox->text(), f.paidBox->text(), f.AdvEdit_yhje->text(), f.AdvEdit_qkje->text()}.join(
+            '/');
     }
     static QString last(const QString& supplierId, int djZt = 1)
     {
-        return "(select max(id) from PJ_RK where Dj_zt = " + QString::number(djZt) + " and Provide_id = " + q(supplierId) + ")";
+        return "(select max(id) from PJ_RK where Dj_zt = " + QString::number(djZt)
+            + " and Provide_id = " + q(supplierId) + ")";
     }
     static void typeInto(NumericEdit* box, const QString& text)
     {
@@ -188,7 +198,8 @@ TEST_F(PurchaseForm, ReceiptChecksInOrder)
     }
     f->SelectGhs("NOBODY");
     EXPECT_EQ(f->GhsID, "");
-    EXPECT_EQ(f->AdvEdit_ghsmc->text() + f->AdvEdit_lxr->text() + f->AdvEdit_lxdh->text() + f->AdvEdit_lxdz->text(), "");
+    EXPECT_EQ(f->AdvEdit_ghsmc->text() + f->AdvEdit_lxr->text() + f->AdvEdit_lxdh->text() + f->AdvEdit_lxdz->text(),
+              "");
     EXPECT_EQ(f->Label_qk->text() + f->balanceBox->text(), "我方欠款：0.00");
 }
 
@@ -281,7 +292,7 @@ TEST_F(PurchaseForm, ReceiptPrepaymentOfThirty)
 {
     struct Case {
         const char* payment;
-        const char* shown;     // due/paid/discount/owing
+        const char* shown;   // due/paid/discount/owing
         const char* printed;
         double balance;
     };
@@ -349,9 +360,13 @@ TEST_F(PurchaseForm, ReceiptSources)
 {
     const QString g = goods("A"), who = supplier("G");
     const QString order = tag + "-CD";
-    ASSERT_TRUE(qm::testing::execStraight("insert into TempSheet (id, zt, SaveZT, Provide_id, W_Name, Date_Time, Personnel_Name, Settlement, "
-                                          "P_ID, dj, sl, dzl, yfje, dj_bz) values (" + q(order) + ", 22, 0, " + q(who) + ", '主仓库', "
-                                          "'2026-12-15 09:00', '张伟', '现金', " + q(g) + ", 20, 2, 1, 15, '订单备注')"));
+    ASSERT_TRUE(qm::testing::execStraight(
+        "insert into TempSheet (id, zt, SaveZT, Provide_id, W_Name, Date_Time, Personnel_Name, Settlement, "
+        "P_ID, dj, sl, dzl, yfje, dj_bz) values ("
+        + q(order) + ", 22, 0, " + q(who)
+        + ", '主仓库', "
+          "'2026-12-15 09:00', '张伟', '现金', "
+        + q(g) + ", 20, 2, 1, 15, '订单备注')"));
     auto f = open<TF_P_Purchase>(QString());
     f->loadOrderNumber(order);
     EXPECT_EQ(f->CGDD_ID, order);
@@ -364,8 +379,11 @@ TEST_F(PurchaseForm, ReceiptSources)
     EXPECT_EQ(text("select distinct DD_ID from TempSheet where id = " + q(temp)), order);
 
     DataSet row;
-    ASSERT_TRUE(Select_SQL("select top 1 id, Provide_id, Date_Time, W_Name, Personnel_Name, Settlement, dj_bz from TempSheet "
-                           "where id = " + q(temp), row));
+    ASSERT_TRUE(
+        Select_SQL("select top 1 id, Provide_id, Date_Time, W_Name, Personnel_Name, Settlement, dj_bz from TempSheet "
+                   "where id = "
+                       + q(temp),
+                   row));
     row.first();
     f->loadTemporary(&row);
     EXPECT_EQ(f->Temp_ID, temp);
@@ -377,8 +395,9 @@ TEST_F(PurchaseForm, ReceiptSources)
 
     // Emptied, the document is a new one.
     const QString second = tag + "-CD2";
-    ASSERT_TRUE(qm::testing::execStraight("insert into TempSheet (id, zt, SaveZT, Provide_id, W_Name, Date_Time, P_ID, dj, sl, dzl, yfje) values ("
-                                          + q(second) + ", 22, 0, " + q(who) + ", '主仓库', '2026-12-15 09:00', " + q(g) + ", 20, 1, 1, 0)"));
+    ASSERT_TRUE(qm::testing::execStraight(
+        "insert into TempSheet (id, zt, SaveZT, Provide_id, W_Name, Date_Time, P_ID, dj, sl, dzl, yfje) values ("
+        + q(second) + ", 22, 0, " + q(who) + ", '主仓库', '2026-12-15 09:00', " + q(g) + ", 20, 1, 1, 0)"));
     f->loadOrderNumber(second);
     f->lines().emptyDataSet();
     EXPECT_EQ(f->CGDD_ID, "");
@@ -424,7 +443,8 @@ TEST_F(PurchaseForm, TheDockedListPostsBothPurchaseKinds)
             auto* form = qobject_cast<documents::PurchaseDocumentForm*>(QApplication::activeModalWidget());
             ASSERT_TRUE(form);
             seen = true;
-            EXPECT_EQ(QString::fromLatin1(form->metaObject()->className()), kind == 2 ? "qm::TF_P_Purchase" : "qm::TF_P_TH");
+            EXPECT_EQ(QString::fromLatin1(form->metaObject()->className()),
+                      kind == 2 ? "qm::TF_P_Purchase" : "qm::TF_P_TH");
             EXPECT_EQ(form->Temp_ID, id);
             EXPECT_EQ(form->GhsID, who);
             EXPECT_EQ(form->lines().recordCount(), 1);
@@ -497,7 +517,9 @@ TEST_F(PurchaseForm, ReturnFromAReceiptDirectlyAndThroughATemporaryReturn)
             EXPECT_EQ(text("select distinct DD_ID from TempSheet where id = " + q(temp)), receipt);
             DataSet row;
             ASSERT_TRUE(Select_SQL("select top 1 id, Provide_id, Date_Time, W_Name, Personnel_Name, Settlement, dj_bz "
-                                   "from TempSheet where id = " + q(temp), row));
+                                   "from TempSheet where id = "
+                                       + q(temp),
+                                   row));
             row.first();
             f->loadTemporary(&row);
             EXPECT_EQ(f->Temp_ID, temp);
@@ -562,9 +584,11 @@ TEST_F(PurchaseForm, SourcesArePickedInTheQueryAndTheOrderForm)
     EXPECT_EQ(back->lines().recordCount(), 1);
 
     const QString order = tag + "-CD";
-    ASSERT_TRUE(qm::testing::execStraight("insert into TempSheet (id, zt, SaveZT, Provide_id, Provide_Name, W_Name, Date_Time, P_ID, dj, sl, dzl, yfje) "
-                                          "values (" + q(order) + ", 22, 0, " + q(who) + ", " + q("供货商" + who) + ", '主仓库', "
-                                          + q(QDate::currentDate().toString("yyyy-MM-dd") + " 09:00") + ", " + q(g) + ", 20, 3, 1, 0)"));
+    ASSERT_TRUE(qm::testing::execStraight(
+        "insert into TempSheet (id, zt, SaveZT, Provide_id, Provide_Name, W_Name, Date_Time, P_ID, dj, sl, dzl, yfje) "
+        "values ("
+        + q(order) + ", 22, 0, " + q(who) + ", " + q("供货商" + who) + ", '主仓库', "
+        + q(QDate::currentDate().toString("yyyy-MM-dd") + " 09:00") + ", " + q(g) + ", 20, 3, 1, 0)"));
     auto receiptForm = open<TF_P_Purchase>(QString());
     QTimer::singleShot(0, [&] {
         auto* orders = qobject_cast<TF_p_DD*>(QApplication::activeModalWidget());
@@ -586,4 +610,4 @@ TEST_F(PurchaseForm, SourcesArePickedInTheQueryAndTheOrderForm)
     unregisterClass(QStringLiteral("TF_p_DD"));
 }
 
-} // namespace
+}   // namespace

@@ -27,9 +27,10 @@ protected:
         SalesFormsTest::SetUp();
         static int n = 0;
         supplierId = QStringLiteral("GD%1").arg(++n);
-        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, Provide_Money, mr) "
-                                            "values (%1, %2, 0, -30, 0)")
-                                 .arg(sql::quote(supplierId), sql::quote("订单供货商" + supplierId))));
+        ASSERT_TRUE(qm::testing::execStraight(
+            QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, Provide_Money, mr) "
+                           "values (%1, %2, 0, -30, 0)")
+                .arg(sql::quote(supplierId), sql::quote("订单供货商" + supplierId))));
     }
 
     static void addLine(TF_p_DD& form, const char* goods, double quantity, double price)
@@ -86,12 +87,31 @@ TEST_F(PurchaseOrderForm, SaveChecksComeInTheirOrder)
     };
     const Case cases[] = {
         {"no lines", [](TF_p_DD&) {}, "请选择商品信息！"},
-        {"no supplier", [](TF_p_DD& f) { addLine(f, "00001", 1, 10); f.SelectGhs("NOBODY"); }, "请选择供货商！"},
-        {"no warehouse", [this](TF_p_DD& f) { addLine(f, "00001", 1, 10); f.SelectGhs(supplierId); f.AdvComboBox_ck->setCurrentIndex(-1); },
+        {"no supplier",
+         [](TF_p_DD& f) {
+             addLine(f, "00001", 1, 10);
+             f.SelectGhs("NOBODY");
+         },
+         "请选择供货商！"},
+        {"no warehouse",
+         [this](TF_p_DD& f) {
+             addLine(f, "00001", 1, 10);
+             f.SelectGhs(supplierId);
+             f.AdvComboBox_ck->setCurrentIndex(-1);
+         },
          "请选择仓库！"},
-        {"no employee", [this](TF_p_DD& f) { addLine(f, "00001", 1, 10); f.SelectGhs(supplierId); f.AdvComboBox_jbr->setCurrentIndex(-1); },
+        {"no employee",
+         [this](TF_p_DD& f) {
+             addLine(f, "00001", 1, 10);
+             f.SelectGhs(supplierId);
+             f.AdvComboBox_jbr->setCurrentIndex(-1);
+         },
          "请选择经办人！"},
-        {"a deposit without payment method", [](TF_p_DD& f) { addLine(f, "00001", 1, 10); f.AdvEdit_yddj->setText("50"); },
+        {"a deposit without payment method",
+         [](TF_p_DD& f) {
+             addLine(f, "00001", 1, 10);
+             f.AdvEdit_yddj->setText("50");
+         },
          "请选择付款方式！"},
     };
     for (const Case& c : cases) {
@@ -132,7 +152,8 @@ TEST_F(PurchaseOrderForm, AChangedOrderKeepsItsNumberUntilItsLinesAreEmptied)
     form.changeOrder();
     EXPECT_EQ(form.RzPageControl1->currentIndex(), 0);
     EXPECT_EQ(form.Old_id, number);
-    EXPECT_EQ(form.lines().fieldByName("P_Brand").asString(), text("select P_Brand from PartBasic where P_ID = '00001'"));
+    EXPECT_EQ(form.lines().fieldByName("P_Brand").asString(),
+              text("select P_Brand from PartBasic where P_ID = '00001'"));
     EXPECT_EQ(form.DateTimePicker_jhrq->date(), delivery);
     EXPECT_EQ(form.AdvEdit_dhje->text(), "30.00");
     form.lines().edit();
@@ -206,4 +227,4 @@ TEST_F(PurchaseOrderForm, AReceivedOrderIsOnlyViewedAndDeleted)
     EXPECT_EQ(picker.pickedOrder()->value("id").toString(), open);
 }
 
-} // namespace
+}   // namespace

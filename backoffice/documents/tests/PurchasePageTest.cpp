@@ -20,18 +20,19 @@ using qm::sales::test::SalesServerTest;
 
 namespace {
 
-class PurchasePage : public SalesServerTest {
-};
+class PurchasePage : public SalesServerTest {};
 
 TEST_F(PurchasePage, CommandsCheckTheirRightAndOpenTheirTabOnce)
 {
     registerPurchaseForms();
     // Stand-ins for the forms, so that the page's own work is what is tested.
-    const char* const forms[] = {"TF_P_Purchase", "TF_P_TH", "TF_P_RKTH", "TF_FK", "TF_p_DD", "TF_Temp_dj", "TF_P_cghz",
-                                 "TF_p_ghsspxs", "TF_p_ghssjgz", "TF_p_jjfx", "TF_p_jhyfx", "TF_Ghsjb", "TF_ghschkc",
-                                 "TF_ghschxsqk", "TFzhcx", "TF_KC_Stock", "TF_Part", "TF_Set_Provide", "TF_Set_Personnel"};
+    const char* const forms[] = {"TF_P_Purchase", "TF_P_TH",   "TF_P_RKTH",      "TF_FK",           "TF_p_DD",
+                                 "TF_Temp_dj",    "TF_P_cghz", "TF_p_ghsspxs",   "TF_p_ghssjgz",    "TF_p_jjfx",
+                                 "TF_p_jhyfx",    "TF_Ghsjb",  "TF_ghschkc",     "TF_ghschxsqk",    "TFzhcx",
+                                 "TF_KC_Stock",   "TF_Part",   "TF_Set_Provide", "TF_Set_Personnel"};
     for (const char* f : forms)
-        registerFormClass(QString::fromLatin1(f), [f] { return new FormBase(QString::fromLatin1(f), QString::fromLatin1(f)); });
+        registerFormClass(QString::fromLatin1(f),
+                          [f] { return new FormBase(QString::fromLatin1(f), QString::fromLatin1(f)); });
     auto main = std::make_unique<TForm1>();
     auto* page = qobject_cast<TF_Purchase*>(main->frame(QStringLiteral("F_Purchase1")));
     ASSERT_TRUE(page);
@@ -52,7 +53,8 @@ TEST_F(PurchasePage, CommandsCheckTheirRightAndOpenTheirTabOnce)
         {"Label10", 24, "F_ghschkc"},
         {"Label11", 25, "F_ghschxsqk"},
     };
-    expectCommandsCheckRightAndOpenTabOnce(*main, [&](const QString& name) { return page->command(name); }, Module::Purchase, cases);
+    expectCommandsCheckRightAndOpenTabOnce(
+        *main, [&](const QString& name) { return page->command(name); }, Module::Purchase, cases);
     EXPECT_EQ(formVariable(QStringLiteral("TF_Temp_dj"))->property("Kind").toInt(), 6);
     // 采购或退货查询 opens the query's tab that 进退货查询 opened.
     const int tabs = main->AdvPageControl1->count();
@@ -60,10 +62,13 @@ TEST_F(PurchasePage, CommandsCheckTheirRightAndOpenTheirTabOnce)
     EXPECT_EQ(main->AdvPageControl1->count(), tabs);
     EXPECT_EQ(main->activeDockedForm()->objectName(), QStringLiteral("F_P_RKTH"));
     const PageCommand other[] = {{"Label8", 1, "fzhcx"}};
-    expectCommandsCheckRightAndOpenTabOnce(*main, [&](const QString& name) { return page->command(name); }, Module::Other, other);
+    expectCommandsCheckRightAndOpenTabOnce(
+        *main, [&](const QString& name) { return page->command(name); }, Module::Other, other);
     // The buttons that press another control: the stock-query button and the settings page's.
-    const std::pair<const char*, const char*> pressed[] = {{"AdvShapeButton10", "F_KC_Stock"}, {"AdvShapeButton6", "F_Part"},
-                                                           {"AdvShapeButton7", "F_Set_Provide"}, {"AdvShapeButton8", "F_Set_Personnel"},
+    const std::pair<const char*, const char*> pressed[] = {{"AdvShapeButton10", "F_KC_Stock"},
+                                                           {"AdvShapeButton6", "F_Part"},
+                                                           {"AdvShapeButton7", "F_Set_Provide"},
+                                                           {"AdvShapeButton8", "F_Set_Personnel"},
                                                            {"Label4", "f_fk"}};
     for (const auto& [control, tab] : pressed) {
         page->command(QString::fromLatin1(control))->click();
@@ -80,7 +85,8 @@ TEST_F(PurchasePage, TheSalesPageSwitchesTheOpenTemporaryList)
 {
     registerPurchaseForms();
     registerSalesForms();
-    registerFormClass(QStringLiteral("TF_Temp_dj"), [] { return new FormBase(QStringLiteral("TF_Temp_dj"), QStringLiteral("临时保存记录")); });
+    registerFormClass(QStringLiteral("TF_Temp_dj"),
+                      [] { return new FormBase(QStringLiteral("TF_Temp_dj"), QStringLiteral("临时保存记录")); });
     auto main = std::make_unique<TForm1>();
     auto* purchase = qobject_cast<TF_Purchase*>(main->frame(QStringLiteral("F_Purchase1")));
     auto* sales = qobject_cast<TF_Sale*>(main->frame(QStringLiteral("F_Sale1")));
@@ -113,4 +119,4 @@ TEST_F(PurchasePage, AFormNotRegisteredIsTold)
     EXPECT_FALSE(sink.texts().isEmpty());
 }
 
-} // namespace
+}   // namespace

@@ -39,13 +39,15 @@ protected:
         supplierName = QStringLiteral("进货查询供货商%1").arg(n);
         cpu = QStringLiteral("QCPU%1").arg(n);
         pc = QStringLiteral("QPC%1").arg(n);
-        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_NameShort, P_Type, "
-                                            "Provide_Stop, Provide_Money, mr) values (%1, %2, 'JHCX', '00000002', 0, 0, 0)")
-                                 .arg(sql::quote(supplierId), sql::quote(supplierName))));
+        ASSERT_TRUE(qm::testing::execStraight(
+            QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_NameShort, P_Type, "
+                           "Provide_Stop, Provide_Money, mr) values (%1, %2, 'JHCX', '00000002', 0, 0, 0)")
+                .arg(sql::quote(supplierId), sql::quote(supplierName))));
         for (const auto& [id, category] : {std::pair{cpu, "00000003"}, std::pair{pc, "00000005"}})
-            ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, Kc_SP, P_StopUse) "
-                                                                 "values (%1, %2, '个', '%3', 0, 0)")
-                                                      .arg(sql::quote(id), sql::quote("查询商品" + id), QLatin1String(category))));
+            ASSERT_TRUE(qm::testing::execStraight(
+                QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, Kc_SP, P_StopUse) "
+                               "values (%1, %2, '个', '%3', 0, 0)")
+                    .arg(sql::quote(id), sql::quote("查询商品" + id), QLatin1String(category))));
     }
 
     struct Line {
@@ -69,17 +71,19 @@ protected:
             lines.post();
             total += l.price * l.quantity;
         }
-        QHash<QString, Value> v = {{"ghs_id", supplierId}, {"Ghs_Name", supplierName}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
-                                   {"ygmc", "张伟"}, {"fkfs", "现金"}, {"yfje", total}, {"sfje", total}};
+        QHash<QString, Value> v = {
+            {"ghs_id", supplierId}, {"Ghs_Name", supplierName}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
+            {"ygmc", "张伟"},       {"fkfs", "现金"},           {"yfje", total},      {"sfje", total}};
         if (isReturn) v.insert("TH_ID", receipt);
         DataSet head;
         buildHeader(head, isReturn ? PacketLayout::ReturnHeader : PacketLayout::DocumentHeader, v);
         QString djid;
         PublicState& s = pub();
-        const int r = isReturn ? s._Server->Save_cgth(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                                      rpc::Variant::packet(head.data()))
-                               : s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                                      rpc::Variant::packet(head.data()));
+        const int r = isReturn
+            ? s._Server->Save_cgth(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
+                                   rpc::Variant::packet(head.data()))
+            : s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
+                                   rpc::Variant::packet(head.data()));
         EXPECT_EQ(r, 0) << s.Result_Str.toStdString();
         return djid;
     }
@@ -91,7 +95,10 @@ protected:
         form.AdvEditBtn_ghs->setText(supplierName);
     }
 
-    static double footer(DataGrid* g, const char* field) { return g->footerValue(g->columnOf(QString::fromLatin1(field))).toDouble(); }
+    static double footer(DataGrid* g, const char* field)
+    {
+        return g->footerValue(g->columnOf(QString::fromLatin1(field))).toDouble();
+    }
     static QString figures(DataSet& d, std::initializer_list<const char*> fields)
     {
         QStringList rows;
@@ -115,7 +122,7 @@ TEST_F(PurchaseQueryForm, PagesListTheSuppliersReceiptsAndReturns)
 
     TF_P_RKTH form;
     EXPECT_EQ(form.windowTitle(), "进退货查询");
-    EXPECT_TRUE(form.CDS_DJ.isEmpty());            // no query on opening
+    EXPECT_TRUE(form.CDS_DJ.isEmpty());   // no query on opening
     narrow(form);
     form.query();
     ASSERT_EQ(form.CDS_DJ.recordCount(), 4);
@@ -233,4 +240,4 @@ TEST_F(PurchaseQueryForm, ReversalFromAnyPageTakesThePageOneDocument)
     EXPECT_EQ(text("select zt from TempSheet where id = " + sql::quote(first)), "2");
 }
 
-} // namespace
+}   // namespace

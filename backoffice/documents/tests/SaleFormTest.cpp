@@ -44,9 +44,10 @@ protected:
     QString goods(const char* suffix, double price, double stock, const QStringList& serials = {})
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, P_TradePrice1, Kc_SP, P_StopUse) values ("
-                                              + q(id) + ", " + q("商品" + id) + ", '个', " + QString::number(price) + ", "
-                                              + QString::number(price * 0.9) + ", 0, 0)"));
+        EXPECT_TRUE(qm::testing::execStraight(
+            "insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, P_TradePrice1, Kc_SP, P_StopUse) values ("
+            + q(id) + ", " + q("商品" + id) + ", '个', " + QString::number(price) + ", " + QString::number(price * 0.9)
+            + ", 0, 0)"));
         qm::testing::openingStock(id, price / 2, stock, serials);
         return id;
     }
@@ -54,8 +55,9 @@ protected:
     QString customer(const char* suffix, double balance = 0, double limit = 0)
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(qm::testing::execStraight("insert into CustomerBasic (C_ID, C_Name, C_Stop, xszk, mr, mrsj, C_Xyed) values (" + q(id) + ", "
-                             + q("客户" + id) + ", 0, 1, 0, 0, " + QString::number(limit) + ")"));
+        EXPECT_TRUE(qm::testing::execStraight(
+            "insert into CustomerBasic (C_ID, C_Name, C_Stop, xszk, mr, mrsj, C_Xyed) values (" + q(id) + ", "
+            + q("客户" + id) + ", 0, 1, 0, 0, " + QString::number(limit) + ")"));
         if (balance != 0) {
             const QString g = goods(QByteArray(suffix).append("-B").constData(), std::max(balance, 100.0), 1);
             DataSet lines, head;
@@ -69,12 +71,19 @@ protected:
             lines.setValue("zje", price);
             lines.post();
             docs::buildHeader(head, docs::PacketLayout::SaleHeader,
-                              {{"ghs_id", id}, {"Ghs_Name", "客户" + id}, {"rq", "2026-12-01"}, {"ckmc", "主仓库"},
-                               {"ygmc", "张伟"}, {"fkfs", "现金"}, {"yfje", price}, {"sfje", price - balance}});
+                              {{"ghs_id", id},
+                               {"Ghs_Name", "客户" + id},
+                               {"rq", "2026-12-01"},
+                               {"ckmc", "主仓库"},
+                               {"ygmc", "张伟"},
+                               {"fkfs", "现金"},
+                               {"yfje", price},
+                               {"sfje", price - balance}});
             PublicState& p = pub();
             QString djid;
             EXPECT_EQ(p._Server->Save_PfXs(p.Client_Database, p.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                           rpc::Variant::packet(head.data())), 0)
+                                           rpc::Variant::packet(head.data())),
+                      0)
                 << p.Result_Str.toStdString();
         }
         return id;
@@ -191,7 +200,8 @@ TEST_F(SaleForm, EachPostedSaleCarriesAKeyOfItsOwn)
         f->SelectKH(k);
     }
     EXPECT_EQ(rows("select count(distinct d.Save_Key), count(*) from DocSaveKey d join PJ_CK p on p.id = d.Number "
-                   "where d.Method = 'Save_PfXs' and p.C_id = " + q(k)),
+                   "where d.Method = 'Save_PfXs' and p.C_id = "
+                   + q(k)),
               "2|2|\n");
 }
 
@@ -283,8 +293,10 @@ TEST_F(SaleForm, CreditLimitAtEquality)
         sink.shown.clear();
         sink.scripted = c.answers;
         answerHint(true);
-        EXPECT_EQ(f->save() == documents::DocumentForm::Outcome::Saved, c.saved) << sink.texts().join('|').toStdString();
-        EXPECT_EQ(sink.texts().contains(QString::fromUtf8(c.told)), *c.told != 0) << sink.texts().join('|').toStdString();
+        EXPECT_EQ(f->save() == documents::DocumentForm::Outcome::Saved, c.saved)
+            << sink.texts().join('|').toStdString();
+        EXPECT_EQ(sink.texts().contains(QString::fromUtf8(c.told)), *c.told != 0)
+            << sink.texts().join('|').toStdString();
         EXPECT_EQ(scalar("select count(*) from PJ_CK where C_id = " + q(k)), sales + (c.saved ? 1 : 0));
     }
 }
@@ -374,9 +386,10 @@ TEST_F(SaleForm, TemporarySalePostedFromTheList)
         ASSERT_EQ(f->save(), documents::DocumentForm::Outcome::Saved);
     }
     const QString temp = text("select max(id) from TempSheet where zt = 4 and Provide_id = " + q(k));
-    ASSERT_TRUE(qm::testing::execStraight("insert into TempSheet (id, zt, Date_Time, Provide_id, P_ID, dj, sl, dzl, SaveZT) values ("
-                                          + q(tag + "-POS") + ", 4, '2026-12-16 11:00', '', " + q(g) + ", 100, 1, 1, 0), (" + q(tag + "-RET")
-                                          + ", 5, '2026-12-16 11:00', " + q(k) + ", " + q(g) + ", 100, -3, 1, 0)"));
+    ASSERT_TRUE(qm::testing::execStraight(
+        "insert into TempSheet (id, zt, Date_Time, Provide_id, P_ID, dj, sl, dzl, SaveZT) values (" + q(tag + "-POS")
+        + ", 4, '2026-12-16 11:00', '', " + q(g) + ", 100, 1, 1, 0), (" + q(tag + "-RET") + ", 5, '2026-12-16 11:00', "
+        + q(k) + ", " + q(g) + ", 100, -3, 1, 0)"));
 
     TF_Temp_dj modal;
     modal.setKind(4);
@@ -409,7 +422,8 @@ TEST_F(SaleForm, TemporarySalePostedFromTheList)
     QTimer::singleShot(0, [this] {
         auto* form = qobject_cast<TF_S_XS*>(QApplication::activeModalWidget());
         ASSERT_TRUE(form);
-        EXPECT_EQ(form->Temp_id, text("select max(id) from TempSheet where zt = 4 and SaveZT = 0 and dj_bz = '先留着'"));
+        EXPECT_EQ(form->Temp_id,
+                  text("select max(id) from TempSheet where zt = 4 and SaveZT = 0 and dj_bz = '先留着'"));
         EXPECT_EQ(form->lines().recordCount(), 1);
         EXPECT_EQ(form->AdvEdit_bz->text(), "先留着");
         form->printAfterSave()->setChecked(false);
@@ -512,7 +526,8 @@ TEST_F(SaleForm, SalesOrderFromEntryToSale)
     });
     f.sellOrder();
     EXPECT_EQ(scalar("select distinct SaveZT from TempSheet where id = " + q(order)), 1);
-    EXPECT_EQ(rows("select Sl from StockChange where Zt = 4 and id = (select max(id) from PJ_CK where old_id = " + q(order) + ")"),
+    EXPECT_EQ(rows("select Sl from StockChange where Zt = 4 and id = (select max(id) from PJ_CK where old_id = "
+                   + q(order) + ")"),
               "3|\n");
     EXPECT_EQ(f.CDS_Ddcx.recordCount(), 1) << "the sold order is hidden";
     f.CheckBox1->setChecked(true);
@@ -533,7 +548,7 @@ TEST_F(SaleForm, ExchangeSettlesTheDifferenceOneWay)
 {
     struct Case {
         double back, out;
-        const char* paid;        // typed, empty: as proposed
+        const char* paid;   // typed, empty: as proposed
         const char* discount;
         const char* caption;
         double due, sfje, yhje, owing;
@@ -581,4 +596,4 @@ TEST_F(SaleForm, ExchangeSettlesTheDifferenceOneWay)
     }
 }
 
-} // namespace
+}   // namespace

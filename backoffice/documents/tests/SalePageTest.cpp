@@ -23,10 +23,10 @@ using qm::sales::test::SalesServerTest;
 namespace {
 
 // Stand-ins for the forms, so that the page's own work is what is tested.
-const char* const kForms[] = {"TF_S_XS", "TF_S_XSTH", "TF_S_XS_TH", "TF_SK", "TF_S_HH", "TF_S_DD", "TF_khjh",
-                              "TF_Temp_dj", "TF_chcx", "TFzhcx", "TF_hygztj", "TF_s_xshz", "TF_spxsfx", "TF_s_khxsfx",
-                              "TF_s_khxfnl", "TF_s_zxsptj", "TF_s_ygxsfx", "TF_s_khsjgz", "TF_s_xsrb", "TF_s_xsyb",
-                              "TF_s_xsyfx", "TF_POS_xscx", "TF_KC_Stock", "TF_cxfa"};
+const char* const kForms[] = {"TF_S_XS",   "TF_S_XSTH",   "TF_S_XS_TH",  "TF_SK",       "TF_S_HH",     "TF_S_DD",
+                              "TF_khjh",   "TF_Temp_dj",  "TF_chcx",     "TFzhcx",      "TF_hygztj",   "TF_s_xshz",
+                              "TF_spxsfx", "TF_s_khxsfx", "TF_s_khxfnl", "TF_s_zxsptj", "TF_s_ygxsfx", "TF_s_khsjgz",
+                              "TF_s_xsrb", "TF_s_xsyb",   "TF_s_xsyfx",  "TF_POS_xscx", "TF_KC_Stock", "TF_cxfa"};
 
 class SalePage : public SalesServerTest {
 protected:
@@ -35,7 +35,8 @@ protected:
         SalesServerTest::SetUp();
         registerSalesForms();
         for (const char* f : kForms)
-            registerFormClass(QString::fromLatin1(f), [f] { return new FormBase(QString::fromLatin1(f), QString::fromLatin1(f)); });
+            registerFormClass(QString::fromLatin1(f),
+                              [f] { return new FormBase(QString::fromLatin1(f), QString::fromLatin1(f)); });
         main = std::make_unique<TForm1>();
         page = qobject_cast<TF_Sale*>(main->frame(QStringLiteral("F_Sale1")));
         ASSERT_TRUE(page);
@@ -54,20 +55,23 @@ protected:
 TEST_F(SalePage, CommandsCheckTheirRightAndOpenTheirTabOnce)
 {
     const PageCommand sales[] = {
-        {"AdvShapeButton1", 1, "F_S_XS"},       {"AdvShapeButton2", 3, "F_S_XSTH"},     {"AdvShapeButton3", 5, "F_S_XS_TH"},
-        {"AdvShapeButton4", 6, "F_SK"},         {"AdvShapeButton5", 13, "F_S_hh"},      {"AdvShapeButton11", 15, "F_S_DD"},
-        {"AdvShapeButton8", 33, "F_khjh"},      {"Label15", 18, "F_Temp_dj"},           {"Label13", 34, "F_chcx"},
-        {"Label12", 22, "F_s_xshz"},            {"Label1", 23, "F_spxsfx"},             {"Label2", 24, "F_s_khxsfx"},
-        {"Label5", 25, "F_s_khxfnl"},           {"Label8", 26, "F_s_zxsptj"},           {"Label6", 27, "F_s_ygxsfx"},
-        {"Label4", 28, "F_s_khsjgz"},           {"Label9", 29, "F_s_xsrb"},             {"Label10", 30, "F_s_xsyb"},
-        {"Label11", 31, "F_s_xsyfx"},           {"Label14", 37, "F_POS_xscx"},
+        {"AdvShapeButton1", 1, "F_S_XS"},  {"AdvShapeButton2", 3, "F_S_XSTH"}, {"AdvShapeButton3", 5, "F_S_XS_TH"},
+        {"AdvShapeButton4", 6, "F_SK"},    {"AdvShapeButton5", 13, "F_S_hh"},  {"AdvShapeButton11", 15, "F_S_DD"},
+        {"AdvShapeButton8", 33, "F_khjh"}, {"Label15", 18, "F_Temp_dj"},       {"Label13", 34, "F_chcx"},
+        {"Label12", 22, "F_s_xshz"},       {"Label1", 23, "F_spxsfx"},         {"Label2", 24, "F_s_khxsfx"},
+        {"Label5", 25, "F_s_khxfnl"},      {"Label8", 26, "F_s_zxsptj"},       {"Label6", 27, "F_s_ygxsfx"},
+        {"Label4", 28, "F_s_khsjgz"},      {"Label9", 29, "F_s_xsrb"},         {"Label10", 30, "F_s_xsyb"},
+        {"Label11", 31, "F_s_xsyfx"},      {"Label14", 37, "F_POS_xscx"},
     };
-    expectCommandsCheckRightAndOpenTabOnce(*main, [&](const QString& name) { return page->command(name); }, Module::Sale, sales);
+    expectCommandsCheckRightAndOpenTabOnce(
+        *main, [&](const QString& name) { return page->command(name); }, Module::Sale, sales);
     EXPECT_EQ(formVariable(QStringLiteral("TF_Temp_dj"))->property("Kind").toInt(), 7);
     const PageCommand member[] = {{"Label3", 10, "F_hygztj"}};
-    expectCommandsCheckRightAndOpenTabOnce(*main, [&](const QString& name) { return page->command(name); }, Module::Member, member);
+    expectCommandsCheckRightAndOpenTabOnce(
+        *main, [&](const QString& name) { return page->command(name); }, Module::Member, member);
     const PageCommand other[] = {{"Label7", 1, "fzhcx"}};
-    expectCommandsCheckRightAndOpenTabOnce(*main, [&](const QString& name) { return page->command(name); }, Module::Other, other);
+    expectCommandsCheckRightAndOpenTabOnce(
+        *main, [&](const QString& name) { return page->command(name); }, Module::Other, other);
 }
 
 // The members page runs the same action without a sales page of its own.
@@ -120,7 +124,8 @@ TEST_F(SalePage, PressedControlsCheckTheirOwnRight)
         int right;
         const char* tab;
     };
-    const Case cases[] = {{"AdvShapeButton12", Module::Kc, 11, "F_KC_Stock"}, {"AdvShapeButton7", Module::Sale, 20, "F_cxfa"}};
+    const Case cases[] = {{"AdvShapeButton12", Module::Kc, 11, "F_KC_Stock"},
+                          {"AdvShapeButton7", Module::Sale, 20, "F_cxfa"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
         QString& qx = pub().Qx[std::size_t(c.module)];
@@ -148,7 +153,6 @@ TEST_F(SalePage, AFormNotInstalledIsTold)
     EXPECT_FALSE(sink.texts().isEmpty());
 }
 
-
 // A sales return's serial box finds the sold unit through the serial index on a ledger of rows
 // mostly without a serial, not through every sale.
 TEST(SoldSerialLookUp, ReadsTheSerialIndex)
@@ -157,10 +161,12 @@ TEST(SoldSerialLookUp, ReadsTheSerialIndex)
     const std::unique_ptr<qm::sql::Database> db = qm::testing::mostlyKeylessShop();
     ASSERT_TRUE(db);
     const QString serialIndex = QStringLiteral("IX_StockChange_SerialUnit (ch=?");
-    qm::testing::expectEachReadsItsIndex(*db, {
-        {"a sold unit", qm::sales::soldSerialSql(KeyedRows::soldSerial), serialIndex, "PLAN00001"},
-        {"a unit in stock", qm::sales::soldSerialSql(KeyedRows::stockedSerial), serialIndex, ""},
-    });
+    qm::testing::expectEachReadsItsIndex(
+        *db,
+        {
+            {"a sold unit", qm::sales::soldSerialSql(KeyedRows::soldSerial), serialIndex, "PLAN00001"},
+            {"a unit in stock", qm::sales::soldSerialSql(KeyedRows::stockedSerial), serialIndex, ""},
+        });
 }
 
-} // namespace
+}   // namespace

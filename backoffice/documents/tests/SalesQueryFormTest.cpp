@@ -37,9 +37,10 @@ protected:
         static int n = 0;
         customerId = QStringLiteral("KQ%1").arg(++n);
         customerName = QStringLiteral("查询测试客户%1").arg(n);
-        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Stop, C_Money, xszk) "
-                                            "values (%1, %2, 'CXCS', '00000002', 0, 0, 1)")
-                                 .arg(sql::quote(customerId), sql::quote(customerName))));
+        ASSERT_TRUE(qm::testing::execStraight(
+            QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Stop, C_Money, xszk) "
+                           "values (%1, %2, 'CXCS', '00000002', 0, 0, 1)")
+                .arg(sql::quote(customerId), sql::quote(customerName))));
     }
 
     static void addLine(DataSet& lines, const char* goods, double quantity, double price, const char* serial = "")
@@ -56,17 +57,19 @@ protected:
 
     QString post(bool isReturn, DataSet& lines, double due, double paid, const QString& sale = {})
     {
-        QHash<QString, Value> v = {{"ghs_id", customerId}, {"Ghs_Name", customerName}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
-                                   {"ygmc", "张伟"}, {"fkfs", "现金"}, {"yfje", due}, {"sfje", paid}};
+        QHash<QString, Value> v = {
+            {"ghs_id", customerId}, {"Ghs_Name", customerName}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
+            {"ygmc", "张伟"},       {"fkfs", "现金"},           {"yfje", due},        {"sfje", paid}};
         if (isReturn) v.insert("TH_ID", sale);
         DataSet head;
         buildHeader(head, isReturn ? PacketLayout::ReturnHeader : PacketLayout::SaleHeader, v);
         QString djid;
         PublicState& s = pub();
-        const int r = isReturn ? s._Server->Save_XsTh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                                      rpc::Variant::packet(head.data()))
-                               : s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                                      rpc::Variant::packet(head.data()));
+        const int r = isReturn
+            ? s._Server->Save_XsTh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
+                                   rpc::Variant::packet(head.data()))
+            : s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
+                                   rpc::Variant::packet(head.data()));
         EXPECT_EQ(r, 0) << s.Result_Str.toStdString();
         return djid;
     }
@@ -87,7 +90,10 @@ protected:
         form.AdvEditBtn2->setText(customerName);
     }
 
-    static double footer(DataGrid* g, const char* field) { return g->footerValue(g->columnOf(QString::fromLatin1(field))).toDouble(); }
+    static double footer(DataGrid* g, const char* field)
+    {
+        return g->footerValue(g->columnOf(QString::fromLatin1(field))).toDouble();
+    }
 
     QString customerId;
     QString customerName;
@@ -106,7 +112,7 @@ TEST_F(SalesQueryForm, PagesListTheCustomersSalesAndReturns)
     const QString ret = post(true, back, 200, 200, sale);
 
     TF_S_XS_TH form;
-    EXPECT_TRUE(form.CDS_XSTHD.isEmpty());            // no query on opening
+    EXPECT_TRUE(form.CDS_XSTHD.isEmpty());   // no query on opening
     EXPECT_EQ(form.DateTimePicker1->date().day(), 1);
     narrow(form);
     form.query();
@@ -189,8 +195,12 @@ TEST_F(SalesQueryForm, WarehousesAndTheCostRightDecideWhatIsShown)
     pub().Qx[std::size_t(Module::Sale)] = QString(37, '1') + '0';
     TF_S_XS_TH hidden;
     hidden.show();
-    for (auto [g, field] : {std::pair{hidden.DBGridEh1, "XS_CB"}, {hidden.DBGridEh1, "lr"}, {hidden.DBGridEh3, "xscb"},
-                            {hidden.DBGridEh3, "lr"}, {hidden.DBGridEh4, "cb"}, {hidden.DBGridEh4, "lr"}})
+    for (auto [g, field] : {std::pair{hidden.DBGridEh1, "XS_CB"},
+                            {hidden.DBGridEh1, "lr"},
+                            {hidden.DBGridEh3, "xscb"},
+                            {hidden.DBGridEh3, "lr"},
+                            {hidden.DBGridEh4, "cb"},
+                            {hidden.DBGridEh4, "lr"}})
         EXPECT_FALSE(g->isColumnVisible(g->columnOf(QString::fromLatin1(field)))) << field;
     EXPECT_TRUE(hidden.DBGridEh1->isColumnVisible(hidden.DBGridEh1->columnOf("YS_je")));
 }
@@ -238,9 +248,10 @@ TEST_F(SalesQueryForm, ReversalAndDeletionGoThroughTheirDialogs)
     addLine(lines, "00001", 1, 1299);
     const QString first = post(false, lines, 1299, 1299);
     const QString second = post(false, lines, 1299, 1299);
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, Dj_zt, W_Name) values "
-                                        "(%1, '2026-12-16', %2, %3, 0, 1, '主仓库')")
-                             .arg(sql::quote("LS" + customerId), sql::quote(customerId), sql::quote(customerName))));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, Dj_zt, W_Name) values "
+                       "(%1, '2026-12-16', %2, %3, 0, 1, '主仓库')")
+            .arg(sql::quote("LS" + customerId), sql::quote(customerId), sql::quote(customerName))));
     TF_S_XS_TH form;
     narrow(form);
     form.query();
@@ -298,4 +309,4 @@ TEST_F(SalesQueryForm, ReversalAndDeletionGoThroughTheirDialogs)
     EXPECT_EQ(form.CDS_XSTHD.recordCount(), 1);
 }
 
-} // namespace
+}   // namespace

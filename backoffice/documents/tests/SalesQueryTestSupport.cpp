@@ -32,4 +32,4 @@ QString SalesFormsTest::text(const QString& sql)
     return d.isEmpty() ? QStringLiteral("<none>") : d.field(0).asString();
 }
 
-} // namespace qm::documents::test
+}   // namespace qm::documents::test

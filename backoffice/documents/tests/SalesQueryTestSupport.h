@@ -16,4 +16,4 @@ protected:
     static QString text(const QString& sql);
 };
 
-} // namespace qm::documents::test
+}   // namespace qm::documents::test

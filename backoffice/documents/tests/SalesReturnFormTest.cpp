@@ -56,12 +56,20 @@ protected:
         lines.post();
         DataSet head;
         buildHeader(head, PacketLayout::SaleHeader,
-                    {{"ghs_id", customer}, {"Ghs_Name", "客户"}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"}, {"ygmc", "张伟"},
-                     {"fkfs", "现金"}, {"yfje", price * quantity}, {"sfje", price * quantity}});
+                    {{"ghs_id", customer},
+                     {"Ghs_Name", "客户"},
+                     {"rq", "2026-12-16"},
+                     {"ckmc", "主仓库"},
+                     {"ygmc", "张伟"},
+                     {"fkfs", "现金"},
+                     {"yfje", price * quantity},
+                     {"sfje", price * quantity}});
         QString djid;
         PublicState& s = pub();
         EXPECT_EQ(s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                       rpc::Variant::packet(head.data())), 0) << s.Result_Str.toStdString();
+                                       rpc::Variant::packet(head.data())),
+                  0)
+            << s.Result_Str.toStdString();
         return djid;
     }
 
@@ -87,7 +95,7 @@ TEST_F(SalesReturnForm, AReturnFromAPickedSalePostsWithItsLink)
     QTimer::singleShot(0, [&] {
         auto* query = qobject_cast<TF_S_XS_TH*>(QApplication::activeModalWidget());
         ASSERT_TRUE(query);
-        EXPECT_TRUE(query->CDS_XSTHD.isEmpty());     // nothing listed before the operator asks
+        EXPECT_TRUE(query->CDS_XSTHD.isEmpty());   // nothing listed before the operator asks
         query->AdvEdit1->setText(sale);
         query->DateTimePicker1->setDate(QDate(2026, 12, 16));
         query->DateTimePicker2->setDate(QDate(2026, 12, 16));
@@ -114,15 +122,18 @@ TEST_F(SalesReturnForm, AReturnFromAPickedSalePostsWithItsLink)
     form.printAfterSave()->setChecked(false);
     ASSERT_EQ(post(form), DocumentForm::Outcome::Saved) << sink.texts().join('\n').toStdString();
     EXPECT_EQ(text("select th_zt from PJ_CK where id = " + sql::quote(sale)), "1");
-    EXPECT_EQ(text("select TH_ID + '|' + cast(YS_je as varchar) + '|' + cast(SS_je as varchar) from PJ_CK where TH_ID = "
-                   + sql::quote(sale)),
-              sale + "|-2598.00|-2000.00");
+    EXPECT_EQ(
+        text("select TH_ID + '|' + cast(YS_je as varchar) + '|' + cast(SS_je as varchar) from PJ_CK where TH_ID = "
+             + sql::quote(sale)),
+        sale + "|-2598.00|-2000.00");
     EXPECT_TRUE(form.lines().isEmpty());
     EXPECT_TRUE(form.TH_ID.isEmpty());
 
     // The same sale again: the server refuses, the form keeps its lines.
     DataSet again;
-    ASSERT_TRUE(Select_SQL("select id, C_id, Date_Time, W_Name, Personnel_Name, Settlement, bz from PJ_CK where id = " + sql::quote(sale), again));
+    ASSERT_TRUE(Select_SQL("select id, C_id, Date_Time, W_Name, Personnel_Name, Settlement, bz from PJ_CK where id = "
+                               + sql::quote(sale),
+                           again));
     again.first();
     form.loadSale(again);
     sink.shown.clear();
@@ -165,12 +176,14 @@ TEST(SalesReturnBalance, RefundOwedLowersTheCustomersDebt)
         double balance, owed;
         const char* text;
     };
-    for (const Case c : {Case{10000, 5990, "客户欠款：4010.00"}, Case{100, 300, "客户预付：200.00"}, Case{-50, 0, "客户预付：50.00"}})
-        EXPECT_EQ(balanceAfterReturn(Currency::fromDouble(c.balance), Currency::fromDouble(c.owed)), QString::fromUtf8(c.text))
+    for (const Case c :
+         {Case{10000, 5990, "客户欠款：4010.00"}, Case{100, 300, "客户预付：200.00"}, Case{-50, 0, "客户预付：50.00"}})
+        EXPECT_EQ(balanceAfterReturn(Currency::fromDouble(c.balance), Currency::fromDouble(c.owed)),
+                  QString::fromUtf8(c.text))
             << c.balance;
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -178,10 +191,11 @@ namespace {
 // over: its customer, warehouse and lines, and the number the later post closes.
 TEST_F(SalesReturnForm, ATemporaryReturnFromTheListFillsTheForm)
 {
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
-        "insert into TempSheet (id, zt, Provide_id, Provide_Name, W_Name, Personnel_Name, Settlement, P_ID, sl, dj, dzl, "
-        "Date_Time, SaveZT, dj_bz, ch) values ('ZT-TH-1', 5, 'K0003', '客户', '主仓库', '张伟', '现金', '00001', 2, 1299, 1, "
-        "'2026-12-16 10:00:00', 0, '退回两台', '')")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into TempSheet (id, zt, Provide_id, Provide_Name, "
+                                                         "W_Name, Personnel_Name, Settlement, P_ID, sl, dj, dzl, "
+                                                         "Date_Time, SaveZT, dj_bz, ch) values ('ZT-TH-1', 5, 'K0003', "
+                                                         "'客户', '主仓库', '张伟', '现金', '00001', 2, 1299, 1, "
+                                                         "'2026-12-16 10:00:00', 0, '退回两台', '')")));
     DataSet row;
     ASSERT_TRUE(Select_SQL(QStringLiteral("select id from TempSheet where id = 'ZT-TH-1'"), row));
     TF_S_XSTH form;
@@ -199,7 +213,7 @@ TEST_F(SalesReturnForm, ATemporaryReturnFromTheListFillsTheForm)
     EXPECT_TRUE(untouched.Temp_ID.isEmpty());
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -320,7 +334,9 @@ TEST_F(SalesReturnForm, DetailsMenusAndTheEnterChain)
     QStringList items;
     for (QAction* a : form.PopupMenu1->actions())
         if (!a->isSeparator()) items << a->text();
-    EXPECT_EQ(items.join(','), "设置显示列,添加商品,修改商品,删除商品,本单折扣,打印单据,单据设置,导出Excel,打开临时保存单,打开销售单,保    存");
+    EXPECT_EQ(items.join(','),
+              "设置显示列,添加商品,修改商品,删除商品,本单折扣,打印单据,单据设置,导出Excel,打开临时保存单,打开销售单,保 "
+              "   存");
     EXPECT_EQ(form.Button_Other->menu(), form.PopupMenu1);
     EXPECT_EQ(form.grid()->contextMenuPolicy(), Qt::CustomContextMenu);
     for (const bool right : {true, false}) {
@@ -329,8 +345,10 @@ TEST_F(SalesReturnForm, DetailsMenusAndTheEnterChain)
         EXPECT_EQ(form.N_Bdzk->isEnabled(), right);
     }
 
-    const std::pair<QWidget*, QWidget*> steps[] = {{form.AdvComboBox_ck, form.AdvEdit_fph}, {form.AdvEdit_sfje, form.AdvEdit_yhje},
-                                                   {form.AdvEdit_yhje, form.AdvComboBox_jbr}, {form.AdvComboBox_jbr, form.AdvComboBox_fkfs},
+    const std::pair<QWidget*, QWidget*> steps[] = {{form.AdvComboBox_ck, form.AdvEdit_fph},
+                                                   {form.AdvEdit_sfje, form.AdvEdit_yhje},
+                                                   {form.AdvEdit_yhje, form.AdvComboBox_jbr},
+                                                   {form.AdvComboBox_jbr, form.AdvComboBox_fkfs},
                                                    {form.AdvComboBox_fkfs, form.AdvEdit_bz}};
     for (const auto& [from, to] : steps) {
         from->setFocus();
@@ -351,9 +369,11 @@ TEST_F(SalesReturnForm, GridMenuIsTheOtherMenuAndItsSettingsDropTheCustomerMenu)
     };
     const Form forms[] = {
         {"TF_S_XS", [] { return new TF_S_XS; },
-         "设置显示列,添加商品,修改商品,删除商品,本单折扣,打印单据,单据设置,导出Excel,本单快递信息,打开临时保存单,打开销售订单,保    存"},
+         "设置显示列,添加商品,修改商品,删除商品,本单折扣,打印单据,单据设置,导出Excel,本单快递信息,打开临时保存单,"
+         "打开销售订单,保    存"},
         {"TF_S_XSTH", [] { return new TF_S_XSTH; },
-         "设置显示列,添加商品,修改商品,删除商品,本单折扣,打印单据,单据设置,导出Excel,打开临时保存单,打开销售单,保    存"},
+         "设置显示列,添加商品,修改商品,删除商品,本单折扣,打印单据,单据设置,导出Excel,打开临时保存单,打开销售单,保    "
+         "存"},
     };
     for (const Form& f : forms) {
         SCOPED_TRACE(f.name);
@@ -395,7 +415,8 @@ TEST_F(SalesReturnForm, ExchangeGridsHaveMenusOfTheirOwn)
         DataSet* own;
         DataSet* other;
     };
-    const Case cases[] = {{0, swap.DBGridEh2, &swap.CDS_XSTH, &swap.CDS_XS}, {1, swap.grid(), &swap.CDS_XS, &swap.CDS_XSTH}};
+    const Case cases[] = {{0, swap.DBGridEh2, &swap.CDS_XSTH, &swap.CDS_XS},
+                          {1, swap.grid(), &swap.CDS_XS, &swap.CDS_XSTH}};
     QMenu* menus[2] = {};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
@@ -439,9 +460,12 @@ TEST_F(SalesReturnForm, PlusButtonsAddAnEmployeeAndAPaymentMethod)
         std::function<QList<bool>(DocumentForm*)> flags;
     };
     const Form forms[] = {
-        {"TF_S_XSTH", [] { return new TF_S_XSTH; }, [](DocumentForm* f) { return static_cast<TF_S_XSTH*>(f)->Settlement_qk; }},
-        {"TF_S_XS", [] { return new TF_S_XS; }, [](DocumentForm* f) { return static_cast<TF_S_XS*>(f)->Settlement_qk; }},
-        {"TF_S_HH", [] { return new TF_S_HH; }, [](DocumentForm* f) { return static_cast<TF_S_HH*>(f)->Settlement_qk; }},
+        {"TF_S_XSTH", [] { return new TF_S_XSTH; },
+         [](DocumentForm* f) { return static_cast<TF_S_XSTH*>(f)->Settlement_qk; }},
+        {"TF_S_XS", [] { return new TF_S_XS; },
+         [](DocumentForm* f) { return static_cast<TF_S_XS*>(f)->Settlement_qk; }},
+        {"TF_S_HH", [] { return new TF_S_HH; },
+         [](DocumentForm* f) { return static_cast<TF_S_HH*>(f)->Settlement_qk; }},
     };
     int n = 0;
     for (const Form& c : forms) {
@@ -459,7 +483,8 @@ TEST_F(SalesReturnForm, PlusButtonsAddAnEmployeeAndAPaymentMethod)
             editor->Button_Save->click();
         });
         form->findChild<QPushButton*>("SpeedButton_jbr")->click();
-        EXPECT_EQ(form->findChild<QComboBox*>("AdvComboBox_jbr")->currentText(), employee) << sink.texts().join('\n').toStdString();
+        EXPECT_EQ(form->findChild<QComboBox*>("AdvComboBox_jbr")->currentText(), employee)
+            << sink.texts().join('\n').toStdString();
 
         const QString method = QStringLiteral("月结%1").arg(n);
         QTimer::singleShot(0, [method] {
@@ -489,4 +514,4 @@ TEST_F(SalesReturnForm, PlusButtonsAddAnEmployeeAndAPaymentMethod)
     EXPECT_EQ(ret.AdvEdit_qkje->text(), "100.00");
 }
 
-} // namespace
+}   // namespace

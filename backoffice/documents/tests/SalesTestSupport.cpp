@@ -56,9 +56,9 @@ QString SalesServerTest::text(const QString& sql)
     return d.isEmpty() ? QString() : d.field(0).asString();
 }
 
-void SalesServerTest::expectCommandsCheckRightAndOpenTabOnce(TForm1& main,
-                                                             const std::function<QAbstractButton*(const QString&)>& command,
-                                                             Module module, std::span<const PageCommand> commands)
+void SalesServerTest::expectCommandsCheckRightAndOpenTabOnce(
+    TForm1& main, const std::function<QAbstractButton*(const QString&)>& command, Module module,
+    std::span<const PageCommand> commands)
 {
     for (const PageCommand& c : commands) {
         SCOPED_TRACE(c.control);
@@ -83,4 +83,4 @@ void SalesServerTest::expectCommandsCheckRightAndOpenTabOnce(TForm1& main,
     }
 }
 
-} // namespace qm::sales::test
+}   // namespace qm::sales::test

@@ -34,8 +34,9 @@ protected:
     };
     // Each command, with its right off, says so and opens nothing; with it on, two clicks open
     // its tab once and make it the active one.
-    void expectCommandsCheckRightAndOpenTabOnce(TForm1& main, const std::function<QAbstractButton*(const QString&)>& command,
+    void expectCommandsCheckRightAndOpenTabOnce(TForm1& main,
+                                                const std::function<QAbstractButton*(const QString&)>& command,
                                                 Module module, std::span<const PageCommand> commands);
 };
 
-} // namespace qm::sales::test
+}   // namespace qm::sales::test

@@ -81,7 +81,7 @@ QStringList items(const QComboBox* combo)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(GoodsForms, ListQueryByCategorySearchAndStoppedGoods)
 {
@@ -166,9 +166,10 @@ TEST_F(GoodsForms, StopUseBothWaysAndZeroStockStop)
     const QString zero = uniqueCode(QStringLiteral("JY"));
     const QString noStock = uniqueCode(QStringLiteral("JY"));
     for (const QString& c : {code, zero, noStock}) ASSERT_EQ(addGoods(c, QStringLiteral("禁用")), 0);
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 2, 1), "
-                                    "('门市仓库', '%1', -2, 1), ('主仓库', '%2', 1, 1)")
-                         .arg(zero, code)));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 2, 1), "
+                       "('门市仓库', '%1', -2, 1), ('主仓库', '%2', 1, 1)")
+            .arg(zero, code)));
     TF_Part list;
     list.Edit_Search->setText(QStringLiteral("JY"));
     list.query();
@@ -416,7 +417,7 @@ Cell number(int r, int c, double v) { return qm::workbook::testing::numberCell(r
 
 class GoodsImport : public GoodsForms, public ::testing::WithParamInterface<Book> {};
 
-} // namespace
+}   // namespace
 
 TEST_P(GoodsImport, MapsLogsEveryRowAndBooksOpeningStock)
 {
@@ -425,14 +426,33 @@ TEST_P(GoodsImport, MapsLogsEveryRowAndBooksOpeningStock)
     // Header: "商品编码", "商品名称", "零售价格", "商品类型", "库存数量", "成本均价", "条码", then an
     // empty cell and a header nobody offers.
     const std::vector<Cell> cells = {
-        text(0, 0, "商品编码"), text(0, 1, "商品名称"), text(0, 2, "零售价格"), text(0, 3, "商品类型"),
-        text(0, 4, "库存数量"), text(0, 5, "成本均价"), text(0, 6, "条码"), text(0, 8, "备注"),
-        text(1, 0, a), text(1, 1, "鼠标"), number(1, 2, 12.5), text(1, 3, "内存"), number(1, 4, 3), number(1, 5, 8),
+        text(0, 0, "商品编码"),
+        text(0, 1, "商品名称"),
+        text(0, 2, "零售价格"),
+        text(0, 3, "商品类型"),
+        text(0, 4, "库存数量"),
+        text(0, 5, "成本均价"),
+        text(0, 6, "条码"),
+        text(0, 8, "备注"),
+        text(1, 0, a),
+        text(1, 1, "鼠标"),
+        number(1, 2, 12.5),
+        text(1, 3, "内存"),
+        number(1, 4, 3),
+        number(1, 5, 8),
         number(1, 6, 6901234567890.0),
-        text(2, 0, "00001"), text(2, 1, "已有编码"), text(2, 2, "abc"),
-        text(3, 0, b), text(3, 1, "键盘"), text(3, 2, "abc"), text(3, 3, "没有的类型"),
-        text(4, 0, c), text(4, 1, "没有类型也行"), text(4, 4, "很多"),
-        text(6, 0, after), text(6, 1, "空行之后"),
+        text(2, 0, "00001"),
+        text(2, 1, "已有编码"),
+        text(2, 2, "abc"),
+        text(3, 0, b),
+        text(3, 1, "键盘"),
+        text(3, 2, "abc"),
+        text(3, 3, "没有的类型"),
+        text(4, 0, c),
+        text(4, 1, "没有类型也行"),
+        text(4, 4, "很多"),
+        text(6, 0, after),
+        text(6, 1, "空行之后"),
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(GetParam() == Book::Xls ? "goods.xls" : "goods.xlsx");
@@ -444,7 +464,7 @@ TEST_P(GoodsImport, MapsLogsEveryRowAndBooksOpeningStock)
     EXPECT_FALSE(dialog.Btn_Input->isEnabled());
     ASSERT_TRUE(dialog.openFile(path));
     EXPECT_TRUE(dialog.Btn_Input->isEnabled());   // a later good file enables the import again
-    EXPECT_EQ(dialog.headers().size(), 8);   // "无" and the seven before the empty cell
+    EXPECT_EQ(dialog.headers().size(), 8);        // "无" and the seven before the empty cell
     const goods::ImportMap& m = dialog.mapping();
     EXPECT_EQ(m[1], 1);
     EXPECT_EQ(m[2], 2);
@@ -483,7 +503,8 @@ TEST_P(GoodsImport, MapsLogsEveryRowAndBooksOpeningStock)
     EXPECT_EQ(scalar("select P_Specifications from PartBasic where P_ID='" + c + "'"), QStringLiteral("00000001"));
     EXPECT_EQ(scalar("select count(*) from Stock where P_ID='" + c + "'"), QStringLiteral("0"));
     EXPECT_EQ(scalar("select P_Name from PartBasic where P_ID='00001'"), QStringLiteral("英特尔 酷睿 i5 处理器"));
-    EXPECT_EQ(scalar("select count(*) from PartBasic where P_ID in ('" + b + "','" + after + "')"), QStringLiteral("0"));
+    EXPECT_EQ(scalar("select count(*) from PartBasic where P_ID in ('" + b + "','" + after + "')"),
+              QStringLiteral("0"));
 }
 
 TEST_P(GoodsImport, WithoutACodeColumnNothingStartsAndNoCategoryMeansTheRoot)
@@ -491,8 +512,8 @@ TEST_P(GoodsImport, WithoutACodeColumnNothingStartsAndNoCategoryMeansTheRoot)
     const QString code = uniqueCode(GetParam() == Book::Xls ? QStringLiteral("RL") : QStringLiteral("RX"));
     QTemporaryDir dir;
     const QString path = dir.filePath(GetParam() == Book::Xls ? "root.xls" : "root.xlsx");
-    ASSERT_TRUE(
-        qm::workbook::testing::writeBook(path, GetParam(), {text(0, 0, "编号"), text(0, 1, "商品名称"), text(1, 0, code), text(1, 1, "根类商品")}));
+    ASSERT_TRUE(qm::workbook::testing::writeBook(
+        path, GetParam(), {text(0, 0, "编号"), text(0, 1, "商品名称"), text(1, 0, code), text(1, 1, "根类商品")}));
     TF_M_Input_new dialog;
     ASSERT_TRUE(dialog.openFile(path));
     EXPECT_TRUE(dialog.ComboBox_Ware->isHidden());
@@ -512,7 +533,9 @@ TEST_F(GoodsForms, AnImportOfSeveralGroupsLogsEveryRowInTheSheetsOrder)
     const int taken = goods::kImportGroupRows + 7;   // a code the shop has, in the second group
     std::vector<Cell> cells = {text(0, 0, "商品编码"), text(0, 1, "商品名称")};
     for (int i = 1; i <= rows; ++i) {
-        const QString code = i == taken ? QStringLiteral("00001") : i == rows ? stem + QStringLiteral("1") : stem + QString::number(i);
+        const QString code = i == taken ? QStringLiteral("00001")
+            : i == rows                 ? stem + QStringLiteral("1")
+                                        : stem + QString::number(i);
         cells.push_back(text(i, 0, code));
         cells.push_back(text(i, 1, QStringLiteral("分组%1").arg(i)));
     }
@@ -526,11 +549,13 @@ TEST_F(GoodsForms, AnImportOfSeveralGroupsLogsEveryRowInTheSheetsOrder)
     ASSERT_EQ(log.size(), rows + 2);
     for (int i = 1; i <= rows; ++i) {
         const QString head = QStringLiteral("导入商品：分组%1").arg(i);
-        const QString refusedCode = i == taken ? QStringLiteral("00001") : i == rows ? stem + QStringLiteral("1") : QString();
+        const QString refusedCode = i == taken ? QStringLiteral("00001")
+            : i == rows                        ? stem + QStringLiteral("1")
+                                               : QString();
         const QString expected = refusedCode.isEmpty()
-                                     ? head + QStringLiteral("成功")
-                                     : head + QStringLiteral("失败，失败原因：服务器返回提示！商品编码[") + refusedCode +
-                                           QStringLiteral("]已经存在！");
+            ? head + QStringLiteral("成功")
+            : head + QStringLiteral("失败，失败原因：服务器返回提示！商品编码[") + refusedCode
+                + QStringLiteral("]已经存在！");
         EXPECT_EQ(log[i], expected) << i;
     }
     EXPECT_EQ(log.last(), QStringLiteral("导入商品完成；导入成功%1个，导入失败2个").arg(rows - 2));
@@ -551,12 +576,9 @@ TEST_F(GoodsForms, EnterWalksThePricePageAndTheSplitUnitPageToSave)
         QWidget* from;
         QWidget* to;
     } steps[] = {
-        {0, editor.prices[0], editor.prices[1]},
-        {0, editor.prices[7], editor.prices[8]},
-        {0, editor.prices[8], editor.Btn_Save},
-        {2, editor.ComboBox_AUnit, editor.Edit_Tm1},
-        {2, editor.Edit_ARetail, editor.Edit_AMember},
-        {2, editor.Edit_AMember, editor.Btn_Save},
+        {0, editor.prices[0], editor.prices[1]},       {0, editor.prices[7], editor.prices[8]},
+        {0, editor.prices[8], editor.Btn_Save},        {2, editor.ComboBox_AUnit, editor.Edit_Tm1},
+        {2, editor.Edit_ARetail, editor.Edit_AMember}, {2, editor.Edit_AMember, editor.Btn_Save},
         {0, editor.Edit_BZ, editor.Btn_Save},
     };
     for (const auto& s : steps) {
@@ -644,8 +666,9 @@ TEST_F(GoodsForms, FunctionKeysOpenTheCommandsAndTheStockDetailFollowsTheRow)
 {
     const QString quoted = uniqueCode(QStringLiteral("K'"));
     ASSERT_EQ(addGoods(quoted, QStringLiteral("库存明细")), 0);
-    ASSERT_TRUE(qm::testing::execStraight("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', " + sql::quote(quoted) +
-                     ", 4, 2.5), ('门市仓库', " + sql::quote(quoted) + ", 6, 2.5)"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', "
+                                          + sql::quote(quoted) + ", 4, 2.5), ('门市仓库', " + sql::quote(quoted)
+                                          + ", 6, 2.5)"));
     TF_Part list;
     QStringList opened;
     list.showModal = [&](QDialog* dialog) {
@@ -655,7 +678,10 @@ TEST_F(GoodsForms, FunctionKeysOpenTheCommandsAndTheStockDetailFollowsTheRow)
     const struct {
         Qt::Key key;
         const char* form;
-    } keys[] = {{Qt::Key_F3, "F_PartBasic"}, {Qt::Key_F4, "F_PartBasic"}, {Qt::Key_F6, "F_SetPrice"}, {Qt::Key_F8, "F_M_Input_new"}};
+    } keys[] = {{Qt::Key_F3, "F_PartBasic"},
+                {Qt::Key_F4, "F_PartBasic"},
+                {Qt::Key_F6, "F_SetPrice"},
+                {Qt::Key_F8, "F_M_Input_new"}};
     for (const auto& k : keys) QTest::keyClick(list.DBGrid1, k.key);
     ASSERT_EQ(opened.size(), 4);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(opened[i], QString::fromLatin1(keys[i].form));

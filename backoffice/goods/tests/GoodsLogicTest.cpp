@@ -36,7 +36,7 @@ workbook::Sheet sheetOf(std::initializer_list<std::initializer_list<const char*>
     return s;
 }
 
-} // namespace
+}   // namespace
 
 TEST(GoodsPacket, HasTheFortyThreeFieldsInWireOrderAndTheImportSharesTheFirstThirtyNine)
 {
@@ -159,7 +159,8 @@ TEST(GoodsListQuery, SearchStoppedGoodsAndCategoryConditions)
          " and (P_ID like '%o''k%' or P_Name like '%o''k%' or P_NameShort like '%o''k%' or P_Brand like '%o''k%' or "
          "P_tm like '%o''k%') "},
         {" 内存 ", true, "",
-         " and (P_ID like '% 内存 %' or P_Name like '% 内存 %' or P_NameShort like '% 内存 %' or P_Brand like '% 内存 %' "
+         " and (P_ID like '% 内存 %' or P_Name like '% 内存 %' or P_NameShort like '% 内存 %' or P_Brand like '% 内存 "
+         "%' "
          "or P_tm like '% 内存 %') "},
     };
     for (const auto& c : cases)
@@ -170,16 +171,20 @@ TEST(GoodsListQuery, SearchStoppedGoodsAndCategoryConditions)
     EXPECT_TRUE(base.endsWith(QStringLiteral("on PartBasic.P_Specifications=Part_Class.Child_Num where P_ID<>''")));
     // Row values entering SQL are quoted too.
     EXPECT_EQ(stockDetailQuery(QStringLiteral("A'1")),
-              QStringLiteral("select id,W_Name,P_ID,Part_SL,Part_CB,Part_SL*Part_CB as Part_ZJE from Stock where P_ID='A''1'"));
-    EXPECT_EQ(pictureQuery(QStringLiteral(" A'1 ")), QStringLiteral("select p_image from Part_image where p_id='A''1'"));
+              QStringLiteral(
+                  "select id,W_Name,P_ID,Part_SL,Part_CB,Part_SL*Part_CB as Part_ZJE from Stock where P_ID='A''1'"));
+    EXPECT_EQ(pictureQuery(QStringLiteral(" A'1 ")),
+              QStringLiteral("select p_image from Part_image where p_id='A''1'"));
 }
 
 TEST(GoodsNameLists, StatementsQuoteTheNewTheOldAndTheDeletedName)
 {
-    EXPECT_EQ(insertNameStatement(0, QStringLiteral("o'z")), QStringLiteral("insert into P_Unit(P_Unit) values('o''z')"));
+    EXPECT_EQ(insertNameStatement(0, QStringLiteral("o'z")),
+              QStringLiteral("insert into P_Unit(P_Unit) values('o''z')"));
     EXPECT_EQ(renameStatement(2, QStringLiteral("b'"), QStringLiteral("a'")),
               QStringLiteral("update P_Brand set P_Brand='b''' where P_Brand='a'''"));
-    EXPECT_EQ(deleteNameStatement(3, QStringLiteral("一年'")), QStringLiteral("delete from P_bxsm where P_bxsm='一年'''"));
+    EXPECT_EQ(deleteNameStatement(3, QStringLiteral("一年'")),
+              QStringLiteral("delete from P_bxsm where P_bxsm='一年'''"));
     EXPECT_TRUE(insertNameStatement(1, QStringLiteral("x")).isEmpty());
 }
 
@@ -195,12 +200,9 @@ TEST(BatchPrice, ExpressionsInTheGeneralFormatWithNegativesInParentheses)
         int value;
         const char* expression;
     } cases[] = {
-        {7, u'*', 90, "P_RetailPrice*0.9"},
-        {1, u'*', 100, "P_PurchasePrice1*1"},
-        {7, u'-', -5, "P_RetailPrice-(-5)"},
-        {7, u'+', 12, "P_RetailPrice+12"},
-        {4, u'*', -50, "P_TradePrice1*(-0.5)"},
-        {9, u'*', 133, "P_Member_Price*1.33"},
+        {7, u'*', 90, "P_RetailPrice*0.9"},     {1, u'*', 100, "P_PurchasePrice1*1"},
+        {7, u'-', -5, "P_RetailPrice-(-5)"},    {7, u'+', 12, "P_RetailPrice+12"},
+        {4, u'*', -50, "P_TradePrice1*(-0.5)"}, {9, u'*', 133, "P_Member_Price*1.33"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(priceExpression({c.basis, QChar(c.op), c.value}), QString::fromUtf8(c.expression));

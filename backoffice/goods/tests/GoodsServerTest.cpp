@@ -39,7 +39,7 @@ QString inList(const QStringList& codes)
     return q.join(',');
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(GoodsServer, AddAndChangeFillTheServersOwnColumns)
 {
@@ -98,7 +98,8 @@ TEST_F(GoodsServer, BadPacketsAreRefusedWithAClearTextAndChangeNothing)
         {"unknown on change", "NOPE", "x", "00000004", 0, "0", 1, "商品编码[NOPE]不存在！"},
         {"unknown category", "N2", "x", "09999999", 0, "0", 0, "商品类型[09999999]不存在！"},
         {"price over the bound", "N3", "x", "00000004", 4, "999999999.01", 0, "批发价格2金额过大，请重新输入！"},
-        {"change of a known goods to a bad price", "00001", "x", "00000003", 6, "1e12", 1, "零售价格金额过大，请重新输入！"},
+        {"change of a known goods to a bad price", "00001", "x", "00000003", 6, "1e12", 1,
+         "零售价格金额过大，请重新输入！"},
         {"negative price", "N4", "x", "00000004", 6, "-1", 0, "零售价格不能为负数！"},
     };
     for (const auto& c : cases) {
@@ -161,20 +162,24 @@ TEST_F(GoodsServer, DeleteRefusesGoodsInUseNamingThemAndTakesTheRestWithTheirRow
 {
     const QString a = uniqueCode("D"), b = uniqueCode("D"), used = uniqueCode("D");
     for (const QString& c : {a, b, used}) ASSERT_EQ(addGoods(c, QStringLiteral("删除")), 0);
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 0, 0), "
-                                    "('主仓库', '%2', 3, 5); insert into Member_dzl (hylx, p_id, dzl) values ('金卡会员', '%1', 0.9); "
-                                    "insert into Part_image (p_id, p_image) values ('%1', null)")
-                         .arg(a, used)));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral(
+            "insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 0, 0), "
+            "('主仓库', '%2', 3, 5); insert into Member_dzl (hylx, p_id, dzl) values ('金卡会员', '%1', 0.9); "
+            "insert into Part_image (p_id, p_image) values ('%1', null)")
+            .arg(a, used)));
     PublicState& s = pub();
     // One in use: nothing goes, and the text names it.
     EXPECT_NE(s._Server->Delete_Spxx_Pl(s.Client_Database, s.Result_Str, codesPacket({a, b, used})), 0);
     EXPECT_TRUE(s.Result_Str.contains(used)) << s.Result_Str.toStdString();
     EXPECT_FALSE(s.Result_Str.contains(a));
-    EXPECT_EQ(scalar("select count(*) from PartBasic where P_ID in (" + inList({a, b, used}) + ")"), QStringLiteral("3"));
+    EXPECT_EQ(scalar("select count(*) from PartBasic where P_ID in (" + inList({a, b, used}) + ")"),
+              QStringLiteral("3"));
     EXPECT_NE(s._Server->Delete_Spxx(s.Client_Database, s.Result_Str, QStringLiteral("00001")), 0);   // demo stock
     EXPECT_NE(s._Server->Delete_Spxx(s.Client_Database, s.Result_Str, QStringLiteral("NOPE")), 0);
 
-    ASSERT_EQ(s._Server->Delete_Spxx_Pl(s.Client_Database, s.Result_Str, codesPacket({a, b})), 0) << s.Result_Str.toStdString();
+    ASSERT_EQ(s._Server->Delete_Spxx_Pl(s.Client_Database, s.Result_Str, codesPacket({a, b})), 0)
+        << s.Result_Str.toStdString();
     for (const char* table : {"PartBasic", "Stock", "Member_dzl", "Part_image"})
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where P_ID in (%2)").arg(table, inList({a, b}))),
                   QStringLiteral("0"))
@@ -188,12 +193,13 @@ TEST_F(GoodsServer, CodeChangeRefusalsAndAfterwardsNoTableHoldsTheOldCode)
     ASSERT_EQ(addGoods(old, QStringLiteral("改号")), 0);
     ASSERT_EQ(addGoods(other, QStringLiteral("别的")), 0);
     const QString q = sql::quote(old);
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', %1, 2, 5); "
-                                    "insert into StockChange (id, Zt, P_ID, Sl, W_Name) values ('X1', 1, %1, 2, '主仓库'); "
-                                    "insert into TempSheet (id, P_ID) values ('T1', %1); "
-                                    "insert into Member_dzl (hylx, p_id, dzl) values ('金卡会员', %1, 0.9); "
-                                    "insert into Part_image (p_id, p_image) values (%1, null)")
-                         .arg(q)));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', %1, 2, 5); "
+                       "insert into StockChange (id, Zt, P_ID, Sl, W_Name) values ('X1', 1, %1, 2, '主仓库'); "
+                       "insert into TempSheet (id, P_ID) values ('T1', %1); "
+                       "insert into Member_dzl (hylx, p_id, dzl) values ('金卡会员', %1, 0.9); "
+                       "insert into Part_image (p_id, p_image) values (%1, null)")
+            .arg(q)));
     PublicState& s = pub();
     const struct {
         QString from, to;
@@ -213,10 +219,13 @@ TEST_F(GoodsServer, CodeChangeRefusalsAndAfterwardsNoTableHoldsTheOldCode)
         }
     }
     const QString fresh = uniqueCode(QStringLiteral("新 号"));
-    ASSERT_EQ(s._Server->Update_ChangeSpid(s.Client_Database, s.Result_Str, old, QStringLiteral("  ") + fresh + " ", s.U_Name), 0)
+    ASSERT_EQ(s._Server->Update_ChangeSpid(s.Client_Database, s.Result_Str, old, QStringLiteral("  ") + fresh + " ",
+                                           s.U_Name),
+              0)
         << s.Result_Str.toStdString();
     for (const char* table : {"PartBasic", "Stock", "StockChange", "TempSheet", "Member_dzl", "Part_image"}) {
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where P_ID=%2").arg(table, q)), QStringLiteral("0")) << table;
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where P_ID=%2").arg(table, q)), QStringLiteral("0"))
+            << table;
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where P_ID=%2").arg(table, sql::quote(fresh))),
                   QStringLiteral("1"))
             << table;
@@ -240,7 +249,8 @@ TEST_F(GoodsServer, PictureStopUseAndMoveBetweenCategories)
     EXPECT_EQ(scalar("select count(*) from Part_image where p_id='" + code + "'"), QStringLiteral("1"));
     EXPECT_NE(s._Server->Update_Image(s.Client_Database, s.Result_Str, code, rpc::Variant::bytes("GIF89a....")), 0);
     EXPECT_EQ(s.Result_Str, QStringLiteral("商品图片必须为jpg格式！"));
-    EXPECT_NE(s._Server->Update_Image(s.Client_Database, s.Result_Str, QStringLiteral("NOPE"), rpc::Variant::bytes(jpeg)), 0);
+    EXPECT_NE(
+        s._Server->Update_Image(s.Client_Database, s.Result_Str, QStringLiteral("NOPE"), rpc::Variant::bytes(jpeg)), 0);
     EXPECT_EQ(s._Server->Update_Image(s.Client_Database, s.Result_Str, code, rpc::Variant::bytes({})), 0);
     EXPECT_EQ(scalar("select count(*) from Part_image where p_id='" + code + "'"), QStringLiteral("0"));
 
@@ -267,15 +277,18 @@ TEST_F(GoodsServer, PictureStopUseAndMoveBetweenCategories)
 TEST_F(GoodsServer, BatchPriceRunsAsOneTextAndAFailingRunChangesNothing)
 {
     const QString a = uniqueCode("BP"), b = uniqueCode("BP"), none = uniqueCode("BP");
-    for (const QString& c : {a, b, none}) ASSERT_EQ(addGoods(c, QStringLiteral("调价"), QStringLiteral("00000004"), "100"), 0);
+    for (const QString& c : {a, b, none})
+        ASSERT_EQ(addGoods(c, QStringLiteral("调价"), QStringLiteral("00000004"), "100"), 0);
     // a: 10 at 4 and 30 at 8 -> cost 7; b: stock summing to 0; none: no stock rows.
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 10, 4), "
-                                    "('门市仓库', '%1', 30, 8), ('主仓库', '%2', 0, 9)")
-                         .arg(a, b)));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 10, 4), "
+                       "('门市仓库', '%1', 30, 8), ('主仓库', '%2', 0, 9)")
+            .arg(a, b)));
     const QStringList codes{a, b, none};
     auto prices = [&](const char* column) {
         QStringList out;
-        for (const QString& c : codes) out << scalar(QStringLiteral("select %1 from PartBasic where P_ID='%2'").arg(column, c));
+        for (const QString& c : codes)
+            out << scalar(QStringLiteral("select %1 from PartBasic where P_ID='%2'").arg(column, c));
         return out.join(' ');
     };
     struct Case {
@@ -308,7 +321,8 @@ TEST_F(GoodsServer, BatchPriceRunsAsOneTextAndAFailingRunChangesNothing)
     ASSERT_EQ(s._Server->Exe_SQL(s.Client_Database, s.Result_Str, goods::priceChangeSql(chained, codes)), 0);
     EXPECT_EQ(prices("P_Member_Price"), QStringLiteral("60 60 60"));
     // A statement that fails takes the earlier rows of the run back with it.
-    const QString failing = goods::priceChangeSql(chained, codes) + QStringLiteral(";\r\nupdate PartBasic set NoSuchColumn=1");
+    const QString failing = goods::priceChangeSql(chained, codes)
+        + QStringLiteral(";\r\nupdate PartBasic set NoSuchColumn=1");
     EXPECT_NE(s._Server->Exe_SQL(s.Client_Database, s.Result_Str, failing), 0);
     EXPECT_EQ(prices("P_RetailPrice"), QStringLiteral("120 120 120"));
 }
@@ -350,11 +364,13 @@ TEST_F(GoodsServer, OpeningStockOfAnImportNeedsAWarehouseAStockedGoodsAndNoNegat
         if (c.reply) {
             EXPECT_NE(r, 0) << c.what;
             EXPECT_EQ(s.Result_Str, QString::fromUtf8(c.reply)) << c.what;
-            EXPECT_EQ(scalar("select count(*) from PartBasic where P_ID='" + code + "'"), QStringLiteral("0")) << c.what;
+            EXPECT_EQ(scalar("select count(*) from PartBasic where P_ID='" + code + "'"), QStringLiteral("0"))
+                << c.what;
             continue;
         }
         ASSERT_EQ(r, 0) << s.Result_Str.toStdString();
-        EXPECT_EQ(scalar("select Part_SL from Stock where P_ID='" + code + "' and W_Name='主仓库'"), QStringLiteral("5"));
+        EXPECT_EQ(scalar("select Part_SL from Stock where P_ID='" + code + "' and W_Name='主仓库'"),
+                  QStringLiteral("5"));
         EXPECT_EQ(scalar("select Cb from StockChange where P_ID='" + code + "' and Zt=1"), QStringLiteral("6.5"));
         // The booked document cannot go with its goods.
         EXPECT_NE(s._Server->Delete_Spxx(s.Client_Database, s.Result_Str, code), 0);
@@ -369,8 +385,9 @@ TEST_F(GoodsServer, AGroupBooksEachRowAloneAndAnswersEveryRowInOrder)
     PublicState& s = pub();
     // Today's opening-stock numbers end after one more: the second stocked row is refused after
     // its goods record was written.
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into DocCounter (Prefix, Day, Seq) values ('QC', '%1', 9998)")
-                                              .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
+    ASSERT_TRUE(
+        qm::testing::execStraight(QStringLiteral("insert into DocCounter (Prefix, Day, Seq) values ('QC', '%1', 9998)")
+                                      .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
     workbook::Sheet sheet;
     sheet.rows = {{"商品编码", "商品名称", "商品类型", "库存数量", "成本均价"}};
     goods::ImportMap map{};
@@ -398,9 +415,10 @@ TEST_F(GoodsServer, AGroupBooksEachRowAloneAndAnswersEveryRowInOrder)
     };
     DataSet cds;
     for (const Row& r : rows) {
-        sheet.rows.push_back({r.code, QString::fromUtf8(r.name), QString::fromUtf8(r.category), QString::fromUtf8(r.quantity),
-                              QStringLiteral("6.5")});
-        goods::appendImportRow(sheet, int(sheet.rows.size()), map, {QStringLiteral("主仓库"), s.Chain_ID, s.U_Name}, cds);
+        sheet.rows.push_back({r.code, QString::fromUtf8(r.name), QString::fromUtf8(r.category),
+                              QString::fromUtf8(r.quantity), QStringLiteral("6.5")});
+        goods::appendImportRow(sheet, int(sheet.rows.size()), map, {QStringLiteral("主仓库"), s.Chain_ID, s.U_Name},
+                               cds);
     }
     OleVariant reply;
     ASSERT_EQ(s._Server->Update_Spxx_Pl(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(cds), reply), 0)
@@ -412,8 +430,8 @@ TEST_F(GoodsServer, AGroupBooksEachRowAloneAndAnswersEveryRowInOrder)
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID='" + a + "' and W_Name='主仓库'"), QStringLiteral("3"));
     EXPECT_EQ(scalar("select count(*) from PartBasic where P_ID='" + d + "'"), QStringLiteral("1"));
     for (const QString& refused : {b, c})
-        EXPECT_EQ(scalar("select (select count(*) from PartBasic where P_ID='" + refused +
-                         "') + (select count(*) from StockChange where P_ID='" + refused + "')"),
+        EXPECT_EQ(scalar("select (select count(*) from PartBasic where P_ID='" + refused
+                         + "') + (select count(*) from StockChange where P_ID='" + refused + "')"),
                   QStringLiteral("0"))
             << refused.toStdString();
     EXPECT_EQ(scalar("select P_Name from PartBasic where P_ID='00001'"), QStringLiteral("英特尔 酷睿 i5 处理器"));
@@ -436,8 +454,9 @@ TEST_F(GoodsServer, AGroupPastTheBoundIsRefusedWhole)
     }
     OleVariant reply;
     EXPECT_NE(s._Server->Update_Spxx_Pl(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(cds), reply), 0);
-    EXPECT_EQ(s.Result_Str, QStringLiteral("一次最多发送%1行商品，本次有%2行，请分批发送！")
-                                .arg(catalogue::kMaxGroupRows)
-                                .arg(catalogue::kMaxGroupRows + 1));
+    EXPECT_EQ(s.Result_Str,
+              QStringLiteral("一次最多发送%1行商品，本次有%2行，请分批发送！")
+                  .arg(catalogue::kMaxGroupRows)
+                  .arg(catalogue::kMaxGroupRows + 1));
     EXPECT_EQ(scalar("select count(*) from PartBasic where P_ID like '" + stem + "%'"), QStringLiteral("0"));
 }

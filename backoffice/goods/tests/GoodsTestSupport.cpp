@@ -67,4 +67,4 @@ QString uniqueCode(const QString& stem)
     return stem + QString::number(counter.fetchAndAddRelaxed(1) + 1);
 }
 
-} // namespace qm::goodstest
+}   // namespace qm::goodstest

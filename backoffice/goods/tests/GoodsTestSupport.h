@@ -25,4 +25,4 @@ bool exec(const QString& sql);
 // A per-test prefix so no test meets another's goods.
 QString uniqueCode(const QString& stem);
 
-} // namespace qm::goodstest
+}   // namespace qm::goodstest

@@ -45,7 +45,8 @@ protected:
     static QStringList serials(const DataSet& list)
     {
         QStringList out;
-        for (int r = 0; r < list.recordCount(); ++r) out << list.valueAt(r, list.fieldIndex(QStringLiteral("ch"))).toString();
+        for (int r = 0; r < list.recordCount(); ++r)
+            out << list.valueAt(r, list.fieldIndex(QStringLiteral("ch"))).toString();
         return out;
     }
     QString stock(const QString& code, const QString& warehouse, const char* field)
@@ -58,11 +59,16 @@ protected:
 TEST_F(OpeningStock, AMovementInOneWarehouseBlocksOnlyThatOne)
 {
     const QString code = newGoods();
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into StockChange (id, Zt, P_ID, W_Name, Sl, T_SL) values ('XS-%1', 4, '%1', '%2', -1, 0)")
-                         .arg(code, kMain)));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral(
+            "insert into StockChange (id, Zt, P_ID, W_Name, Sl, T_SL) values ('XS-%1', 4, '%1', '%2', -1, 0)")
+            .arg(code, kMain)));
     TF_PartBegin list;
     int shown = 0;
-    list.showEntry = [&](TF_PartBeginAdd&) { ++shown; return int(QDialog::Rejected); };
+    list.showEntry = [&](TF_PartBeginAdd&) {
+        ++shown;
+        return int(QDialog::Rejected);
+    };
     pick(list, kMain, code);
     list.openEntry();
     EXPECT_EQ(shown, 0);
@@ -109,12 +115,14 @@ TEST_F(OpeningStock, SerialsKeepTheirCostsAndTheStockTakesTheirMean)
     EXPECT_EQ(stock(code, kMain, "Part_CB"), "10.6667");
     EXPECT_EQ(column(QStringLiteral("select Dj from StockChange where P_ID = '%1' and Zt = 1 order by ch").arg(code)),
               (QStringList{"10", "10", "12"}));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from StockChange where P_ID = '%1' and Zt = 1 and Ztsm = '期初建帐' "
-                                    "and id like 'QC%' and Sl = 1 and T_SL = 1 and Dj = Cb")
-                         .arg(code)),
-              "3");
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from StockChange where P_ID = '%1' and Zt = 1 and Ztsm = '期初建帐' "
+                              "and id like 'QC%' and Sl = 1 and T_SL = 1 and Dj = Cb")
+                   .arg(code)),
+        "3");
     // The serial query of the stock views sees the units in stock.
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from StockChange where ch like 'SN-%1-%' and T_SL > 0").arg(code)), "3");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from StockChange where ch like 'SN-%1-%' and T_SL > 0").arg(code)),
+              "3");
     // The list shows the stock as the server now holds it, on the same row.
     EXPECT_EQ(list.CDS_Begin.value(QStringLiteral("P_ID")).toString(), code);
     EXPECT_EQ(list.CDS_Begin.value(QStringLiteral("Part_SL")).toDouble(), 3);
@@ -132,8 +140,10 @@ TEST_F(OpeningStock, SerialsKeepTheirCostsAndTheStockTakesTheirMean)
     EXPECT_EQ(stock(code, kMain, "Part_SL"), "1");
     EXPECT_EQ(stock(code, kMain, "Part_CB"), "20");
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from StockChange where P_ID = '%1'").arg(code)), "1");
-    EXPECT_FALSE(scalar(QStringLiteral("select Content from UseLog where Content like '期初建帐：%1%' order by id desc").arg(code))
-                     .isEmpty());
+    EXPECT_FALSE(
+        scalar(
+            QStringLiteral("select Content from UseLog where Content like '期初建帐：%1%' order by id desc").arg(code))
+            .isEmpty());
 }
 
 TEST_F(OpeningStock, QuantityEntryAndThePlaceholderSerialRow)
@@ -182,7 +192,8 @@ TEST_F(OpeningStock, AMovementPostedWhileTheDialogIsOpenRefusesTheSave)
         d.Edit_Sl->setText(QStringLiteral("5"));
         d.Edit_Cb->setText(QStringLiteral("3"));
         EXPECT_TRUE(qm::testing::execStraight(QStringLiteral("insert into StockChange (id, Zt, P_ID, W_Name, Sl, T_SL) "
-                                        "values ('XS2-%1', 4, '%1', '%2', -1, 0)").arg(code, kMain)));
+                                                             "values ('XS2-%1', 4, '%1', '%2', -1, 0)")
+                                                  .arg(code, kMain)));
         d.save();
         EXPECT_EQ(d.Edit_Sl->text(), "5");
         return d.result();
@@ -200,7 +211,8 @@ TEST_F(OpeningStock, TheServerRefusesBadEntriesWithoutAWrite)
     const QString stopped = newGoods();
     const QString service = newGoods();
     ASSERT_TRUE(exec(QStringLiteral("update PartBasic set P_StopUse = 1 where P_ID = '%1'").arg(stopped)));
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update PartBasic set Kc_SP = 1 where P_ID = '%1'").arg(service)));
+    ASSERT_TRUE(
+        qm::testing::execStraight(QStringLiteral("update PartBasic set Kc_SP = 1 where P_ID = '%1'").arg(service)));
     struct Case {
         const char* name;
         QString goods, warehouse;
@@ -230,12 +242,14 @@ TEST_F(OpeningStock, TheServerRefusesBadEntriesWithoutAWrite)
         goods.setValue(QStringLiteral("Part_CB"), Currency::fromDouble(c.cost));
         goods.post();
         opening::createSerialPacket(serialRows);
-        for (const QString& sn : c.serials) opening::addSerial(serialRows, sn, Currency::fromDouble(c.serialCost), {}, {});
+        for (const QString& sn : c.serials)
+            opening::addSerial(serialRows, sn, Currency::fromDouble(c.serialCost), {}, {});
         EXPECT_NE(s._Server->Spxx_Qcjz(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(goods),
                                        rpc::Variant::fromDataSet(serialRows)),
                   0)
             << c.name;
-        EXPECT_TRUE(s.Result_Str.contains(QString::fromUtf8(c.expected))) << c.name << ": " << s.Result_Str.toStdString();
+        EXPECT_TRUE(s.Result_Str.contains(QString::fromUtf8(c.expected)))
+            << c.name << ": " << s.Result_Str.toStdString();
     }
     // A packet without a field the server needs.
     DataSet partial, none;
@@ -249,8 +263,9 @@ TEST_F(OpeningStock, TheServerRefusesBadEntriesWithoutAWrite)
                                    rpc::Variant::fromDataSet(none)),
               0);
     EXPECT_TRUE(s.Result_Str.contains(QStringLiteral("缺少字段")));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from StockChange where P_ID in ('%1', '%2', '%3')").arg(code, stopped, service)),
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from StockChange where P_ID in ('%1', '%2', '%3')")
+                         .arg(code, stopped, service)),
               "0");
 }
 
-} // namespace
+}   // namespace

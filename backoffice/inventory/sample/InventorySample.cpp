@@ -85,7 +85,8 @@ int main(int argc, char** argv)
     qm::testing::shoot(ledger, out + "/TF_KC_MX.png");
     qm::inventory::StockFilter all;
     all.warehouseItems = QStringList{QStringLiteral("所有仓库")} + qm::pub().Ware_Name;
-    qm::TF_Batch batch(QStringLiteral("所有仓库"), QStringLiteral("00005"), QStringLiteral("华硕 天选 笔记本电脑"), all);
+    qm::TF_Batch batch(QStringLiteral("所有仓库"), QStringLiteral("00005"), QStringLiteral("华硕 天选 笔记本电脑"),
+                       all);
     qm::testing::shoot(batch, out + "/TF_Batch.png");
     qm::TF_KC_FB fb(QStringLiteral("00005"), QStringLiteral("华硕 天选 笔记本电脑"));
     qm::testing::shoot(fb, out + "/TF_KC_FB.png");

@@ -26,7 +26,7 @@ void serial(qm::StockDocumentForm& f, const char* warehouse, const char* text)
     QMetaObject::invokeMethod(f.serialBox(), "returnPressed");
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -56,7 +56,8 @@ int main(int argc, char** argv)
     qm::testing::shoot(split, out + "/TF_KC_Cf.png");
     qm::TF_cfsl coefficient;
     coefficient.setBundleWording();
-    coefficient.setGoods(QStringLiteral("00002"), QStringLiteral("金士顿 16G 内存条"), QStringLiteral("条"), QStringLiteral("DDR4 16G"));
+    coefficient.setGoods(QStringLiteral("00002"), QStringLiteral("金士顿 16G 内存条"), QStringLiteral("条"),
+                         QStringLiteral("DDR4 16G"));
     qm::testing::shoot(coefficient, out + "/TF_cfsl.png");
     qm::TF_KC_ChangeCX transfers;
     transfers.query();
@@ -85,7 +86,8 @@ int main(int argc, char** argv)
     // A few rows counted, so that both colours of the difference grid show.
     for (int r = 0; r < 3 && r < stocktake.CDS_Pd.recordCount(); ++r) {
         stocktake.CDS_Pd.setRecNo(r + 1);
-        qm::inventory::countCurrent(stocktake.CDS_Pd, stocktake.CDS_Pd.value(QStringLiteral("kcsl")).toDouble() + (r - 1));
+        qm::inventory::countCurrent(stocktake.CDS_Pd,
+                                    stocktake.CDS_Pd.value(QStringLiteral("kcsl")).toDouble() + (r - 1));
     }
     stocktake.CDS_Pd.first();
     qm::testing::shoot(stocktake, out + "/TF_KcPd.png");

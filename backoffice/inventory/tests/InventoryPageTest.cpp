@@ -22,8 +22,7 @@ using qm::inventory::test::InventoryServerTest;
 
 namespace {
 
-class InventoryPage : public InventoryServerTest {
-};
+class InventoryPage : public InventoryServerTest {};
 
 TEST_F(InventoryPage, EveryCommandChecksItsRightAndOpensItsTabOnce)
 {
@@ -76,4 +75,4 @@ TEST_F(InventoryPage, EveryCommandChecksItsRightAndOpensItsTabOnce)
     registerInventoryForms();
 }
 
-} // namespace
+}   // namespace

@@ -63,4 +63,4 @@ void InventoryServerTest::header(DataSet& h, docs::PacketLayout layout, QHash<QS
     docs::buildHeader(h, layout, v);
 }
 
-} // namespace qm::inventory::test
+}   // namespace qm::inventory::test

@@ -23,4 +23,4 @@ protected:
     static void header(DataSet& h, docs::PacketLayout layout, QHash<QString, Value> v);
 };
 
-} // namespace qm::inventory::test
+}   // namespace qm::inventory::test

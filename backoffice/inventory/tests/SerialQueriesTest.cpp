@@ -53,9 +53,9 @@ protected:
         QString djid;
         const auto l = rpc::Variant::packet(lines.data());
         const auto p = rpc::Variant::packet(h.data());
-        const int r = doc == Doc::Receipt    ? s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, l, p)
-                      : doc == Doc::Transfer ? s._Server->Save_KcDb(s.Client_Database, s.Result_Str, djid, l, p)
-                                             : s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, l, p);
+        const int r = doc == Doc::Receipt ? s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, l, p)
+            : doc == Doc::Transfer        ? s._Server->Save_KcDb(s.Client_Database, s.Result_Str, djid, l, p)
+                                          : s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, l, p);
         EXPECT_EQ(r, 0) << s.Result_Str.toStdString();
         return r;
     }
@@ -64,13 +64,20 @@ protected:
 TEST_F(SerialServer, InStockListFollowsTheUnit)
 {
     ASSERT_EQ(post(Doc::Receipt, PacketLayout::DocumentHeader,
-                   {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}, {"yfje", 250.0}}, "SN-77"), 0);
+                   {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}, {"yfje", 250.0}}, "SN-77"),
+              0);
     EXPECT_EQ(listed("SN-77"), "主仓库/1");
     ASSERT_EQ(post(Doc::Transfer, PacketLayout::TransferHeader, {{"ckmc1", "门市仓库"}}, "SN-77"), 0);
     EXPECT_EQ(listed("sn-7"), "门市仓库/1");
     ASSERT_EQ(post(Doc::Sale, PacketLayout::SaleHeader,
-                   {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"ckmc", "门市仓库"}, {"fkfs", "现金"}, {"yfje", 250.0},
-                    {"sfje", 250.0}}, "SN-77"), 0);
+                   {{"ghs_id", "K0002"},
+                    {"Ghs_Name", "广州新星网吧"},
+                    {"ckmc", "门市仓库"},
+                    {"fkfs", "现金"},
+                    {"yfje", 250.0},
+                    {"sfje", 250.0}},
+                   "SN-77"),
+              0);
     EXPECT_EQ(listed("SN-77"), "");
     // Rows of the unit whose lot is used up are never listed.
     EXPECT_EQ(rows("select count(*) from StockChange where ch = 'SN-77' and T_SL = 0 and Zt in (2, 8)"), "2|\n");
@@ -78,10 +85,11 @@ TEST_F(SerialServer, InStockListFollowsTheUnit)
 
 TEST_F(SerialServer, ChangeReplacesEverywhereOrWritesNothing)
 {
-    ASSERT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, ys, W_Name, Date_Time, T_SL) values "
-                         "('JHX1', 2, '采购入库', '00001', 1, 'DUP-1', '黑', '主仓库', '2026-01-02 10:00:00', 1),"
-                         "('JHX2', 2, '采购入库', '00002', 1, 'DUP-1', '', '主仓库', '2026-01-03 10:00:00', 1),"
-                         "('JHX3', 2, '采购入库', '00002', 1, 'OTHER-1', '', '主仓库', '2026-01-03 10:00:00', 1)"));
+    ASSERT_TRUE(qm::testing::execStraight(
+        "insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, ys, W_Name, Date_Time, T_SL) values "
+        "('JHX1', 2, '采购入库', '00001', 1, 'DUP-1', '黑', '主仓库', '2026-01-02 10:00:00', 1),"
+        "('JHX2', 2, '采购入库', '00002', 1, 'DUP-1', '', '主仓库', '2026-01-03 10:00:00', 1),"
+        "('JHX3', 2, '采购入库', '00002', 1, 'OTHER-1', '', '主仓库', '2026-01-03 10:00:00', 1)"));
     struct Case {
         const char* name;
         QString oldSerial, newSerial;
@@ -124,7 +132,6 @@ TEST_F(SerialServer, ChangeReplacesEverywhereOrWritesNothing)
     EXPECT_EQ(rows("select count(*) from StockChange where ch = 'NEW-1'"), "2|\n");
 }
 
-
 // On a ledger of rows mostly without a serial the look-ups by one read the serial index, not a
 // warehouse's stock or the whole ledger, and find the unit.
 TEST(SerialLookUps, ReadTheSerialIndexOnALedgerMostlyWithoutSerials)
@@ -133,13 +140,17 @@ TEST(SerialLookUps, ReadTheSerialIndexOnALedgerMostlyWithoutSerials)
     const std::unique_ptr<qm::sql::Database> db = qm::testing::mostlyKeylessShop();
     ASSERT_TRUE(db);
     const QString stocked = KeyedRows::stockedSerial, serialIndex = QStringLiteral("IX_StockChange_SerialUnit (ch=?");
-    qm::testing::expectEachReadsItsIndex(*db, {
-        {"the rows of a serial", serialRowsSql(stocked), serialIndex, stocked},
-        {"how many rows a serial has", serialCountSql(stocked), serialIndex, "1"},
-        {"a free serial", serialCountSql(QStringLiteral("PLAN-SN9999")), serialIndex, "0"},
-        {"the serial box's whole serial", serialEntrySql(stocked, QStringLiteral("主仓库"), true), serialIndex, "PLAN00002"},
-        {"a sold unit is not in stock", serialEntrySql(KeyedRows::soldSerial, QStringLiteral("主仓库"), true), serialIndex, ""},
-    });
+    qm::testing::expectEachReadsItsIndex(
+        *db,
+        {
+            {"the rows of a serial", serialRowsSql(stocked), serialIndex, stocked},
+            {"how many rows a serial has", serialCountSql(stocked), serialIndex, "1"},
+            {"a free serial", serialCountSql(QStringLiteral("PLAN-SN9999")), serialIndex, "0"},
+            {"the serial box's whole serial", serialEntrySql(stocked, QStringLiteral("主仓库"), true), serialIndex,
+             "PLAN00002"},
+            {"a sold unit is not in stock", serialEntrySql(KeyedRows::soldSerial, QStringLiteral("主仓库"), true),
+             serialIndex, ""},
+        });
 }
 
-} // namespace
+}   // namespace

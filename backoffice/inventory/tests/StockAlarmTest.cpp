@@ -55,8 +55,7 @@ protected:
         return out.join(", ");
     }
     // Runs `act` while the next modal dialog is up, then leaves `act` to close it.
-    template <typename Dialog>
-    static void whenShown(const std::function<void(Dialog*)>& act)
+    template <typename Dialog> static void whenShown(const std::function<void(Dialog*)>& act)
     {
         QTimer::singleShot(0, [act] {
             if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget())) act(d);
@@ -81,19 +80,18 @@ TEST_F(StockAlarm, ListsTheGoodsOutsideTheirLimitsByKindAndText)
         {0, "", "00005 超出上限 3, 00002 超出下限 25, 00005 超出下限 3"},
         {1, "", "00005 超出上限 3"},
         {2, "", "00002 超出下限 25, 00005 超出下限 3"},
-        {0, "金士顿", "00002 超出下限 25"},           // name
-        {0, "HSTX", "00005 超出上限 3, 00005 超出下限 3"},   // short name
+        {0, "金士顿", "00002 超出下限 25"},                           // name
+        {0, "HSTX", "00005 超出上限 3, 00005 超出下限 3"},            // short name
         {0, "6901234567893", "00005 超出上限 3, 00005 超出下限 3"},   // barcode
-        {2, "00005", "00005 超出下限 3"},              // code, within the kind
-        {0, "50%'", ""},                                // found literally
+        {2, "00005", "00005 超出下限 3"},                             // code, within the kind
+        {0, "50%'", ""},                                              // found literally
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " kind " + std::to_string(c.kind));
         form.Edit_sp->setText(QString::fromUtf8(c.text));
         if (form.ComboBox_lx->currentIndex() != c.kind)
             form.ComboBox_lx->setCurrentIndex(c.kind);   // runs the query itself
-        else
-            form.BitBtn1->click();
+        else form.BitBtn1->click();
         EXPECT_EQ(listed(form), QString::fromUtf8(c.shown));
     }
     // Enter in the search box queries too.
@@ -126,10 +124,14 @@ TEST_F(StockAlarm, TheLimitDialogChangesTheLimitOfItsRowsKind)
         int row;
         const char* typed;   // nullptr: Esc
         Seen expected;
-        const char* limits;  // P_StockUp|P_StockDown of the row's goods after
+        const char* limits;   // P_StockUp|P_StockDown of the row's goods after
         const char* shown;
     } cases[] = {
-        {1, nullptr, {"修改库存下限", "输入库存下限：", "30"}, "0|30|", "00005 超出上限 3, 00002 超出下限 25, 00005 超出下限 3"},
+        {1,
+         nullptr,
+         {"修改库存下限", "输入库存下限：", "30"},
+         "0|30|",
+         "00005 超出上限 3, 00002 超出下限 25, 00005 超出下限 3"},
         {1, "20", {"修改库存下限", "输入库存下限：", "30"}, "0|20|", "00005 超出上限 3, 00005 超出下限 3"},
         {0, "3", {"修改库存上限", "输入库存上限：", "2"}, "3|5|", "00005 超出下限 3"},
         {0, "4", {"修改库存下限", "输入库存下限：", "5"}, "3|4|", "00005 超出下限 3"},
@@ -163,7 +165,8 @@ TEST_F(StockAlarm, TheListBecomesATemporaryReceiptAndReturn)
 {
     TF_KC_BJ form;
     const double latest = scalar("select Lately_PurchasePrice from PartBasic where P_ID='00005'");
-    const QString kept = "select zt, P_ID, sl, dj, Provide_id, W_Name, dj_bz, SaveZT from TempSheet order by zt, auto_id";
+    const QString kept =
+        "select zt, P_ID, sl, dj, Provide_id, W_Name, dj_bz, SaveZT from TempSheet order by zt, auto_id";
 
     // Cancelled at the question: nothing is written.
     whenShown<TF_KC_BJDJ>([](TF_KC_BJDJ* d) { d->Button2->click(); });
@@ -177,7 +180,9 @@ TEST_F(StockAlarm, TheListBecomesATemporaryReceiptAndReturn)
     EXPECT_EQ(sink.texts().join('|'), "保存完成！");
     const QString line00002 = QStringLiteral("|00002|5|%1|||报警生成单据|0|\n")
                                   .arg(scalar("select Lately_PurchasePrice from PartBasic where P_ID='00002'"));
-    EXPECT_EQ(rows(kept), "2" + line00002 + QStringLiteral("2|00005|2|%1|||报警生成单据|0|\n3|00005|1|%1|||报警生成单据|0|\n").arg(latest));
+    EXPECT_EQ(rows(kept),
+              "2" + line00002
+                  + QStringLiteral("2|00005|2|%1|||报警生成单据|0|\n3|00005|1|%1|||报警生成单据|0|\n").arg(latest));
     EXPECT_EQ(scalar("select count(distinct id) from TempSheet"), 2);
     EXPECT_EQ(rows("select distinct left(Date_Time, 10), U_Name from TempSheet"),
               QDate::currentDate().toString("yyyy-MM-dd") + "|admin|\n");
@@ -214,4 +219,4 @@ TEST_F(StockAlarm, TheInventoryPageOpensIt)
     EXPECT_TRUE(isFormClassRegistered("TF_KC_BJ"));
 }
 
-} // namespace
+}   // namespace

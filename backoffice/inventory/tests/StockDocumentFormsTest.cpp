@@ -73,7 +73,7 @@ protected:
         QString djid;
         const rpc::Variant lp = rpc::Variant::packet(lines.data()), hp = rpc::Variant::packet(head.data());
         const int r = toWarehouse ? s._Server->Save_KcDb(s.Client_Database, s.Result_Str, djid, lp, hp)
-                    : loss        ? s._Server->Save_KcBs(s.Client_Database, s.Result_Str, djid, lp, hp)
+            : loss                ? s._Server->Save_KcBs(s.Client_Database, s.Result_Str, djid, lp, hp)
                                   : s._Server->Save_KcBy(s.Client_Database, s.Result_Str, djid, lp, hp);
         EXPECT_EQ(r, 0) << s.Result_Str.toStdString();
         return djid;
@@ -134,7 +134,8 @@ TEST_F(StockDocumentForms, LossChecksLineArithmeticAndNextSheet)
     EXPECT_TRUE(form.AdvComboBox_ck->isEnabled());
     EXPECT_TRUE(form.AdvEdit_bz->text().isEmpty());
     const QString number = rows("select max(id) from StockChange where id like 'BS%'").section('|', 0, 0);
-    EXPECT_EQ(rows("select P_ID, Sl, Dj, InvoiceNO, isnull(ch, '') from StockChange where id = '" + number + "' order by auto_id"),
+    EXPECT_EQ(rows("select P_ID, Sl, Dj, InvoiceNO, isnull(ch, '') from StockChange where id = '" + number
+                   + "' order by auto_id"),
               "00002|-2|12.5|整单备注||\n");
 }
 
@@ -143,7 +144,7 @@ TEST_F(StockDocumentForms, SerialEntryTakesTheExactUnitElseTheOldest)
     // 主仓库 holds SN1001 (older) and SN1002 of the notebook; 门市仓库 holds SN2001.
     const struct {
         const char* typed;
-        const char* found;     // empty: "序列号不存在，请重新输入！"
+        const char* found;   // empty: "序列号不存在，请重新输入！"
     } cases[] = {
         {"SN100", "SN1001"}, {"sn1002", "SN1002"}, {"1002", "SN1002"}, {"SN2001", ""}, {"%", ""}, {"SN_00", ""},
     };
@@ -294,7 +295,9 @@ TEST_F(StockDocumentForms, ListsGroupDocumentsAndReadTheirLines)
         EXPECT_TRUE(Select_SQL(inventory::stockDocumentsSql(list, filter), d));
         QStringList out;
         for (d.first(); !d.eof(); d.next())
-            out << QStringLiteral("%1 %2 %3").arg(d.fieldByName("id").asString()).arg(d.fieldByName("zsl").asFloat())
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(d.fieldByName("id").asString())
+                       .arg(d.fieldByName("zsl").asFloat())
                        .arg(d.fieldByName("zje").asFloat());
         return out.join(", ");
     };
@@ -340,7 +343,8 @@ TEST_F(StockDocumentForms, StockPickersOfferTheSystemColours)
 {
     TF_Bsd loss;
     TF_KC_Change transfer;
-    for (StockDocumentForm* form : {static_cast<StockDocumentForm*>(&loss), static_cast<StockDocumentForm*>(&transfer)}) {
+    for (StockDocumentForm* form :
+         {static_cast<StockDocumentForm*>(&loss), static_cast<StockDocumentForm*>(&transfer)}) {
         SCOPED_TRACE(form->objectName().toStdString());
         choose(form->AdvComboBox_ck, "主仓库");
         QStringList offered, inEditor;
@@ -417,8 +421,12 @@ TEST_F(StockDocumentForms, TheInventoryPageReachesEveryForm)
     const struct {
         const char* command;
         const char* formClass;
-    } commands[] = {{"AdvShapeButton1", "TF_KC_Change"}, {"AdvShapeButton2", "TF_Bsd"},  {"AdvShapeButton3", "TF_Byd"},
-                    {"AdvShapeButton8", "TF_KC_Kb"},     {"AdvShapeButton9", "TF_KC_Cf"}, {"Label1", "TF_KC_ChangeCX"},
+    } commands[] = {{"AdvShapeButton1", "TF_KC_Change"},
+                    {"AdvShapeButton2", "TF_Bsd"},
+                    {"AdvShapeButton3", "TF_Byd"},
+                    {"AdvShapeButton8", "TF_KC_Kb"},
+                    {"AdvShapeButton9", "TF_KC_Cf"},
+                    {"Label1", "TF_KC_ChangeCX"},
                     {"Label2", "TF_BsByCX"}};
     for (const auto& c : commands) {
         SCOPED_TRACE(c.formClass);
@@ -427,4 +435,4 @@ TEST_F(StockDocumentForms, TheInventoryPageReachesEveryForm)
     }
 }
 
-} // namespace
+}   // namespace

@@ -28,19 +28,20 @@ using qm::inventory::test::InventoryServerTest;
 
 namespace {
 
-class StockForm : public InventoryServerTest {
-};
+class StockForm : public InventoryServerTest {};
 
 TEST_F(StockForm, ListAgreesWithStockAndTheCostChangeKeepsTheRow)
 {
     TF_KC_Stock form;
     form.queryStock();
     const int total = form.DBGrid1->columnOf("zsl");
-    EXPECT_DOUBLE_EQ(form.DBGrid1->footerValue(total).toDouble(), scalar("select sum(Part_SL) from Stock where Part_SL <> 0"));
+    EXPECT_DOUBLE_EQ(form.DBGrid1->footerValue(total).toDouble(),
+                     scalar("select sum(Part_SL) from Stock where Part_SL <> 0"));
     // The movement summary of a period ending today closes on the stock held now.
     form.RzPageControl1->setCurrentIndex(TF_KC_Stock::MovementTab);
     form.Button2->click();
-    EXPECT_DOUBLE_EQ(form.DBGrid2->footerValue(form.DBGrid2->columnOf("qmsl")).toDouble(), scalar("select sum(Part_SL) from Stock"));
+    EXPECT_DOUBLE_EQ(form.DBGrid2->footerValue(form.DBGrid2->columnOf("qmsl")).toDouble(),
+                     scalar("select sum(Part_SL) from Stock"));
     form.RzPageControl1->setCurrentIndex(TF_KC_Stock::StockTab);
 
     // "所有仓库": asked for a warehouse, nothing sent.
@@ -110,8 +111,9 @@ TEST_F(StockForm, PageRightsAndTheSerialChangeDialog)
     page.command("Label4")->click();
     EXPECT_EQ(sink.texts().join('\n'), kNoRightText);
 
-    ASSERT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, W_Name, Date_Time, T_SL) values "
-                         "('JHF1', 2, '采购入库', '00001', 1, 'FORM-1', '主仓库', '2026-01-02 10:00:00', 1)"));
+    ASSERT_TRUE(qm::testing::execStraight(
+        "insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, W_Name, Date_Time, T_SL) values "
+        "('JHF1', 2, '采购入库', '00001', 1, 'FORM-1', '主仓库', '2026-01-02 10:00:00', 1)"));
     sink.shown.clear();
     TF_chbg_add add;
     add.Edit1->setText(" FORM-1 ");
@@ -135,10 +137,11 @@ TEST_F(StockForm, PageRightsAndTheSerialChangeDialog)
 // every warehouse, the unit out of stock untouched; the edited row stays current.
 TEST_F(StockForm, SerialInformationOneUnitOrAll)
 {
-    ASSERT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, Dj, dzl, ch, W_Name, Date_Time, T_SL) values "
-                         "('JHG1', 2, '采购入库', '00003', 1, 10, 1, 'XG-1', '主仓库', '2026-01-02 10:00:00', 1),"
-                         "('JHG2', 8, '调拔入库', '00003', 1, 10, 1, 'XG-2', '门市仓库', '2026-01-02 10:00:00', 1),"
-                         "('JHG3', 2, '采购入库', '00003', 1, 10, 1, 'XG-3', '主仓库', '2026-01-02 10:00:00', 0)"));
+    ASSERT_TRUE(qm::testing::execStraight(
+        "insert into StockChange (id, Zt, Ztsm, P_ID, Sl, Dj, dzl, ch, W_Name, Date_Time, T_SL) values "
+        "('JHG1', 2, '采购入库', '00003', 1, 10, 1, 'XG-1', '主仓库', '2026-01-02 10:00:00', 1),"
+        "('JHG2', 8, '调拔入库', '00003', 1, 10, 1, 'XG-2', '门市仓库', '2026-01-02 10:00:00', 1),"
+        "('JHG3', 2, '采购入库', '00003', 1, 10, 1, 'XG-3', '主仓库', '2026-01-02 10:00:00', 0)"));
     TF_kc_chkcqk list;
     list.Edit1->setText("xg-");
     list.query();
@@ -148,7 +151,8 @@ TEST_F(StockForm, SerialInformationOneUnitOrAll)
         EXPECT_TRUE(Select_SQL("select ch, ys, dj from StockChange where ch like 'XG-%' order by ch", d));
         QString out;
         for (d.first(); !d.eof(); d.next())
-            out += d.field(0).asString() + ':' + d.field(1).asString() + ':' + QString::number(d.field(2).asFloat()) + ' ';
+            out += d.field(0).asString() + ':' + d.field(1).asString() + ':' + QString::number(d.field(2).asFloat())
+                + ' ';
         return out.trimmed();
     };
     struct Case {
@@ -177,4 +181,4 @@ TEST_F(StockForm, SerialInformationOneUnitOrAll)
     }
 }
 
-} // namespace
+}   // namespace

@@ -36,21 +36,29 @@ protected:
         createLines(lines, PacketLayout::Lines);
         addLine(lines, "00001", 3, 1000);
         addLine(lines, "00002", 1, 250, serial);
-        header(head, PacketLayout::DocumentHeader, {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}, {"yfje", 3250.0}});
+        header(head, PacketLayout::DocumentHeader,
+               {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}, {"yfje", 3250.0}});
         ASSERT_EQ(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                       rpc::Variant::packet(head.data())), 0) << s.Result_Str.toStdString();
+                                       rpc::Variant::packet(head.data())),
+                  0)
+            << s.Result_Str.toStdString();
         createLines(lines, PacketLayout::Lines);
         addLine(lines, "00001", 2, 1000);
         addLine(lines, "00002", 1, 250, serial);
         header(head, PacketLayout::TransferHeader, {{"ckmc1", "门市仓库"}});
         ASSERT_EQ(s._Server->Save_KcDb(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                       rpc::Variant::packet(head.data())), 0) << s.Result_Str.toStdString();
+                                       rpc::Variant::packet(head.data())),
+                  0)
+            << s.Result_Str.toStdString();
         createLines(lines, PacketLayout::Lines);
         addLine(lines, "00001", 1, 1299);
-        header(head, PacketLayout::SaleHeader, {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"fkfs", "现金"},
-                                                {"yfje", 1299.0}, {"sfje", 1299.0}});
+        header(
+            head, PacketLayout::SaleHeader,
+            {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"fkfs", "现金"}, {"yfje", 1299.0}, {"sfje", 1299.0}});
         ASSERT_EQ(s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                       rpc::Variant::packet(head.data())), 0) << s.Result_Str.toStdString();
+                                       rpc::Variant::packet(head.data())),
+                  0)
+            << s.Result_Str.toStdString();
     }
     static StockFilter allWarehouses()
     {
@@ -68,7 +76,8 @@ TEST_F(StockQueriesServer, FiguresAgreeWithTheEngine)
     ASSERT_GE(f.warehouseItems.size(), 3);
     const auto listed = byKey(*stockByGoodsSql(f), "P_ID", "zsl");
     const auto stored = byKey("select P_ID, Part_SL from Stock", "P_ID", "Part_SL");
-    const auto lots = byKey("select P_ID, T_SL from StockChange where Zt in (1, 2, 5, 8, 10, 12, 13, 16)", "P_ID", "T_SL");
+    const auto lots = byKey("select P_ID, T_SL from StockChange where Zt in (1, 2, 5, 8, 10, 12, 13, 16)", "P_ID",
+                            "T_SL");
     ASSERT_FALSE(listed.empty());
     for (const auto& [goods, quantity] : stored) {
         SCOPED_TRACE(goods.toStdString());
@@ -89,7 +98,8 @@ TEST_F(StockQueriesServer, FiguresAgreeWithTheEngine)
     f.warehouseIndex = int(f.warehouseItems.indexOf("门市仓库"));
     f.hideZero = true;
     const auto shop = byKey(*stockByGoodsSql(f), "P_ID", "zsl");
-    EXPECT_EQ(shop, byKey("select P_ID, Part_SL from Stock where W_Name = '门市仓库' and Part_SL <> 0", "P_ID", "Part_SL"));
+    EXPECT_EQ(shop,
+              byKey("select P_ID, Part_SL from Stock where W_Name = '门市仓库' and Part_SL <> 0", "P_ID", "Part_SL"));
     EXPECT_GE(shop.at("00002"), 1);
     EXPECT_EQ(byKey(stockByWarehouseSql(f), "w_name", "zsl"),
               byKey("select W_Name, Part_SL from Stock where W_Name = '门市仓库'", "W_Name", "Part_SL"));
@@ -109,9 +119,9 @@ TEST_F(StockQueriesServer, SearchTextsAreLiteralAndCategoriesChecked)
     };
     StockFilter f = allWarehouses();
     const size_t all = byKey(*stockByGoodsSql(f), "P_ID", "zsl").size();
-    for (const Case& c : {Case{"code", "00001", true, false}, Case{"blank", "   ", true, true},
-                          Case{"quote", "0'1", false, false}, Case{"percent", "%", false, false},
-                          Case{"underscore", "_", false, false}}) {
+    for (const Case& c :
+         {Case{"code", "00001", true, false}, Case{"blank", "   ", true, true}, Case{"quote", "0'1", false, false},
+          Case{"percent", "%", false, false}, Case{"underscore", "_", false, false}}) {
         SCOPED_TRACE(c.name);
         f.text = c.text;
         const auto rows = byKey(*stockByGoodsSql(f), "P_ID", "zsl");
@@ -134,8 +144,9 @@ TEST_F(StockQueriesServer, SerialMovementsFollowTheUnit)
     DataSet d;
     ASSERT_TRUE(Select_SQL(serialMovementsSql(" sq-2 "), d));
     QStringList kinds;
-    for (d.first(); !d.eof(); d.next()) kinds << d.fieldByName("ztsm").asString() + '@' + d.fieldByName("w_name").asString();
+    for (d.first(); !d.eof(); d.next())
+        kinds << d.fieldByName("ztsm").asString() + '@' + d.fieldByName("w_name").asString();
     EXPECT_EQ(kinds, (QStringList{"采购入库@主仓库", "调拔出库@主仓库", "调拔入库@门市仓库"}));
 }
 
-} // namespace
+}   // namespace

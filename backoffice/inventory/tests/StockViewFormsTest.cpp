@@ -35,8 +35,7 @@ namespace {
 class StockViewForms : public InventoryServerTest {
 protected:
     // What the next modal dialog shows, read by `look` and then closed.
-    template <typename Dialog>
-    static void whenShown(std::function<void(Dialog*)> look)
+    template <typename Dialog> static void whenShown(std::function<void(Dialog*)> look)
     {
         QTimer::singleShot(0, [look] {
             auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
@@ -49,7 +48,8 @@ protected:
 
 TEST_F(StockViewForms, DistributionChartFollowsQueryAndMeasure)
 {
-    ASSERT_TRUE(qm::testing::execStraight("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('门市仓库', '00002', 30, 250)"));
+    ASSERT_TRUE(qm::testing::execStraight(
+        "insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('门市仓库', '00002', 30, 250)"));
     TF_kc_kcfbqk form;
     form.queryTotals();
     ASSERT_GE(form.CDS1.recordCount(), 2);
@@ -107,7 +107,8 @@ TEST_F(StockViewForms, MovementSummaryTakesACategoryFromItsTree)
     EXPECT_TRUE(form.DBGrid1->horizontalHeader()->sizeHint().height() > form.fontMetrics().height() * 2);
 
     // 查看明细 opens the ledger with the row's goods and closing stock.
-    for (form.CDS.first(); form.CDS.fieldByName("spid").asString() != "00001"; form.CDS.next()) ASSERT_FALSE(form.CDS.eof());
+    for (form.CDS.first(); form.CDS.fieldByName("spid").asString() != "00001"; form.CDS.next())
+        ASSERT_FALSE(form.CDS.eof());
     whenShown<TF_KC_MX>([](TF_KC_MX* ledger) {
         EXPECT_EQ(ledger->Label_Name->text(), "英特尔 酷睿 i5 处理器");
         EXPECT_EQ(ledger->Label_Sl->text(), "10");
@@ -122,7 +123,8 @@ TEST_F(StockViewForms, GoodsCommandsOfTheStockQuery)
 {
     TF_KC_Stock form;
     form.queryStock();
-    for (form.CDS1.first(); form.CDS1.fieldByName("P_ID").asString() != "00005"; form.CDS1.next()) ASSERT_FALSE(form.CDS1.eof());
+    for (form.CDS1.first(); form.CDS1.fieldByName("P_ID").asString() != "00005"; form.CDS1.next())
+        ASSERT_FALSE(form.CDS1.eof());
     whenShown<TF_Batch>([](TF_Batch* batch) {
         EXPECT_EQ(batch->Label_Id->text(), "00005");
         ASSERT_GT(batch->CDS.recordCount(), 0);
@@ -163,10 +165,11 @@ TEST_F(StockViewForms, GoodsCommandsOfTheStockQuery)
 
 TEST_F(StockViewForms, SerialMovementQueryFindsPartsOfSerials)
 {
-    ASSERT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, Dj, dzl, ch, W_Name, Date_Time, T_SL) values "
-                         "('JHC1', 2, '采购入库', '00002', 1, 250, 1, 'AB123CD', '主仓库', '2026-01-02 10:00:00', 0),"
-                         "('XSC1', 4, '销售出库', '00002', 1, 329, 1, 'AB123CD', '主仓库', '2026-01-03 10:00:00', 0),"
-                         "('JHC2', 2, '采购入库', '00002', 1, 250, 1, 'X%_Y', '主仓库', '2026-01-02 10:00:00', 1)"));
+    ASSERT_TRUE(qm::testing::execStraight(
+        "insert into StockChange (id, Zt, Ztsm, P_ID, Sl, Dj, dzl, ch, W_Name, Date_Time, T_SL) values "
+        "('JHC1', 2, '采购入库', '00002', 1, 250, 1, 'AB123CD', '主仓库', '2026-01-02 10:00:00', 0),"
+        "('XSC1', 4, '销售出库', '00002', 1, 329, 1, 'AB123CD', '主仓库', '2026-01-03 10:00:00', 0),"
+        "('JHC2', 2, '采购入库', '00002', 1, 250, 1, 'X%_Y', '主仓库', '2026-01-02 10:00:00', 1)"));
     TF_chcx form;
     form.Edit1->setText("  ");
     form.Button_Query->click();
@@ -183,4 +186,4 @@ TEST_F(StockViewForms, SerialMovementQueryFindsPartsOfSerials)
     }
 }
 
-} // namespace
+}   // namespace

@@ -42,8 +42,9 @@ protected:
                         .arg(zt, 2, 10, QLatin1Char('0'))
                         .arg(zt)
                         .arg(60 - zt, 2, 10, QLatin1Char('0'));   // later kinds earlier in the day
-        ASSERT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, P_ID, Sl, Unit_SL, Dj, dzl, W_Name, Date_Time) values " +
-                             rows.join(',')));
+        ASSERT_TRUE(qm::testing::execStraight(
+            "insert into StockChange (id, Zt, P_ID, Sl, Unit_SL, Dj, dzl, W_Name, Date_Time) values "
+            + rows.join(',')));
     }
 };
 
@@ -54,17 +55,22 @@ TEST_F(StockViewsServer, LedgerCountsEachKindItsWayAndFiltersByDocumentType)
     ASSERT_TRUE(Select_SQL(goodsLedgerSql(ledgerOf("00004")), d));
     QString directions;
     for (d.first(); !d.eof(); d.next())
-        directions += QStringLiteral("%1:%2/%3 ").arg(d.fieldByName("zt").asInteger()).arg(d.fieldByName("rsl").asFloat()).arg(d.fieldByName("csl").asFloat());
+        directions += QStringLiteral("%1:%2/%3 ")
+                          .arg(d.fieldByName("zt").asInteger())
+                          .arg(d.fieldByName("rsl").asFloat())
+                          .arg(d.fieldByName("csl").asFloat());
     // Entry order, not time order; a sale keeps its sign, a loan counts its unit quantity.
-    EXPECT_EQ(directions.trimmed(), "1:3/0 2:3/0 3:0/3 4:0/-3 5:3/0 6:0/3 7:0/3 8:3/0 9:0/3 10:3/0 11:0/3 12:3/0 13:3/0 "
-                                    "14:0/3 15:0/2 16:3/0 17:0/0");
+    EXPECT_EQ(directions.trimmed(),
+              "1:3/0 2:3/0 3:0/3 4:0/-3 5:3/0 6:0/3 7:0/3 8:3/0 9:0/3 10:3/0 11:0/3 12:3/0 13:3/0 "
+              "14:0/3 15:0/2 16:3/0 17:0/0");
 
     struct Case {
         int item;
         const char* kinds;
     };
-    for (const Case& c : {Case{0, "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17"}, Case{6, "7,8"}, Case{9, "11"}, Case{10, "13"},
-                          Case{11, "15"}, Case{12, "16"}, Case{13, "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17"}}) {
+    for (const Case& c :
+         {Case{0, "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17"}, Case{6, "7,8"}, Case{9, "11"}, Case{10, "13"},
+          Case{11, "15"}, Case{12, "16"}, Case{13, "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17"}}) {
         SCOPED_TRACE(documentTypeItems().value(c.item).toStdString());
         LedgerFilter f = ledgerOf("00004");
         f.documentType = c.item;
@@ -92,27 +98,35 @@ TEST_F(StockViewsServer, LedgerCountsEachKindItsWayAndFiltersByDocumentType)
 // ends on its Stock row and on the newest KC_sl.
 TEST_F(StockViewsServer, LedgerOverAllDatesEndsOnTheStockRow)
 {
-    ASSERT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values ('LV001', '固态硬盘', '块', '00000003')"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values "
+                                          "('LV001', '固态硬盘', '块', '00000003')"));
     PublicState& s = pub();
     QString djid;
     DataSet lines, head;
     docs::createLines(lines, docs::PacketLayout::Lines);
     addLine(lines, "LV001", 6, 250);
-    header(head, docs::PacketLayout::DocumentHeader, {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}, {"yfje", 1500.0}});
+    header(head, docs::PacketLayout::DocumentHeader,
+           {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}, {"yfje", 1500.0}});
     ASSERT_EQ(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                   rpc::Variant::packet(head.data())), 0) << s.Result_Str.toStdString();
+                                   rpc::Variant::packet(head.data())),
+              0)
+        << s.Result_Str.toStdString();
     const QString receipt = djid;
     docs::createLines(lines, docs::PacketLayout::Lines);
     addLine(lines, "LV001", 4, 250);
     header(head, docs::PacketLayout::TransferHeader, {{"ckmc1", "门市仓库"}});
     ASSERT_EQ(s._Server->Save_KcDb(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                   rpc::Variant::packet(head.data())), 0) << s.Result_Str.toStdString();
+                                   rpc::Variant::packet(head.data())),
+              0)
+        << s.Result_Str.toStdString();
     docs::createLines(lines, docs::PacketLayout::Lines);
     addLine(lines, "LV001", 1, 329);
-    header(head, docs::PacketLayout::SaleHeader, {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"fkfs", "现金"},
-                                            {"yfje", 329.0}, {"sfje", 329.0}});
+    header(head, docs::PacketLayout::SaleHeader,
+           {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"fkfs", "现金"}, {"yfje", 329.0}, {"sfje", 329.0}});
     ASSERT_EQ(s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                   rpc::Variant::packet(head.data())), 0) << s.Result_Str.toStdString();
+                                   rpc::Variant::packet(head.data())),
+              0)
+        << s.Result_Str.toStdString();
 
     for (const char* warehouse : {"主仓库", "门市仓库"}) {
         SCOPED_TRACE(warehouse);
@@ -122,7 +136,8 @@ TEST_F(StockViewsServer, LedgerOverAllDatesEndsOnTheStockRow)
         ASSERT_TRUE(Select_SQL(goodsLedgerSql(f), d));
         double balance = 0;
         for (d.first(); !d.eof(); d.next()) balance += d.fieldByName("rsl").asFloat() - d.fieldByName("csl").asFloat();
-        const double stock = scalar(QStringLiteral("select Part_SL from Stock where P_ID = 'LV001' and W_Name = '%1'").arg(warehouse));
+        const double stock = scalar(
+            QStringLiteral("select Part_SL from Stock where P_ID = 'LV001' and W_Name = '%1'").arg(warehouse));
         EXPECT_DOUBLE_EQ(balance, stock);
         d.last();
         EXPECT_DOUBLE_EQ(d.fieldByName("KC_sl").asFloat(), stock);
@@ -146,7 +161,8 @@ TEST(CrossTable, GroupsTotalsAndCostColumns)
     for (const char* f : {"part_cb", "part_sl", "P_RetailPrice"}) source.addFieldDef(f, FieldType::Float);
     source.createDataSet();
     const QString longName = QString(60, QChar(u'长'));
-    const auto row = [&source](const QString& goods, const QString& name, const char* warehouse, double sl, double cb, double price) {
+    const auto row = [&source](const QString& goods, const QString& name, const char* warehouse, double sl, double cb,
+                               double price) {
         source.append();
         source.setValue("p_id", goods);
         source.setValue("p_name", name);
@@ -186,7 +202,8 @@ TEST(CrossTable, GroupsTotalsAndCostColumns)
         const char* titles;
     };
     for (const Case& c : {Case{"all, with cost", 0, true,
-                               "数量 成本价 成本总额 销售价 销售总值 数量 成本价 成本总额 销售价 销售总值 数量 成本价 成本总额 销售价 销售总值 "
+                               "数量 成本价 成本总额 销售价 销售总值 数量 成本价 成本总额 销售价 销售总值 数量 成本价 "
+                               "成本总额 销售价 销售总值 "
                                "总数量 成本总额 销售总值"},
                           Case{"one warehouse, no cost", 2, false, "数量 销售价 销售总值 总数量 销售总值"}}) {
         SCOPED_TRACE(c.name);
@@ -208,4 +225,4 @@ TEST(CrossTable, GroupsTotalsAndCostColumns)
     }
 }
 
-} // namespace
+}   // namespace

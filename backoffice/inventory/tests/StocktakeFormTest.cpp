@@ -44,9 +44,10 @@ protected:
     static void stocked(const QString& code, double quantity, double cost, const QString& serial = {},
                         const QString& shortCode = QStringLiteral("pdt"))
     {
-        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, "
-                                                             "P_StopUse, Kc_SP) values (%1, %2, %3, '个', '00000001', 0, 0)")
-                                                  .arg(sql::quote(code), sql::quote(QStringLiteral("盘点") + code), sql::quote(shortCode))));
+        ASSERT_TRUE(qm::testing::execStraight(
+            QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, "
+                           "P_StopUse, Kc_SP) values (%1, %2, %3, '个', '00000001', 0, 0)")
+                .arg(sql::quote(code), sql::quote(QStringLiteral("盘点") + code), sql::quote(shortCode))));
         DataSet lines, head;
         docs::createLines(lines, docs::PacketLayout::Lines);
         for (int i = 0; i < (serial.isEmpty() ? 1 : int(quantity)); ++i) {
@@ -58,7 +59,8 @@ protected:
             lines.setValue("ch", serial.isEmpty() ? QString() : serial + QString::number(i + 1));
             lines.post();
         }
-        docs::buildHeader(head, docs::PacketLayout::ReturnHeader, {{"rq", "2026-12-01"}, {"ckmc", "主仓库"}, {"ygmc", "张伟"}});
+        docs::buildHeader(head, docs::PacketLayout::ReturnHeader,
+                          {{"rq", "2026-12-01"}, {"ckmc", "主仓库"}, {"ygmc", "张伟"}});
         PublicState& s = pub();
         QString djid;
         ASSERT_EQ(s._Server->Save_KcBy(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
@@ -152,7 +154,9 @@ TEST_F(Stocktaking, CountSaveReopenAndPost)
     f.save();
     EXPECT_TRUE(f.Label_ck->text().isEmpty()) << sink.texts().join('\n').toStdString();
     EXPECT_TRUE(f.CDS_Pd.isEmpty());
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from StockPD where PDZT = 0 and PD_ID = %1").arg(sql::quote(number))), listed);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from StockPD where PDZT = 0 and PD_ID = %1").arg(sql::quote(number))),
+        listed);
 
     // Reopened: the quantities recorded with it and the counts.
     QTimer::singleShot(0, [number] {
@@ -184,8 +188,12 @@ TEST_F(Stocktaking, CountSaveReopenAndPost)
     EXPECT_EQ(f.step(), 0);
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = 'T28F' and W_Name = '主仓库'"), 8);
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = 'T28G' and W_Name = '主仓库'"), 7);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from StockPD where PDZT = 0 and PD_ID = %1").arg(sql::quote(number))), 0);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from StockPD where PDZT = 1 and PD_ID = %1").arg(sql::quote(number))), 2);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from StockPD where PDZT = 0 and PD_ID = %1").arg(sql::quote(number))),
+        0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from StockPD where PDZT = 1 and PD_ID = %1").arg(sql::quote(number))),
+        2);
 
     // 历史盘点单: the posted lines with their differences and values, by warehouse.
     f.PageControl1->setCurrentIndex(1);
@@ -267,22 +275,22 @@ TEST_F(Stocktaking, ANewStocktakeTakesGoodsOfEveryInboundKind)
     const struct {
         int zt;
         bool listed;
-    } kinds[] = {{1, true}, {2, true}, {5, true}, {8, true}, {10, true}, {12, true}, {13, true}, {16, true},
-                 {4, false}, {7, false}, {9, false}};
+    } kinds[] = {{1, true},  {2, true},  {5, true},  {8, true},  {10, true}, {12, true},
+                 {13, true}, {16, true}, {4, false}, {7, false}, {9, false}};
     for (const auto& k : kinds) {
         const QString code = QStringLiteral("T28K%1").arg(k.zt);
-        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_StopUse, Kc_SP) "
-                                            "values (%1, %1, '个', '00000001', 0, 0); insert into Stock (W_Name, P_ID, "
-                                            "Part_SL, Part_CB) values ('主仓库', %1, 2, 3); insert into StockChange (id, Zt, "
-                                            "P_ID, Sl, Unit_SL, Dj, dzl, W_Name, Date_Time, T_SL, ch) values ('K%2', %2, %1, "
-                                            "1, 1, 3, 1, '主仓库', '2026-12-01 09:00:00', 1, '')")
-                                 .arg(sql::quote(code))
-                                 .arg(k.zt)));
+        ASSERT_TRUE(qm::testing::execStraight(
+            QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_StopUse, Kc_SP) "
+                           "values (%1, %1, '个', '00000001', 0, 0); insert into Stock (W_Name, P_ID, "
+                           "Part_SL, Part_CB) values ('主仓库', %1, 2, 3); insert into StockChange (id, Zt, "
+                           "P_ID, Sl, Unit_SL, Dj, dzl, W_Name, Date_Time, T_SL, ch) values ('K%2', %2, %1, "
+                           "1, 1, 3, 1, '主仓库', '2026-12-01 09:00:00', 1, '')")
+                .arg(sql::quote(code))
+                .arg(k.zt)));
     }
     TF_KcPd f;
     createNew(f, false);
-    for (const auto& k : kinds)
-        EXPECT_EQ(locate(f, QStringLiteral("T28K%1").arg(k.zt)), k.listed) << "kind " << k.zt;
+    for (const auto& k : kinds) EXPECT_EQ(locate(f, QStringLiteral("T28K%1").arg(k.zt)), k.listed) << "kind " << k.zt;
 }
 
 TEST_F(Stocktaking, LettersOrNothingInTheQuantityBoxCountNothing)
@@ -296,7 +304,11 @@ TEST_F(Stocktaking, LettersOrNothingInTheQuantityBoxCountNothing)
         std::function<void(QLineEdit*)> type;
     };
     const Case cases[] = {
-        {"typed letters", [](QLineEdit* e) { e->clear(); QTest::keyClicks(e, "abc"); }},
+        {"typed letters",
+         [](QLineEdit* e) {
+             e->clear();
+             QTest::keyClicks(e, "abc");
+         }},
         {"pasted letters", [](QLineEdit* e) { e->setText("abc"); }},
         {"half a number", [](QLineEdit* e) { e->setText("1e"); }},
         {"nothing", [](QLineEdit* e) { e->clear(); }},
@@ -346,7 +358,9 @@ TEST_F(Stocktaking, GridsColourUncountedRowsAndDifferencesBySign)
         bool zt;
         double yksl;
         QColor count, difference;
-    } rows[] = {{false, 0, Qt::blue, QColor()}, {true, -2, QColor(), Qt::red}, {true, 3, QColor(), Qt::blue},
+    } rows[] = {{false, 0, Qt::blue, QColor()},
+                {true, -2, QColor(), Qt::red},
+                {true, 3, QColor(), Qt::blue},
                 {true, 0, QColor(), QColor()}};
     for (const auto& r : rows) {
         list.append();
@@ -383,11 +397,11 @@ TEST_P(StocktakeImport, ReadsTheBookIntoTheOpenStocktakeAndLogsEachRow)
 
     QTemporaryDir dir;
     const QString path = dir.filePath(xls ? "count.xls" : "count.xlsx");
-    ASSERT_TRUE(workbook::testing::writeBook(path, GetParam(),
-                                             {textCell(0, 0, "序号"), textCell(0, 1, "商品编码"), textCell(0, 2, "数量"),
-                                              numberCell(1, 0, 1), textCell(1, 1, a), numberCell(1, 2, 7.5),
-                                              numberCell(2, 0, 2), textCell(2, 1, b), textCell(2, 2, "abc"),
-                                              numberCell(3, 0, 3), textCell(3, 1, "T28NONE"), numberCell(3, 2, 1)}));
+    ASSERT_TRUE(workbook::testing::writeBook(
+        path, GetParam(),
+        {textCell(0, 0, "序号"), textCell(0, 1, "商品编码"), textCell(0, 2, "数量"), numberCell(1, 0, 1),
+         textCell(1, 1, a), numberCell(1, 2, 7.5), numberCell(2, 0, 2), textCell(2, 1, b), textCell(2, 2, "abc"),
+         numberCell(3, 0, 3), textCell(3, 1, "T28NONE"), numberCell(3, 2, 1)}));
     QStringList log;
     QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<TF_KcPd_in*>(QApplication::activeModalWidget());
@@ -433,7 +447,9 @@ TEST_P(StocktakeImport, ReadsTheBookIntoTheOpenStocktakeAndLogsEachRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbooks, StocktakeImport, ::testing::Values(BookKind::Xlsx, BookKind::Xls),
-                         [](const ::testing::TestParamInfo<BookKind>& i) { return i.param == BookKind::Xls ? "xls" : "xlsx"; });
+                         [](const ::testing::TestParamInfo<BookKind>& i) {
+                             return i.param == BookKind::Xls ? "xls" : "xlsx";
+                         });
 
 TEST_F(Stocktaking, SerialUnitsCountOnlyZeroOrOne)
 {
@@ -499,7 +515,8 @@ TEST_F(Stocktaking, ACountTypedIntoTheCountCellCountsThatRow)
             return editor ? static_cast<QWidget*>(editor) : f.DBGrid1;
         };
         for (const QChar ch : QString::fromUtf8(c.typed)) QTest::keyClick(target(), ch.toLatin1());
-        EXPECT_EQ(target() != f.DBGrid1, QLatin1String(c.column) == QLatin1String("pdsl")) << c.what << ": an editor opened";
+        EXPECT_EQ(target() != f.DBGrid1, QLatin1String(c.column) == QLatin1String("pdsl"))
+            << c.what << ": an editor opened";
         QTest::keyClick(target(), Qt::Key_Return);
         const auto at = [&](const char* field) { return f.CDS_Pd.valueAt(row, f.CDS_Pd.fieldIndex(field)); };
         EXPECT_EQ(at("zt").toBool(), c.counted) << c.what;
@@ -519,8 +536,9 @@ TEST_F(Stocktaking, ChecksBeforeSavingAndPosting)
     f.nextStep();
     sink.scripted = {ui::Answer::Yes};
     f.post();
-    EXPECT_EQ(sink.texts(), QStringList({"盘点仓库不能为空，请先新建盘点单！", "没有盘点商品，不能下一步操作！",
-                                         "盘点仓库不能为空，请先新建盘点单！"}));
+    EXPECT_EQ(sink.texts(),
+              QStringList({"盘点仓库不能为空，请先新建盘点单！", "没有盘点商品，不能下一步操作！",
+                           "盘点仓库不能为空，请先新建盘点单！"}));
 }
 
-} // namespace
+}   // namespace

@@ -42,7 +42,8 @@ struct Counted {
 bool rowOf(DataSet& list, const QString& key)
 {
     for (list.first(); !list.eof(); list.next())
-        if (list.value("ch").toString() == key || (list.value("ch").toString().isEmpty() && list.value("spid").toString() == key))
+        if (list.value("ch").toString() == key
+            || (list.value("ch").toString().isEmpty() && list.value("spid").toString() == key))
             return true;
     return false;
 }
@@ -78,30 +79,29 @@ TEST_P(CountImport, CountsMatchingRowsAndReportsTheOthers)
 
 INSTANTIATE_TEST_SUITE_P(
     Sheets, CountImport,
-    ::testing::Values(
-        Case{"goods",
-             false,
-             {{"商品编码", "数量"},
-              {"A", "7"},
-              {"B", "abc"},
-              {"C", "-1"},
-              {"X9", "5"},
-              {"S", "1"},
-              {" A ", "9"},
-              {"C", ""},
-              {"X9", "2"},
-              {"", "1"},
-              {"B", "3"}},
-             {"导入商品：A成功", "导入商品：B失败，失败原因：“abc”不是有效的数量",
-              "导入商品：C失败，失败原因：盘点数量不能为负数",
-              "导入商品：S失败，失败原因：该商品按序列号盘点，请用导入有序列号商品", "导入商品：A成功",
-              "导入商品：C成功", "导入商品完成；导入成功3个，导入失败3个", "未在盘点单中找到：X9"},
-             {{"A", true, 9}, {"B", false, 4}, {"C", true, 0}, {"S-1", false, 1}, {"S-2", false, 1}}},
-        Case{"serials",
-             true,
-             {{"序列号", "数量"}, {"S-2", "5"}, {"S-9", ""}, {"A", "3"}, {"  "}, {"S-1", "0"}},
-             {"导入商品：S-2成功", "导入商品完成；导入成功1个，导入失败0个", "未在盘点单中找到：S-9、A"},
-             {{"S-2", true, 1}, {"S-1", false, 1}, {"A", false, 10}}}),
+    ::testing::Values(Case{"goods",
+                           false,
+                           {{"商品编码", "数量"},
+                            {"A", "7"},
+                            {"B", "abc"},
+                            {"C", "-1"},
+                            {"X9", "5"},
+                            {"S", "1"},
+                            {" A ", "9"},
+                            {"C", ""},
+                            {"X9", "2"},
+                            {"", "1"},
+                            {"B", "3"}},
+                           {"导入商品：A成功", "导入商品：B失败，失败原因：“abc”不是有效的数量",
+                            "导入商品：C失败，失败原因：盘点数量不能为负数",
+                            "导入商品：S失败，失败原因：该商品按序列号盘点，请用导入有序列号商品", "导入商品：A成功",
+                            "导入商品：C成功", "导入商品完成；导入成功3个，导入失败3个", "未在盘点单中找到：X9"},
+                           {{"A", true, 9}, {"B", false, 4}, {"C", true, 0}, {"S-1", false, 1}, {"S-2", false, 1}}},
+                      Case{"serials",
+                           true,
+                           {{"序列号", "数量"}, {"S-2", "5"}, {"S-9", ""}, {"A", "3"}, {"  "}, {"S-1", "0"}},
+                           {"导入商品：S-2成功", "导入商品完成；导入成功1个，导入失败0个", "未在盘点单中找到：S-9、A"},
+                           {{"S-2", true, 1}, {"S-1", false, 1}, {"A", false, 10}}}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 TEST(CountImportLimits, ThirtyHeadingsAndRowsUpTo65535)
@@ -122,4 +122,4 @@ TEST(CountImportLimits, ThirtyHeadingsAndRowsUpTo65535)
     EXPECT_EQ(list.value("pdsl").toDouble(), 1);
 }
 
-} // namespace
+}   // namespace

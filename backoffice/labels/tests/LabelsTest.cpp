@@ -29,9 +29,17 @@ using labels::Goods;
 
 Goods goods(const char* id, const char* barcode, double count, const char* retail = "12.5")
 {
-    return {QString::fromLatin1(id), QStringLiteral("商品") + QString::fromLatin1(id), QString::fromLatin1(barcode),
-            QString::fromLatin1(retail), QStringLiteral("10"), QStringLiteral("个"), QStringLiteral("规格"),
-            QStringLiteral("型号"), QStringLiteral("广州"), QStringLiteral("内存"), count};
+    return {QString::fromLatin1(id),
+            QStringLiteral("商品") + QString::fromLatin1(id),
+            QString::fromLatin1(barcode),
+            QString::fromLatin1(retail),
+            QStringLiteral("10"),
+            QStringLiteral("个"),
+            QStringLiteral("规格"),
+            QStringLiteral("型号"),
+            QStringLiteral("广州"),
+            QStringLiteral("内存"),
+            count};
 }
 
 QStringList codes(const labels::Run& run)
@@ -75,8 +83,8 @@ TEST(Labels, AThousandLabelsAtMostAndWhatWasAskedIsKnown)
 
 TEST(Labels, TheDataSetHasARowPerLabelAndAFieldPerVariable)
 {
-    EXPECT_EQ(labels::variables(), (QStringList{"商品编号", "商品名称", "条码", "单价", "会员价", "单位", "规格", "型号",
-                                                "产地", "类型"}));
+    EXPECT_EQ(labels::variables(),
+              (QStringList{"商品编号", "商品名称", "条码", "单价", "会员价", "单位", "规格", "型号", "产地", "类型"}));
     DataSet ds;
     labels::fillDataSet(labels::build({goods("A1", "690", 2)}, 0).labels, ds);
     EXPECT_EQ(ds.recordCount(), 2);
@@ -87,9 +95,11 @@ TEST(Labels, TheDataSetHasARowPerLabelAndAFieldPerVariable)
 TEST(Labels, CountsAreWholeNumbersAndLayoutsAreFoundWhateverTheSuffixCase)
 {
     for (const char* ok : {"0", "12", " 3 ", "-1"}) EXPECT_TRUE(labels::isWholeCount(QString::fromLatin1(ok))) << ok;
-    for (const char* bad : {"", "1.5", "abc", "2x"}) EXPECT_FALSE(labels::isWholeCount(QString::fromLatin1(bad))) << bad;
+    for (const char* bad : {"", "1.5", "abc", "2x"})
+        EXPECT_FALSE(labels::isWholeCount(QString::fromLatin1(bad))) << bad;
     QTemporaryDir dir;
-    for (const char* f : {"b.QMR", "a.qmr", "c.fr3"}) QFile(dir.filePath(QString::fromLatin1(f))).open(QIODevice::WriteOnly);
+    for (const char* f : {"b.QMR", "a.qmr", "c.fr3"})
+        QFile(dir.filePath(QString::fromLatin1(f))).open(QIODevice::WriteOnly);
     QDir(dir.path()).mkdir(QStringLiteral("d.qmr"));
     EXPECT_EQ(labels::layouts(dir.path()), (QStringList{"a.qmr", "b.QMR"}));
 }
@@ -121,7 +131,8 @@ TEST(Labels, ShippedLayoutsLayOutTheLabels)
         EXPECT_TRUE(report::writePdf(doc, pdf, QStringLiteral("条码"), &error)) << error.toStdString();
         EXPECT_GT(QFileInfo(pdf).size(), 1000);
         if (qEnvironmentVariableIsSet("QM_LABEL_PNG"))
-            report::renderPage(doc, 0, 96).save(QDir::temp().filePath(QStringLiteral("qm-labels-%1.png").arg(QLatin1String(c.file))));
+            report::renderPage(doc, 0, 96)
+                .save(QDir::temp().filePath(QStringLiteral("qm-labels-%1.png").arg(QLatin1String(c.file))));
     }
 }
 
@@ -144,7 +155,8 @@ TEST_F(LabelForms, ListFollowsTheCategoryAndCountsAreSetAndCleared)
     EXPECT_EQ(form.CDS_Tm.recordCount(), 5);   // in use and kept in stock
     LoadTree_Splx(form.RzTreeView1);
     const auto pick = [&form](const QString& caption) {
-        const QList<QTreeWidgetItem*> found = form.RzTreeView1->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem*> found = form.RzTreeView1->findItems(caption,
+                                                                          Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(found.size(), 1);
         form.RzTreeView1->setCurrentItem(found[0]);
         form.chooseCategory();
@@ -180,8 +192,10 @@ TEST_F(LabelForms, ListFollowsTheCategoryAndCountsAreSetAndCleared)
 TEST_F(LabelForms, SettingsStoreTheLayoutAndTheContentMode)
 {
     QDir(programFolder()).mkpath(QStringLiteral("BarCode"));
-    QFile::copy(QStringLiteral(QM_SOURCE_DIR "/BarCode/A4-3x8.qmr"), inProgramFolder(QStringLiteral("BarCode/A4-3x8.qmr")));
-    IniFile::sysSetup().writeString(QStringLiteral("TM_Report"), QStringLiteral("AdvComboBox1"), QStringLiteral("gone.qmr"));
+    QFile::copy(QStringLiteral(QM_SOURCE_DIR "/BarCode/A4-3x8.qmr"),
+                inProgramFolder(QStringLiteral("BarCode/A4-3x8.qmr")));
+    IniFile::sysSetup().writeString(QStringLiteral("TM_Report"), QStringLiteral("AdvComboBox1"),
+                                    QStringLiteral("gone.qmr"));
     {
         TF_TM_SetReport settings;
         EXPECT_EQ(settings.AdvComboBox1->count(), 1);
@@ -227,5 +241,5 @@ TEST_F(LabelForms, SettingsStoreTheLayoutAndTheContentMode)
     TF_Set_BarCode::setPreview({});
 }
 
-} // namespace
-} // namespace qm
+}   // namespace
+}   // namespace qm

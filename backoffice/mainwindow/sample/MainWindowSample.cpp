@@ -19,8 +19,7 @@ int main(int argc, char** argv)
     const QString out = qm::testing::sampleOutFolder(argc, argv);
     qm::testing::TestServer server;
     qm::testing::startDemoServer(server);
-    if (!qm::testing::signInDemoAdmin(server))
-        return 1;
+    if (!qm::testing::signInDemoAdmin(server)) return 1;
     qm::setStatusPane(qm::StatusPane::AccountSet, QStringLiteral("当前账套：") + server.account());
     qm::setStatusPane(qm::StatusPane::Operator, QStringLiteral("当前操作员：") + qm::pub().U_Name);
     qm::setStatusPane(qm::StatusPane::Branch, QStringLiteral("所属分店：") + qm::pub().Chain_Name);

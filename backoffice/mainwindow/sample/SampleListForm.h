@@ -29,11 +29,14 @@ public:
         rows.addFieldDef(QStringLiteral("ck_name"), FieldType::String, 30);
         rows.addFieldDef(QStringLiteral("sl"), FieldType::Float);
         rows.createDataSet();
-        const struct { const char* id; const char* name; const char* ware; double qty; } goods[] = {
-            {"00001", "联想 ThinkPad E14 笔记本电脑", "总仓", 6},
-            {"00002", "戴尔 U2424H 24英寸显示器", "总仓", 11},
-            {"00003", "罗技 MX Master 3S 无线鼠标", "门店仓", 25},
-            {"00004", "金士顿 DDR5 16GB 内存条", "门店仓", 40},
+        const struct {
+            const char* id;
+            const char* name;
+            const char* ware;
+            double qty;
+        } goods[] = {
+            {"00001", "联想 ThinkPad E14 笔记本电脑", "总仓", 6},  {"00002", "戴尔 U2424H 24英寸显示器", "总仓", 11},
+            {"00003", "罗技 MX Master 3S 无线鼠标", "门店仓", 25}, {"00004", "金士顿 DDR5 16GB 内存条", "门店仓", 40},
             {"00005", "三星 990 PRO 1TB 固态硬盘", "总仓", 9},
         };
         for (const auto& g : goods) {
@@ -46,11 +49,12 @@ public:
         }
         grid = new DataGrid(this);
         grid->setObjectName(QStringLiteral("DBGridEh1"));
-        grid->setDataSet(&rows, {{QStringLiteral("sp_id"), QStringLiteral("商品编号"), 90},
-                                 {QStringLiteral("sp_name"), QStringLiteral("商品名称"), 280},
-                                 {QStringLiteral("ck_name"), QStringLiteral("仓库"), 100},
-                                 {QStringLiteral("sl"), QStringLiteral("库存数量"), 90, true, QStringLiteral("0.##"),
-                                  FooterKind::Sum}});
+        grid->setDataSet(
+            &rows,
+            {{QStringLiteral("sp_id"), QStringLiteral("商品编号"), 90},
+             {QStringLiteral("sp_name"), QStringLiteral("商品名称"), 280},
+             {QStringLiteral("ck_name"), QStringLiteral("仓库"), 100},
+             {QStringLiteral("sl"), QStringLiteral("库存数量"), 90, true, QStringLiteral("0.##"), FooterKind::Sum}});
         layout->addWidget(grid, 1);
     }
     ~SampleListForm() override { grid->setDataSet(nullptr); }
@@ -83,4 +87,4 @@ private:
     bool m_refuseClose;
 };
 
-} // namespace qm::sample
+}   // namespace qm::sample

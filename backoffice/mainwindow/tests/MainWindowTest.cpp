@@ -38,8 +38,8 @@
 namespace qm {
 namespace {
 
-using testing::ServerTest;
 using sample::SampleListForm;
+using testing::ServerTest;
 
 // The application object of the program, so that the exception filter is the one under test.
 class BackOfficeEnvironment : public ::testing::Environment {
@@ -56,7 +56,10 @@ public:
 
 void registerSampleForms()
 {
-    const struct { const char* cls; const char* caption; } forms[] = {
+    const struct {
+        const char* cls;
+        const char* caption;
+    } forms[] = {
         {"TF_KC_Stock", "库存综合查询"}, {"TF_yybb", "营业报表"}, {"TF_A", "进退货查询"},
         {"TF_B", "销售及退货查询"},      {"TF_C", "付款账务"},
     };
@@ -75,7 +78,8 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (QWidget* w = QApplication::activeModalWidget()) {
                 seen << w;
-                if (auto* jb = w->findChild<QDateTimeEdit*>(QStringLiteral("AdvDateTimePicker1"))) from = jb->dateTime();
+                if (auto* jb = w->findChild<QDateTimeEdit*>(QStringLiteral("AdvDateTimePicker1")))
+                    from = jb->dateTime();
                 if (auto* jb = w->findChild<QDateTimeEdit*>(QStringLiteral("AdvDateTimePicker2"))) to = jb->dateTime();
                 names << w->objectName();
                 w->close();
@@ -147,8 +151,8 @@ TEST_F(MainWindowTest, SplashStatusChangesFourTimesInOrderWithEachStepBetween)
     };
     QList<Seen> seen;
     QObject::connect(&splash, &TF_Welcome::statusChanged, [&](const QString& text) {
-        seen.push_back({text, static_cast<bool>(pub()._Server), pub().Client_Database,
-                        main->RzTreeView1->topLevelItemCount()});
+        seen.push_back(
+            {text, static_cast<bool>(pub()._Server), pub().Client_Database, main->RzTreeView1->topLevelItemCount()});
     });
     EXPECT_EQ(splash.exec(), QDialog::Accepted);
 
@@ -200,8 +204,9 @@ TEST_F(MainWindowTest, SplashStepThatThrowsIsShownAndTheSequenceGoesOn)
     QStringList texts;
     QObject::connect(&splash, &TF_Welcome::statusChanged, [&](const QString& t) { texts << t; });
     EXPECT_EQ(splash.exec(), QDialog::Accepted);
-    EXPECT_EQ(ran, (QStringList{QStringLiteral("openServer"), QStringLiteral("linkData"), QStringLiteral("selectAccount"),
-                                QStringLiteral("loadSetup"), QStringLiteral("loadTrees"), QStringLiteral("loadSms")}));
+    EXPECT_EQ(ran,
+              (QStringList{QStringLiteral("openServer"), QStringLiteral("linkData"), QStringLiteral("selectAccount"),
+                           QStringLiteral("loadSetup"), QStringLiteral("loadTrees"), QStringLiteral("loadSms")}));
     EXPECT_EQ(texts.size(), 4);
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0].text, QStringLiteral("no account sets"));
@@ -211,7 +216,10 @@ TEST_F(MainWindowTest, SplashStepThatThrowsIsShownAndTheSequenceGoesOn)
 TEST_F(MainWindowTest, FormCreateRunsTheSplashThenTheSignIn)
 {
     struct EndCounter {
-        EndCounter() { setEndProcess([this] { ++count; }); }
+        EndCounter()
+        {
+            setEndProcess([this] { ++count; });
+        }
         ~EndCounter() { setEndProcess({}); }
         int count = 0;
     };
@@ -365,12 +373,15 @@ TEST_F(MainWindowTest, ClosingTheActiveTabActivatesTheOneToItsLeft)
         std::function<void()> close;
     };
     const Way ways[] = {
-        {"close button", [this] {
-             auto* b = qobject_cast<QAbstractButton*>(main->AdvPageControl1->tabBar()->tabButton(3, QTabBar::RightSide));
+        {"close button",
+         [this] {
+             auto* b = qobject_cast<QAbstractButton*>(
+                 main->AdvPageControl1->tabBar()->tabButton(3, QTabBar::RightSide));
              ASSERT_NE(b, nullptr);
              b->click();
          }},
-        {"double click", [this] {
+        {"double click",
+         [this] {
              QTabBar* bar = main->AdvPageControl1->tabBar();
              QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
          }},
@@ -457,8 +468,9 @@ TEST_F(MainWindowTest, FormThatCannotReachTheServerTellsOnceAndDoesNotOpen)
     EXPECT_EQ(main->Load_TabSheet(QStringLiteral("TF_Loads"), QStringLiteral("F_Loads")), nullptr);
     QApplication::processEvents();
     EXPECT_EQ(created, 2);
-    EXPECT_EQ(sink.texts(), QStringList({QStringLiteral("本地提示：\r连接服务器失败！"),
-                                          QStringLiteral("本地提示：\r连接服务器失败！")}))
+    EXPECT_EQ(
+        sink.texts(),
+        QStringList({QStringLiteral("本地提示：\r连接服务器失败！"), QStringLiteral("本地提示：\r连接服务器失败！")}))
         << "one message for each of the two actions";
     EXPECT_TRUE(closer.names.isEmpty()) << closer.names.join(u',').toStdString();
     EXPECT_EQ(pages(), 1);
@@ -502,7 +514,8 @@ TEST_F(MainWindowTest, FunctionKeysOnTheNavigationPage)
     int customerClicks = 0;
     registerFrameClass(QStringLiteral("TF_Setup"), [&customerClicks](QWidget* parent) {
         auto* frame = new QWidget(parent);
-        auto* b = makePictureButton(frame, QStringLiteral("AdvShapeButton4"), QIcon(), QString(), QStringLiteral("客户设置"));
+        auto* b = makePictureButton(frame, QStringLiteral("AdvShapeButton4"), QIcon(), QString(),
+                                    QStringLiteral("客户设置"));
         QObject::connect(b, &QToolButton::clicked, [&customerClicks] { ++customerClicks; });
         return frame;
     });
@@ -523,10 +536,10 @@ TEST_F(MainWindowTest, FunctionKeysOnTheNavigationPage)
     ModalCloser closer;
     struct Case {
         Qt::Key key;
-        int pages;           // after the key
-        QString tab;         // the active tab's form, empty for page 0
+        int pages;     // after the key
+        QString tab;   // the active tab's form, empty for page 0
         int customerClicks;
-        QStringList modals;  // the modal forms shown so far
+        QStringList modals;   // the modal forms shown so far
     };
     const Case cases[] = {
         {Qt::Key_F1, 1, {}, 0, {}},
@@ -536,7 +549,11 @@ TEST_F(MainWindowTest, FunctionKeysOnTheNavigationPage)
         {Qt::Key_F2, 1, {}, 1, {}},
         {Qt::Key_F6, 1, {}, 1, {QStringLiteral("SampleListForm")}},
         {Qt::Key_F7, 1, {}, 1, {QStringLiteral("SampleListForm"), QStringLiteral("SampleListForm")}},
-        {Qt::Key_F4, 2, QStringLiteral("F_yybb"), 1, {QStringLiteral("SampleListForm"), QStringLiteral("SampleListForm")}},
+        {Qt::Key_F4,
+         2,
+         QStringLiteral("F_yybb"),
+         1,
+         {QStringLiteral("SampleListForm"), QStringLiteral("SampleListForm")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QTest::toString(c.key));
@@ -588,7 +605,8 @@ TEST_F(MainWindowTest, NavigationButtonsBringTheirFrameToTheFront)
         if (auto* subtitle = main->frame(QString::fromLatin1(e.frame))->findChild<QLabel*>(QStringLiteral("Subtitle")))
             subtitles << subtitle->text();
     EXPECT_EQ(subtitles.size(), 6) << "every frame but the registered sale frame";
-    EXPECT_EQ(QSet<QString>(subtitles.begin(), subtitles.end()).size(), subtitles.size()) << subtitles.join(u'|').toStdString();
+    EXPECT_EQ(QSet<QString>(subtitles.begin(), subtitles.end()).size(), subtitles.size())
+        << subtitles.join(u'|').toStdString();
     QWidget* sale = main->frame(QStringLiteral("F_Sale1"));
     ASSERT_NE(sale, nullptr);
     EXPECT_TRUE(sale->property("registered").toBool());
@@ -597,7 +615,8 @@ TEST_F(MainWindowTest, NavigationButtonsBringTheirFrameToTheFront)
     const int w = sale->width();
     ASSERT_GT(w, 500);
     EXPECT_EQ(sale->findChild<QWidget*>(QStringLiteral("RzPanel2"))->geometry().topLeft(), QPoint(w - 122, 45));
-    EXPECT_EQ(sale->findChild<QWidget*>(QStringLiteral("RzPanel1"))->geometry().topLeft(), QPoint(w / 2 - 150 - 60, 40));
+    EXPECT_EQ(sale->findChild<QWidget*>(QStringLiteral("RzPanel1"))->geometry().topLeft(),
+              QPoint(w / 2 - 150 - 60, 40));
     unregisterClass(QStringLiteral("TF_Sale"));
 }
 
@@ -650,7 +669,8 @@ TEST_F(MainWindowTest, ReminderTimerFollowsSysSetupAndGreetingAlwaysStarts)
         SCOPED_TRACE(c.value ? c.value : "missing");
         main.reset();
         IniFile ini = IniFile::sysSetup();
-        if (c.value) ini.writeString(QStringLiteral("F_Remind"), QStringLiteral("CheckBox1"), QString::fromLatin1(c.value));
+        if (c.value)
+            ini.writeString(QStringLiteral("F_Remind"), QStringLiteral("CheckBox1"), QString::fromLatin1(c.value));
         else ini.deleteKey(QStringLiteral("F_Remind"), QStringLiteral("CheckBox1"));
         main = std::make_unique<TForm1>();
         EXPECT_FALSE(main->Timer_Mrtx->isActive()) << "nothing runs before the window is shown";
@@ -670,7 +690,8 @@ TEST_F(MainWindowTest, StatusPanesShowSessionAndSmsTexts)
     setStatusPane(StatusPane::Branch, QStringLiteral("所属分店：总店"));
     EXPECT_EQ(main->RzStatusPane1->text(), QStringLiteral("当前操作员：admin"));
     EXPECT_EQ(main->RzStatusPane4->text(), QStringLiteral("所属分店：总店"));
-    EXPECT_EQ(main->RzStatusPane3->text(), QStringLiteral("F2-客户管理 F3-库存状况 F4-营业报表 F6-提醒查询 F7-换班操作"));
+    EXPECT_EQ(main->RzStatusPane3->text(),
+              QStringLiteral("F2-客户管理 F3-库存状况 F4-营业报表 F6-提醒查询 F7-换班操作"));
     SmsStatus::instance().setText(QStringLiteral("短信账号登录成功；短信余额：12"));
     EXPECT_EQ(main->RzStatusPane3->text(), QStringLiteral("短信账号登录成功；短信余额：12"));
     // A window created later shows what was set before it.
@@ -757,8 +778,10 @@ TEST(StartUp, ExceptionFilterShowsEveryErrorAndTheProgramGoesOn)
         QString shown;
     };
     const Case cases[] = {
-        {[] { throw DataSetError("Dataset not in edit or insert mode"); }, QStringLiteral("Dataset not in edit or insert mode")},
-        {[] { throw std::runtime_error("Access violation at address 00000000"); }, QStringLiteral("Access violation at address 00000000")},
+        {[] { throw DataSetError("Dataset not in edit or insert mode"); },
+         QStringLiteral("Dataset not in edit or insert mode")},
+        {[] { throw std::runtime_error("Access violation at address 00000000"); },
+         QStringLiteral("Access violation at address 00000000")},
         {[] { throw std::runtime_error("连接服务器失败！"); }, QStringLiteral("连接服务器失败！")},
         {[] { throw 42; }, QStringLiteral("未知错误")},
     };
@@ -779,7 +802,7 @@ TEST(StartUp, ExceptionFilterShowsEveryErrorAndTheProgramGoesOn)
 TEST(StartUp, ChartColoursInTheirOrder)
 {
     Set_Ys();
-    const QColor expected[] = {QColor(255, 0, 0),   QColor(128, 0, 0), QColor(0, 128, 0),
+    const QColor expected[] = {QColor(255, 0, 0),   QColor(128, 0, 0),   QColor(0, 128, 0),
                                QColor(255, 0, 255), QColor(128, 0, 128), QColor(0, 0, 255),
                                QColor(0, 255, 0),   QColor(255, 255, 0), QColor(0, 255, 255)};
     for (int i = 0; i < 9; ++i) {
@@ -788,5 +811,5 @@ TEST(StartUp, ChartColoursInTheirOrder)
     }
 }
 
-} // namespace
-} // namespace qm
+}   // namespace
+}   // namespace qm

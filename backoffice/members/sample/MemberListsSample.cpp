@@ -48,8 +48,9 @@ int main(int argc, char** argv)
         using namespace qm::workbook::testing;
         const QString path = dir.filePath(QStringLiteral("members.xlsx"));
         writeBook(path, BookKind::Xlsx,
-                  {textCell(0, 0, "会员编号"), textCell(0, 1, "会员姓名"), textCell(0, 2, "卡内金额"), textCell(0, 3, "手机"),
-                   textCell(1, 0, "S0001"), textCell(1, 1, "样例"), numberCell(1, 2, 50), textCell(1, 3, "13800000000")});
+                  {textCell(0, 0, "会员编号"), textCell(0, 1, "会员姓名"), textCell(0, 2, "卡内金额"),
+                   textCell(0, 3, "手机"), textCell(1, 0, "S0001"), textCell(1, 1, "样例"), numberCell(1, 2, 50),
+                   textCell(1, 3, "13800000000")});
         qm::TF_M_InputMerber_New import;
         import.openFile(path);
         shoot(import, out + QStringLiteral("/member-import-map.png"));

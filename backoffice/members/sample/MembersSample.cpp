@@ -97,7 +97,8 @@ int main(int argc, char** argv)
         stored.PageControl1->setCurrentIndex(1);
         shoot(stored, out + QStringLiteral("/members-top-up-history.png"));
         qm::TF_M_Money topUp;
-        topUp.setMember(QStringLiteral("M0002"), QStringLiteral("孙磊"), QStringLiteral("金卡会员"), qm::Currency::fromInt(1000));
+        topUp.setMember(QStringLiteral("M0002"), QStringLiteral("孙磊"), QStringLiteral("金卡会员"),
+                        qm::Currency::fromInt(1000));
         topUp.Edit1->setText(QStringLiteral("200"));
         topUp.proposeBonus();
         shoot(topUp, out + QStringLiteral("/members-top-up.png"));
@@ -113,7 +114,8 @@ int main(int argc, char** argv)
         points.PageControl1->setCurrentIndex(1);
         shoot(points, out + QStringLiteral("/members-points-history.png"));
         qm::TF_Integral_Add add;
-        add.setMember(QStringLiteral("M0001"), QStringLiteral("赵敏"), qm::Currency::parse(QStringLiteral("1520.5")).value_or(qm::Currency()), 152);
+        add.setMember(QStringLiteral("M0001"), QStringLiteral("赵敏"),
+                      qm::Currency::parse(QStringLiteral("1520.5")).value_or(qm::Currency()), 152);
         add.Button_Edit->click();
         shoot(add, out + QStringLiteral("/members-points-add.png"));
         qm::TF_Integral_Dec dec;

@@ -38,14 +38,18 @@ protected:
     void memberWithHistory(const QString& code, double money = 0)
     {
         server().execStraight(
-            QStringLiteral("insert into Member (M_ID, M_Name, M_Type, M_Money, M_Integral, M_Tel) values ('%1', '换卡人', '普通会员', %2, 77, '139');"
-                           " insert into M_Money (djid, M_ID, M_DataTime, M_M_Money) values ('CZ%1', '%1', '2026-01-01 10:00:00', 50);"
-                           " insert into M_Integral (M_ID, Date_Time, Integral) values ('%1', '2026-01-01 10:00:00', 7);"
-                           " insert into PJ_CK (id, C_id, C_Name, Date_Time) values ('LS%1', '%1', '换卡人', '2026-01-02 10:00:00');"
-                           " insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, DW_ID, DW_Name, Date_Time) values"
-                           " ('LS%1', 4, '00001', 10, 1, 1, '%1', '换卡人', '2026-01-02 10:00:00'),"
-                           " ('CK%1', 4, '00001', 10, 1, 1, '%1', '同号客户', '2026-01-02 10:00:00');"
-                           " insert into TempSheet (id, zt, Provide_id, P_ID) values ('GD%1', 41, '%1', '00001')")
+            QStringLiteral(
+                "insert into Member (M_ID, M_Name, M_Type, M_Money, M_Integral, M_Tel) values ('%1', '换卡人', "
+                "'普通会员', %2, 77, '139');"
+                " insert into M_Money (djid, M_ID, M_DataTime, M_M_Money) values ('CZ%1', '%1', '2026-01-01 10:00:00', "
+                "50);"
+                " insert into M_Integral (M_ID, Date_Time, Integral) values ('%1', '2026-01-01 10:00:00', 7);"
+                " insert into PJ_CK (id, C_id, C_Name, Date_Time) values ('LS%1', '%1', '换卡人', '2026-01-02 "
+                "10:00:00');"
+                " insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, DW_ID, DW_Name, Date_Time) values"
+                " ('LS%1', 4, '00001', 10, 1, 1, '%1', '换卡人', '2026-01-02 10:00:00'),"
+                " ('CK%1', 4, '00001', 10, 1, 1, '%1', '同号客户', '2026-01-02 10:00:00');"
+                " insert into TempSheet (id, zt, Provide_id, P_ID) values ('GD%1', 41, '%1', '00001')")
                 .arg(code)
                 .arg(money));
     }
@@ -78,14 +82,16 @@ TEST_F(MemberCards, AReplacementMovesTheMemberAndItsHistoryAndRetiresTheOldCard)
         {"TempSheet", "Provide_id", "zt=41"},
     };
     for (const Place& p : moved) {
-        const QString where = QStringLiteral(" from %1 where %2='%3' and %4").arg(QLatin1String(p.table), QLatin1String(p.column));
+        const QString where =
+            QStringLiteral(" from %1 where %2='%3' and %4").arg(QLatin1String(p.table), QLatin1String(p.column));
         EXPECT_EQ(scalar("select count(*)" + where.arg(newCode, QLatin1String(p.condition))), "1") << p.table;
         EXPECT_EQ(scalar("select count(*)" + where.arg(oldCode, QLatin1String(p.condition))), "0") << p.table;
     }
     // A back-office sale to a customer of the same code is no member's.
     EXPECT_EQ(scalar(QStringLiteral("select DW_ID from StockChange where id='CK%1'").arg(oldCode)), oldCode);
-    EXPECT_EQ(scalar(QStringLiteral("select Hk_bz+'|'+U_Name+'|'+New_ID from Member_Hk where Old_ID='%1'").arg(oldCode)),
-              "卡丢了|admin|" + newCode);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select Hk_bz+'|'+U_Name+'|'+New_ID from Member_Hk where Old_ID='%1'").arg(oldCode)),
+        "卡丢了|admin|" + newCode);
 
     // The old card is dead everywhere a new code is asked for.
     PublicState& s = pub();
@@ -192,13 +198,15 @@ TEST_F(MemberCards, DeletionRefusesStoredValueAndUnknownCodesAndKeepsTheHistory)
     EXPECT_NE(s._Server->Delete_hyxx(s.Client_Database, s.Result_Str, rich), 0);
     EXPECT_EQ(s.Result_Str, QStringLiteral("会员[%1]卡内还有余额，不能删除！").arg(rich));
     EXPECT_NE(s._Server->Delete_hyxx(s.Client_Database, s.Result_Str, QStringLiteral("NOSUCH")), 0);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Member where M_ID in ('%1','%2','%3')").arg(a, b, rich)), "3");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Member where M_ID in ('%1','%2','%3')").arg(a, b, rich)),
+              "3");
 
     const OleVariant both = list({a, b});
     ASSERT_EQ(s._Server->Delete_Hyxx_Pl(s.Client_Database, s.Result_Str, both), 0) << s.Result_Str.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from Member where M_ID in ('%1','%2')").arg(a, b)), "0");
     for (const char* table : {"M_Money", "M_Integral"})
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where M_ID='%2'").arg(QLatin1String(table), a)), "1") << table;
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where M_ID='%2'").arg(QLatin1String(table), a)), "1")
+            << table;
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from StockChange where DW_ID='%1'").arg(b)), "2");
     EXPECT_TRUE(scalar(QStringLiteral("select Content from UseLog where Content like '%%%1%%'").arg(a)).contains(b));
 }
@@ -230,17 +238,36 @@ TEST_F(MemberImport, RowsAreTakenAsTheTableSaysAndARefusedRowFailsAlone)
         const QString beyond = unique("IM");
         // Headers: the three exact captions, one near miss, a remark column.
         std::vector<BookCell> cells = {
-            textCell(0, 0, "会员编号"), textCell(0, 1, "会员姓名"), textCell(0, 2, "卡内金额"), textCell(0, 3, "积分"),
-            textCell(0, 4, "加入日期"), textCell(0, 5, "备注"), textCell(0, 6, "会员生日"),
-            textCell(1, 0, " " + c1 + " "), textCell(1, 1, "甲"), numberCell(1, 2, 12.5), numberCell(1, 3, 30),
-            textCell(1, 4, "2019-03-07"), numberCell(1, 5, 42), textCell(1, 6, "3-7"),
-            textCell(2, 0, c2), textCell(2, 1, "乙"), textCell(2, 2, "abc"), textCell(2, 3, "abc"),
+            textCell(0, 0, "会员编号"),
+            textCell(0, 1, "会员姓名"),
+            textCell(0, 2, "卡内金额"),
+            textCell(0, 3, "积分"),
+            textCell(0, 4, "加入日期"),
+            textCell(0, 5, "备注"),
+            textCell(0, 6, "会员生日"),
+            textCell(1, 0, " " + c1 + " "),
+            textCell(1, 1, "甲"),
+            numberCell(1, 2, 12.5),
+            numberCell(1, 3, 30),
+            textCell(1, 4, "2019-03-07"),
+            numberCell(1, 5, 42),
+            textCell(1, 6, "3-7"),
+            textCell(2, 0, c2),
+            textCell(2, 1, "乙"),
+            textCell(2, 2, "abc"),
+            textCell(2, 3, "abc"),
             textCell(2, 4, "2019/03/07"),
-            textCell(3, 0, taken), textCell(3, 1, "丙"),
-            textCell(4, 0, c3), textCell(4, 1, "丁"), textCell(4, 3, "12.5"), textCell(4, 6, "02-30"),
-            textCell(5, 0, c4), textCell(5, 1, QString(201, QChar(u'长'))),
+            textCell(3, 0, taken),
+            textCell(3, 1, "丙"),
+            textCell(4, 0, c3),
+            textCell(4, 1, "丁"),
+            textCell(4, 3, "12.5"),
+            textCell(4, 6, "02-30"),
+            textCell(5, 0, c4),
+            textCell(5, 1, QString(201, QChar(u'长'))),
             // Row 7 is empty: the import ends there.
-            textCell(7, 0, beyond), textCell(7, 1, "戊"),
+            textCell(7, 0, beyond),
+            textCell(7, 1, "戊"),
         };
         TF_M_InputMerber_New form;
         ASSERT_TRUE(form.openFile(book(kind, cells)));
@@ -258,13 +285,16 @@ TEST_F(MemberImport, RowsAreTakenAsTheTableSaysAndARefusedRowFailsAlone)
         EXPECT_EQ(log[0], "开始导入数据");
         EXPECT_EQ(log[1], "导入会员：甲成功");
         EXPECT_EQ(log[2], "导入会员：乙成功");
-        EXPECT_TRUE(log[3].startsWith(QStringLiteral("导入会员：丙失败，失败原因：")) && log[3].contains(QStringLiteral("已经存在")));
-        EXPECT_TRUE(log[4].startsWith(QStringLiteral("导入会员：丁失败，失败原因：")) && log[4].contains("12.5")) << log[4].toStdString();
+        EXPECT_TRUE(log[3].startsWith(QStringLiteral("导入会员：丙失败，失败原因："))
+                    && log[3].contains(QStringLiteral("已经存在")));
+        EXPECT_TRUE(log[4].startsWith(QStringLiteral("导入会员：丁失败，失败原因：")) && log[4].contains("12.5"))
+            << log[4].toStdString();
         EXPECT_TRUE(log[5].contains(QStringLiteral("会员姓名超过200个字符")));
         EXPECT_EQ(log[6], "导入会员完成；导入成功2个，导入失败3个");
 
-        const QString row = QStringLiteral("select M_Money,M_Integral,Add_RQ,M_Bz,M_Birthday,M_State,M_Pass,BirState,M_Type,Chain_ID"
-                                           " from Member where M_ID='%1'");
+        const QString row = QStringLiteral(
+            "select M_Money,M_Integral,Add_RQ,M_Bz,M_Birthday,M_State,M_Pass,BirState,M_Type,Chain_ID"
+            " from Member where M_ID='%1'");
         DataSet d;
         ASSERT_TRUE(Select_SQL(row.arg(c1), d));
         ASSERT_EQ(d.recordCount(), 1);
@@ -283,8 +313,10 @@ TEST_F(MemberImport, RowsAreTakenAsTheTableSaysAndARefusedRowFailsAlone)
         EXPECT_EQ(d.value("Add_RQ").toString(), "");
         EXPECT_EQ(d.value("M_Bz").toString(), "导入会员；");
         // The opening value is booked with nothing received: no account moves.
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from M_Money where M_ID='%1' and M_M_Money=0 and Settlement=''").arg(c1)),
-                  "1");
+        EXPECT_EQ(
+            scalar(QStringLiteral("select count(*) from M_Money where M_ID='%1' and M_M_Money=0 and Settlement=''")
+                       .arg(c1)),
+            "1");
         for (const QString& notThere : {c3, c4, beyond})
             EXPECT_EQ(scalar(QStringLiteral("select count(*) from Member where M_ID='%1'").arg(notThere)), "0");
     }
@@ -335,12 +367,12 @@ TEST_F(MemberImport, RowsGoInGroupsAndTheLogKeepsTheSheetsOrder)
         const QString head = QStringLiteral("导入会员：组%1").arg(r);
         if (r == unsendable || r == refused)
             EXPECT_TRUE(log[r].startsWith(head + QStringLiteral("失败，失败原因："))) << log[r].toStdString();
-        else
-            EXPECT_EQ(log[r], head + QStringLiteral("成功"));
+        else EXPECT_EQ(log[r], head + QStringLiteral("成功"));
     }
     EXPECT_TRUE(log[refused].contains(QStringLiteral("已经存在"))) << log[refused].toStdString();
     EXPECT_EQ(log.last(), QStringLiteral("导入会员完成；导入成功%1个，导入失败2个").arg(kRows - 2));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Member where M_ID like '%1%'").arg(prefix)), QString::number(kRows - 2));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Member where M_ID like '%1%'").arg(prefix)),
+              QString::number(kRows - 2));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from M_Integral where M_ID like '%1%'").arg(prefix)),
               QString::number(kRows - 2));
 }
@@ -350,17 +382,20 @@ TEST_F(MemberImport, RowsGoInGroupsAndTheLogKeepsTheSheetsOrder)
 TEST_F(MemberImport, AGroupCommitsTheRowsAroundARefusedOne)
 {
     const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-    const QString counter = scalar(QStringLiteral("select Seq from DocCounter where Prefix='CZ' and Day='%1'").arg(day));
+    const QString counter = scalar(
+        QStringLiteral("select Seq from DocCounter where Prefix='CZ' and Day='%1'").arg(day));
     // Today's top-up numbers used up: a member with an opening value is refused at its number,
     // after its member row was written.
     server().execStraight(QStringLiteral("delete from DocCounter where Prefix='CZ' and Day='%1';"
                                          " insert into DocCounter (Prefix, Day, Seq) values ('CZ', '%1', 9999)")
                               .arg(day));
     const auto restore = qScopeGuard([&] {
-        server().execStraight(QStringLiteral("delete from DocCounter where Prefix='CZ' and Day='%1'").arg(day) +
-                              (counter == "<none>" ? QString()
-                                                   : QStringLiteral("; insert into DocCounter (Prefix, Day, Seq) values ('CZ', '%1', %2)")
-                                                         .arg(day, counter)));
+        server().execStraight(
+            QStringLiteral("delete from DocCounter where Prefix='CZ' and Day='%1'").arg(day)
+            + (counter == "<none>"
+                   ? QString()
+                   : QStringLiteral("; insert into DocCounter (Prefix, Day, Seq) values ('CZ', '%1', %2)")
+                         .arg(day, counter)));
     });
     const QString a = unique("GA"), b = unique("GB"), c = unique("GC");
     std::vector<members::MemberInput> rows(4);
@@ -386,7 +421,8 @@ TEST_F(MemberImport, AGroupCommitsTheRowsAroundARefusedOne)
     EXPECT_TRUE(why[3].contains(QStringLiteral("已经存在"))) << why[3].toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from Member where M_ID in ('%1','%2','%3')").arg(a, b, c)), "2");
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from Member where M_ID='%1'").arg(b)), "0");
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from M_Integral where M_ID in ('%1','%2','%3')").arg(a, b, c)), "2");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from M_Integral where M_ID in ('%1','%2','%3')").arg(a, b, c)),
+              "2");
     EXPECT_EQ(scalar(QStringLiteral("select M_Name from Member where M_ID='%1'").arg(a)), "组内0");
     EXPECT_EQ(scalar(QStringLiteral("select Seq from DocCounter where Prefix='CZ' and Day='%1'").arg(day)), "9999");
 
@@ -403,9 +439,11 @@ TEST(MemberImportAnswers, EveryRowGetsItsReasonAndNoneIsTakenForAdded)
 {
     const auto reply = [](int rows) {
         std::vector<std::vector<Value>> r;
-        for (int i = 0; i < rows; ++i) r.push_back({Value(QStringLiteral("M%1").arg(i)), Value(i == 1 ? QStringLiteral("不行") : QString())});
+        for (int i = 0; i < rows; ++i)
+            r.push_back({Value(QStringLiteral("M%1").arg(i)), Value(i == 1 ? QStringLiteral("不行") : QString())});
         return rpc::Variant::packet(PacketCodec::encode(
-            {{QStringLiteral("M_ID"), FieldType::String, 50}, {QStringLiteral("Result_Str"), FieldType::String, 500}}, r));
+            {{QStringLiteral("M_ID"), FieldType::String, 50}, {QStringLiteral("Result_Str"), FieldType::String, 500}},
+            r));
     };
     struct Case {
         const char* name;
@@ -417,7 +455,12 @@ TEST(MemberImportAnswers, EveryRowGetsItsReasonAndNoneIsTakenForAdded)
     const QString noAnswer = QStringLiteral("服务器没有返回该行的导入结果");
     const Case cases[] = {
         {"answered", 0, {}, {}, reply(3), {"", "不行", ""}},
-        {"not reached", std::nullopt, {}, QStringLiteral("连接服务器失败！"), {}, QStringList(3, QStringLiteral("连接服务器失败！"))},
+        {"not reached",
+         std::nullopt,
+         {},
+         QStringLiteral("连接服务器失败！"),
+         {},
+         QStringList(3, QStringLiteral("连接服务器失败！"))},
         {"refused whole", 1, QStringLiteral("请先登录！"), {}, {}, QStringList(3, QStringLiteral("请先登录！"))},
         {"short answer", 0, {}, {}, reply(2), QStringList(3, noAnswer)},
         {"no packet", 0, {}, {}, rpc::Variant(Value(QStringLiteral("x"))), {}},
@@ -440,8 +483,16 @@ TEST(MemberImportCells, BirthdaysAndDatesAsTheEditorStoresThem)
         const char* birthday;
     };
     const Case cases[] = {
-        {"03-07", "03-07"}, {"3-7", "03-07"}, {"2-29", "02-29"}, {"2-30", ""}, {"13-01", ""},
-        {"1990-12-05", "12-05"}, {"1990-12-05 08:30:00", "12-05"}, {"12/05", ""}, {"abc", ""}, {"", ""},
+        {"03-07", "03-07"},
+        {"3-7", "03-07"},
+        {"2-29", "02-29"},
+        {"2-30", ""},
+        {"13-01", ""},
+        {"1990-12-05", "12-05"},
+        {"1990-12-05 08:30:00", "12-05"},
+        {"12/05", ""},
+        {"abc", ""},
+        {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(members::importBirthday(QString::fromUtf8(c.cell)), QString::fromUtf8(c.birthday)) << c.cell;
@@ -475,4 +526,4 @@ TEST(MemberImportCells, BirthdaysAndDatesAsTheEditorStoresThem)
     EXPECT_TRUE(r.input.received == Currency());
 }
 
-} // namespace
+}   // namespace

@@ -91,9 +91,9 @@ TEST_F(MemberLists, TrackingListsWhoNeedsAttention)
         {0, "7", {p + "week", p + "never", p + "blank"}},
         {0, "8", {p + "never", p + "blank"}},
         {1, "0", {}},
-        {1, "1", {p + "week"}},                                          // expires today; empty never
+        {1, "1", {p + "week"}},   // expires today; empty never
         {1, "6", {p + "week", p + "never", p + "blank"}},
-        {2, "0", {p + "week", p + "never"}},                             // zero and negative
+        {2, "0", {p + "week", p + "never"}},   // zero and negative
         {2, "10.5", {p + "today", p + "week", p + "never", p + "blank", p + "future"}},
     };
     TF_hygztj form;
@@ -117,10 +117,11 @@ TEST_F(MemberLists, TrackingListsWhoNeedsAttention)
 TEST_F(MemberLists, GroupSmsTakesTheListedPhonesInOrderAndKeepsTheRow)
 {
     const QString p = unique("SM") + QLatin1Char('-');
-    members("M_Money, M_Tel", {QStringLiteral("('%1a', '甲', '普通会员', -1000001, '13800000001')").arg(p),
-                               QStringLiteral("('%1b', '乙', '普通会员', -1000002, '')").arg(p),
-                               QStringLiteral("('%1c', '丙', '普通会员', -1000003, '13800000001')").arg(p),
-                               QStringLiteral("('%1d', '丁', '普通会员', -1000004, ' 13800000004 ')").arg(p)});
+    members("M_Money, M_Tel",
+            {QStringLiteral("('%1a', '甲', '普通会员', -1000001, '13800000001')").arg(p),
+             QStringLiteral("('%1b', '乙', '普通会员', -1000002, '')").arg(p),
+             QStringLiteral("('%1c', '丙', '普通会员', -1000003, '13800000001')").arg(p),
+             QStringLiteral("('%1d', '丁', '普通会员', -1000004, ' 13800000004 ')").arg(p)});
     TF_hygztj form;
     int shown = 0;
     QStringList numbers;
@@ -159,7 +160,8 @@ TEST_F(MemberLists, ConsumptionCountsCounterSalesOfMembersOnly)
     const QString today = day(0) + QStringLiteral(" 10:00:00");
     // The stock units that left (Unit_SL) as the engine books them: the goods' own unit.
     server().execStraight(
-        QStringLiteral("insert into StockChange (id, Zt, P_ID, Dj, Sl, Unit_SL, dzl, Cb, DW_ID, DW_Name, Date_Time, InvoiceNO) values"
+        QStringLiteral("insert into StockChange (id, Zt, P_ID, Dj, Sl, Unit_SL, dzl, Cb, DW_ID, DW_Name, Date_Time, "
+                       "InvoiceNO) values"
                        " ('LS%1', 4, '00001', 100, 2, 2, 0.9, 60, '%1', 'O''Neil 100%', '%3', '1390'),"
                        " ('LS%1', 4, '00002', 50, 1, 1, 1, 30, '%1', 'O''Neil 100%', '%3', '1390'),"
                        " ('LS%2', 4, '00001', 100, 1, 1, 1, 60, '%2', '陈_', '%3', ''),"
@@ -178,12 +180,9 @@ TEST_F(MemberLists, ConsumptionCountsCounterSalesOfMembersOnly)
         const char* sumA;   // xsje of a in the summary; "" when a is not summed
     };
     const Case cases[] = {
-        {"", "", 2, 1, "230"},
-        {"O'Neil 100%", "", 2, 0, "230"},
-        {"陈_", "", 0, 1, ""},
-        {"", "00002", 1, 0, "230"},        // the goods narrow the detail only
-        {"", "金士顿", 1, 0, "230"},
-        {"100%", "JSDNCT", 1, 0, "230"},   // a % is a character, not a wildcard
+        {"", "", 2, 1, "230"},       {"O'Neil 100%", "", 2, 0, "230"},
+        {"陈_", "", 0, 1, ""},       {"", "00002", 1, 0, "230"},        // the goods narrow the detail only
+        {"", "金士顿", 1, 0, "230"}, {"100%", "JSDNCT", 1, 0, "230"},   // a % is a character, not a wildcard
         {"_", "", 0, 1, ""},
     };
     for (const Case& c : cases) {
@@ -233,15 +232,16 @@ TEST_F(MemberLists, TheCentreListsOnlyWhenAskedAndSearchesLiterally)
         {"'", true, nullptr, {p + "a"}},
         {"100%", true, nullptr, {p + "b"}},
         {"%", false, nullptr, {}},
-        {"ww", false, nullptr, {p + "c"}},          // the initials
-        {"2012", false, nullptr, {p + "c"}},        // the phone
+        {"ww", false, nullptr, {p + "c"}},     // the initials
+        {"2012", false, nullptr, {p + "c"}},   // the phone
         {"", true, "金卡会员", {p + "b"}},
     };
     for (const Case& c : cases) {
         centre.Edit_Search->setText(QString::fromUtf8(c.search));
         {
             const QSignalBlocker quiet(centre.ComboBox_Type);
-            centre.ComboBox_Type->setCurrentIndex(c.type ? centre.ComboBox_Type->findText(QString::fromUtf8(c.type)) : 0);
+            centre.ComboBox_Type->setCurrentIndex(c.type ? centre.ComboBox_Type->findText(QString::fromUtf8(c.type))
+                                                         : 0);
         }
         // The tick queries by itself.
         if (centre.CheckBox_Disabled->isChecked() != c.disabled) centre.CheckBox_Disabled->setChecked(c.disabled);
@@ -332,9 +332,10 @@ TEST_F(MemberLists, ACardChangeFromTheCentreSelectsTheNewNumberAndTheOldFindsNot
 {
     const QString code = unique("MH"), fresh = unique("MN");
     members("M_Money, M_Integral", {QStringLiteral("('%1', '换卡', '普通会员', 20, 5)").arg(code)});
-    server().execStraight(QStringLiteral("insert into M_Money (djid, M_ID, M_DataTime, M_M_Money) values ('CZ%1', '%1', '%2', 20);"
-                                         " insert into TempSheet (id, zt, Provide_id, P_ID) values ('GD%1', 41, '%1', '00001')")
-                              .arg(code, day(0)));
+    server().execStraight(
+        QStringLiteral("insert into M_Money (djid, M_ID, M_DataTime, M_M_Money) values ('CZ%1', '%1', '%2', 20);"
+                       " insert into TempSheet (id, zt, Provide_id, P_ID) values ('GD%1', 41, '%1', '00001')")
+            .arg(code, day(0)));
     TF_Member centre;
     centre.Edit_Search->setText(code);
     centre.query();
@@ -365,8 +366,10 @@ TEST_F(MemberLists, F12ReadsTheCardIntoTheSearchOfTheFirstThreePagesAndQueries)
 {
     const QString code = unique("MF");
     members("M_Money", {QStringLiteral("('%1', '读卡', '普通会员', 0)").arg(code)});
-    server().execStraight(QStringLiteral("insert into M_Money (djid, M_ID, M_DataTime, M_M_Money) values ('CZ%1', '%1', '%2 09:00:00', 30)")
-                              .arg(code, day(0)));
+    server().execStraight(
+        QStringLiteral(
+            "insert into M_Money (djid, M_ID, M_DataTime, M_M_Money) values ('CZ%1', '%1', '%2 09:00:00', 30)")
+            .arg(code, day(0)));
     QTemporaryDir folder;
     card::SimulatedCardReader reader(folder.path());
     card::setCardReader(&reader);
@@ -411,7 +414,10 @@ TEST_F(MemberLists, TypeCommandsNeedRightOneAndTiersNone)
     TF_Member centre;
     centre.PageControl1->setCurrentIndex(TF_Member::TypesPage);
     int editors = 0;
-    centre.showTypeEditor = [&](TF_M_TypeBasic&) { ++editors; return int(QDialog::Rejected); };
+    centre.showTypeEditor = [&](TF_M_TypeBasic&) {
+        ++editors;
+        return int(QDialog::Rejected);
+    };
     centre.addType();
     centre.changeType();
     centre.deleteType();
@@ -421,7 +427,10 @@ TEST_F(MemberLists, TypeCommandsNeedRightOneAndTiersNone)
     int tiers = 0;
     members::CentreDialogs& d = members::centreDialogs();
     const members::CentreDialogs kept = d;
-    d.tier = [&](QWidget*, const DataSet*) { ++tiers; return false; };
+    d.tier = [&](QWidget*, const DataSet*) {
+        ++tiers;
+        return false;
+    };
     centre.addTier();
     EXPECT_EQ(popedoms, 3);
     EXPECT_EQ(tiers, 1);
@@ -466,7 +475,10 @@ TEST_F(MemberLists, ThePlanPageAsksRightTwoForTheSpecialGoodsTheWindowItselfDoes
         }
         ASSERT_TRUE(plan) << c.name;
         int lists = 0;
-        plan->showSpecialGoods = [&](TF_tssp&) { ++lists; return int(QDialog::Rejected); };
+        plan->showSpecialGoods = [&](TF_tssp&) {
+            ++lists;
+            return int(QDialog::Rejected);
+        };
         const int before = popedoms;
         plan->Button5->click();
         EXPECT_EQ(lists, c.opens ? 1 : 0) << c.name;
@@ -528,8 +540,9 @@ TEST_F(MemberLists, TheHubTestsEachEntrysRight)
         const char* control;
         bool refused;
     };
-    const Row rows[] = {{"Label1", false}, {"Label2", true}, {"AdvShapeButton4", false}, {"AdvShapeButton6", true},
-                        {"AdvShapeButton5", false}, {"Label9", false}, {"AdvShapeButton7", false}};
+    const Row rows[] = {{"Label1", false},         {"Label2", true},           {"AdvShapeButton4", false},
+                        {"AdvShapeButton6", true}, {"AdvShapeButton5", false}, {"Label9", false},
+                        {"AdvShapeButton7", false}};
     for (const Row& r : rows) {
         const int before = popedoms;
         QAbstractButton* b = hub.command(QString::fromLatin1(r.control));
@@ -583,11 +596,11 @@ TEST_F(MemberLists, TheHubInTheMainWindowOpensTabsKeepsHiddenPagesAndAsksTheSale
         EXPECT_FALSE(pages->isTabVisible(0));
         press("AdvShapeButton4");   // the centre, for every operator
         EXPECT_TRUE(formVariable(QStringLiteral("TF_Member")));
-        press("Label9");            // the tracking list is the sales page's link
+        press("Label9");   // the tracking list is the sales page's link
         EXPECT_EQ(salesLink, 1);
         EXPECT_FALSE(formVariable(QStringLiteral("TF_hygztj")));
     }
     unregisterClass(QStringLiteral("TF_Sale"));
 }
 
-} // namespace
+}   // namespace

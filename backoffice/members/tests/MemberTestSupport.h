@@ -47,4 +47,4 @@ protected:
     int popedoms = 0;   // TF_Popedom shown
 };
 
-} // namespace qm::testing
+}   // namespace qm::testing

@@ -63,23 +63,26 @@ protected:
     static QString newMember(const char* prefix, const char* money = "0", qint64 points = 0, bool disabled = false)
     {
         const QString code = unique(prefix);
-        server().execStraight(QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Type, M_State, M_Money,"
-                                             " M_Integral, M_Consume, M_Tel) values ('%1', '测试%1', 'CS%1', '普通会员', %2,"
-                                             " %3, %4, 88, '13800000000')")
-                                  .arg(code)
-                                  .arg(disabled ? 1 : 0)
-                                  .arg(QString::fromLatin1(money))
-                                  .arg(points));
+        server().execStraight(
+            QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Type, M_State, M_Money,"
+                           " M_Integral, M_Consume, M_Tel) values ('%1', '测试%1', 'CS%1', '普通会员', %2,"
+                           " %3, %4, 88, '13800000000')")
+                .arg(code)
+                .arg(disabled ? 1 : 0)
+                .arg(QString::fromLatin1(money))
+                .arg(points));
         return code;
     }
     static void tiers(const QList<QPair<int, int>>& rows)
     {
         ASSERT_TRUE(Exec_SQL("delete from hyczyh"));
         for (const auto& [threshold, bonus] : rows)
-            ASSERT_TRUE(Exec_SQL(members::tierSaveSql(0, QStringLiteral("档%1").arg(threshold), Currency::fromInt(threshold),
-                                                      Currency::fromInt(bonus), QString())));
+            ASSERT_TRUE(
+                Exec_SQL(members::tierSaveSql(0, QStringLiteral("档%1").arg(threshold), Currency::fromInt(threshold),
+                                              Currency::fromInt(bonus), QString())));
     }
-    static int topUp(const QString& code, const char* received, const char* bonus, const QString& account = QStringLiteral("现金"))
+    static int topUp(const QString& code, const char* received, const char* bonus,
+                     const QString& account = QStringLiteral("现金"))
     {
         members::TopUp t;
         t.memberId = code;
@@ -101,7 +104,10 @@ protected:
         const OleVariant packet = members::pointsPacket(c);
         return s._Server->Update_Hyjf_BD(s.Client_Database, s.Result_Str, packet);
     }
-    static QString money(const QString& code) { return scalar(QStringLiteral("select M_Money from Member where M_ID='%1'").arg(code)); }
+    static QString money(const QString& code)
+    {
+        return scalar(QStringLiteral("select M_Money from Member where M_ID='%1'").arg(code));
+    }
     static QString points(const QString& code)
     {
         return scalar(QStringLiteral("select M_Integral from Member where M_ID='%1'").arg(code));
@@ -194,13 +200,18 @@ TEST_F(MemberValue, ATopUpCreditsCardAndAccountAndLeavesItsRow)
     sink.scripted = {ui::Answer::Yes};
     ASSERT_TRUE(dialog.confirm()) << lastText().toStdString();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(sink.shown.front().text,
-              QStringLiteral("会员编号：%1\r实收金额：100\r优惠金额：10.00\r收款账户：现金\r请确定以前的交费信息是否正确？").arg(code));
+    EXPECT_EQ(
+        sink.shown.front().text,
+        QStringLiteral("会员编号：%1\r实收金额：100\r优惠金额：10.00\r收款账户：现金\r请确定以前的交费信息是否正确？")
+            .arg(code));
     EXPECT_EQ(money(code), "310");
     EXPECT_EQ(*Currency::parse(cash()), before + Currency::fromInt(100));
     DataSet row;
-    ASSERT_TRUE(Select_SQL(QStringLiteral("select djid, M_M_Money, M_Yh_Money, dqje, U_Name, Chain_ID, M_M_bz, Settlement"
-                                          " from M_Money where M_ID='%1'").arg(code), row));
+    ASSERT_TRUE(
+        Select_SQL(QStringLiteral("select djid, M_M_Money, M_Yh_Money, dqje, U_Name, Chain_ID, M_M_bz, Settlement"
+                                  " from M_Money where M_ID='%1'")
+                       .arg(code),
+                   row));
     ASSERT_EQ(row.recordCount(), 1);
     EXPECT_TRUE(row.value(0).toString().startsWith(QStringLiteral("CZ") + QDate::currentDate().toString("yyyyMMdd")));
     EXPECT_EQ(row.value(1).toString(), "100");
@@ -209,7 +220,8 @@ TEST_F(MemberValue, ATopUpCreditsCardAndAccountAndLeavesItsRow)
     EXPECT_EQ(row.value(4).toString(), "admin");
     EXPECT_EQ(row.value(5).toString(), "01");
     EXPECT_EQ(row.value(6).toString(), "O'Neil 备注");
-    EXPECT_TRUE(scalar(QStringLiteral("select Content from UseLog where Content like '%%1%'").arg(code)).contains("实收：100.00"));
+    EXPECT_TRUE(scalar(QStringLiteral("select Content from UseLog where Content like '%%1%'").arg(code))
+                    .contains("实收：100.00"));
     // The receipt shows the card after the top-up.
     const QString printed = fileText(file);
     EXPECT_TRUE(printed.contains("卡内余额：310元")) << printed.toStdString();
@@ -273,7 +285,8 @@ TEST_F(MemberValue, ARefusedTopUpChangesNothing)
     const QString rows = scalar("select count(*) from M_Money");
     for (const Case& c : cases) {
         EXPECT_NE(topUp(c.member, c.received, c.bonus, c.account), 0) << c.what;
-        EXPECT_TRUE(pub().Result_Str.contains(QString::fromUtf8(c.reply))) << c.what << ": " << pub().Result_Str.toStdString();
+        EXPECT_TRUE(pub().Result_Str.contains(QString::fromUtf8(c.reply)))
+            << c.what << ": " << pub().Result_Str.toStdString();
     }
     // A packet without the account field.
     DataSet bare;
@@ -343,10 +356,11 @@ TEST_F(MemberValue, TheHistoryFollowsTheBranchAndAReprintShowsTodaysBalance)
 {
     const QString code = newMember("CH", "0");
     ASSERT_EQ(topUp(code, "40", "0"), 0) << pub().Result_Str.toStdString();
-    server().execStraight(QStringLiteral("insert into M_Money (djid, M_ID, M_DataTime, M_M_Money, M_Yh_Money, Settlement,"
-                                         " U_Name, M_M_bz, Chain_ID, dqje) values ('CH%1', '%1', '%2 08:00:00', 60, 6, '现金',"
-                                         " '张伟', '分店', '02', 0)")
-                              .arg(code, QDate::currentDate().toString(Qt::ISODate)));
+    server().execStraight(
+        QStringLiteral("insert into M_Money (djid, M_ID, M_DataTime, M_M_Money, M_Yh_Money, Settlement,"
+                       " U_Name, M_M_bz, Chain_ID, dqje) values ('CH%1', '%1', '%2 08:00:00', 60, 6, '现金',"
+                       " '张伟', '分店', '02', 0)")
+            .arg(code, QDate::currentDate().toString(Qt::ISODate)));
     TF_member_hycz window;
     TopUpHistoryPage* history = window.TabSheet2;
     history->Edit_Search->setText(code);
@@ -383,7 +397,7 @@ TEST_F(MemberValue, TheListTopsUpTheSelectedMemberAndReturnsToItsRow)
     TF_member_hycz window;
     MemberListPage* list = window.TabSheet1;
     EXPECT_FALSE(list->CDS.active() && !list->CDS.isEmpty());   // starts empty
-    list->Edit_Search->setText(QStringLiteral("CS") + code);   // the initials find it
+    list->Edit_Search->setText(QStringLiteral("CS") + code);    // the initials find it
     ASSERT_TRUE(list->query());
     ASSERT_EQ(list->CDS.recordCount(), 1);
     window.showTopUp = [&](TF_M_Money& d) {
@@ -425,7 +439,8 @@ TEST_F(MemberValue, TheDialogsBookWholeChangesWithinThePoints)
         bool booked;
         const char* message;   // nullptr: none
     };
-    const Case cases[] = {{0, false, nullptr}, {101, false, "会员积分小于要减少的积分，请重新输入！"}, {100, true, nullptr}};
+    const Case cases[] = {
+        {0, false, nullptr}, {101, false, "会员积分小于要减少的积分，请重新输入！"}, {100, true, nullptr}};
     for (const Case& c : cases) {
         sink.shown.clear();
         TF_Integral_Dec dec;
@@ -436,9 +451,10 @@ TEST_F(MemberValue, TheDialogsBookWholeChangesWithinThePoints)
         EXPECT_EQ(lastText(), c.message ? QString::fromUtf8(c.message) : QString()) << c.decrease;
     }
     EXPECT_EQ(points(code), "0");
-    EXPECT_EQ(scalar(QStringLiteral("select Integral || '|' || Integral_bz || '|' || U_Name from M_Integral where M_ID='%1'")
-                         .arg(code)),
-              "-100|兑换'礼品|admin");
+    EXPECT_EQ(
+        scalar(QStringLiteral("select Integral || '|' || Integral_bz || '|' || U_Name from M_Integral where M_ID='%1'")
+                   .arg(code)),
+        "-100|兑换'礼品|admin");
     // The server refuses on its own too: below zero, a zero change, a part of a point.
     EXPECT_NE(changePoints(code, -1), 0);
     EXPECT_EQ(pub().Result_Str, "会员积分小于要减少的积分，请重新输入！");
@@ -487,19 +503,20 @@ TEST_F(MemberValue, TheHistoryJoinsChangesSalesAndSpendingAndAddsUpToTheCard)
     ASSERT_EQ(changePoints(code, 30), 0);
     ASSERT_EQ(changePoints(other, 7), 0);
     // Sales the counter booked: earned 10 and spent 5; one with neither; the other member's.
-    server().execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, jf, xf_jf, U_Name, Dj_zt) values"
-                                         " ('LS%1A', '%2 10:00:00', '%1', 10, 5, '张伟', 1), ('LS%1B', '%2 11:00:00', '%1', 0, 0,"
-                                         " '张伟', 1), ('LS%1C', '%2 12:00:00', '%3', 4, 2, '张伟', 1);"
-                                         " update Member set M_Integral = M_Integral + 5 where M_ID = '%1'")
-                              .arg(code, today, other));
+    server().execStraight(
+        QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, jf, xf_jf, U_Name, Dj_zt) values"
+                       " ('LS%1A', '%2 10:00:00', '%1', 10, 5, '张伟', 1), ('LS%1B', '%2 11:00:00', '%1', 0, 0,"
+                       " '张伟', 1), ('LS%1C', '%2 12:00:00', '%3', 4, 2, '张伟', 1);"
+                       " update Member set M_Integral = M_Integral + 5 where M_ID = '%1'")
+            .arg(code, today, other));
     TF_member_hyjf window;
     PointsHistoryPage* history = window.TabSheet2;
     history->Edit_Search->setText(code);
     ASSERT_TRUE(history->query());
     QStringList rows;
     for (history->CDS.first(); !history->CDS.eof(); history->CDS.next())
-        rows << history->CDS.value(QStringLiteral("Integral")).toString() + '|' +
-                    history->CDS.value(QStringLiteral("Integral_bz")).toString();
+        rows << history->CDS.value(QStringLiteral("Integral")).toString() + '|'
+                + history->CDS.value(QStringLiteral("Integral_bz")).toString();
     rows.sort();
     EXPECT_EQ(rows, QStringList({"-5|积分消费扣除", "10|销售积分", "30|测试"}));
     EXPECT_EQ(history->DBGridEh2->footerText(history->DBGridEh2->columnOf(QStringLiteral("Integral"))), points(code));
@@ -575,12 +592,13 @@ TEST_F(MemberValue, OnlyAdminResetsAndEveryCardStillAddsUp)
     EXPECT_EQ(lastText(), "清除完成！");
     EXPECT_EQ(scalar("select count(*) from Member where M_Integral <> 0"), "0");
     EXPECT_EQ(scalar(QStringLiteral("select M_Consume from Member where M_ID='%1'").arg(code)), spent);
-    EXPECT_EQ(scalar(QStringLiteral("select Integral_bz from M_Integral where M_ID='%1' order by id desc limit 1").arg(code)),
-              "积分清零");
+    EXPECT_EQ(
+        scalar(QStringLiteral("select Integral_bz from M_Integral where M_ID='%1' order by id desc limit 1").arg(code)),
+        "积分清零");
     // Every member's manual rows add up to the card again (the demo's points came without rows,
     // and the reset's row takes exactly them off).
     EXPECT_EQ(scalar(QStringLiteral("select sum(Integral) from M_Integral where M_ID='%1'").arg(code)), "0");
-    EXPECT_TRUE(scalar("select Content from UseLog order by id desc limit 1").contains("积分已清除")) ;
+    EXPECT_TRUE(scalar("select Content from UseLog order by id desc limit 1").contains("积分已清除"));
 }
 
 // ---- the plan
@@ -589,9 +607,9 @@ TEST_F(MemberValue, ThePlanLoadsWhatIsStored)
 {
     struct Case {
         const char* stored;
-        int mode;               // the radio button ticked
+        int mode;   // the radio button ticked
         bool amountsEnabled;
-        int multipleMode;       // 0 off, 1 dates, 2 weekdays
+        int multipleMode;   // 0 off, 1 dates, 2 weekdays
         std::array<bool, 7> days;
     };
     const Case cases[] = {
@@ -641,7 +659,8 @@ qint64 earned(const QDate& day, Currency amount, const QString& type = QStringLi
     p.jf_Double_sr = row.value(QStringLiteral("jf_Double_sr")).toBool();
     p.jf_Double_sl = int(row.value(QStringLiteral("jf_Double_sl")).toInt());
     pricing::PointsMember m;
-    m.moneyPerPoint = *Currency::parse(scalar(QStringLiteral("select M_T_Jf from Member_Type where M_T_Name='%1'").arg(type)));
+    m.moneyPerPoint = *Currency::parse(
+        scalar(QStringLiteral("select M_T_Jf from Member_Type where M_T_Name='%1'").arg(type)));
     pricing::PointsLine line;
     line.zje = amount;
     line.sl = 1;
@@ -676,7 +695,8 @@ TEST_F(MemberValue, TheSavedPlanIsWhatSalesEarn)
     plan.Edit3->setText(QStringLiteral("3"));
     plan.DateTimePicker1->setDate(QDate(2026, 1, 2));
     ASSERT_TRUE(plan.saveMultiple());
-    EXPECT_EQ(scalar("select jf_Double_zt || '|' || rq1 || '|' || rq3 || '|' || jf_Double_sr || '|' || jf_Double_sl from Member_JF"),
+    EXPECT_EQ(scalar("select jf_Double_zt || '|' || rq1 || '|' || rq3 || '|' || jf_Double_sr || '|' || jf_Double_sl "
+                     "from Member_JF"),
               "0|2026-01-02|1000001|1|3");
     EXPECT_EQ(earned(sunday, Currency::fromInt(250)), 2);
 
@@ -706,7 +726,8 @@ TEST_F(MemberValue, ACategoryRateReachesItsChildrenButNotTheirChildren)
     server().execStraight("insert into Part_Class (Father_Num, Child_Num, NoteName, Folder, FileType, jf)"
                           " select '00000003', '00000096', '英特尔', 1, 0, 1 where not exists"
                           " (select * from Part_Class where Child_Num = '00000096')");
-    server().execStraight("update Part_Class set jf = 1 where Child_Num in ('00000002', '00000003', '00000004', '00000096')");
+    server().execStraight(
+        "update Part_Class set jf = 1 where Child_Num in ('00000002', '00000003', '00000004', '00000096')");
     TF_member_jffa plan;
     QTreeWidgetItem* parts = nullptr;
     for (QTreeWidgetItemIterator it(plan.RzTreeView1); *it; ++it)
@@ -722,7 +743,8 @@ TEST_F(MemberValue, ACategoryRateReachesItsChildrenButNotTheirChildren)
     };
     plan.changeCategory(parts);
     const auto rate = [](const char* category) {
-        return scalar(QStringLiteral("select jf from Part_Class where Child_Num='%1'").arg(QLatin1String(category))).toDouble();
+        return scalar(QStringLiteral("select jf from Part_Class where Child_Num='%1'").arg(QLatin1String(category)))
+            .toDouble();
     };
     EXPECT_EQ(rate("00000002"), 2.5);
     EXPECT_EQ(rate("00000003"), 2.5);
@@ -745,8 +767,9 @@ TEST_F(MemberValue, SpecialGoodsAreListedByCategoryAtAnyDepthAndSet)
 {
     server().execStraight("insert into Part_Class (Father_Num, Child_Num, NoteName, Folder, FileType, jf)"
                           " values ('00000003', '00000097', '英特尔', 1, 0, 1)");
-    server().execStraight("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Specifications, P_StopUse, P_RetailPrice)"
-                          " values ('TS97', '英特尔 深层', 'YTESC', '00000097', 0, 10)");
+    server().execStraight(
+        "insert into PartBasic (P_ID, P_Name, P_NameShort, P_Specifications, P_StopUse, P_RetailPrice)"
+        " values ('TS97', '英特尔 深层', 'YTESC', '00000097', 0, 10)");
     TF_tssp list;
     const int all = list.CDS.recordCount();
     EXPECT_GT(all, 4);
@@ -902,4 +925,4 @@ TEST_F(MemberValueUnsigned, TheBookingsRefuseAConnectionNobodySignedIn)
     EXPECT_EQ(scalar("select M_Integral from Member where M_ID='M0001'"), "152");
 }
 
-} // namespace
+}   // namespace

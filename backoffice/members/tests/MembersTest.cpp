@@ -93,9 +93,10 @@ TEST_F(Members, AutomaticCodesFollowTheHighestInUseOrRetired)
     };
     const Step steps[] = {
         {"insert into Member (M_ID, M_Name, M_Type) values ('M9999', '满号', '普通会员')", "M10000"},
-        {"insert into Member_Hk (Old_ID, New_ID) values ('M10000', 'X1')", "M10001"},      // retired
+        {"insert into Member_Hk (Old_ID, New_ID) values ('M10000', 'X1')", "M10001"},                     // retired
         {"insert into Member (M_ID, M_Name, M_Type) values ('M99999x', '手工', '普通会员')", "M10001"},   // not digits
-        {"insert into Member (M_ID, M_Name, M_Type) values ('M010001', '前导零', '普通会员')", "M10002"},  // same number
+        {"insert into Member (M_ID, M_Name, M_Type) values ('M010001', '前导零', '普通会员')",
+         "M10002"},   // same number
     };
     for (const Step& st : steps) {
         server().execStraight(QString::fromUtf8(st.straight));
@@ -126,8 +127,20 @@ TEST_F(Members, ARefusedRecordChangesNothing)
         {"a joining date", [](auto& m) { m.joined = QStringLiteral("2026-02-30"); }, 0, "入会日期"},
         {"negative stored value", [](auto& m) { m.money = Currency::fromInt(-1); }, 0, "卡内金额不能为负数"},
         {"negative points", [](auto& m) { m.points = -5; }, 0, "会员积分不能为负数"},
-        {"received above the value", [](auto& m) { m.money = Currency::fromInt(50); m.received = Currency::fromInt(60); m.account = QStringLiteral("现金"); }, 0, "实收金额"},
-        {"unknown account", [](auto& m) { m.money = Currency::fromInt(50); m.received = Currency::fromInt(50); m.account = QStringLiteral("金库"); }, 0, "收款账户[金库]不存在"},
+        {"received above the value",
+         [](auto& m) {
+             m.money = Currency::fromInt(50);
+             m.received = Currency::fromInt(60);
+             m.account = QStringLiteral("现金");
+         },
+         0, "实收金额"},
+        {"unknown account",
+         [](auto& m) {
+             m.money = Currency::fromInt(50);
+             m.received = Currency::fromInt(50);
+             m.account = QStringLiteral("金库");
+         },
+         0, "收款账户[金库]不存在"},
         {"change of an unknown code", [](auto& m) { m.id = QStringLiteral("NOSUCH"); }, 1, "会员编号[NOSUCH]不存在"},
     };
     const QString members = scalar("select count(*) from Member");
@@ -136,7 +149,8 @@ TEST_F(Members, ARefusedRecordChangesNothing)
         members::MemberInput in = validInput(unique("MR"));
         c.change(in);
         EXPECT_NE(callUpdate(in, c.zt), 0) << c.what;
-        EXPECT_TRUE(pub().Result_Str.contains(QString::fromUtf8(c.reply))) << c.what << ": " << pub().Result_Str.toStdString();
+        EXPECT_TRUE(pub().Result_Str.contains(QString::fromUtf8(c.reply)))
+            << c.what << ": " << pub().Result_Str.toStdString();
     }
     // A packet without the code at all.
     DataSet bare;
@@ -192,7 +206,8 @@ TEST_F(Members, OpensWithTheDefaultsAndTheNextCode)
     EXPECT_EQ(e.windowTitle(), "添加会员信息");
     EXPECT_TRUE(e.Edit_ID->isEnabled());
     EXPECT_TRUE(e.Edit_ID->text().startsWith('M')) << e.Edit_ID->text().toStdString();
-    EXPECT_EQ(QString::number(e.ComboBox_Type->count()), scalar("select count(*) from Member_Type"));   // the demo's 3 and others' tests'
+    EXPECT_EQ(QString::number(e.ComboBox_Type->count()),
+              scalar("select count(*) from Member_Type"));   // the demo's 3 and others' tests'
     EXPECT_EQ(e.ComboBox_Type->currentText(), "普通会员");
     EXPECT_EQ(e.ComboBox_Type->model()->index(1, 1).data().toString(), "0.95折");
     EXPECT_EQ(e.DateEdit_Add->date(), QDate::currentDate());
@@ -210,7 +225,8 @@ TEST_F(Members, BirthdaysAreStoredAsMonthDayOfALeapYear)
         int month, day;
         const char* stored;   // nullptr: refused
     };
-    const Case cases[] = {{2, 29, "02-29"}, {2, 30, nullptr}, {3, 5, "03-05"}, {0, 0, ""}, {13, 1, nullptr}, {0, 7, nullptr}};
+    const Case cases[] = {{2, 29, "02-29"}, {2, 30, nullptr}, {3, 5, "03-05"},
+                          {0, 0, ""},       {13, 1, nullptr}, {0, 7, nullptr}};
     for (const Case& c : cases) {
         sink.shown.clear();
         TF_MemberBasic e;
@@ -220,7 +236,8 @@ TEST_F(Members, BirthdaysAreStoredAsMonthDayOfALeapYear)
         e.Edit_Day->setText(QString::number(c.day));
         EXPECT_EQ(e.save(), c.stored != nullptr) << c.month << "/" << c.day;
         if (c.stored) {
-            EXPECT_EQ(scalar(QStringLiteral("select M_Birthday from Member where M_ID='%1'").arg(code)), QString::fromLatin1(c.stored));
+            EXPECT_EQ(scalar(QStringLiteral("select M_Birthday from Member where M_ID='%1'").arg(code)),
+                      QString::fromLatin1(c.stored));
         } else {
             EXPECT_EQ(lastText(), "请输入正确的会员生日！");
             EXPECT_EQ(scalar(QStringLiteral("select count(*) from Member where M_ID='%1'").arg(code)), "0");
@@ -236,14 +253,19 @@ TEST_F(Members, TheEditorsChecksStopBeforeTheServer)
         const char* message;
     };
     const Case cases[] = {
-        {"blank code", [](TF_MemberBasic& e) { e.Edit_ID->setText(QStringLiteral(" ")); }, "会员编号不能为空，请重新输入！"},
+        {"blank code", [](TF_MemberBasic& e) { e.Edit_ID->setText(QStringLiteral(" ")); },
+         "会员编号不能为空，请重新输入！"},
         {"blank name", [](TF_MemberBasic& e) { e.Edit_Name->clear(); }, "会员姓名不能为空，请重新输入！"},
         {"no type", [](TF_MemberBasic& e) { e.ComboBox_Type->setCurrentIndex(-1); }, "会员类型不能为空，请重新输入！"},
         {"unequal passwords",
-         [](TF_MemberBasic& e) { e.Edit_Pass1->setText(QStringLiteral("12")); e.Edit_Pass2->setText(QStringLiteral("21")); },
+         [](TF_MemberBasic& e) {
+             e.Edit_Pass1->setText(QStringLiteral("12"));
+             e.Edit_Pass2->setText(QStringLiteral("21"));
+         },
          "两次输入的密码不相同，请重新输入！"},
         {"letters in an amount", [](TF_MemberBasic& e) { e.Edit_Money->setText(QStringLiteral("1a")); }, nullptr},
-        {"an amount above 999999999", [](TF_MemberBasic& e) { e.Edit_Consume->setText(QStringLiteral("1000000000")); }, nullptr},
+        {"an amount above 999999999", [](TF_MemberBasic& e) { e.Edit_Consume->setText(QStringLiteral("1000000000")); },
+         nullptr},
     };
     int confirmations = 0;
     for (const Case& c : cases) {
@@ -341,8 +363,8 @@ TEST_F(Members, AChangeKeepsTheBalancesBookedMeanwhileAndThePassword)
     struct Step {
         const char* password;
         bool clear;
-        bool kept;     // the stored hash stays
-        bool empty;    // no password afterwards
+        bool kept;    // the stored hash stays
+        bool empty;   // no password afterwards
     };
     const Step steps[] = {{"", false, true, false}, {"", true, false, true}, {"1234", false, false, false}};
     for (const Step& st : steps) {
@@ -410,7 +432,8 @@ TEST_F(Members, ContinueAddingFetchesANewCodeAndKeepsTypeTickAndDates)
 TEST_F(Members, AMemberOfADeletedTypeNeedsATypeChosen)
 {
     const QString code = unique("MD");
-    server().execStraight(QStringLiteral("insert into Member (M_ID, M_Name, M_Type) values ('%1', '旧类型', '已删除类型')").arg(code));
+    server().execStraight(
+        QStringLiteral("insert into Member (M_ID, M_Name, M_Type) values ('%1', '旧类型', '已删除类型')").arg(code));
     DataSet row;
     ASSERT_TRUE(Select_SQL(QStringLiteral("select * from Member where M_ID='%1'").arg(code), row));
     TF_MemberBasic e;
@@ -483,7 +506,7 @@ TEST_F(Members, TypesAreSavedWithTheirRangeText)
         const char* dzl;
         const char* from;
         const char* to;
-        const char* message;    // nullptr: saved
+        const char* message;   // nullptr: saved
         const char* range;
     };
     const Case cases[] = {
@@ -506,7 +529,8 @@ TEST_F(Members, TypesAreSavedWithTheirRangeText)
         const bool saved = editor.save();
         EXPECT_EQ(saved, c.range != nullptr) << c.dzl << " " << c.from << " " << c.to;
         if (saved) {
-            EXPECT_EQ(scalar(QStringLiteral("select sjbz from Member_Type where M_T_Name='%1'").arg(name)), QString::fromUtf8(c.range));
+            EXPECT_EQ(scalar(QStringLiteral("select sjbz from Member_Type where M_T_Name='%1'").arg(name)),
+                      QString::fromUtf8(c.range));
         } else {
             EXPECT_EQ(lastText(), c.message ? QString::fromUtf8(c.message) : members::kBadAmount);
             EXPECT_EQ(scalar(QStringLiteral("select count(*) from Member_Type where M_T_Name='%1'").arg(name)), "0");
@@ -519,7 +543,8 @@ TEST_F(Members, TypesAreSavedWithTheirRangeText)
     ASSERT_TRUE(fresh.save());
     const QString where = QStringLiteral(" from Member_Type where M_T_Name='%1'").arg(fresh.Edit1->text());
     QStringList stored;
-    for (const char* column : {"dzl", "M_T_Jf", "sx", "xx", "sjbz"}) stored << scalar(QStringLiteral("select ") + column + where);
+    for (const char* column : {"dzl", "M_T_Jf", "sx", "xx", "sjbz"})
+        stored << scalar(QStringLiteral("select ") + column + where);
     EXPECT_EQ(stored, QStringList({"1", "0", "0", "0", "无"}));
 }
 
@@ -530,7 +555,8 @@ TEST_F(Members, TheServerRefusesBadTypes)
         const OleVariant packet = members::typePacket(in);
         return s._Server->Update_hylx(s.Client_Database, s.Result_Str, packet, zt);
     };
-    const auto type = [](const QString& name, double dzl = 1, double rate = 0, double from = 0, double to = 0, qint64 id = 0) {
+    const auto type = [](const QString& name, double dzl = 1, double rate = 0, double from = 0, double to = 0,
+                         qint64 id = 0) {
         members::TypeInput t;
         t.id = id;
         t.name = name;
@@ -584,7 +610,8 @@ TEST_F(Members, TheTypeListAddsChangesRenamesAndDeletes)
     members::MemberInput in = validInput(code);
     in.type = name;
     ASSERT_EQ(callUpdate(in, 0), 0) << pub().Result_Str.toStdString();
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Member_dzl (hylx, p_id, dzl) values ('%1', '00001', 0.8)").arg(name)));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into Member_dzl (hylx, p_id, dzl) values ('%1', '00001', 0.8)").arg(name)));
     const QString renamed = name + QStringLiteral("（新）");
     list.showEditor = [&](TF_M_TypeBasic& e) {
         EXPECT_EQ(e.windowTitle(), "修改会员类型");
@@ -606,7 +633,14 @@ TEST_F(Members, TheTypeListAddsChangesRenamesAndDeletes)
     EXPECT_TRUE(lastText().contains(QStringLiteral("还有1个会员在使用"))) << lastText().toStdString();
     EXPECT_EQ(list.current("id"), id);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from Member_Type where id=%1").arg(id)), "1");
-    ASSERT_EQ(callUpdate([&] { auto m = validInput(code); m.type = QStringLiteral("普通会员"); return m; }(), 1), 0);
+    ASSERT_EQ(callUpdate(
+                  [&] {
+                      auto m = validInput(code);
+                      m.type = QStringLiteral("普通会员");
+                      return m;
+                  }(),
+                  1),
+              0);
     const int count = list.CDS.recordCount();
     sink.scripted = {ui::Answer::No};
     list.deleteClick();
@@ -687,7 +721,7 @@ TEST_F(CardSettings, SaveChecksThenWritesTheServerThenTheIni)
         bool on;
         int kind;
         const char* code;
-        const char* message;    // "保存完成！" when saved
+        const char* message;   // "保存完成！" when saved
     };
     const Case cases[] = {
         {true, 0, "12345", "IC卡密码必须是6位，请重新输入！"},
@@ -777,4 +811,4 @@ TEST_F(MembersUnsigned, WritersRefuseAConnectionNobodySignedIn)
     EXPECT_EQ(scalar("select count(*) from Member where M_ID='UNSIGNED1'"), "0");
 }
 
-} // namespace
+}   // namespace

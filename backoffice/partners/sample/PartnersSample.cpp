@@ -34,8 +34,7 @@ int main(int argc, char** argv)
     const QString out = qm::testing::sampleOutFolder(argc, argv);
     qm::testing::TestServer server;
     qm::testing::startDemoServer(server);
-    if (!qm::testing::signInDemoAdmin(server))
-        return 1;
+    if (!qm::testing::signInDemoAdmin(server)) return 1;
     qm::registerSettingsForms();
     qm::registerPartnerForms();
     {

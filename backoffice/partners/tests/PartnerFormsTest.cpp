@@ -54,12 +54,13 @@ protected:
     void selectRows(DataGrid* grid, const QList<int>& rows)
     {
         grid->clearSelection();
-        for (int r : rows) grid->selectionModel()->select(grid->model()->index(r, 0),
-                                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        for (int r : rows)
+            grid->selectionModel()->select(grid->model()->index(r, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(PartnerFormsTest, StaffListSearchesStopsAndKeepsEmployeesWithDocuments)
 {
@@ -149,7 +150,8 @@ TEST_F(PartnerFormsTest, CommissionDialogKeepsBracketsUntilSavedAndSendsTheGridO
         EXPECT_EQ(dialog.CDS_TC.value("zt").toInt(), 3);
     }
     EXPECT_EQ(count("select Personnel_Tc from PersonnelBasic where Personnel_id='0802'"), 3);
-    EXPECT_EQ(scalar("select Personnel_Tc_Je from PersonnelBasic where Personnel_id='0802'").toCurrency(), Currency::fromDouble(5.5));
+    EXPECT_EQ(scalar("select Personnel_Tc_Je from PersonnelBasic where Personnel_id='0802'").toCurrency(),
+              Currency::fromDouble(5.5));
     EXPECT_EQ(count("select count(*) from Personnel_Tc where Personnel_id='0802' and tc_zt=0"), 2);
 }
 
@@ -173,7 +175,9 @@ TEST_F(PartnerFormsTest, CustomerEditorStoresDiscountOutsideTheRangeAsNoneAndCon
         editor.ComboBox_Mrsj->setCurrentIndex(2);
         editor.Edit_Tel->setText("139");
         ASSERT_TRUE(editor.save()) << sink.texts().join('|').toStdString();
-        EXPECT_DOUBLE_EQ(scalar(QString("select xszk from CustomerBasic where C_ID='%1'").arg(code)).toDouble(), c.stored) << c.typed;
+        EXPECT_DOUBLE_EQ(scalar(QString("select xszk from CustomerBasic where C_ID='%1'").arg(code)).toDouble(),
+                         c.stored)
+            << c.typed;
         // Ready for the next one: a new code, the person's boxes cleared, type and price level kept.
         EXPECT_NE(editor.Edit_ID->text(), code);
         EXPECT_TRUE(editor.Edit_Name->text().isEmpty() && editor.Edit_Tel->text().isEmpty());
@@ -203,7 +207,8 @@ TEST_F(PartnerFormsTest, AmountBoxesTakeDigitsOneLeadingSignOnePointAndTwoDecima
         for (const Case& c : cases) {
             box->clear();
             QTest::keyClicks(box, QString::fromLatin1(c.keys));
-            EXPECT_EQ(box->text(), QString::fromLatin1(c.shown)) << box->objectName().toStdString() << " typed " << c.keys;
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.shown))
+                << box->objectName().toStdString() << " typed " << c.keys;
         }
     editor.Edit_Qcje->setText("-12.34");
     editor.Edit_Qcje->setCursorPosition(6);
@@ -278,7 +283,9 @@ TEST_F(PartnerFormsTest, CustomerTypesTakeDroppedRowsAndRefuseDeletesWhileUsed)
     list.addType();
     QTreeWidgetItem* added = list.RzTreeView1->currentItem();
     ASSERT_TRUE(added && added->parent() == wholesale);
-    const Refusal refusals[] = {{retail, "该类型下有客户，不能删除！"}, {wholesale, "该类型下有子类型不能删除!"}, {root, "该类型下有子类型不能删除!"}};
+    const Refusal refusals[] = {{retail, "该类型下有客户，不能删除！"},
+                                {wholesale, "该类型下有子类型不能删除!"},
+                                {root, "该类型下有子类型不能删除!"}};
     for (const Refusal& r : refusals) {
         list.RzTreeView1->setCurrentItem(r.node);
         sink.shown.clear();
@@ -297,15 +304,17 @@ TEST_F(PartnerFormsTest, CustomerTypesTakeDroppedRowsAndRefuseDeletesWhileUsed)
 TEST_F(PartnerFormsTest, ImportAddsEachRowOnItsOwnAndLogsIt)
 {
     QTemporaryDir dir;
-    const QString file = qm::testing::writeWorkbook(dir.path(), {
-        {"客户编号", "客户名称", "客户类型", "期初金额", "联系电话", "", "备注"},
-        {"KM01", "导入甲", "批发客户", "500", "020-1", "", "不映射"},
-        {"KM02", "导入乙", "", "很多", "", "", ""},
-        {"K0001", "重号", "", "1", "", "", ""},
-        {"KM03", "导入丙", "外星客户", "", "", "", ""},
-        {" ", "空号", "", "", "", "", ""},
-        {"KM09", "不该导入", "", "", "", "", ""},
-    });
+    const QString file = qm::testing::writeWorkbook(
+        dir.path(),
+        {
+            {"客户编号", "客户名称", "客户类型", "期初金额", "联系电话", "", "备注"},
+            {"KM01", "导入甲", "批发客户", "500", "020-1", "", "不映射"},
+            {"KM02", "导入乙", "", "很多", "", "", ""},
+            {"K0001", "重号", "", "1", "", "", ""},
+            {"KM03", "导入丙", "外星客户", "", "", "", ""},
+            {" ", "空号", "", "", "", "", ""},
+            {"KM09", "不该导入", "", "", "", "", ""},
+        });
     TF_InputCustomer dialog;
     ASSERT_TRUE(dialog.openFile(file));
     EXPECT_EQ(dialog.choices(), (QStringList{"无", "客户编号", "客户名称", "客户类型", "期初金额", "联系电话"}));
@@ -324,7 +333,8 @@ TEST_F(PartnerFormsTest, ImportAddsEachRowOnItsOwnAndLogsIt)
     EXPECT_EQ(log.first(), "开始导入数据");
     EXPECT_EQ(log.last(), "导入客户完成；导入成功2个，导入失败2个");
     EXPECT_TRUE(log.contains("导入客户：导入甲成功"));
-    EXPECT_TRUE(log.contains("导入客户：导入丙失败，失败原因：服务器返回提示！客户类型[外星客户]不存在")) << log.join('|').toStdString();
+    EXPECT_TRUE(log.contains("导入客户：导入丙失败，失败原因：服务器返回提示！客户类型[外星客户]不存在"))
+        << log.join('|').toStdString();
     EXPECT_EQ(dialog.PageControl1->currentIndex(), 1);
 
     EXPECT_EQ(scalar("select C_Type from CustomerBasic where C_ID='KM01'").toString(), "00000003");
@@ -334,7 +344,9 @@ TEST_F(PartnerFormsTest, ImportAddsEachRowOnItsOwnAndLogsIt)
     EXPECT_EQ(count("select count(*) from PJ_CK where C_id='KM02'"), 0);
     EXPECT_EQ(count("select count(*) from CustomerBasic where C_ID in ('KM03','KM09')"), 0);
     EXPECT_EQ(scalar("select C_Name from CustomerBasic where C_ID='K0001'").toString(), "零售客户");
-    EXPECT_EQ(count("select count(*) from CustomerBasic where C_ID in ('KM01','KM02') and xszk=1 and mrsj=0 and C_Stop=0 and mr=0"), 2);
+    EXPECT_EQ(count("select count(*) from CustomerBasic where C_ID in ('KM01','KM02') and xszk=1 and mrsj=0 and "
+                    "C_Stop=0 and mr=0"),
+              2);
     EXPECT_EQ(scalar("select C_BZ from CustomerBasic where C_ID='KM01'").toString(), "");
 
     TF_InputCustomer broken;
@@ -376,8 +388,13 @@ TEST_F(PartnerFormsTest, TheFormsAreRegisteredUnderTheNamesTheirCallersUse)
 
 TEST_F(PartnerFormsTest, PickersChangeThroughTheEditorWithTheOpeningDebtAsTheyDecide)
 {
-    ASSERT_EQ(updateKhxx({{"C_ID", "KP01"}, {"C_Name", "选择客户"}, {"C_Money", Currency::fromInt(30)},
-                          {"Customer_Qcje", Currency::fromInt(30)}, {"C_Type", "00000003"}}, 0), 0);
+    ASSERT_EQ(updateKhxx({{"C_ID", "KP01"},
+                          {"C_Name", "选择客户"},
+                          {"C_Money", Currency::fromInt(30)},
+                          {"Customer_Qcje", Currency::fromInt(30)},
+                          {"C_Type", "00000003"}},
+                         0),
+              0);
     TF_Set_Customer list;
     list.Edit1->setText("KP01");
     list.query();
@@ -421,8 +438,10 @@ TEST_F(PartnerFormsTest, SupplierEditorSavesWithEnterInTheRemarkAndTrimsItsTexts
     editor.Edit_BZ->setFocus();
     QTest::keyClick(editor.Edit_BZ, Qt::Key_Return);
     EXPECT_EQ(editor.result(), QDialog::Accepted) << sink.texts().join('|').toStdString();
-    EXPECT_EQ(scalar(QString("select Provide_Name from ProvideBasic where Provide_id='%1'").arg(code)).toString(), "回车供货商");
-    EXPECT_EQ(scalar(QString("select Provide_Linkman from ProvideBasic where Provide_id='%1'").arg(code)).toString(), "周");
+    EXPECT_EQ(scalar(QString("select Provide_Name from ProvideBasic where Provide_id='%1'").arg(code)).toString(),
+              "回车供货商");
+    EXPECT_EQ(scalar(QString("select Provide_Linkman from ProvideBasic where Provide_id='%1'").arg(code)).toString(),
+              "周");
     EXPECT_EQ(scalar(QString("select Provide_Qcje from ProvideBasic where Provide_id='%1'").arg(code)).toCurrency(),
               Currency::fromDouble(120.5));
 }

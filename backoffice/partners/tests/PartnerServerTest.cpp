@@ -17,13 +17,12 @@ namespace {
 QString q(const QString& s) { return sql::quote(s); }
 
 // The open documents the receipt dialog offers for a customer.
-const char* const kOpenDocuments =
-    "select count(*) from PJ_CK where C_id=%1 and YS_je-SS_je-YH_je-yfk_je<>0"
-    " and (Dj_zt in (1,2) or (Dj_zt=3 and sm='期初建账'))";
+const char* const kOpenDocuments = "select count(*) from PJ_CK where C_id=%1 and YS_je-SS_je-YH_je-yfk_je<>0"
+                                   " and (Dj_zt in (1,2) or (Dj_zt=3 and sm='期初建账'))";
 
 class PartnerServerTest : public PartnerTest {};
 
-} // namespace
+}   // namespace
 
 TEST_F(PartnerServerTest, OpeningDebtsAreDocumentsAndTheBalanceFollowsThem)
 {
@@ -32,8 +31,8 @@ TEST_F(PartnerServerTest, OpeningDebtsAreDocumentsAndTheBalanceFollowsThem)
         bool supplier;
         const char* code;
         double amount;
-        double changedTo;       // a change sent afterwards with this amount
-        bool moved;             // a sale booked before the change: the opening debt stays
+        double changedTo;   // a change sent afterwards with this amount
+        bool moved;         // a sale booked before the change: the opening debt stays
     };
     const Case cases[] = {
         {"customer owes 500, then 600", false, "KQ01", 500, 600, false},
@@ -51,17 +50,24 @@ TEST_F(PartnerServerTest, OpeningDebtsAreDocumentsAndTheBalanceFollowsThem)
         const QString partner = c.supplier ? "Provide_id" : "C_id";
         const QString due = c.supplier ? "YF_je-SF_je-YH_je-yfk_je" : "YS_je-SS_je-YH_je-yfk_je";
         if (c.supplier)
-            ASSERT_EQ(updateGhsxx({{"Provide_id", code}, {"Provide_Name", "开账供货商"}, {"Provide_Money", amount}}, 0), 0)
+            ASSERT_EQ(updateGhsxx({{"Provide_id", code}, {"Provide_Name", "开账供货商"}, {"Provide_Money", amount}}, 0),
+                      0)
                 << s.Result_Str.toStdString();
         else
-            ASSERT_EQ(updateKhxx({{"C_ID", code}, {"C_Name", "开账客户"}, {"C_Money", amount}, {"Customer_Qcje", amount}}, 0), 0)
+            ASSERT_EQ(
+                updateKhxx({{"C_ID", code}, {"C_Name", "开账客户"}, {"C_Money", amount}, {"Customer_Qcje", amount}}, 0),
+                0)
                 << s.Result_Str.toStdString();
-        const QString balance = c.supplier ? QString("select Provide_Money from ProvideBasic where Provide_id=%1").arg(q(code))
-                                           : QString("select C_Money from CustomerBasic where C_ID=%1").arg(q(code));
-        const QString opening = c.supplier ? QString("select Provide_Qcje from ProvideBasic where Provide_id=%1").arg(q(code))
-                                           : QString("select Customer_Qcje from CustomerBasic where C_ID=%1").arg(q(code));
-        const QString rows = QString("select count(*) from %1 where %2=%3 and Dj_zt=3 and sm='期初建账'").arg(table, partner, q(code));
-        const QString outstanding = QString("select isnull(sum(%1),0) from %2 where %3=%4").arg(due, table, partner, q(code));
+        const QString balance = c.supplier
+            ? QString("select Provide_Money from ProvideBasic where Provide_id=%1").arg(q(code))
+            : QString("select C_Money from CustomerBasic where C_ID=%1").arg(q(code));
+        const QString opening = c.supplier
+            ? QString("select Provide_Qcje from ProvideBasic where Provide_id=%1").arg(q(code))
+            : QString("select Customer_Qcje from CustomerBasic where C_ID=%1").arg(q(code));
+        const QString rows =
+            QString("select count(*) from %1 where %2=%3 and Dj_zt=3 and sm='期初建账'").arg(table, partner, q(code));
+        const QString outstanding =
+            QString("select isnull(sum(%1),0) from %2 where %3=%4").arg(due, table, partner, q(code));
         const auto check = [&](Currency debt, Currency since) {
             EXPECT_EQ(scalar(balance).toCurrency(), debt + since);
             EXPECT_EQ(scalar(opening).toCurrency(), debt);
@@ -71,8 +77,11 @@ TEST_F(PartnerServerTest, OpeningDebtsAreDocumentsAndTheBalanceFollowsThem)
         check(amount, {});
         if (c.amount != 0) {
             const QString prefix = c.supplier ? "QG" : "QK";
-            EXPECT_TRUE(scalar(QString("select id from %1 where %2=%3").arg(table, partner, q(code))).toString().startsWith(prefix));
-            EXPECT_EQ(scalar(QString("select U_Name from %1 where %2=%3").arg(table, partner, q(code))).toString(), "admin");
+            EXPECT_TRUE(scalar(QString("select id from %1 where %2=%3").arg(table, partner, q(code)))
+                            .toString()
+                            .startsWith(prefix));
+            EXPECT_EQ(scalar(QString("select U_Name from %1 where %2=%3").arg(table, partner, q(code))).toString(),
+                      "admin");
         }
         if (!c.supplier) {
             EXPECT_EQ(count(QString::fromUtf8(kOpenDocuments).arg(q(code))), c.amount != 0 ? 1 : 0);
@@ -82,14 +91,22 @@ TEST_F(PartnerServerTest, OpeningDebtsAreDocumentsAndTheBalanceFollowsThem)
         Currency moved;
         if (c.moved) {
             moved = Currency::fromInt(30);
-            ASSERT_TRUE(qm::testing::execStraight(QString("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, Dj_zt) "
-                                         "values (%1, '2026-12-16', %2, '开账客户', 30, 0, 0, 0, 1)").arg(q(code + "-S"), q(code))));
-            ASSERT_TRUE(qm::testing::execStraight(QString("update CustomerBasic set C_Money = C_Money + 30 where C_ID = %1").arg(q(code))));
+            ASSERT_TRUE(qm::testing::execStraight(
+                QString("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, Dj_zt) "
+                        "values (%1, '2026-12-16', %2, '开账客户', 30, 0, 0, 0, 1)")
+                    .arg(q(code + "-S"), q(code))));
+            ASSERT_TRUE(qm::testing::execStraight(
+                QString("update CustomerBasic set C_Money = C_Money + 30 where C_ID = %1").arg(q(code))));
         }
         const Currency changed = Currency::fromDouble(c.changedTo);
         const int result = c.supplier
-            ? updateGhsxx({{"Provide_id", code}, {"Provide_Name", "开账供货商二"}, {"Provide_Money", changed}, {"Provide_Qcje", changed}}, 1)
-            : updateKhxx({{"C_ID", code}, {"C_Name", "开账客户二"}, {"C_Money", changed}, {"Customer_Qcje", changed}}, 1);
+            ? updateGhsxx({{"Provide_id", code},
+                           {"Provide_Name", "开账供货商二"},
+                           {"Provide_Money", changed},
+                           {"Provide_Qcje", changed}},
+                          1)
+            : updateKhxx({{"C_ID", code}, {"C_Name", "开账客户二"}, {"C_Money", changed}, {"Customer_Qcje", changed}},
+                         1);
         if (c.moved) {
             EXPECT_NE(result, 0);
             EXPECT_TRUE(s.Result_Str.contains(QStringLiteral("期初欠款不能修改"))) << s.Result_Str.toStdString();
@@ -146,20 +163,74 @@ TEST_F(PartnerServerTest, BadCustomerRecordsAreRefusedAndChangeNothing)
     };
     const QString longCar(60, QChar(u'粤'));
     const Case cases[] = {
-        {"blank code", [&] { return updateKhxx({{"C_ID", "  "}, {"C_Name", "甲"}}, 0); }, "客户编号不能为空"},
-        {"blank name", [&] { return updateKhxx({{"C_ID", "KB01"}, {"C_Name", " "}}, 0); }, "客户名称不能为空"},
-        {"text too long", [&] { return updateKhxx({{"C_ID", "KB01"}, {"C_Name", "甲"}, {"CarNO", longCar}}, 0); }, "车牌号超过50个字符"},
-        {"taken code", [&] { return updateKhxx({{"C_ID", "k0001"}, {"C_Name", "甲"}}, 0); }, "已经存在"},
-        {"unknown code", [&] { return updateKhxx({{"C_ID", "KNONE"}, {"C_Name", "甲"}}, 1); }, "不存在"},
-        {"unknown type", [&] { return updateKhxx({{"C_ID", "KB01"}, {"C_Name", "甲"}, {"C_Type", "00000099"}}, 0); }, "客户类型[00000099]不存在"},
-        {"discount 0", [&] { return updateKhxx({{"C_ID", "KB01"}, {"C_Name", "甲"}, {"xszk", Currency()}}, 0); }, "销售折扣"},
-        {"discount 1.5", [&] { return updateKhxx({{"C_ID", "KB01"}, {"C_Name", "甲"}, {"xszk", Currency::fromDouble(1.5)}}, 0); }, "销售折扣"},
-        {"price level 5", [&] { return updateKhxx({{"C_ID", "KB01"}, {"C_Name", "甲"}, {"mrsj", 5}}, 0); }, "默认售价"},
-        {"negative credit", [&] { return updateKhxx({{"C_ID", "KB01"}, {"C_Name", "甲"}, {"C_Xyed", -1.0}}, 0); }, "信用额度"},
-        {"unknown salesman", [&] { return updateKhxx({{"C_ID", "KB01"}, {"C_Name", "甲"}, {"C_Personnel_Name", "无名氏"}}, 0); }, "业务员[无名氏]不存在"},
-        {"empty delete list", [&] { return s._Server->Delete_Khxx_Pl(s.Client_Database, s.Result_Str, codeList("c_id", {})); }, "请选择"},
-        {"move to unknown type", [&] { return s._Server->Update_Khxx_lb(s.Client_Database, s.Result_Str, "00000099", codeList("C_ID", {"K0001"})); }, "不存在"},
-        {"move unknown code", [&] { return s._Server->Update_Khxx_lb(s.Client_Database, s.Result_Str, "00000003", codeList("C_ID", {"K0001", "KNONE"})); }, "KNONE"},
+        {"blank code",
+         [&] {
+             return updateKhxx({{"C_ID", "  "}, {"C_Name", "甲"}}, 0);
+         },
+         "客户编号不能为空"},
+        {"blank name",
+         [&] {
+             return updateKhxx({{"C_ID", "KB01"}, {"C_Name", " "}}, 0);
+         },
+         "客户名称不能为空"},
+        {"text too long",
+         [&] {
+             return updateKhxx({{"C_ID", "KB01"}, {"C_Name", "甲"}, {"CarNO", longCar}}, 0);
+         },
+         "车牌号超过50个字符"},
+        {"taken code",
+         [&] {
+             return updateKhxx({{"C_ID", "k0001"}, {"C_Name", "甲"}}, 0);
+         },
+         "已经存在"},
+        {"unknown code",
+         [&] {
+             return updateKhxx({{"C_ID", "KNONE"}, {"C_Name", "甲"}}, 1);
+         },
+         "不存在"},
+        {"unknown type",
+         [&] {
+             return updateKhxx({{"C_ID", "KB01"}, {"C_Name", "甲"}, {"C_Type", "00000099"}}, 0);
+         },
+         "客户类型[00000099]不存在"},
+        {"discount 0",
+         [&] {
+             return updateKhxx({{"C_ID", "KB01"}, {"C_Name", "甲"}, {"xszk", Currency()}}, 0);
+         },
+         "销售折扣"},
+        {"discount 1.5",
+         [&] {
+             return updateKhxx({{"C_ID", "KB01"}, {"C_Name", "甲"}, {"xszk", Currency::fromDouble(1.5)}}, 0);
+         },
+         "销售折扣"},
+        {"price level 5",
+         [&] {
+             return updateKhxx({{"C_ID", "KB01"}, {"C_Name", "甲"}, {"mrsj", 5}}, 0);
+         },
+         "默认售价"},
+        {"negative credit",
+         [&] {
+             return updateKhxx({{"C_ID", "KB01"}, {"C_Name", "甲"}, {"C_Xyed", -1.0}}, 0);
+         },
+         "信用额度"},
+        {"unknown salesman",
+         [&] {
+             return updateKhxx({{"C_ID", "KB01"}, {"C_Name", "甲"}, {"C_Personnel_Name", "无名氏"}}, 0);
+         },
+         "业务员[无名氏]不存在"},
+        {"empty delete list",
+         [&] { return s._Server->Delete_Khxx_Pl(s.Client_Database, s.Result_Str, codeList("c_id", {})); }, "请选择"},
+        {"move to unknown type",
+         [&] {
+             return s._Server->Update_Khxx_lb(s.Client_Database, s.Result_Str, "00000099", codeList("C_ID", {"K0001"}));
+         },
+         "不存在"},
+        {"move unknown code",
+         [&] {
+             return s._Server->Update_Khxx_lb(s.Client_Database, s.Result_Str, "00000003",
+                                              codeList("C_ID", {"K0001", "KNONE"}));
+         },
+         "KNONE"},
     };
     for (const Case& c : cases) {
         s.Result_Str.clear();
@@ -172,7 +243,8 @@ TEST_F(PartnerServerTest, BadCustomerRecordsAreRefusedAndChangeNothing)
 
 TEST_F(PartnerServerTest, QuotesAndChineseAreStoredWithInitialsAndOneDefault)
 {
-    ASSERT_EQ(updateKhxx({{"C_ID", "K'Q1"}, {"C_Name", "老王's 电脑"}, {"mr", true}, {"C_Personnel_Name", "张伟"}}, 0), 0)
+    ASSERT_EQ(updateKhxx({{"C_ID", "K'Q1"}, {"C_Name", "老王's 电脑"}, {"mr", true}, {"C_Personnel_Name", "张伟"}}, 0),
+              0)
         << pub().Result_Str.toStdString();
     EXPECT_EQ(scalar("select C_Name from CustomerBasic where C_ID='K''Q1'").toString(), "老王's 电脑");
     EXPECT_EQ(scalar("select C_NameShort from CustomerBasic where C_ID='K''Q1'").toString().toLower(), "lw's dn");
@@ -186,10 +258,13 @@ TEST_F(PartnerServerTest, DeletesAreAllOrNothingAndNameTheCodesInUse)
 {
     PublicState& s = pub();
     for (const char* code : {"KD01", "KD02", "KD03"}) ASSERT_EQ(updateKhxx({{"C_ID", code}, {"C_Name", code}}, 0), 0);
-    ASSERT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, DW_ID, P_ID, Sl) values ('XS-T1', 4, 'KD02', '00001', 1)"));
+    ASSERT_TRUE(qm::testing::execStraight(
+        "insert into StockChange (id, Zt, DW_ID, P_ID, Sl) values ('XS-T1', 4, 'KD02', '00001', 1)"));
     // A supplier's ledger line under the same code does not keep the customer.
-    ASSERT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, DW_ID, P_ID, Sl) values ('CG-T1', 2, 'KD03', '00001', 1)"));
-    EXPECT_NE(s._Server->Delete_Khxx_Pl(s.Client_Database, s.Result_Str, codeList("c_id", {"KD01", "KD02", "KD03"})), 0);
+    ASSERT_TRUE(qm::testing::execStraight(
+        "insert into StockChange (id, Zt, DW_ID, P_ID, Sl) values ('CG-T1', 2, 'KD03', '00001', 1)"));
+    EXPECT_NE(s._Server->Delete_Khxx_Pl(s.Client_Database, s.Result_Str, codeList("c_id", {"KD01", "KD02", "KD03"})),
+              0);
     EXPECT_TRUE(s.Result_Str.contains("KD02") && !s.Result_Str.contains("KD01")) << s.Result_Str.toStdString();
     EXPECT_EQ(count("select count(*) from CustomerBasic where C_ID in ('KD01','KD02','KD03')"), 3);
     EXPECT_EQ(s._Server->Delete_Khxx_Pl(s.Client_Database, s.Result_Str, codeList("c_id", {"KD01", "KD03"})), 0)
@@ -204,17 +279,19 @@ TEST_F(PartnerServerTest, DeletesAreAllOrNothingAndNameTheCodesInUse)
 TEST_F(PartnerServerTest, ImportRecordsFindTheirTypeByName)
 {
     PublicState& s = pub();
-    EXPECT_EQ(s._Server->Update_Khxx(s.Client_Database, s.Result_Str,
-                                     customerPacket({{"C_ID", "KI01"}, {"C_Name", "甲"}, {"NoteName", "批发客户"}}, true), 0),
-              0);
+    EXPECT_EQ(
+        s._Server->Update_Khxx(s.Client_Database, s.Result_Str,
+                               customerPacket({{"C_ID", "KI01"}, {"C_Name", "甲"}, {"NoteName", "批发客户"}}, true), 0),
+        0);
     EXPECT_EQ(scalar("select C_Type from CustomerBasic where C_ID='KI01'").toString(), "00000003");
     EXPECT_EQ(s._Server->Update_Khxx(s.Client_Database, s.Result_Str,
                                      customerPacket({{"C_ID", "KI02"}, {"C_Name", "乙"}, {"NoteName", ""}}, true), 0),
               0);
     EXPECT_EQ(scalar("select C_Type from CustomerBasic where C_ID='KI02'").toString(), "00000001");
-    EXPECT_NE(s._Server->Update_Khxx(s.Client_Database, s.Result_Str,
-                                     customerPacket({{"C_ID", "KI03"}, {"C_Name", "丙"}, {"NoteName", "外星客户"}}, true), 0),
-              0);
+    EXPECT_NE(
+        s._Server->Update_Khxx(s.Client_Database, s.Result_Str,
+                               customerPacket({{"C_ID", "KI03"}, {"C_Name", "丙"}, {"NoteName", "外星客户"}}, true), 0),
+        0);
     EXPECT_EQ(s.Result_Str, "客户类型[外星客户]不存在");
 }
 
@@ -226,19 +303,36 @@ TEST_F(PartnerServerTest, StaffRecordsRenamesAndDeletes)
         std::function<int()> call;
     };
     const Refusal refusals[] = {
-        {"taken code", [&] { return updateYgxx({{"Personnel_id", "0001"}, {"Personnel_Name", "新人"}}, 0); }},
-        {"taken name", [&] { return updateYgxx({{"Personnel_id", "0901"}, {"Personnel_Name", "李娜"}}, 0); }},
-        {"unknown branch", [&] { return updateYgxx({{"Personnel_id", "0901"}, {"Personnel_Name", "新人"}, {"Chain_Name", "火星分店"}}, 0); }},
-        {"unknown code", [&] { return updateYgxx({{"Personnel_id", "0999"}, {"Personnel_Name", "新人"}}, 1); }},
-        {"blank name", [&] { return updateYgxx({{"Personnel_id", "0901"}, {"Personnel_Name", " "}}, 0); }},
+        {"taken code",
+         [&] {
+             return updateYgxx({{"Personnel_id", "0001"}, {"Personnel_Name", "新人"}}, 0);
+         }},
+        {"taken name",
+         [&] {
+             return updateYgxx({{"Personnel_id", "0901"}, {"Personnel_Name", "李娜"}}, 0);
+         }},
+        {"unknown branch",
+         [&] {
+             return updateYgxx({{"Personnel_id", "0901"}, {"Personnel_Name", "新人"}, {"Chain_Name", "火星分店"}}, 0);
+         }},
+        {"unknown code",
+         [&] {
+             return updateYgxx({{"Personnel_id", "0999"}, {"Personnel_Name", "新人"}}, 1);
+         }},
+        {"blank name",
+         [&] {
+             return updateYgxx({{"Personnel_id", "0901"}, {"Personnel_Name", " "}}, 0);
+         }},
     };
     for (const Refusal& r : refusals) EXPECT_NE(r.call(), 0) << r.what;
     EXPECT_EQ(count("select count(*) from PersonnelBasic where Personnel_id='0901'"), 0);
 
     ASSERT_EQ(updateYgxx({{"Personnel_id", "0901"}, {"Personnel_Name", "陈小明"}, {"Chain_Name", ""}}, 0), 0);
-    EXPECT_EQ(scalar("select Personnel_NameShort from PersonnelBasic where Personnel_id='0901'").toString().toLower(), "cxm");
+    EXPECT_EQ(scalar("select Personnel_NameShort from PersonnelBasic where Personnel_id='0901'").toString().toLower(),
+              "cxm");
     ASSERT_EQ(updateKhxx({{"C_ID", "KY01"}, {"C_Name", "甲"}, {"C_Personnel_Name", "陈小明"}}, 0), 0);
-    ASSERT_TRUE(qm::testing::execStraight("insert into PJ_CK (id, C_id, Personnel_Name) values ('XS-Y1', 'K0001', '陈小明')"));
+    ASSERT_TRUE(
+        qm::testing::execStraight("insert into PJ_CK (id, C_id, Personnel_Name) values ('XS-Y1', 'K0001', '陈小明')"));
     ASSERT_EQ(updateYgxx({{"Personnel_id", "0901"}, {"Personnel_Name", "陈大明"}}, 1), 0) << s.Result_Str.toStdString();
     EXPECT_EQ(scalar("select C_Personnel_Name from CustomerBasic where C_ID='KY01'").toString(), "陈大明");
     EXPECT_EQ(scalar("select Personnel_Name from PJ_CK where id='XS-Y1'").toString(), "陈大明");
@@ -250,7 +344,8 @@ TEST_F(PartnerServerTest, StaffRecordsRenamesAndDeletes)
 
     // An employee without documents goes, and their brackets with them.
     ASSERT_EQ(updateYgxx({{"Personnel_id", "0902"}, {"Personnel_Name", "临时工"}}, 0), 0);
-    ASSERT_TRUE(qm::testing::execStraight("insert into Personnel_Tc (Personnel_id, tc_zt, Tc_SX, Tc_XX, Tc_JE) values ('0902', 0, 0, 100, 1)"));
+    ASSERT_TRUE(qm::testing::execStraight(
+        "insert into Personnel_Tc (Personnel_id, tc_zt, Tc_SX, Tc_XX, Tc_JE) values ('0902', 0, 0, 100, 1)"));
     EXPECT_TRUE(Exec_SQL("delete from PersonnelBasic where Personnel_id='0902'"));
     EXPECT_EQ(count("select count(*) from Personnel_Tc where Personnel_id='0902'"), 0);
 }
@@ -279,8 +374,12 @@ TEST_F(PartnerServerTest, CommissionModesKeepTheirOwnBrackets)
         return s._Server->Update_ygxx_tc(s.Client_Database, s.Result_Str, OleVariant::fromDataSet(head),
                                          OleVariant::fromDataSet(brackets));
     };
-    const auto brackets0 = [] { return count("select count(*) from Personnel_Tc where Personnel_id='0911' and tc_zt=0"); };
-    const auto brackets1 = [] { return count("select count(*) from Personnel_Tc where Personnel_id='0911' and tc_zt=1"); };
+    const auto brackets0 = [] {
+        return count("select count(*) from Personnel_Tc where Personnel_id='0911' and tc_zt=0");
+    };
+    const auto brackets1 = [] {
+        return count("select count(*) from Personnel_Tc where Personnel_id='0911' and tc_zt=1");
+    };
     EXPECT_NE(send(2, 0, {{1000.50, 1000.20, 3}}), 0);
     EXPECT_EQ(s.Result_Str, "等级上限不能大于等级下限！");
     EXPECT_NE(send(5, 0, {}), 0);
@@ -296,21 +395,32 @@ TEST_F(PartnerServerTest, CommissionModesKeepTheirOwnBrackets)
     EXPECT_EQ(brackets1(), 0);
     EXPECT_EQ(brackets0(), 2);
     EXPECT_EQ(count("select Personnel_Tc from PersonnelBasic where Personnel_id='0911'"), 3);
-    EXPECT_EQ(scalar("select Personnel_Tc_Je from PersonnelBasic where Personnel_id='0911'").toCurrency(), Currency::fromDouble(2.5));
+    EXPECT_EQ(scalar("select Personnel_Tc_Je from PersonnelBasic where Personnel_id='0911'").toCurrency(),
+              Currency::fromDouble(2.5));
 }
 
 TEST_F(PartnerServerTest, SupplierChangeKeepsCodeAndMovesByType)
 {
     PublicState& s = pub();
-    ASSERT_EQ(updateGhsxx({{"Provide_id", "GC01"}, {"Provide_Name", "旧名"}, {"Provide_Money", Currency::fromInt(80)}}, 0), 0);
-    ASSERT_EQ(updateGhsxx({{"Provide_id", "GC01"}, {"Provide_Name", "新名"}, {"Provide_Money", Currency::fromInt(80)},
-                           {"Provide_Tel", " 020-1 "}}, 1), 0);
+    ASSERT_EQ(
+        updateGhsxx({{"Provide_id", "GC01"}, {"Provide_Name", "旧名"}, {"Provide_Money", Currency::fromInt(80)}}, 0),
+        0);
+    ASSERT_EQ(updateGhsxx({{"Provide_id", "GC01"},
+                           {"Provide_Name", "新名"},
+                           {"Provide_Money", Currency::fromInt(80)},
+                           {"Provide_Tel", " 020-1 "}},
+                          1),
+              0);
     EXPECT_EQ(scalar("select Provide_Name from ProvideBasic where Provide_id='GC01'").toString(), "新名");
     EXPECT_EQ(scalar("select Provide_Tel from ProvideBasic where Provide_id='GC01'").toString(), "020-1");
-    EXPECT_EQ(scalar("select Provide_Qcje from ProvideBasic where Provide_id='GC01'").toCurrency(), Currency::fromInt(80));
-    EXPECT_EQ(scalar("select Provide_Money from ProvideBasic where Provide_id='GC01'").toCurrency(), Currency::fromInt(80));
+    EXPECT_EQ(scalar("select Provide_Qcje from ProvideBasic where Provide_id='GC01'").toCurrency(),
+              Currency::fromInt(80));
+    EXPECT_EQ(scalar("select Provide_Money from ProvideBasic where Provide_id='GC01'").toCurrency(),
+              Currency::fromInt(80));
     ASSERT_EQ(updateGhsxx({{"Provide_id", "GC02"}, {"Provide_Name", "可删"}}, 0), 0);
-    EXPECT_EQ(s._Server->Update_Ghsxx_lb(s.Client_Database, s.Result_Str, "00000001", codeList("Provide_id", {"GC01", "GC02"})), 0);
+    EXPECT_EQ(s._Server->Update_Ghsxx_lb(s.Client_Database, s.Result_Str, "00000001",
+                                         codeList("Provide_id", {"GC01", "GC02"})),
+              0);
     EXPECT_EQ(count("select count(*) from ProvideBasic where P_Type='00000001' and Provide_id like 'GC0%'"), 2);
     EXPECT_NE(s._Server->Delete_Ghsxx_Pl(s.Client_Database, s.Result_Str, codeList("Provide_id", {"GC01", "GC02"})), 0);
     EXPECT_EQ(s._Server->Delete_Ghsxx(s.Client_Database, s.Result_Str, "GC02"), 0);
@@ -324,8 +434,9 @@ TEST_F(PartnerServerTest, AGroupBooksEachRowAloneAndAnswersEveryRowInOrder)
     PublicState& s = pub();
     // Today's opening-debt numbers end after one more: the second row with an amount is refused
     // after its record was written.
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into DocCounter (Prefix, Day, Seq) values ('QK', '%1', 9998)")
-                                              .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
+    ASSERT_TRUE(
+        qm::testing::execStraight(QStringLiteral("insert into DocCounter (Prefix, Day, Seq) values ('QK', '%1', 9998)")
+                                      .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
     struct Row {
         const char* code;
         const char* name;

@@ -39,7 +39,7 @@ OleVariant packetOf(void (*create)(DataSet&), Fields defaults, Fields fields)
 void createCustomer(DataSet& ds) { partners::createCustomerPacket(ds); }
 void createImport(DataSet& ds) { partners::createCustomerPacket(ds, true); }
 
-} // namespace
+}   // namespace
 
 OleVariant PartnerTest::customerPacket(Fields fields, bool forImport)
 {
@@ -55,12 +55,14 @@ OleVariant PartnerTest::customerPacket(Fields fields, bool forImport)
 
 OleVariant PartnerTest::supplierPacket(Fields fields)
 {
-    return packetOf(partners::createSupplierPacket, {{"P_Type", Value("00000002")}, {"u_name", Value("admin")}}, fields);
+    return packetOf(partners::createSupplierPacket, {{"P_Type", Value("00000002")}, {"u_name", Value("admin")}},
+                    fields);
 }
 
 OleVariant PartnerTest::employeePacket(Fields fields)
 {
-    return packetOf(partners::createEmployeePacket, {{"Chain_Name", Value("总店")}, {"Personnel_Stop", Value(false)}}, fields);
+    return packetOf(partners::createEmployeePacket, {{"Chain_Name", Value("总店")}, {"Personnel_Stop", Value(false)}},
+                    fields);
 }
 
 OleVariant PartnerTest::codeList(const QString& field, const QStringList& codes)
@@ -100,10 +102,7 @@ Value PartnerTest::scalar(const QString& sql)
     return ds.value(0);
 }
 
-std::unique_ptr<sql::Database> PartnerTest::openDatabase()
-{
-    return openAccountFile(server());
-}
+std::unique_ptr<sql::Database> PartnerTest::openDatabase() { return openAccountFile(server()); }
 
 QString writeWorkbook(const QString& folder, const std::vector<std::vector<QString>>& rows)
 {
@@ -119,4 +118,4 @@ QString writeWorkbook(const QString& folder, const std::vector<std::vector<QStri
     return path;
 }
 
-} // namespace qm::testing
+}   // namespace qm::testing

@@ -38,4 +38,4 @@ protected:
 // A workbook's first sheet from rows of texts (row 0 the header); an empty text leaves the cell blank.
 QString writeWorkbook(const QString& folder, const std::vector<std::vector<QString>>& rows);
 
-} // namespace qm::testing
+}   // namespace qm::testing

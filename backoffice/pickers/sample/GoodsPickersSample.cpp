@@ -28,12 +28,10 @@ void choose(qm::GoodsPicker& picker, const QString& search, const QString& file,
 {
     QTimer::singleShot(0, [file, fill] {
         QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            return;
+        if (!dialog) return;
         grabTo(*dialog, file);
         fill(dialog);
-        if (dialog->isVisible())
-            static_cast<QDialog*>(dialog)->reject();
+        if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();
     });
     picker.AdvEdit1->setText(search);
     picker.searchEnter();
@@ -58,7 +56,7 @@ void tickAll(QWidget* w)
 
 void saveOutgoing(QWidget* w) { qobject_cast<qm::TF_Temp_SL2*>(w)->save(); }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -72,7 +70,8 @@ int main(int argc, char** argv)
         int tag;
         const char* file;
     };
-    for (const Incoming m : {Incoming{0, "select-sp-receipt"}, Incoming{1, "select-sp-overage"}, Incoming{2, "select-sp-order"}}) {
+    for (const Incoming m :
+         {Incoming{0, "select-sp-receipt"}, Incoming{1, "select-sp-overage"}, Incoming{2, "select-sp-order"}}) {
         TF_SelectSP picker;
         picker.setTag(m.tag);
         if (m.tag == 1) {
@@ -100,8 +99,7 @@ int main(int argc, char** argv)
         render(picker, file + QStringLiteral(".png"));
         picker.showPage(1);
         picker.SpeedButton6Click();
-        if (m.tag == 0)
-            render(picker, file + QStringLiteral("-supplier.png"));
+        if (m.tag == 0) render(picker, file + QStringLiteral("-supplier.png"));
     }
 
     struct Stock {
@@ -139,9 +137,9 @@ int main(int argc, char** argv)
         double discount;
         const char* file;
     };
-    for (const Sales m : {Sales{0, "主仓库", "K0003", 2, 0.95, "select-spck-sale"},
-                          Sales{0, "", "K0002", 1, 1, "select-spck-return"},
-                          Sales{4, "主仓库", "K0002", 1, 1, "select-spck-lending"}}) {
+    for (const Sales m :
+         {Sales{0, "主仓库", "K0003", 2, 0.95, "select-spck-sale"}, Sales{0, "", "K0002", 1, 1, "select-spck-return"},
+          Sales{4, "主仓库", "K0002", 1, 1, "select-spck-lending"}}) {
         TF_SelectSPck picker;
         picker.setTag(m.tag);
         picker.kcmc = QString::fromUtf8(m.warehouse);
@@ -150,8 +148,7 @@ int main(int argc, char** argv)
         picker.xszk = m.discount;
         picker.setWindowTitle(picker.kcmc.isEmpty() ? QStringLiteral("选择商品 客户：广州新星网吧")
                                                     : QStringLiteral("选择商品 当前仓库(主仓库) 客户：天河学生电脑社"));
-        if (picker.kcmc.isEmpty())
-            picker.setGoodsColumnVisible(QStringLiteral("库存数量"), false);
+        if (picker.kcmc.isEmpty()) picker.setGoodsColumnVisible(QStringLiteral("库存数量"), false);
         if (m.tag == 4)
             for (const char* t : {"单价", "折扣率", "总金额"})
                 picker.setChosenColumnVisible(QString::fromUtf8(t), false);
@@ -163,8 +160,7 @@ int main(int argc, char** argv)
         render(picker, file + QStringLiteral(".png"));
         picker.showPage(1);
         picker.SpeedButton6Click();
-        if (m.tag == 0 && !picker.kcmc.isEmpty())
-            render(picker, file + QStringLiteral("-customer.png"));
+        if (m.tag == 0 && !picker.kcmc.isEmpty()) render(picker, file + QStringLiteral("-customer.png"));
     }
     return 0;
 }

@@ -48,24 +48,39 @@ TEST(GoodsPickerStatements, SearchCategoryAndStockFilters)
     };
     const Case cases[] = {
         {"blank search adds no clause", purchaseGoodsSql(QStringLiteral("  "), {}), {}, {QStringLiteral(" like ")}},
-        {"search as typed, category without its comma", purchaseGoodsSql(QStringLiteral(" i5 "), cats),
-         {QStringLiteral("P_tm like '% i5 %'"), QStringLiteral(" and P_Specifications in('00000003','00000002')")}, {}},
-        {"supplier page searches the type", supplierGoodsSql(QStringLiteral("G1"), QStringLiteral("x"), {}, SupplierSearch::WithType),
-         {QStringLiteral("P_Type like '%x%'"), QStringLiteral("zt=2 and DW_ID='G1'")}, {}},
-        {"zero stock hidden", stockGoodsSql(QStringLiteral("主仓库"), true, {}, {}), {QStringLiteral("and Part_SL <> 0")}, {}},
-        {"zero stock shown", stockGoodsSql(QStringLiteral("主仓库"), false, {}, {}), {QStringLiteral("Kc_SP=0")},
+        {"search as typed, category without its comma",
+         purchaseGoodsSql(QStringLiteral(" i5 "), cats),
+         {QStringLiteral("P_tm like '% i5 %'"), QStringLiteral(" and P_Specifications in('00000003','00000002')")},
+         {}},
+        {"supplier page searches the type",
+         supplierGoodsSql(QStringLiteral("G1"), QStringLiteral("x"), {}, SupplierSearch::WithType),
+         {QStringLiteral("P_Type like '%x%'"), QStringLiteral("zt=2 and DW_ID='G1'")},
+         {}},
+        {"zero stock hidden",
+         stockGoodsSql(QStringLiteral("主仓库"), true, {}, {}),
+         {QStringLiteral("and Part_SL <> 0")},
+         {}},
+        {"zero stock shown",
+         stockGoodsSql(QStringLiteral("主仓库"), false, {}, {}),
+         {QStringLiteral("Kc_SP=0")},
          {QStringLiteral("Part_SL <> 0")}},
-        {"sales with warehouse adds goods not kept in stock", salesGoodsSql(QStringLiteral("主仓库"), true, {}, cats),
-         {QStringLiteral(" union all"), QStringLiteral("Kc_SP=1")}, {}},
-        {"sales without warehouse lists every goods", salesGoodsSql({}, true, QStringLiteral("x"), {}),
-         {QStringLiteral("(P_ID like '%x%'")}, {QStringLiteral("union"), QStringLiteral("W_Name")}},
-        {"sold serials newest first", soldSerialsSql(QStringLiteral("1")), {QStringLiteral("zt=4 and t_sl<>0 order by Auto_ID desc")}, {}},
+        {"sales with warehouse adds goods not kept in stock",
+         salesGoodsSql(QStringLiteral("主仓库"), true, {}, cats),
+         {QStringLiteral(" union all"), QStringLiteral("Kc_SP=1")},
+         {}},
+        {"sales without warehouse lists every goods",
+         salesGoodsSql({}, true, QStringLiteral("x"), {}),
+         {QStringLiteral("(P_ID like '%x%'")},
+         {QStringLiteral("union"), QStringLiteral("W_Name")}},
+        {"sold serials newest first",
+         soldSerialsSql(QStringLiteral("1")),
+         {QStringLiteral("zt=4 and t_sl<>0 order by Auto_ID desc")},
+         {}},
     };
     for (const Case& c : cases) {
         for (const QString& h : c.has)
             EXPECT_TRUE(c.sql.contains(h)) << c.name << ": " << h.toStdString() << " in " << c.sql.toStdString();
-        for (const QString& h : c.hasNot)
-            EXPECT_FALSE(c.sql.contains(h)) << c.name << ": " << h.toStdString();
+        for (const QString& h : c.hasNot) EXPECT_FALSE(c.sql.contains(h)) << c.name << ": " << h.toStdString();
     }
 }
 
@@ -96,10 +111,10 @@ TEST(GoodsPickerStatements, PartnerPagesAndSerialListsUseTheLedgerIndexes)
         const sql::Result plan = db->queryNative(QStringLiteral("EXPLAIN QUERY PLAN ") + native);
         ASSERT_TRUE(plan.ok) << plan.error.toStdString();
         QStringList steps;
-        for (const auto& row : plan.packet.rows)
-            steps << row.back().toString();
+        for (const auto& row : plan.packet.rows) steps << row.back().toString();
         EXPECT_TRUE(steps.join(QLatin1Char('\n')).contains(QString::fromLatin1(c.index)))
-            << c.index << ":\n" << steps.join(QLatin1Char('\n')).toStdString();
+            << c.index << ":\n"
+            << steps.join(QLatin1Char('\n')).toStdString();
     }
 }
 
@@ -112,17 +127,21 @@ DataSet& freshLines()
     return lines;
 }
 
-const GoodsLine kGoods{.P_ID = QStringLiteral("00005"), .P_Name = QStringLiteral("笔记本"), .P_Unit = QStringLiteral("台"),
-                       .p_gn = QStringLiteral("办公"), .P_Brand = QStringLiteral("FA507"), .Kc_SP = 0};
+const GoodsLine kGoods{.P_ID = QStringLiteral("00005"),
+                       .P_Name = QStringLiteral("笔记本"),
+                       .P_Unit = QStringLiteral("台"),
+                       .p_gn = QStringLiteral("办公"),
+                       .P_Brand = QStringLiteral("FA507"),
+                       .Kc_SP = 0};
 
 TEST(GoodsPickerRows, TheChosenLinesHaveTheDocumentLineLayout)
 {
     DataSet& lines = freshLines();
     QStringList names;
-    for (const FieldDef& f : lines.fieldDefs())
-        names << f.name;
-    EXPECT_EQ(names, (QStringList{"P_ID", "P_Name", "ys", "ch", "T_P_Unit", "pz", "dj", "sl", "zje", "bz", "dzl", "p_gn",
-                                  "Kc_SP", "P_Brand"}));
+    for (const FieldDef& f : lines.fieldDefs()) names << f.name;
+    EXPECT_EQ(names,
+              (QStringList{"P_ID", "P_Name", "ys", "ch", "T_P_Unit", "pz", "dj", "sl", "zje", "bz", "dzl", "p_gn",
+                           "Kc_SP", "P_Brand"}));
     EXPECT_TRUE(lines.active());
     EXPECT_TRUE(lines.isEmpty());
 }
@@ -209,7 +228,8 @@ TEST(GoodsPickerRows, CellEditsTakeNumbersOnlyAndTheAmountFollows)
     plain.quantity = 1;
     appendOutgoing(lines, kGoods, plain, true, Amount::Discounted);
     for (const Edit& e : edits) {
-        EXPECT_EQ(editChosenLine(lines, QString::fromLatin1(e.field), QString::fromUtf8(e.text), Amount::Discounted), e.changed)
+        EXPECT_EQ(editChosenLine(lines, QString::fromLatin1(e.field), QString::fromUtf8(e.text), Amount::Discounted),
+                  e.changed)
             << e.field << " " << e.text;
         EXPECT_EQ(lines.value(QStringLiteral("sl")).toDouble(), e.sl) << e.field << " " << e.text;
         EXPECT_DOUBLE_EQ(lines.value(QStringLiteral("dj")).toDouble(), e.dj) << e.field << " " << e.text;
@@ -221,13 +241,13 @@ TEST(GoodsPickerRows, CellEditsTakeNumbersOnlyAndTheAmountFollows)
 TEST(GoodsPickerRows, PricesByModeAndLevel)
 {
     DataSet goods;
-    for (const char* f : {"Lately_PurchasePrice", "P_RetailPrice", "Part_CB", "P_TradePrice1", "P_TradePrice2", "P_TradePrice3"})
+    for (const char* f :
+         {"Lately_PurchasePrice", "P_RetailPrice", "Part_CB", "P_TradePrice1", "P_TradePrice2", "P_TradePrice3"})
         goods.addFieldDef(QString::fromLatin1(f), FieldType::Currency);
     goods.createDataSet();
     goods.append();
     int v = 1;
-    for (const FieldDef& f : goods.fieldDefs())
-        goods.setValue(f.name, Currency::fromInt(v++));
+    for (const FieldDef& f : goods.fieldDefs()) goods.setValue(f.name, Currency::fromInt(v++));
     goods.post();
     const Currency latest = Currency::fromInt(99);
     struct Case {
@@ -236,16 +256,19 @@ TEST(GoodsPickerRows, PricesByModeAndLevel)
         int expected;
     };
     const Case cases[] = {
-        {"return", stockPreset(ReturnMode, goods, true), 1},   {"loss", stockPreset(LossMode, goods, true), 2},
-        {"overage", stockPreset(OverageMode, goods, true), 1}, {"transfer at cost", stockPreset(TransferMode, goods, true), 3},
+        {"return", stockPreset(ReturnMode, goods, true), 1},
+        {"loss", stockPreset(LossMode, goods, true), 2},
+        {"overage", stockPreset(OverageMode, goods, true), 1},
+        {"transfer at cost", stockPreset(TransferMode, goods, true), 3},
         {"transfer at retail", stockPreset(TransferMode, goods, false), 2},
         {"stocktake", stockPreset(StocktakeMode, goods, false), 3},
         {"transfer serials", stockSerialPrice(TransferMode, goods), 0},
-        {"level 0", salesPreset(0, goods, latest), 2}, {"level 2", salesPreset(2, goods, latest), 5},
-        {"level 4", salesPreset(4, goods, latest), 99}, {"level 7", salesPreset(7, goods, latest), 0},
+        {"level 0", salesPreset(0, goods, latest), 2},
+        {"level 2", salesPreset(2, goods, latest), 5},
+        {"level 4", salesPreset(4, goods, latest), 99},
+        {"level 7", salesPreset(7, goods, latest), 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.got, Currency::fromInt(c.expected)) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(c.got, Currency::fromInt(c.expected)) << c.name;
 }
 
-} // namespace
+}   // namespace

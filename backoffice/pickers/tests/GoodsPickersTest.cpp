@@ -55,8 +55,7 @@ QStringList column(DataSet& ds, const char* field)
 {
     QStringList out;
     const int f = ds.fieldIndex(QString::fromLatin1(field));
-    for (int r = 0; r < ds.recordCount(); ++r)
-        out << ds.valueAt(r, f).toString();
+    for (int r = 0; r < ds.recordCount(); ++r) out << ds.valueAt(r, f).toString();
     return out;
 }
 
@@ -90,8 +89,7 @@ std::vector<Line> walk(DataSet& lines)
     std::vector<Line> out;
     ControlsDisabled off(lines);
     for (lines.first(); !lines.eof(); lines.next()) {
-        if (lines.value(QStringLiteral("p_id")).toString().isEmpty())
-            continue;
+        if (lines.value(QStringLiteral("p_id")).toString().isEmpty()) continue;
         out.push_back({lines.value(QStringLiteral("p_id")).toString(), lines.value(QStringLiteral("ch")).toString(),
                        lines.value(QStringLiteral("dj")).toDouble(), lines.value(QStringLiteral("sl")).toDouble(),
                        lines.value(QStringLiteral("dzl")).toDouble(), lines.value(QStringLiteral("zje")).toDouble()});
@@ -127,8 +125,7 @@ protected:
             ASSERT_NE(dialog, nullptr);
             opened = true;
             script(dialog);
-            if (dialog->isVisible())
-                dialog->reject();
+            if (dialog->isVisible()) dialog->reject();
         });
         type(picker.AdvEdit1, search);
         picker.searchEnter();
@@ -148,7 +145,7 @@ struct CallerRow {
     Kind kind;
     std::function<void(GoodsPicker&)> prepare;   // Tag, fields, columns, query
     const char* search;
-    std::function<void(QWidget*)> line;          // the operator in the line dialog
+    std::function<void(QWidget*)> line;   // the operator in the line dialog
     std::vector<Line> expected;
 };
 std::ostream& operator<<(std::ostream& os, const CallerRow& r) { return os << r.caller; }
@@ -157,7 +154,8 @@ TF_Temp_SL1* sl1(QWidget* w) { return qobject_cast<TF_Temp_SL1*>(w); }
 TF_Temp_SL2* sl2(QWidget* w) { return qobject_cast<TF_Temp_SL2*>(w); }
 
 const CallerRow kCallers[] = {
-    {"TF_P_Purchase", Kind::SP,
+    {"TF_P_Purchase",
+     Kind::SP,
      [](GoodsPicker& p) {
          auto& sp = static_cast<TF_SelectSP&>(p);
          sp.setTag(0);
@@ -178,13 +176,13 @@ const CallerRow kCallers[] = {
          d->save();
      },
      {{"00005", "NB-02", 5610, 1, 1, 5610}, {"00005", "NB-01", 5600, 1, 1, 5600}}},
-    {"TF_p_DD", Kind::SP,
+    {"TF_p_DD",
+     Kind::SP,
      [](GoodsPicker& p) {
          auto& sp = static_cast<TF_SelectSP&>(p);
          sp.setTag(2);
          sp.DW_ID = QStringLiteral("G0001");
-         for (const char* t : {"颜色", "序列号", "基本配置"})
-             sp.setChosenColumnVisible(QString::fromUtf8(t), false);
+         for (const char* t : {"颜色", "序列号", "基本配置"}) sp.setChosenColumnVisible(QString::fromUtf8(t), false);
      },
      "00005",
      [](QWidget* w) {
@@ -195,14 +193,21 @@ const CallerRow kCallers[] = {
          d->save();
      },
      {{"00005", "", 5650, 3, 1, 16950}}},
-    {"TF_Byd", Kind::SP, [](GoodsPicker& p) { p.setTag(1); p.setPartnerPageVisible(false); }, "00004",
+    {"TF_Byd",
+     Kind::SP,
+     [](GoodsPicker& p) {
+         p.setTag(1);
+         p.setPartnerPageVisible(false);
+     },
+     "00004",
      [](QWidget* w) {
          TF_Temp_SL1* d = sl1(w);
          EXPECT_EQ(d->Label_jj->text(), QStringLiteral("报溢价："));
          d->save();
      },
      {{"00004", "", 45, 1, 1, 45}}},
-    {"TF_P_TH", Kind::SP1,
+    {"TF_P_TH",
+     Kind::SP1,
      [](GoodsPicker& p) {
          auto& sp = static_cast<TF_SelectSP1&>(p);
          sp.setTag(0);
@@ -219,7 +224,8 @@ const CallerRow kCallers[] = {
          d->save();
      },
      {{"00005", "SN1001", 5650, 1, 1, 5650}}},
-    {"TF_Bsd", Kind::SP1,
+    {"TF_Bsd",
+     Kind::SP1,
      [](GoodsPicker& p) {
          auto& sp = static_cast<TF_SelectSP1&>(p);
          sp.setTag(1);
@@ -236,7 +242,8 @@ const CallerRow kCallers[] = {
          d->save();
      },
      {{"00001", "", 1299, 2, 1, 2598}}},
-    {"TF_KC_Change", Kind::SP1,
+    {"TF_KC_Change",
+     Kind::SP1,
      [](GoodsPicker& p) {
          auto& sp = static_cast<TF_SelectSP1&>(p);
          sp.setTag(3);
@@ -254,7 +261,8 @@ const CallerRow kCallers[] = {
          d->save();
      },
      {{"00002", "", 260.5, 4, 1, 1042}}},
-    {"TF_S_XS", Kind::SPck,
+    {"TF_S_XS",
+     Kind::SPck,
      [](GoodsPicker& p) {
          auto& sp = static_cast<TF_SelectSPck&>(p);
          sp.setTag(0);
@@ -272,22 +280,26 @@ const CallerRow kCallers[] = {
          d->save();
      },
      {{"00004", "", 52, 2, 0.95, 98.8}}},
-    {"TF_S_DD", Kind::SPck,
+    {"TF_S_DD",
+     Kind::SPck,
      [](GoodsPicker& p) {
          auto& sp = static_cast<TF_SelectSPck&>(p);
          sp.kcmc = QStringLiteral("主仓库");
          sp.dw_id = QStringLiteral("K0004");
          sp.khmrsj = 4;
      },
-     "00001", [](QWidget* w) { sl2(w)->save(); }, {{"00001", "", 1180, 1, 1, 1180}}},
-    {"TF_S_XSTH", Kind::SPck,
+     "00001",
+     [](QWidget* w) { sl2(w)->save(); },
+     {{"00001", "", 1180, 1, 1, 1180}}},
+    {"TF_S_XSTH",
+     Kind::SPck,
      [](GoodsPicker& p) {
          auto& sp = static_cast<TF_SelectSPck&>(p);
          sp.dw_id = QStringLiteral("K0002");
          sp.khmrsj = 1;
          sp.xszk = 0.9;
          sp.setGoodsColumnVisible(QStringLiteral("库存数量"), false);
-         sp.setChosenColumnReadOnly(QStringLiteral("单价"), true);     // return price right withheld
+         sp.setChosenColumnReadOnly(QStringLiteral("单价"), true);   // return price right withheld
          sp.setChosenColumnReadOnly(QStringLiteral("折扣率"), true);
          sp.SpeedButton6Click();
      },
@@ -299,7 +311,8 @@ const CallerRow kCallers[] = {
          d->save();
      },
      {{"00005", "SN1000", 6350, 1, 0.9, 5715}}},
-    {"TF_S_HH taken back", Kind::SPck,
+    {"TF_S_HH taken back",
+     Kind::SPck,
      [](GoodsPicker& p) {
          auto& sp = static_cast<TF_SelectSPck&>(p);
          sp.setTag(10);
@@ -307,8 +320,11 @@ const CallerRow kCallers[] = {
          sp.setGoodsColumnVisible(QStringLiteral("库存数量"), false);
          sp.SpeedButton6Click();
      },
-     "00001", [](QWidget* w) { sl2(w)->save(); }, {{"00001", "", 1299, 1, 1, 1299}}},
-    {"TF_S_HH given out", Kind::SPck,
+     "00001",
+     [](QWidget* w) { sl2(w)->save(); },
+     {{"00001", "", 1299, 1, 1, 1299}}},
+    {"TF_S_HH given out",
+     Kind::SPck,
      [](GoodsPicker& p) {
          auto& sp = static_cast<TF_SelectSPck&>(p);
          sp.kcmc = QStringLiteral("门市仓库");
@@ -324,7 +340,8 @@ const CallerRow kCallers[] = {
          d->save();
      },
      {{"00005", "SN2001", 6499, 1, 1, 6499}}},
-    {"TF_khjh", Kind::SPck,
+    {"TF_khjh",
+     Kind::SPck,
      [](GoodsPicker& p) {
          auto& sp = static_cast<TF_SelectSPck&>(p);
          sp.setTag(4);
@@ -332,8 +349,7 @@ const CallerRow kCallers[] = {
          sp.dw_id = QStringLiteral("K0003");
          sp.xszk = 1;
          sp.khmrsj = 2;
-         for (const char* t : {"单价", "折扣率", "总金额"})
-             sp.setChosenColumnVisible(QString::fromUtf8(t), false);
+         for (const char* t : {"单价", "折扣率", "总金额"}) sp.setChosenColumnVisible(QString::fromUtf8(t), false);
          sp.SpeedButton6Click();
      },
      "00005",
@@ -355,9 +371,15 @@ TEST_P(CallerRows, SavedLinesAreWhatTheCallerTakesOver)
     const CallerRow& row = GetParam();
     std::unique_ptr<GoodsPicker> picker;
     switch (row.kind) {
-    case Kind::SP: picker = std::make_unique<TF_SelectSP>(); break;
-    case Kind::SP1: picker = std::make_unique<TF_SelectSP1>(); break;
-    case Kind::SPck: picker = std::make_unique<TF_SelectSPck>(); break;
+    case Kind::SP:
+        picker = std::make_unique<TF_SelectSP>();
+        break;
+    case Kind::SP1:
+        picker = std::make_unique<TF_SelectSP1>();
+        break;
+    case Kind::SPck:
+        picker = std::make_unique<TF_SelectSPck>();
+        break;
     }
     row.prepare(*picker);
     whenModal([&](QWidget* modal) {
@@ -366,14 +388,12 @@ TEST_P(CallerRows, SavedLinesAreWhatTheCallerTakesOver)
         EXPECT_TRUE(p->windowState() & Qt::WindowMaximized);
         whenModal([&row](QWidget* dialog) {
             row.line(dialog);
-            if (dialog->isVisible())
-                static_cast<QDialog*>(dialog)->reject();
+            if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();
         });
         type(p->AdvEdit1, QString::fromUtf8(row.search));
         QTest::keyClick(p->AdvEdit1, Qt::Key_Return);
         p->SpeedButton7Click();
-        if (p->isVisible())
-            p->N1Click();
+        if (p->isVisible()) p->N1Click();
     });
     EXPECT_EQ(picker->exec(), 1);
     EXPECT_EQ(walk(picker->CDS_Select), row.expected);
@@ -383,8 +403,7 @@ INSTANTIATE_TEST_SUITE_P(EveryCaller, CallerRows, ::testing::ValuesIn(kCallers),
                          [](const ::testing::TestParamInfo<CallerRow>& param) {
                              std::string n = param.param.caller;
                              for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return n;
                          });
 
@@ -394,8 +413,9 @@ TEST_F(GoodsPickerHarness, SearchWithoutMatchSelectsTheTextAndQuotesFindLiterall
 {
     TF_SelectSP picker;
     EXPECT_GE(picker.CDS_Spxx.recordCount(), 6) << "queried at creation";
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Specifications, P_StopUse, Kc_SP)"
-                                                         " values ('Q''1', '12'' 显示器', '00000005', 0, 0)")));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Specifications, P_StopUse, Kc_SP)"
+                       " values ('Q''1', '12'' 显示器', '00000005', 0, 0)")));
     type(picker.AdvEdit1, QStringLiteral("没有这个商品"));
     picker.searchEnter();
     EXPECT_EQ(picker.CDS_Spxx.recordCount(), 0);
@@ -411,8 +431,7 @@ TEST_F(GoodsPickerHarness, PurchaseListShowsEachGoodsStockOverEveryWarehouse)
 {
     TF_SelectSP picker;
     const auto stockOf = [&picker](const char* goods) {
-        if (!picker.CDS_Spxx.locate(QStringLiteral("P_ID"), QString::fromLatin1(goods)))
-            return -1.0;
+        if (!picker.CDS_Spxx.locate(QStringLiteral("P_ID"), QString::fromLatin1(goods))) return -1.0;
         return picker.CDS_Spxx.value(QStringLiteral("kcsl")).toDouble();
     };
     EXPECT_EQ(stockOf("00005"), 3);
@@ -432,14 +451,14 @@ TEST_F(GoodsPickerHarness, APartnerCategoryListsItsSubcategoriesAndTheRootClears
     ASSERT_NE(root, nullptr);
     QTreeWidgetItem* parts = nullptr;
     for (int i = 0; i < root->childCount(); ++i)
-        if (nodeDate(root->child(i)).Num == QStringLiteral("00000002"))
-            parts = root->child(i);
+        if (nodeDate(root->child(i)).Num == QStringLiteral("00000002")) parts = root->child(i);
     ASSERT_NE(parts, nullptr);
     picker.chooseCategory(parts);
     QStringList ids = column(picker.CDS_Spxx, "P_ID");
     ids.sort();
-    EXPECT_EQ(ids, (QStringList{QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00004"),
-                          QStringLiteral("00007")}));
+    EXPECT_EQ(ids,
+              (QStringList{QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00004"),
+                           QStringLiteral("00007")}));
     picker.CDS_Spxx.first();
     QTest::keyClick(picker.AdvEdit1, Qt::Key_Down);   // the arrows in the search box move the list
     QTest::keyClick(picker.AdvEdit1, Qt::Key_Down);
@@ -596,8 +615,7 @@ TEST_F(GoodsPickerHarness, TwoStockUnitsTickedOneGiveOneLineAndNoneGiveNothing)
         picker.setTag(1);
         chooseBySearch<TF_Temp_SL2>(picker, QStringLiteral("00005"), [&](TF_Temp_SL2* d) {
             EXPECT_EQ(d->ClientDataSet1.recordCount(), 2);
-            if (tickOne)
-                tick(d->ClientDataSet1, QStringLiteral("SN1002"));
+            if (tickOne) tick(d->ClientDataSet1, QStringLiteral("SN1002"));
             d->save();
         });
         const std::vector<Line> expected = tickOne ? std::vector<Line>{{"00005", "SN1002", 6499, 1, 1, 6499}}
@@ -628,15 +646,16 @@ TEST_F(GoodsPickerHarness, LatestPriceLevelGivesTheLastSaleOrZero)
 
 TEST_F(GoodsPickerHarness, ReturnedSerialsTakeTheirSalePriceOrTheTypedOne)
 {
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
-        "insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, ch, W_Name, DW_ID, Date_Time, T_SL) values"
-        " ('CK09001', 4, '00005', 6200, 1, 1, 'SN0900', '主仓库', 'K0001', '2025-10-01 09:00:00', 1)")));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, ch, W_Name, DW_ID, Date_Time, T_SL) values"
+                       " ('CK09001', 4, '00005', 6200, 1, 1, 'SN0900', '主仓库', 'K0001', '2025-10-01 09:00:00', 1)")));
     for (const bool locked : {true, false}) {
         TF_SelectSPck picker;
         picker.dw_id = QStringLiteral("K0002");
         picker.setChosenColumnReadOnly(QStringLiteral("单价"), locked);
         chooseBySearch<TF_Temp_SL2>(picker, QStringLiteral("00005"), [&](TF_Temp_SL2* d) {
-            EXPECT_EQ(column(d->ClientDataSet1, "ch"), (QStringList{QStringLiteral("SN1000"), QStringLiteral("SN0900")}))
+            EXPECT_EQ(column(d->ClientDataSet1, "ch"),
+                      (QStringList{QStringLiteral("SN1000"), QStringLiteral("SN0900")}))
                 << "in the reverse of the newest-first query";
             if (!locked) {
                 pickers::setMoney(d->AdvEdit1, Currency::fromInt(6000));
@@ -645,9 +664,9 @@ TEST_F(GoodsPickerHarness, ReturnedSerialsTakeTheirSalePriceOrTheTypedOne)
             d->selectAll(true);
             d->save();
         });
-        const std::vector<Line> expected =
-            locked ? std::vector<Line>{{"00005", "SN1000", 6350, 1, 1, 6350}, {"00005", "SN0900", 6200, 1, 1, 6200}}
-                   : std::vector<Line>{{"00005", "SN1000", 6000, 1, 1, 6000}, {"00005", "SN0900", 6000, 1, 1, 6000}};
+        const std::vector<Line> expected = locked
+            ? std::vector<Line>{{"00005", "SN1000", 6350, 1, 1, 6350}, {"00005", "SN0900", 6200, 1, 1, 6200}}
+            : std::vector<Line>{{"00005", "SN1000", 6000, 1, 1, 6000}, {"00005", "SN0900", 6000, 1, 1, 6000}};
         EXPECT_EQ(walk(picker.CDS_Select), expected) << locked;
     }
     ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("delete from StockChange where id='CK09001'")));
@@ -729,9 +748,9 @@ TEST_F(GoodsPickerHarness, ListMenusActAndTheSalesPickerOffersNoAdding)
     TF_SelectSPck picker;
     QStringList items;
     for (QAction* a : picker.PopupMenu1->actions())
-        if (!a->isSeparator() && a->isVisible())
-            items << a->text();
-    EXPECT_EQ(items, (QStringList{QStringLiteral("设置显示列"), QStringLiteral("选    中"), QStringLiteral("退    出")}));
+        if (!a->isSeparator() && a->isVisible()) items << a->text();
+    EXPECT_EQ(items,
+              (QStringList{QStringLiteral("设置显示列"), QStringLiteral("选    中"), QStringLiteral("退    出")}));
     picker.kcmc = QStringLiteral("主仓库");
     picker.SpeedButton6Click();
     picker.CDS_Spxx.locate(QStringLiteral("P_ID"), QStringLiteral("00004"));
@@ -772,8 +791,7 @@ TEST_F(GoodsPickerHarness, AddGoodsNeedsTheRightAndTheEditor)
         if (!editor) return;
         poll.stop();
         tag = editor->Tag;
-        for (QTreeWidgetItemIterator it(editor->TreeView); *it; ++it)
-            categories << (*it)->text(0);
+        for (QTreeWidgetItemIterator it(editor->TreeView); *it; ++it) categories << (*it)->text(0);
         editor->presetCategory(QStringLiteral("显卡"), QStringLiteral("00000002"));
         type(editor->Edit_Spid, QStringLiteral("N0001"));
         type(editor->Edit_Name, QStringLiteral("新显卡"));
@@ -787,11 +805,10 @@ TEST_F(GoodsPickerHarness, AddGoodsNeedsTheRightAndTheEditor)
     poll.stop();
     EXPECT_EQ(tag, 1);
     QStringList pickerCategories;
-    for (QTreeWidgetItemIterator it(picker.RzTreeView1); *it; ++it)
-        pickerCategories << (*it)->text(0);
+    for (QTreeWidgetItemIterator it(picker.RzTreeView1); *it; ++it) pickerCategories << (*it)->text(0);
     EXPECT_EQ(categories, pickerCategories);
     EXPECT_TRUE(picker.CDS_Spxx.locate(QStringLiteral("P_ID"), QStringLiteral("N0001"))) << "saved and queried again";
     ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("delete from PartBasic where P_ID='N0001'")));
 }
 
-} // namespace
+}   // namespace

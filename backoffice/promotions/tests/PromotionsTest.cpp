@@ -45,10 +45,11 @@ protected:
     {
         static QAtomicInt counter;
         const QString code = QStringLiteral("CX%1Z").arg(counter.fetchAndAddRelaxed(1) + 1);
-        EXPECT_TRUE(qm::testing::execStraight(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, "
-                                                             "P_RetailPrice, P_Member_Price, P_StopUse, Kc_SP) values "
-                                                             "('%1', '促销测试%1', 'CXCS', '个', '%2', 100, 90, 0, 0)")
-                                                  .arg(code, category)));
+        EXPECT_TRUE(qm::testing::execStraight(
+            QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, "
+                           "P_RetailPrice, P_Member_Price, P_StopUse, Kc_SP) values "
+                           "('%1', '促销测试%1', 'CXCS', '个', '%2', 100, 90, 0, 0)")
+                .arg(code, category)));
         return code;
     }
     static QString scalar(const QString& sql)
@@ -115,7 +116,7 @@ TEST_F(Promotions, TheEditorsFactorsAndPeriodsReadBackAsStored)
     struct Case {
         const char* name;
         QString factor;
-        int period;            // radio index: 0 none, 1 dates, 2 weekdays
+        int period;   // radio index: 0 none, 1 dates, 2 weekdays
         double storedFactor;
         int storedKind;
     };
@@ -133,19 +134,22 @@ TEST_F(Promotions, TheEditorsFactorsAndPeriodsReadBackAsStored)
             d.period.RadioGroup_Period->setItemIndex(c.period);
             d.period.DateTimePicker1->setDate(QDate(2026, 12, 16));
             d.period.DateTimePicker2->setDate(QDate(2026, 12, 16));   // equal dates pass
-            d.period.CBox[3]->setChecked(true);                        // 星期三
+            d.period.CBox[3]->setChecked(true);                       // 星期三
         });
         EXPECT_EQ(result, int(QDialog::Accepted)) << c.name << lastText().toStdString();
-        EXPECT_EQ(scalar(QStringLiteral("select dzl from Part_Money where P_ID = '%1'").arg(code)).toDouble(), c.storedFactor)
+        EXPECT_EQ(scalar(QStringLiteral("select dzl from Part_Money where P_ID = '%1'").arg(code)).toDouble(),
+                  c.storedFactor)
             << c.name;
-        EXPECT_EQ(scalar(QStringLiteral("select rq_zt from Part_Money where P_ID = '%1'").arg(code)).toInt(), c.storedKind)
+        EXPECT_EQ(scalar(QStringLiteral("select rq_zt from Part_Money where P_ID = '%1'").arg(code)).toInt(),
+                  c.storedKind)
             << c.name;
         EXPECT_EQ(scalar(QStringLiteral("select rq3 from Part_Money where P_ID = '%1'").arg(code)),
                   c.period == 2 ? QStringLiteral("0001000") : QString())
             << c.name;
         // The member special price follows the ordinary one as typed.
         EXPECT_EQ(scalar(QStringLiteral("select hytjje from Part_Money where P_ID = '%1'").arg(code)), "100") << c.name;
-        EXPECT_NE(scalar(QStringLiteral("select count(*) from Part_Money_mx where p_id = '%1'").arg(code)), "0") << c.name;
+        EXPECT_NE(scalar(QStringLiteral("select count(*) from Part_Money_mx where p_id = '%1'").arg(code)), "0")
+            << c.name;
     }
 }
 
@@ -202,23 +206,25 @@ TEST_F(Promotions, MemberTypeRowsAndTheCategoryScope)
 {
     const QString code = newGoods(QStringLiteral("00000004"));
     const QString sibling = newGoods(QStringLiteral("00000004"));
-    ASSERT_EQ(edit(code, [](TF_selectcxsp& d) {
-        d.Edit_Dzl->setText(QStringLiteral("0.9"));
-        d.RadioGroup_Scheme->setItemIndex(1);
-        d.CheckBox_Hydj->setChecked(true);
-        d.CheckBox_Lbtj->setChecked(true);
-        d.CheckBox_Splx->setChecked(true);
-        d.Edit_Retail->setText(QStringLiteral("120"));
-        d.CDS_Hylx.last();
-        d.CDS_Hylx.edit();
-        d.CDS_Hylx.setValue(QStringLiteral("dzl"), 0.8);
-        d.CDS_Hylx.post();
-        EXPECT_EQ(d.CDS_Hylx.value(QStringLiteral("yhdj")).toCurrency(), Currency::fromInt(80));
-    }),
+    ASSERT_EQ(edit(code,
+                   [](TF_selectcxsp& d) {
+                       d.Edit_Dzl->setText(QStringLiteral("0.9"));
+                       d.RadioGroup_Scheme->setItemIndex(1);
+                       d.CheckBox_Hydj->setChecked(true);
+                       d.CheckBox_Lbtj->setChecked(true);
+                       d.CheckBox_Splx->setChecked(true);
+                       d.Edit_Retail->setText(QStringLiteral("120"));
+                       d.CDS_Hylx.last();
+                       d.CDS_Hylx.edit();
+                       d.CDS_Hylx.setValue(QStringLiteral("dzl"), 0.8);
+                       d.CDS_Hylx.post();
+                       EXPECT_EQ(d.CDS_Hylx.value(QStringLiteral("yhdj")).toCurrency(), Currency::fromInt(80));
+                   }),
               int(QDialog::Accepted));
     EXPECT_EQ(scalar(QStringLiteral("select P_RetailPrice from PartBasic where P_ID = '%1'").arg(code)), "120");
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from Member_dzl where p_id = '%1'").arg(code)), "3");
-    EXPECT_EQ(scalar(QStringLiteral("select dzl from Member_dzl where p_id = '%1' and hylx = '金卡会员'").arg(code)), "0.8");
+    EXPECT_EQ(scalar(QStringLiteral("select dzl from Member_dzl where p_id = '%1' and hylx = '金卡会员'").arg(code)),
+              "0.8");
     // The other goods of the category take the factor, the scheme and the member-type rows.
     EXPECT_EQ(scalar(QStringLiteral("select dzl from Part_Money where P_ID = '%1'").arg(sibling)), "0.9");
     EXPECT_EQ(scalar(QStringLiteral("select zsz_zt from Part_Money where P_ID = '%1'").arg(sibling)), "1");
@@ -239,13 +245,17 @@ TEST_F(Promotions, MemberTypeRowsAndTheCategoryScope)
 TEST_F(Promotions, SelectionDecidesBetweenEditorAndBatch)
 {
     const QString a = newGoods(), b = newGoods(), c = newGoods();
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("update PartBasic set P_RetailPrice = 99.99 where P_ID in ('%1', '%2')").arg(a, c)));
+    ASSERT_TRUE(
+        Exec_SQL(QStringLiteral("update PartBasic set P_RetailPrice = 99.99 where P_ID in ('%1', '%2')").arg(a, c)));
     TF_cxfa page;
     page.Edit_Search->setText(QStringLiteral("促销测试"));
     page.queryGoods();
     ASSERT_GE(page.CDS_Spxx.recordCount(), 3);
     int editors = 0, batches = 0;
-    page.showEditor = [&](TF_selectcxsp&) { ++editors; return int(QDialog::Rejected); };
+    page.showEditor = [&](TF_selectcxsp&) {
+        ++editors;
+        return int(QDialog::Rejected);
+    };
     page.showBatch = [&](TF_pltj& d) {
         ++batches;
         EXPECT_EQ(d.GroupBox1->title(), "批量调价(共选择了2个商品)");
@@ -326,14 +336,15 @@ TEST_F(Promotions, TheSearchBoxFindsOpensAndMoves)
 TEST_F(Promotions, DetailAndOnlinePriceEqualTheSharedRules)
 {
     const QString code = newGoods();
-    ASSERT_EQ(edit(code, [](TF_selectcxsp& d) {
-        d.Edit_Dzl->setText(QStringLiteral("0.9"));
-        d.CheckBox_Hydj->setChecked(true);
-        d.CDS_Hylx.first();
-        d.CDS_Hylx.edit();
-        d.CDS_Hylx.setValue(QStringLiteral("dzl"), 0.7);   // 普通会员
-        d.CDS_Hylx.post();
-    }),
+    ASSERT_EQ(edit(code,
+                   [](TF_selectcxsp& d) {
+                       d.Edit_Dzl->setText(QStringLiteral("0.9"));
+                       d.CheckBox_Hydj->setChecked(true);
+                       d.CDS_Hylx.first();
+                       d.CDS_Hylx.edit();
+                       d.CDS_Hylx.setValue(QStringLiteral("dzl"), 0.7);   // 普通会员
+                       d.CDS_Hylx.post();
+                   }),
               int(QDialog::Accepted));
     TF_cxfa page;
     show(page, code);
@@ -354,14 +365,18 @@ TEST_F(Promotions, DetailAndOnlinePriceEqualTheSharedRules)
     PublicState& s = pub();
     for (int i = 0; i < 4; ++i) {
         const pricing::Price want = pricing::promotionPrice(rule, rows[i].typeFactor, prices, rows[i].buyer, today);
-        auto cell = [&](const char* f) { return page.CDS_Spxx_mx.valueAt(i, page.CDS_Spxx_mx.fieldIndex(QString::fromLatin1(f))); };
+        auto cell = [&](const char* f) {
+            return page.CDS_Spxx_mx.valueAt(i, page.CDS_Spxx_mx.fieldIndex(QString::fromLatin1(f)));
+        };
         EXPECT_EQ(cell("hylx").toString(), rows[i].type);
         EXPECT_NEAR(cell("zzzk").toDouble(), want.factor, 1e-9) << i;
         EXPECT_EQ(cell("zzsj").toCurrency(), want.price * want.factor) << i;
 
         DataSet packet;
-        for (const char* f : {"p_id", "m_id", "hylx"}) packet.addFieldDef(QString::fromLatin1(f), FieldType::String, 50);
-        for (const char* f : {"P_RetailPrice", "P_Member_Price"}) packet.addFieldDef(QString::fromLatin1(f), FieldType::Currency);
+        for (const char* f : {"p_id", "m_id", "hylx"})
+            packet.addFieldDef(QString::fromLatin1(f), FieldType::String, 50);
+        for (const char* f : {"P_RetailPrice", "P_Member_Price"})
+            packet.addFieldDef(QString::fromLatin1(f), FieldType::Currency);
         packet.addFieldDef(QStringLiteral("hyzk"), FieldType::Float);
         packet.createDataSet();
         packet.append();
@@ -374,7 +389,9 @@ TEST_F(Promotions, DetailAndOnlinePriceEqualTheSharedRules)
         packet.post();
         Currency factor, price;
         bool special = true;
-        ASSERT_EQ(s._Server->Getxsje(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(packet), factor, price, special), 0)
+        ASSERT_EQ(s._Server->Getxsje(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(packet), factor, price,
+                                     special),
+                  0)
             << s.Result_Str.toStdString();
         EXPECT_EQ(price, want.price) << i;
         EXPECT_EQ(factor, Currency::fromDouble(want.factor)) << i;
@@ -551,7 +568,8 @@ TEST_F(Promotions, ThePlanMethodsRefuseBadPacketsFromAnyClient)
                                               rpc::Variant::fromDataSet(lines)),
                   0)
             << c.name;
-        EXPECT_TRUE(s.Result_Str.contains(QString::fromUtf8(c.expected))) << c.name << ": " << s.Result_Str.toStdString();
+        EXPECT_TRUE(s.Result_Str.contains(QString::fromUtf8(c.expected)))
+            << c.name << ": " << s.Result_Str.toStdString();
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from cxfa")), before);
     EXPECT_NE(s._Server->Delete_M1s1(s.Client_Database, s.Result_Str, QStringLiteral("999999")), 0);
@@ -562,9 +580,11 @@ TEST_F(Promotions, ThePlanMethodsRefuseBadPacketsFromAnyClient)
     EXPECT_TRUE(s.Result_Str.contains(QStringLiteral("缺少字段")));
     // A factor below 0 would make the price negative; one above 1 raises it and stays allowed.
     const QString code = newGoods();
-    for (const auto& [factor, reply] : {std::pair{-0.5, QStringLiteral("零售折扣不能为负数！")}, std::pair{1.2, QString()}}) {
+    for (const auto& [factor, reply] :
+         {std::pair{-0.5, QStringLiteral("零售折扣不能为负数！")}, std::pair{1.2, QString()}}) {
         DataSet rule;
-        for (const char* f : {"p_id", "rq1", "rq2", "rq3"}) rule.addFieldDef(QString::fromLatin1(f), FieldType::String, 50);
+        for (const char* f : {"p_id", "rq1", "rq2", "rq3"})
+            rule.addFieldDef(QString::fromLatin1(f), FieldType::String, 50);
         for (const char* f : {"dzl", "tjje", "hytjje"}) rule.addFieldDef(QString::fromLatin1(f), FieldType::Float);
         for (const char* f : {"sptj", "rq_zt", "zsz_zt"}) rule.addFieldDef(QString::fromLatin1(f), FieldType::Integer);
         rule.createDataSet();
@@ -578,7 +598,8 @@ TEST_F(Promotions, ThePlanMethodsRefuseBadPacketsFromAnyClient)
         if (!reply.isEmpty()) {
             EXPECT_EQ(s.Result_Str, reply);
         }
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from Part_Money where P_ID = '%1' and dzl < 0").arg(code)), "0");
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from Part_Money where P_ID = '%1' and dzl < 0").arg(code)),
+                  "0");
     }
 }
 
@@ -598,4 +619,4 @@ TEST_F(Promotions, TheChangeLogListsTodaysChanges)
     EXPECT_EQ(page.CDS_Log.recordCount(), 0);
 }
 
-} // namespace
+}   // namespace

@@ -32,7 +32,7 @@ void lastWeek(OrderListPage* page)
     page->query();
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

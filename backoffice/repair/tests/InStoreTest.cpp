@@ -60,7 +60,8 @@ protected:
     void SetUp() override
     {
         RepairTest::SetUp();
-        for (const char* s : {"F_Wx_GjAdd", "F_Wx_PgAdd", "F_Wx_WxwcAdd"}) IniFile::sysSetup().eraseSection(QString::fromLatin1(s));
+        for (const char* s : {"F_Wx_GjAdd", "F_Wx_PgAdd", "F_Wx_WxwcAdd"})
+            IniFile::sysSetup().eraseSection(QString::fromLatin1(s));
         IniFile::sysSetup().writeBool(QStringLiteral("SMS"), QStringLiteral("SMS_Send"), false);
         pub().khwx_SMS = true;
         pub().khwx_nr = QStringLiteral("您的机器已修好，请于<当前日期>后来取。");
@@ -82,29 +83,36 @@ protected:
         qm::testing::putOrder(server(), o);
         if (state == StateRegistered) return id;
         if (withLines)
-            server().execStraight(QStringLiteral("insert into Wxxmjl (Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_ID)"
-                                                 " values ('00001', '更换屏幕', 300, 480, '原装', %1),"
-                                                 " ('00002', '清洁除尘', 0, 50, '', %1)")
-                                      .arg(q(id)));
-        server().execStraight(QStringLiteral("update Wxjl set Wxjl_Gj_Gjrq='2024-05-02', Wxjl_Gj_Gjjbr='王强', Wxjl_Gj_Wxxm=%1,"
-                                             " Wxjl_Gj_Cb=%2, Wxjl_Gj_Je=%3 where Wxjl_ID=%4")
-                                  .arg(q(withLines ? QStringLiteral("更换屏幕;清洁除尘;") : QString()),
-                                       withLines ? QStringLiteral("300") : QStringLiteral("0"),
-                                       withLines ? QStringLiteral("530") : QStringLiteral("0"), q(id)));
+            server().execStraight(
+                QStringLiteral("insert into Wxxmjl (Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_ID)"
+                               " values ('00001', '更换屏幕', 300, 480, '原装', %1),"
+                               " ('00002', '清洁除尘', 0, 50, '', %1)")
+                    .arg(q(id)));
+        server().execStraight(
+            QStringLiteral("update Wxjl set Wxjl_Gj_Gjrq='2024-05-02', Wxjl_Gj_Gjjbr='王强', Wxjl_Gj_Wxxm=%1,"
+                           " Wxjl_Gj_Cb=%2, Wxjl_Gj_Je=%3 where Wxjl_ID=%4")
+                .arg(q(withLines ? QStringLiteral("更换屏幕;清洁除尘;") : QString()),
+                     withLines ? QStringLiteral("300") : QStringLiteral("0"),
+                     withLines ? QStringLiteral("530") : QStringLiteral("0"), q(id)));
         if (state == StateDispatched || state == StateCompleted)
-            server().execStraight(QStringLiteral("update Wxjl set Wxjl_Pg_rq='2024-05-03', Wxjl_Pg_Yg='王强', Wxjl_Pg_bz='加急'"
-                                                 " where Wxjl_ID=") + q(id));
+            server().execStraight(
+                QStringLiteral("update Wxjl set Wxjl_Pg_rq='2024-05-03', Wxjl_Pg_Yg='王强', Wxjl_Pg_bz='加急'"
+                               " where Wxjl_ID=")
+                + q(id));
         if (state == StateCompleted)
-            server().execStraight(QStringLiteral("update Wxjl set Wxjl_Wg_Wgrq='2024-05-04', Wxjl_Wg_Wgjbr='张伟', Wxjl_Wg_cb=280,"
-                                                 " Wxjl_Wg_je=500 where Wxjl_ID=") + q(id));
+            server().execStraight(
+                QStringLiteral("update Wxjl set Wxjl_Wg_Wgrq='2024-05-04', Wxjl_Wg_Wgjbr='张伟', Wxjl_Wg_cb=280,"
+                               " Wxjl_Wg_je=500 where Wxjl_ID=")
+                + q(id));
         return id;
     }
     // The order's lines as "id|name|cost|amount|remark", sorted (they have no order of their own).
     static QString lines(const QString& id)
     {
-        return selectedRows(QStringLiteral("select Wxxmjl_ID,Wxxmjl_Mc,Wxxmjl_Cb,Wxxmjl_Je,Wxxmjl_Bz from Wxxmjl where Wxjl_ID=%1"
-                                           " order by Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Bz")
-                                .arg(q(id)));
+        return selectedRows(
+            QStringLiteral("select Wxxmjl_ID,Wxxmjl_Mc,Wxxmjl_Cb,Wxxmjl_Je,Wxxmjl_Bz from Wxxmjl where Wxjl_ID=%1"
+                           " order by Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Bz")
+                .arg(q(id)));
     }
     static QString state(const QString& id)
     {
@@ -117,14 +125,18 @@ protected:
         ASSERT_TRUE(list.Page->query());
         ASSERT_EQ(list.Page->CDS.recordCount(), 1) << id.toStdString();
     }
-    static void choose(QComboBox* box, const char* text) { box->setCurrentIndex(box->findText(QString::fromUtf8(text))); }
+    static void choose(QComboBox* box, const char* text)
+    {
+        box->setCurrentIndex(box->findText(QString::fromUtf8(text)));
+    }
     // Another workstation writes in the instant after this one's first reading of the order's
     // state: that reading is answered as it was, then the other's statements run.
     void moveAfterTheRead(const QString& id, const QString& otherWrites)
     {
         auto moved = std::make_shared<bool>(false);
         setSqlRoute({[this, id, otherWrites, moved](const QString& text, DataSet& rows) -> std::optional<bool> {
-                         if (*moved || !text.startsWith(QStringLiteral("select Wxjl_Khwxzt from Wxjl")) || !text.contains(id))
+                         if (*moved || !text.startsWith(QStringLiteral("select Wxjl_Khwxzt from Wxjl"))
+                             || !text.contains(id))
                              return std::nullopt;
                          *moved = true;
                          const bool read = Select_SQL(text, rows);
@@ -141,9 +153,9 @@ protected:
 
 struct EstimateCase {
     const char* name;
-    bool modify;                                   // on an estimated order with two lines
-    std::vector<PickedRow> (*added)();             // items picked in the editor
-    int removeRows;                                // lines deleted from the top first
+    bool modify;                         // on an estimated order with two lines
+    std::vector<PickedRow> (*added)();   // items picked in the editor
+    int removeRows;                      // lines deleted from the top first
     const char* expectedLines;
     const char* names;
     const char* cost;
@@ -176,10 +188,12 @@ TEST_P(Estimates, SaveReplacesTheLinesAndDescribesThem)
     else list.add();
     EXPECT_EQ(state(id), QStringLiteral("4"));
     EXPECT_EQ(lines(id), QString::fromUtf8(c.expectedLines));
-    EXPECT_EQ(selectedRows(QStringLiteral("select Wxjl_Gj_Wxxm,Wxjl_Gj_Cb,Wxjl_Gj_Je,Wxjl_Gj_Gjjbr,Wxjl_Gj_bz from Wxjl where Wxjl_ID=") +
-                           q(id)),
-              QStringLiteral("%1|%2|%3|王强|客户's 要求").arg(QString::fromUtf8(c.names), QString::fromLatin1(c.cost),
-                                                                QString::fromLatin1(c.amount)));
+    EXPECT_EQ(
+        selectedRows(QStringLiteral(
+                         "select Wxjl_Gj_Wxxm,Wxjl_Gj_Cb,Wxjl_Gj_Je,Wxjl_Gj_Gjjbr,Wxjl_Gj_bz from Wxjl where Wxjl_ID=")
+                     + q(id)),
+        QStringLiteral("%1|%2|%3|王强|客户's 要求")
+            .arg(QString::fromUtf8(c.names), QString::fromLatin1(c.cost), QString::fromLatin1(c.amount)));
     EXPECT_EQ(list.Page->orderId(), id) << "the list moves to the order";
 }
 
@@ -187,7 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Estimates,
     ::testing::Values(
         EstimateCase{"TwoLinesOfOneItem", false,
-                     [] { return std::vector<PickedRow>{item("00002", "清洁除尘", 0, 50, ""), item("00002", "清洁除尘", 0, 50, "")}; },
+                     [] {
+                         return std::vector<PickedRow>{item("00002", "清洁除尘", 0, 50, ""),
+                                                       item("00002", "清洁除尘", 0, 50, "")};
+                     },
                      0, "00002|清洁除尘|0|50|\n00002|清洁除尘|0|50|", "清洁除尘;清洁除尘;", "0", "100"},
         EstimateCase{"ModifyRemovingOneOfThree", true,
                      [] { return std::vector<PickedRow>{item("00004", "主板维修", 120, 260, "")}; }, 1,
@@ -212,8 +229,10 @@ TEST_F(InStore, EstimateCancelDeletesTheLinesAndEmptiesTheGroup)
     EXPECT_EQ(sink.shown.front().text, QStringLiteral("是否要取消该维修估价记录吗?"));
     EXPECT_EQ(state(id), QStringLiteral("0"));
     EXPECT_EQ(lines(id), QString());
-    EXPECT_EQ(selectedRows(QStringLiteral("select Wxjl_Gj_Gjrq,Wxjl_Gj_Gjjbr,Wxjl_Gj_Wxxm,Wxjl_Gj_Cb,Wxjl_Gj_Je from Wxjl where Wxjl_ID=") +
-                           q(id)),
+    EXPECT_EQ(selectedRows(
+                  QStringLiteral(
+                      "select Wxjl_Gj_Gjrq,Wxjl_Gj_Gjjbr,Wxjl_Gj_Wxxm,Wxjl_Gj_Cb,Wxjl_Gj_Je from Wxjl where Wxjl_ID=")
+                  + q(id)),
               QStringLiteral("|||0|0"));
     EXPECT_EQ(list.Page->state(), StateRegistered) << "still listed, now registered";
 }
@@ -224,9 +243,10 @@ TEST_F(InStore, EstimateWithAFailingInsertStaysOpenAndTheNextSaveIsWhole)
     TF_Wx_GjAdd e;
     {
         DataSet row;
-        ASSERT_TRUE(Select_SQL(listSql(ListKind::Estimate, {QDate(2000, 1, 1), QDate::currentDate(), id, std::nullopt,
-                                                             QStringLiteral("01"), true}),
-                               row));
+        ASSERT_TRUE(
+            Select_SQL(listSql(ListKind::Estimate,
+                               {QDate(2000, 1, 1), QDate::currentDate(), id, std::nullopt, QStringLiteral("01"), true}),
+                       row));
         e.showOrder(row);
     }
     e.pickItem = [] { return std::optional<PickedRow>(item("00001", "更换屏幕", 300, 480, "")); };
@@ -256,9 +276,10 @@ TEST_F(InStore, EditorsAskForWhatTheyNeedFirst)
 {
     const QString id = order(StateRegistered);
     DataSet row;
-    ASSERT_TRUE(Select_SQL(listSql(ListKind::Estimate, {QDate(2000, 1, 1), QDate::currentDate(), id, std::nullopt,
-                                                         QStringLiteral("01"), true}),
-                           row));
+    ASSERT_TRUE(
+        Select_SQL(listSql(ListKind::Estimate,
+                           {QDate(2000, 1, 1), QDate::currentDate(), id, std::nullopt, QStringLiteral("01"), true}),
+                   row));
     TF_Wx_GjAdd e;
     e.showOrder(row);
     EXPECT_EQ(e.Lines->Label_Cb->text(), QStringLiteral("0.00"));
@@ -327,18 +348,17 @@ TEST_P(Guards, RefuseTheStepFromTheWrongState)
     EXPECT_EQ(state(id), QString::number(g.state));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Guards,
-    ::testing::Values(Guard{"EstimateTwice", 4, 0, 0, "已估价的记录不能再估价了！"},
-                      Guard{"ModifyUnestimated", 0, 0, 1, "未估价的记录不能修改！"},
-                      Guard{"CancelUnestimated", 0, 0, 2, "未估价的记录不能取消！"},
-                      Guard{"DispatchTwice", 5, 1, 0, "已派工的记录不能再派工了！"},
-                      Guard{"ModifyUndispatched", 4, 1, 1, "未派工的记录不能修改！"},
-                      Guard{"CancelUndispatched", 4, 1, 2, "未派工的记录不能取消！"},
-                      Guard{"CompleteTwice", 6, 2, 0, "已完工的记录不能再添加完工了！"},
-                      Guard{"ModifyUncompleted", 5, 2, 1, "未完工的记录不能修改！"},
-                      Guard{"CancelUncompleted", 5, 2, 2, "未完工的记录不能取消！"}),
-    [](const ::testing::TestParamInfo<Guard>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Guards,
+                         ::testing::Values(Guard{"EstimateTwice", 4, 0, 0, "已估价的记录不能再估价了！"},
+                                           Guard{"ModifyUnestimated", 0, 0, 1, "未估价的记录不能修改！"},
+                                           Guard{"CancelUnestimated", 0, 0, 2, "未估价的记录不能取消！"},
+                                           Guard{"DispatchTwice", 5, 1, 0, "已派工的记录不能再派工了！"},
+                                           Guard{"ModifyUndispatched", 4, 1, 1, "未派工的记录不能修改！"},
+                                           Guard{"CancelUndispatched", 4, 1, 2, "未派工的记录不能取消！"},
+                                           Guard{"CompleteTwice", 6, 2, 0, "已完工的记录不能再添加完工了！"},
+                                           Guard{"ModifyUncompleted", 5, 2, 1, "未完工的记录不能修改！"},
+                                           Guard{"CancelUncompleted", 5, 2, 2, "未完工的记录不能取消！"}),
+                         [](const ::testing::TestParamInfo<Guard>& i) { return std::string(i.param.name); });
 
 // ---- dispatch and completion
 
@@ -374,20 +394,26 @@ TEST_F(InStore, AnOrderGoesThroughTheTrackAndBackByTheCancels)
         return e.save() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
     completion.add();
-    EXPECT_EQ(selectedRows(QStringLiteral("select Wxjl_Khwxzt,Wxjl_Wg_Wgjbr,Wxjl_Wg_cb,Wxjl_Wg_je from Wxjl where Wxjl_ID=") + q(id)),
-              QStringLiteral("6|张伟|300|530"));
+    EXPECT_EQ(
+        selectedRows(QStringLiteral("select Wxjl_Khwxzt,Wxjl_Wg_Wgjbr,Wxjl_Wg_cb,Wxjl_Wg_je from Wxjl where Wxjl_ID=")
+                     + q(id)),
+        QStringLiteral("6|张伟|300|530"));
     EXPECT_TRUE(sms.empty()) << "the box was not ticked";
 
     sink.scripted = {ui::Answer::Yes};
     completion.cancel();
-    EXPECT_EQ(selectedRows(QStringLiteral("select Wxjl_Khwxzt,Wxjl_Wg_Wgrq,Wxjl_Wg_Wgjbr,Wxjl_Wg_cb,Wxjl_Wg_je from Wxjl where Wxjl_ID=") +
-                           q(id)),
-              QStringLiteral("5|||0|0"));
+    EXPECT_EQ(
+        selectedRows(QStringLiteral(
+                         "select Wxjl_Khwxzt,Wxjl_Wg_Wgrq,Wxjl_Wg_Wgjbr,Wxjl_Wg_cb,Wxjl_Wg_je from Wxjl where Wxjl_ID=")
+                     + q(id)),
+        QStringLiteral("5|||0|0"));
     find(dispatch, id);
     sink.scripted = {ui::Answer::Yes};
     dispatch.cancel();
-    EXPECT_EQ(selectedRows(QStringLiteral("select Wxjl_Khwxzt,Wxjl_Pg_rq,Wxjl_Pg_Yg,Wxjl_Pg_bz from Wxjl where Wxjl_ID=") + q(id)),
-              QStringLiteral("4|||"));
+    EXPECT_EQ(
+        selectedRows(QStringLiteral("select Wxjl_Khwxzt,Wxjl_Pg_rq,Wxjl_Pg_Yg,Wxjl_Pg_bz from Wxjl where Wxjl_ID=")
+                     + q(id)),
+        QStringLiteral("4|||"));
     EXPECT_EQ(lines(id).count(QLatin1Char('\n')), 1) << "the lines stay with the estimate";
 }
 
@@ -437,7 +463,9 @@ TEST_F(InStore, CompletionOfAnOrderWithoutLinesStartsAtZeroAndTellsTheCustomer)
     ASSERT_EQ(sms.size(), 1u);
     EXPECT_EQ(sms[0].tel, completion.Page->current("Wxjl_Lxdh"));
     EXPECT_EQ(sms[0].kind, QStringLiteral("客户维修"));
-    EXPECT_EQ(sms[0].text, QStringLiteral("您的机器已修好，请于%1后来取。").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    EXPECT_EQ(sms[0].text,
+              QStringLiteral("您的机器已修好，请于%1后来取。")
+                  .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
 // The other workstation completes the order before this one reads its state, or in the instant
@@ -447,24 +475,24 @@ TEST_F(InStore, AStepAnotherWorkstationTookFirstWritesAndSendsNothing)
     for (const bool betweenReadAndWrite : {false, true}) {
         SCOPED_TRACE(betweenReadAndWrite ? "between the reading and the writing" : "before the reading");
         const QString id = order(StateDispatched);
-        const QString otherWrites = QStringLiteral("update Wxjl set Wxjl_Khwxzt=6, Wxjl_Wg_Wgjbr='张伟' where Wxjl_ID=") + q(id);
+        const QString otherWrites = QStringLiteral("update Wxjl set Wxjl_Khwxzt=6, Wxjl_Wg_Wgjbr='张伟' where Wxjl_ID=")
+            + q(id);
         TF_Wx_Wxwc completion;
         find(completion, id);
         completion.showModal = [&](FormBase& f) {
             auto& e = static_cast<TF_Wx_WxwcAdd&>(f);
             choose(e.AdvComboBox_Wgjbr, "李娜");
             e.CheckBox2->setChecked(true);
-            if (betweenReadAndWrite)
-                moveAfterTheRead(id, otherWrites);
-            else
-                server().execStraight(otherWrites);
+            if (betweenReadAndWrite) moveAfterTheRead(id, otherWrites);
+            else server().execStraight(otherWrites);
             EXPECT_FALSE(e.save());
             EXPECT_EQ(sink.shown.back().text, kChangedMeanwhile);
             return int(QDialog::Rejected);
         };
         completion.add();
         setSqlRoute({});
-        EXPECT_EQ(scalar(QStringLiteral("select Wxjl_Wg_Wgjbr from Wxjl where Wxjl_ID=") + q(id)), QStringLiteral("张伟"));
+        EXPECT_EQ(scalar(QStringLiteral("select Wxjl_Wg_Wgjbr from Wxjl where Wxjl_ID=") + q(id)),
+                  QStringLiteral("张伟"));
         EXPECT_TRUE(sms.empty());
     }
 }
@@ -474,13 +502,16 @@ TEST_F(InStore, AStepAnotherWorkstationTookFirstWritesAndSendsNothing)
 TEST_F(InStore, AnOrderMovedBetweenTheReadingAndTheWritingKeepsWhatTheOtherStored)
 {
     const QString estimated = order(StateRegistered);
-    moveAfterTheRead(estimated, QStringLiteral("update Wxjl set Wxjl_Khwxzt=4, Wxjl_Gj_Wxxm='数据恢复;' where Wxjl_ID=%1;"
-                                               " insert into Wxxmjl (Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_ID)"
-                                               " values ('00005', '数据恢复', 0, 200, '别处', %1)")
-                                    .arg(q(estimated)));
+    moveAfterTheRead(
+        estimated,
+        QStringLiteral("update Wxjl set Wxjl_Khwxzt=4, Wxjl_Gj_Wxxm='数据恢复;' where Wxjl_ID=%1;"
+                       " insert into Wxxmjl (Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_ID)"
+                       " values ('00005', '数据恢复', 0, 200, '别处', %1)")
+            .arg(q(estimated)));
     DataSet mine;
     createLineSet(mine);
-    appendLine(mine, QStringLiteral("00001"), QStringLiteral("更换屏幕"), Currency::fromInt(300), Currency::fromInt(480), {});
+    appendLine(mine, QStringLiteral("00001"), QStringLiteral("更换屏幕"), Currency::fromInt(300),
+               Currency::fromInt(480), {});
     EstimateInput in;
     in.orderId = estimated;
     in.date = QDate::currentDate();
@@ -490,7 +521,8 @@ TEST_F(InStore, AnOrderMovedBetweenTheReadingAndTheWritingKeepsWhatTheOtherStore
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown.back().text, kChangedMeanwhile);
     EXPECT_EQ(lines(estimated), QStringLiteral("00005|数据恢复|0|200|别处"));
-    EXPECT_EQ(scalar(QStringLiteral("select Wxjl_Gj_Wxxm from Wxjl where Wxjl_ID=") + q(estimated)), QStringLiteral("数据恢复;"));
+    EXPECT_EQ(scalar(QStringLiteral("select Wxjl_Gj_Wxxm from Wxjl where Wxjl_ID=") + q(estimated)),
+              QStringLiteral("数据恢复;"));
 }
 
 TEST_F(InStore, ADispatchedTechnicianWhoLeftIsNoChoice)
@@ -553,7 +585,8 @@ TEST_F(InStore, WithTheWorkstationsSendSwitchTheSmsGoesWithoutTheDialog)
 
 TEST_F(InStore, TemplateFillsTheDayAndLeavesTheOtherPlaceholdersEmptyOrZero)
 {
-    pub().khwx_nr = QStringLiteral("<当前日期> <当前时间>|<客户名称>|<会员卡号>|<会员姓名>|<交费金额>|<应收金额>|<本次积分>|<欠款金额>");
+    pub().khwx_nr = QStringLiteral(
+        "<当前日期> <当前时间>|<客户名称>|<会员卡号>|<会员姓名>|<交费金额>|<应收金额>|<本次积分>|<欠款金额>");
     const QDateTime at(QDate(2025, 3, 15), QTime(9, 5, 7));
     EXPECT_EQ(fillSmsTemplate(repairSmsRequest(QStringLiteral("13800001111")), at),
               QStringLiteral("2025-03-15 09:05:07||||0|0|0|0"));
@@ -575,7 +608,8 @@ TEST_F(InStore, TemplateDialogStoresBothColumnsAndAnUntickedSaveSilencesTheRun)
         d.Memo1->setPlainText(QStringLiteral("  修好了，请来取机  "));
         ASSERT_TRUE(d.save());
         EXPECT_EQ(sink.shown.back().text, QStringLiteral("保存完成！"));
-        EXPECT_EQ(selectedRows(QStringLiteral("select khwx,khwx_nr from SMS_SYS")), QStringLiteral("True|修好了，请来取机"));
+        EXPECT_EQ(selectedRows(QStringLiteral("select khwx,khwx_nr from SMS_SYS")),
+                  QStringLiteral("True|修好了，请来取机"));
         EXPECT_EQ(pub().khwx_nr, QStringLiteral("修好了，请来取机"));
     }
     {
@@ -598,7 +632,8 @@ TEST_F(InStore, TemplateDialogStoresBothColumnsAndAnUntickedSaveSilencesTheRun)
         ASSERT_TRUE(d.save());
         EXPECT_FALSE(pub().khwx_SMS);
         EXPECT_TRUE(pub().khwx_nr.isEmpty());
-        EXPECT_EQ(selectedRows(QStringLiteral("select khwx,khwx_nr from SMS_SYS")), QStringLiteral("False|修好了，请来取机"));
+        EXPECT_EQ(selectedRows(QStringLiteral("select khwx,khwx_nr from SMS_SYS")),
+                  QStringLiteral("False|修好了，请来取机"));
     }
     // Opened with the switch off, the text starts empty; the rest of the run sends nothing.
     TF_Wx_Sms again;
@@ -608,4 +643,4 @@ TEST_F(InStore, TemplateDialogStoresBothColumnsAndAnUntickedSaveSilencesTheRun)
     EXPECT_TRUE(sms.empty());
 }
 
-} // namespace
+}   // namespace

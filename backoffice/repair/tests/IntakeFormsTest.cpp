@@ -52,10 +52,11 @@ protected:
     QString sell(const QString& number, const QString& partner, const QString& when, const char* goods = "00004")
     {
         const QString serial = unique("SER");
-        server().execStraight(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, ys, pz, W_Name,"
-                                             " DW_ID, Date_Time, U_Name, T_SL) values (%1, 4, '商品销售', %2, 69, 1, 1, 45, %3,"
-                                             " '灰色', '无线', '主仓库', %4, %5, 'admin', 1)")
-                                  .arg(q(number), q(QString::fromLatin1(goods)), q(serial), q(partner), q(when)));
+        server().execStraight(
+            QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, ys, pz, W_Name,"
+                           " DW_ID, Date_Time, U_Name, T_SL) values (%1, 4, '商品销售', %2, 69, 1, 1, 45, %3,"
+                           " '灰色', '无线', '主仓库', %4, %5, 'admin', 1)")
+                .arg(q(number), q(QString::fromLatin1(goods)), q(serial), q(partner), q(when)));
         return serial;
     }
     static PickedRow rowOf(const QString& sql)
@@ -113,13 +114,15 @@ TEST_F(Intake, CustomerAndMemberPicksOfferTheirOwnSerials)
 {
     const QString customer = unique("K");
     const QString member = unique("M");
-    server().execStraight(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Linkman, C_Tel,"
-                                         " C_Address, C_Stop) values (%1, '修机客户', 'XJKH', '00000002', '马先生', '13500006666',"
-                                         " '环市路 3 号', 0)")
-                              .arg(q(customer)));
-    server().execStraight(QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Address, M_Type, M_State)"
-                                         " values (%1, '修机会员', 'XJHY', '13400007777', '江南大道', '普通会员', 0)")
-                              .arg(q(member)));
+    server().execStraight(
+        QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Linkman, C_Tel,"
+                       " C_Address, C_Stop) values (%1, '修机客户', 'XJKH', '00000002', '马先生', '13500006666',"
+                       " '环市路 3 号', 0)")
+            .arg(q(customer)));
+    server().execStraight(
+        QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Address, M_Type, M_State)"
+                       " values (%1, '修机会员', 'XJHY', '13400007777', '江南大道', '普通会员', 0)")
+            .arg(q(member)));
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString bought = sell(QStringLiteral("CK") + unique("9"), customer, now);
     const QString atCounter = sell(QStringLiteral("LS") + unique("9"), member, now);
@@ -253,7 +256,8 @@ TEST_F(Intake, DeleteTakesOnlyARegisteredOrderAndItsRowOnlyWhenGone)
     ASSERT_EQ(list.Page->CDS.recordCount(), 2);
 
     // -b moves on at another workstation; the list still shows it registered.
-    server().execStraight(QStringLiteral("update Wxjl set Wxjl_Khwxzt=4 where Wxjl_ID=") + q(tag + QStringLiteral("-b")));
+    server().execStraight(QStringLiteral("update Wxjl set Wxjl_Khwxzt=4 where Wxjl_ID=")
+                          + q(tag + QStringLiteral("-b")));
     list.Page->moveTo("Wxjl_ID", tag + QStringLiteral("-b"));
     sink.scripted = {ui::Answer::Yes};
     list.remove();
@@ -289,4 +293,4 @@ TEST_F(Intake, ListActionsDoNothingOnAnEmptyList)
     EXPECT_FALSE(list.Page->CDS.active() && list.Page->CDS.recordCount() > 0) << "nothing is queried on opening";
 }
 
-} // namespace
+}   // namespace

@@ -35,7 +35,8 @@ protected:
 
 TEST_F(Items, ProposalIsTheLargestNumberPlusOne)
 {
-    server().execStraight(QStringLiteral("insert into Wxxm (Wxxm_ID, Wxxm_Mc) values ('99989', '测试甲'), ('99990', '测试乙')"));
+    server().execStraight(
+        QStringLiteral("insert into Wxxm (Wxxm_ID, Wxxm_Mc) values ('99989', '测试甲'), ('99990', '测试乙')"));
     TF_Wxxm_Add item;
     EXPECT_EQ(item.AdvEdit1->text(), QStringLiteral("99991"));
     server().execStraight(QStringLiteral("insert into Wxd (Wxd_ID, Wxd_Mc) values ('99990', '测试点')"));
@@ -61,9 +62,11 @@ TEST_F(Items, EditorSavesThroughTheServerAndContinuesWithTheNextNumber)
     e.AdvEdit6->setText(QStringLiteral("含键盘"));
     ASSERT_TRUE(e.save());
     EXPECT_TRUE(e.savedAny);
-    EXPECT_EQ(selectedRows(QStringLiteral("select Wxxm_Mc,Wxxm_Cb,Wxxm_dj,Wxxm_tc,Wxxm_yg,Wxxm_bz,Wxxm_zt from Wxxm where Wxxm_ID=") +
-                           q(id)),
-              QStringLiteral("更换键盘|35|90.5|6|王强|含键盘|False"));
+    EXPECT_EQ(
+        selectedRows(
+            QStringLiteral("select Wxxm_Mc,Wxxm_Cb,Wxxm_dj,Wxxm_tc,Wxxm_yg,Wxxm_bz,Wxxm_zt from Wxxm where Wxxm_ID=")
+            + q(id)),
+        QStringLiteral("更换键盘|35|90.5|6|王强|含键盘|False"));
     EXPECT_EQ(e.result(), 0) << "still open for the next item";
     EXPECT_TRUE(e.AdvEdit2->text().isEmpty());
     EXPECT_EQ(e.AdvEdit4->text(), QStringLiteral("0.00"));
@@ -94,7 +97,8 @@ TEST_F(Items, DisabledFlagTurnsOverAndHidesTheItem)
 {
     const QString id = number();
     const QString name = unique("禁用项目");
-    server().execStraight(QStringLiteral("insert into Wxxm (Wxxm_ID, Wxxm_Mc, Wxxm_zt) values (%1, %2, 0)").arg(q(id), q(name)));
+    server().execStraight(
+        QStringLiteral("insert into Wxxm (Wxxm_ID, Wxxm_Mc, Wxxm_zt) values (%1, %2, 0)").arg(q(id), q(name)));
     TF_Wx_Wxxm list;
     list.Edit_Search->setText(name);
     list.query();
@@ -102,7 +106,8 @@ TEST_F(Items, DisabledFlagTurnsOverAndHidesTheItem)
     for (bool expected : {true, false}) {
         list.toggleDisabled();
         EXPECT_EQ(list.Page->CDS.value(QStringLiteral("Wxxm_zt")).toBool(), expected) << "the grid row follows at once";
-        EXPECT_EQ(scalar(QStringLiteral("select Wxxm_zt from Wxxm where Wxxm_ID=") + q(id)), QString::fromLatin1(expected ? "True" : "False"));
+        EXPECT_EQ(scalar(QStringLiteral("select Wxxm_zt from Wxxm where Wxxm_ID=") + q(id)),
+                  QString::fromLatin1(expected ? "True" : "False"));
     }
     list.toggleDisabled();
     list.query();
@@ -118,7 +123,8 @@ TEST_F(Items, DisabledFlagTurnsOverAndHidesTheItem)
 TEST_F(Items, PickModeChoosesOnlyAListedItem)
 {
     const QString name = unique("选中项目");
-    server().execStraight(QStringLiteral("insert into Wxxm (Wxxm_ID, Wxxm_Mc, Wxxm_dj) values (%1, %2, 75)").arg(q(number()), q(name)));
+    server().execStraight(
+        QStringLiteral("insert into Wxxm (Wxxm_ID, Wxxm_Mc, Wxxm_dj) values (%1, %2, 75)").arg(q(number()), q(name)));
     TF_Wx_Wxxm list;
     list.setPickMode();
     EXPECT_TRUE(list.Page->Button_Export->isHidden());
@@ -170,4 +176,4 @@ TEST_F(Items, StationsKeepQuotesAndAreFoundByPartOfThePhone)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from Wxd where Wxd_ID=") + q(id)), QStringLiteral("0"));
 }
 
-} // namespace
+}   // namespace

@@ -25,10 +25,11 @@ protected:
     QString sell(const QString& partner, const QString& when)
     {
         const QString serial = unique("REG");
-        server().execStraight(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, ys, W_Name, DW_ID,"
-                                             " Date_Time, U_Name, T_SL) values (%1, 4, '商品销售', '00005', 6499, 1, 1, 5600,"
-                                             " %2, '银色', '主仓库', %3, %4, 'admin', 1)")
-                                  .arg(q(QStringLiteral("CK") + unique("8")), q(serial), q(partner), q(when)));
+        server().execStraight(
+            QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, ys, W_Name, DW_ID,"
+                           " Date_Time, U_Name, T_SL) values (%1, 4, '商品销售', '00005', 6499, 1, 1, 5600,"
+                           " %2, '银色', '主仓库', %3, %4, 'admin', 1)")
+                .arg(q(QStringLiteral("CK") + unique("8")), q(serial), q(partner), q(when)));
         return serial;
     }
 };
@@ -88,7 +89,8 @@ TEST_F(Register, SaveRegistersTheUnitAndStartsAfresh)
     f.DateTimePicker3->setDate(QDate(2025, 3, 5));
     ASSERT_TRUE(f.save());
     EXPECT_EQ(sink.shown.back().text, QStringLiteral("保存完成！"));
-    EXPECT_EQ(selectedRows(QStringLiteral("select DW_Name,Tel,P_ID,Date_Time,WX_Date,WX_ZT,U_Name from fcwx where ch=") + q(serial)),
+    EXPECT_EQ(selectedRows(QStringLiteral("select DW_Name,Tel,P_ID,Date_Time,WX_Date,WX_ZT,U_Name from fcwx where ch=")
+                           + q(serial)),
               QStringLiteral("广州新星网吧|020-1234'5|00005|2025-03-05|15|正在维修|admin"));
     EXPECT_EQ(scalar(QStringLiteral("select WX_BZ from fcwx where ch=") + q(serial)), QStringLiteral("屏幕\n闪烁"));
     EXPECT_TRUE(f.Edit_Xh->text().isEmpty());
@@ -103,9 +105,10 @@ TEST_F(Register, RecordListNewestFirstAndTheCompletionMarkEachTimeItIsSaved)
     const QString serial = sell(QStringLiteral("K0002"), QStringLiteral("2025-03-01 11:00:00"));
     const QString first = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     for (const char* text : {"第一台", "第二台"})
-        server().execStraight(QStringLiteral("insert into fcwx (DW_Name, P_ID, Date_Time, WX_Date, WX_BZ, WX_ZT, U_Name, ch) values"
-                                             " (%1, '00005', %2, 30, %3, '正在维修', 'admin', %4)")
-                                  .arg(q(customer), q(first), q(QString::fromUtf8(text)), q(serial)));
+        server().execStraight(
+            QStringLiteral("insert into fcwx (DW_Name, P_ID, Date_Time, WX_Date, WX_BZ, WX_ZT, U_Name, ch) values"
+                           " (%1, '00005', %2, 30, %3, '正在维修', 'admin', %4)")
+                .arg(q(customer), q(first), q(QString::fromUtf8(text)), q(serial)));
     TF_fcwx f;
     EXPECT_EQ(f.DateTimePicker1->date(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
     EXPECT_FALSE(f.Page->CDS.active() && f.Page->CDS.recordCount() > 0) << "empty until queried";
@@ -140,8 +143,9 @@ TEST_F(Register, RecordListNewestFirstAndTheCompletionMarkEachTimeItIsSaved)
         return edit.save() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
     f.modify();
-    EXPECT_EQ(selectedRows(QStringLiteral("select WX_BZ,WX_ZT from fcwx where WX_BZ='重新维修' and DW_Name=") + q(customer)),
-              QStringLiteral("重新维修|正在维修"));
+    EXPECT_EQ(
+        selectedRows(QStringLiteral("select WX_BZ,WX_ZT from fcwx where WX_BZ='重新维修' and DW_Name=") + q(customer)),
+        QStringLiteral("重新维修|正在维修"));
 }
 
-} // namespace
+}   // namespace

@@ -87,10 +87,18 @@ TEST_P(ListGuards, RefuseTheStepFromTheWrongState)
         find(page, id);
         sink.shown.clear();
         switch (g.action) {
-        case Action::Step: form.settle(page); break;
-        case Action::Modify: form.modify(page); break;
-        case Action::Cancel: form.cancel(page); break;
-        case Action::Reprint: form.reprint(page); break;
+        case Action::Step:
+            form.settle(page);
+            break;
+        case Action::Modify:
+            form.modify(page);
+            break;
+        case Action::Cancel:
+            form.cancel(page);
+            break;
+        case Action::Reprint:
+            form.reprint(page);
+            break;
         }
     }
     ASSERT_EQ(sink.shown.size(), 1u) << sink.texts().join(QLatin1Char('/')).toStdString();
@@ -103,21 +111,21 @@ TEST_P(ListGuards, RefuseTheStepFromTheWrongState)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListGuards,
-    ::testing::Values(GuardCase{"SendTwice", List::Send, 1, Action::Step, "已返厂的记录不能再返厂了！"},
-                      GuardCase{"ModifyUnsent", List::Send, 0, Action::Modify, "待返厂的记录不能修改！"},
-                      GuardCase{"CancelUnsent", List::Send, 0, Action::Cancel, "待返厂的记录不能返厂取消！"},
-                      GuardCase{"ReturnTwice", List::Return, 2, Action::Step, "已经返回的记录不能再做返回了！"},
-                      GuardCase{"ModifyUnreturned", List::Return, 1, Action::Modify, "送厂未返回的记录不能修改！"},
-                      GuardCase{"CancelUnreturned", List::Return, 1, Action::Cancel, "送厂未返回的记录不能返回取消！"},
-                      GuardCase{"SettleUnreturned", List::FactoryPickup, 1, Action::Step, "只有送厂返回的记录才能取机结算！"},
-                      GuardCase{"FactoryModifyUnsettled", List::FactoryPickup, 2, Action::Modify, "只有取机结算的记录才能修改！"},
-                      GuardCase{"FactoryCancelUnsettled", List::FactoryPickup, 2, Action::Cancel,
-                                "只有取机结算的记录才能结算取消！"},
-                      GuardCase{"ReprintUnsettled", List::FactoryPickup, 2, Action::Reprint, "只有取机结算的记录才能打印取机单！"},
-                      GuardCase{"SettleUncompleted", List::InStorePickup, 5, Action::Step, "只有维修完工的记录才能取机结算！"},
-                      GuardCase{"InStoreModifyUnsettled", List::InStorePickup, 6, Action::Modify, "只有维修取机的记录才能修改！"},
-                      GuardCase{"InStoreCancelUnsettled", List::InStorePickup, 6, Action::Cancel,
-                                "只有取机结算的记录才能结算取消！"}),
+    ::testing::Values(
+        GuardCase{"SendTwice", List::Send, 1, Action::Step, "已返厂的记录不能再返厂了！"},
+        GuardCase{"ModifyUnsent", List::Send, 0, Action::Modify, "待返厂的记录不能修改！"},
+        GuardCase{"CancelUnsent", List::Send, 0, Action::Cancel, "待返厂的记录不能返厂取消！"},
+        GuardCase{"ReturnTwice", List::Return, 2, Action::Step, "已经返回的记录不能再做返回了！"},
+        GuardCase{"ModifyUnreturned", List::Return, 1, Action::Modify, "送厂未返回的记录不能修改！"},
+        GuardCase{"CancelUnreturned", List::Return, 1, Action::Cancel, "送厂未返回的记录不能返回取消！"},
+        GuardCase{"SettleUnreturned", List::FactoryPickup, 1, Action::Step, "只有送厂返回的记录才能取机结算！"},
+        GuardCase{"FactoryModifyUnsettled", List::FactoryPickup, 2, Action::Modify, "只有取机结算的记录才能修改！"},
+        GuardCase{"FactoryCancelUnsettled", List::FactoryPickup, 2, Action::Cancel, "只有取机结算的记录才能结算取消！"},
+        GuardCase{"ReprintUnsettled", List::FactoryPickup, 2, Action::Reprint, "只有取机结算的记录才能打印取机单！"},
+        GuardCase{"SettleUncompleted", List::InStorePickup, 5, Action::Step, "只有维修完工的记录才能取机结算！"},
+        GuardCase{"InStoreModifyUnsettled", List::InStorePickup, 6, Action::Modify, "只有维修取机的记录才能修改！"},
+        GuardCase{"InStoreCancelUnsettled", List::InStorePickup, 6, Action::Cancel,
+                  "只有取机结算的记录才能结算取消！"}),
     [](const ::testing::TestParamInfo<GuardCase>& i) { return std::string(i.param.name); });
 
 // ---- the editors' checks and questions
@@ -127,13 +135,13 @@ enum class Editor { Send, Return, FactoryPickup, InStorePickup };
 struct CheckCase {
     const char* name;
     Editor editor;
-    int kind;                // of a factory order
-    const char* repaired;    // its return amount
-    bool employee;           // one chosen
-    bool choice;             // a station (send) or an account (pick-up) chosen
-    const char* amount;      // typed into the step's amount box
+    int kind;               // of a factory order
+    const char* repaired;   // its return amount
+    bool employee;          // one chosen
+    bool choice;            // a station (send) or an account (pick-up) chosen
+    const char* amount;     // typed into the step's amount box
     std::vector<ui::Answer> answers;
-    const char* told;        // the last text shown, "" none
+    const char* told;   // the last text shown, "" none
     int stateAfter;
 };
 
@@ -142,8 +150,12 @@ class EditorChecks : public Pickup, public ::testing::WithParamInterface<CheckCa
 TEST_P(EditorChecks, AskForWhatIsMissingAndQuestionTheZeroAmounts)
 {
     const CheckCase& c = GetParam();
-    const int from = c.editor == Editor::Send ? 0 : c.editor == Editor::Return ? 1 : c.editor == Editor::FactoryPickup ? 2 : 6;
-    const QString id = c.editor == Editor::InStorePickup ? inStore(from) : factory(from, c.kind, QString::fromLatin1(c.repaired));
+    const int from = c.editor == Editor::Send ? 0
+        : c.editor == Editor::Return          ? 1
+        : c.editor == Editor::FactoryPickup   ? 2
+                                              : 6;
+    const QString id = c.editor == Editor::InStorePickup ? inStore(from)
+                                                         : factory(from, c.kind, QString::fromLatin1(c.repaired));
     const QString cashBefore = scalar(QStringLiteral("select dqje from Settlement where Settlement='现金'"));
     bool saved = false;
     const auto runEditor = [&](FormBase& f) {
@@ -195,7 +207,8 @@ TEST_P(EditorChecks, AskForWhatIsMissingAndQuestionTheZeroAmounts)
     EXPECT_EQ(saved, c.stateAfter != from);
     EXPECT_EQ(state(id), QString::number(c.stateAfter));
     if (c.stateAfter == from && (c.editor == Editor::FactoryPickup || c.editor == Editor::InStorePickup)) {
-        EXPECT_EQ(scalar(QStringLiteral("select dqje from Settlement where Settlement='现金'")), cashBefore) << "no money moved";
+        EXPECT_EQ(scalar(QStringLiteral("select dqje from Settlement where Settlement='现金'")), cashBefore)
+            << "no money moved";
     }
 }
 
@@ -206,27 +219,101 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"SendWithoutStation", Editor::Send, 1, "0", true, false, "", {}, "请选择维修站点！", 0},
         CheckCase{"SendWithoutEmployee", Editor::Send, 1, "0", false, true, "", {}, "请选择经办人！", 0},
         CheckCase{"SendComplete", Editor::Send, 1, "0", true, true, "", {}, "", 1},
-        CheckCase{"ReturnWithoutEmployee", Editor::Return, 1, "0", false, false, "100.00", {}, "经办人不能为空，请选择！", 1},
-        CheckCase{"ReturnOutOfWarrantyAtZeroAnsweredNo", Editor::Return, 1, "0", true, false, "0.00", {A::No},
-                  "该记录为过保并且维修金额为0，确认是否要保存?", 1},
-        CheckCase{"ReturnOutOfWarrantyAtZeroAnsweredYes", Editor::Return, 1, "0", true, false, "0.00", {A::Yes},
-                  "该记录为过保并且维修金额为0，确认是否要保存?", 2},
+        CheckCase{
+            "ReturnWithoutEmployee", Editor::Return, 1, "0", false, false, "100.00", {}, "经办人不能为空，请选择！", 1},
+        CheckCase{"ReturnOutOfWarrantyAtZeroAnsweredNo",
+                  Editor::Return,
+                  1,
+                  "0",
+                  true,
+                  false,
+                  "0.00",
+                  {A::No},
+                  "该记录为过保并且维修金额为0，确认是否要保存?",
+                  1},
+        CheckCase{"ReturnOutOfWarrantyAtZeroAnsweredYes",
+                  Editor::Return,
+                  1,
+                  "0",
+                  true,
+                  false,
+                  "0.00",
+                  {A::Yes},
+                  "该记录为过保并且维修金额为0，确认是否要保存?",
+                  2},
         CheckCase{"ReturnInWarrantyAtZeroAsksNothing", Editor::Return, 0, "0", true, false, "0.00", {}, "", 2},
-        CheckCase{"FactoryPickupWithoutEmployee", Editor::FactoryPickup, 1, "120", false, true, "120.00", {},
-                  "经办人不能为空，请选择！", 2},
-        CheckCase{"FactoryPickupWithoutAccount", Editor::FactoryPickup, 1, "120", true, false, "120.00", {},
-                  "付款方式不能为空，请选择！", 2},
-        CheckCase{"FactoryPickupAmountNotANumber", Editor::FactoryPickup, 1, "120", true, true, "12a", {},
-                  "结算金额不正确，请重新输入！", 2},
-        CheckCase{"ZeroRepairSettledAtZeroWithoutAccountAsksNothing", Editor::FactoryPickup, 0, "0", true, false, "0.00", {},
-                  "", 3},
-        CheckCase{"PaidRepairSettledAtZeroAnsweredNoWritesNothing", Editor::FactoryPickup, 1, "120", true, false, "0.00",
-                  {A::No}, "结算金额为0，确认是否要保存?", 2},
-        CheckCase{"PaidRepairSettledAtZeroAnsweredYes", Editor::FactoryPickup, 1, "120", true, false, "0.00", {A::Yes},
-                  "结算金额为0，确认是否要保存?", 3},
-        CheckCase{"InStoreWithoutEmployee", Editor::InStorePickup, 2, "0", false, true, "500.00", {}, "请选择经办人！", 6},
-        CheckCase{"InStoreWithoutAccount", Editor::InStorePickup, 2, "0", true, false, "500.00", {},
-                  "付款方式不能为空，请选择！", 6},
+        CheckCase{"FactoryPickupWithoutEmployee",
+                  Editor::FactoryPickup,
+                  1,
+                  "120",
+                  false,
+                  true,
+                  "120.00",
+                  {},
+                  "经办人不能为空，请选择！",
+                  2},
+        CheckCase{"FactoryPickupWithoutAccount",
+                  Editor::FactoryPickup,
+                  1,
+                  "120",
+                  true,
+                  false,
+                  "120.00",
+                  {},
+                  "付款方式不能为空，请选择！",
+                  2},
+        CheckCase{"FactoryPickupAmountNotANumber",
+                  Editor::FactoryPickup,
+                  1,
+                  "120",
+                  true,
+                  true,
+                  "12a",
+                  {},
+                  "结算金额不正确，请重新输入！",
+                  2},
+        CheckCase{"ZeroRepairSettledAtZeroWithoutAccountAsksNothing",
+                  Editor::FactoryPickup,
+                  0,
+                  "0",
+                  true,
+                  false,
+                  "0.00",
+                  {},
+                  "",
+                  3},
+        CheckCase{"PaidRepairSettledAtZeroAnsweredNoWritesNothing",
+                  Editor::FactoryPickup,
+                  1,
+                  "120",
+                  true,
+                  false,
+                  "0.00",
+                  {A::No},
+                  "结算金额为0，确认是否要保存?",
+                  2},
+        CheckCase{"PaidRepairSettledAtZeroAnsweredYes",
+                  Editor::FactoryPickup,
+                  1,
+                  "120",
+                  true,
+                  false,
+                  "0.00",
+                  {A::Yes},
+                  "结算金额为0，确认是否要保存?",
+                  3},
+        CheckCase{
+            "InStoreWithoutEmployee", Editor::InStorePickup, 2, "0", false, true, "500.00", {}, "请选择经办人！", 6},
+        CheckCase{"InStoreWithoutAccount",
+                  Editor::InStorePickup,
+                  2,
+                  "0",
+                  true,
+                  false,
+                  "500.00",
+                  {},
+                  "付款方式不能为空，请选择！",
+                  6},
         CheckCase{"InStoreAtZeroNeverAsks", Editor::InStorePickup, 2, "0", true, false, "0.00", {}, "", 3}),
     [](const ::testing::TestParamInfo<CheckCase>& i) { return std::string(i.param.name); });
 
@@ -319,7 +406,8 @@ TEST_F(Pickup, FactoryOrderGoesOutComesBackAndIsSettled)
             EXPECT_EQ(e.AdvComboBox_Fhjbr->currentText(), QStringLiteral("李娜"));
             EXPECT_FALSE(e.GroupBox4->isEnabled());
             // Enter walks employee, amount, account, remark, then saves.
-            EXPECT_EQ(e.enterChain(), (QList<QWidget*>{e.AdvComboBox_qjjbr, e.Edit_Qjje, e.AdvComboBox_qjfkfs, e.Edit_Qjbz}));
+            EXPECT_EQ(e.enterChain(),
+                      (QList<QWidget*>{e.AdvComboBox_qjjbr, e.Edit_Qjje, e.AdvComboBox_qjfkfs, e.Edit_Qjbz}));
             choose(e.AdvComboBox_qjjbr, QStringLiteral("张伟"));
             choose(e.AdvComboBox_qjfkfs, QStringLiteral("现金"));
             e.CheckBox2->setChecked(true);
@@ -367,9 +455,14 @@ TEST_F(Pickup, CommissionIsTheLinesItemsCountedAtEachShowing)
 {
     const QString a = unique("TC"), b = unique("TC"), c = unique("TC"), gone = unique("TC");
     for (const auto& [item, tc] : {std::pair{a, 5}, std::pair{b, 10}, std::pair{c, 0}})
-        straight(QStringLiteral("insert into Wxxm (Wxxm_ID, Wxxm_Mc, Wxxm_tc) values (%1, '提成项目', %2)").arg(q(item)).arg(tc));
-    const QString id = inStore(StateCompleted, {{a, QStringLiteral("甲"), 100}, {b, QStringLiteral("乙"), 200},
-                                                {c, QStringLiteral("丙"), 0}, {gone, QStringLiteral("已删项目"), 50}});
+        straight(QStringLiteral("insert into Wxxm (Wxxm_ID, Wxxm_Mc, Wxxm_tc) values (%1, '提成项目', %2)")
+                     .arg(q(item))
+                     .arg(tc));
+    const QString id = inStore(StateCompleted,
+                               {{a, QStringLiteral("甲"), 100},
+                                {b, QStringLiteral("乙"), 200},
+                                {c, QStringLiteral("丙"), 0},
+                                {gone, QStringLiteral("已删项目"), 50}});
     const QString bare = inStore(StateCompleted);
     TF_Wx_Khqj list;
     QString shown;
@@ -397,8 +490,9 @@ TEST_F(Pickup, CommissionIsTheLinesItemsCountedAtEachShowing)
 
 TEST_F(Pickup, InStoreTicketShowsTheEstimateInTheEditorAndTheCompletionOnAReprint)
 {
-    const QString id = inStore(StateCompleted, {{QStringLiteral("00001"), QStringLiteral("更换屏幕"), 480},
-                                                {QStringLiteral("00002"), QStringLiteral("清洁除尘"), 50}});
+    const QString id = inStore(StateCompleted,
+                               {{QStringLiteral("00001"), QStringLiteral("更换屏幕"), 480},
+                                {QStringLiteral("00002"), QStringLiteral("清洁除尘"), 50}});
     TF_Wx_Khqj list;
     find(list.InStore, id);
     list.showModal = [&](FormBase& f) {
@@ -476,8 +570,8 @@ TEST_F(Pickup, SettlingFromAStaleListBooksNothingAndPrintsNothing)
     find(list.Factory, id);
     // Another workstation settles the order after this list was queried.
     straight(QStringLiteral("update Wxjl set Wxjl_Khwxzt=3, Wxjl_Qj_je=120, Wxjl_Qj_Fkfs='现金', Wxjl_Qj_jbr='李娜',"
-                            " Wxjl_Qj_Qjrq='2024-05-08' where Wxjl_ID=") +
-             q(id));
+                            " Wxjl_Qj_Qjrq='2024-05-08' where Wxjl_ID=")
+             + q(id));
     const QString cash = scalar(QStringLiteral("select dqje from Settlement where Settlement='现金'"));
     list.showModal = [&](FormBase& f) {
         auto& e = static_cast<TF_Wx_KhqjAdd&>(f);
@@ -494,4 +588,4 @@ TEST_F(Pickup, SettlingFromAStaleListBooksNothingAndPrintsNothing)
     EXPECT_TRUE(printed.empty());
 }
 
-} // namespace
+}   // namespace

@@ -37,7 +37,8 @@ protected:
         before = print::setDocumentOutput([this](report::Report& r, bool showPrint) {
             printed.push_back({r.variable(QStringLiteral("维修单号")), r.variable(QStringLiteral("维修金额")),
                                r.variable(QStringLiteral("新序列号")), r.variable(QStringLiteral("维修员工")),
-                               r.variable(QStringLiteral("维修措施")), r.variable(QStringLiteral("客户实付金额")), showPrint});
+                               r.variable(QStringLiteral("维修措施")), r.variable(QStringLiteral("客户实付金额")),
+                               showPrint});
         });
     }
     void TearDown() override
@@ -61,17 +62,21 @@ protected:
         o.phone = QStringLiteral("1380000") + id.right(4);
         putOrder(server(), o);
         if (state >= 1)
-            straight(QStringLiteral("update Wxjl set Wxjl_Khwxzt=1, Wxjl_Fc_Fcrq='2024-05-02', Wxjl_Fc_Wxdmc='华硕授权维修中心',"
-                                    " Wxjl_Fc_Wxdlxr='周工', Wxjl_Fc_Wxdlxdh='020-85550001', Wxjl_Fc_jbr='张伟' where Wxjl_ID=") +
-                     q(id));
+            straight(QStringLiteral(
+                         "update Wxjl set Wxjl_Khwxzt=1, Wxjl_Fc_Fcrq='2024-05-02', Wxjl_Fc_Wxdmc='华硕授权维修中心',"
+                         " Wxjl_Fc_Wxdlxr='周工', Wxjl_Fc_Wxdlxdh='020-85550001', Wxjl_Fc_jbr='张伟' where Wxjl_ID=")
+                     + q(id));
         if (state >= 2)
-            straight(QStringLiteral("update Wxjl set Wxjl_Khwxzt=2, Wxjl_Fh_Fhrq='2024-05-06', Wxjl_Fh_jbr='李娜', Wxjl_Fh_je=%1,"
-                                    " Wxjl_Fh_cb=80, Wxjl_Fh_wxcs='更换主板', Wxjl_Fh_ch='NEW-%2', Wxjl_Fh_bz='返回备注' where Wxjl_ID=%3")
+            straight(QStringLiteral(
+                         "update Wxjl set Wxjl_Khwxzt=2, Wxjl_Fh_Fhrq='2024-05-06', Wxjl_Fh_jbr='李娜', Wxjl_Fh_je=%1,"
+                         " Wxjl_Fh_cb=80, Wxjl_Fh_wxcs='更换主板', Wxjl_Fh_ch='NEW-%2', Wxjl_Fh_bz='返回备注' where "
+                         "Wxjl_ID=%3")
                          .arg(repaired, id.right(4), q(id)));
         if (state == StateSettled)
-            straight(QStringLiteral("update Wxjl set Wxjl_Khwxzt=3, Wxjl_Qj_Qjrq='2024-05-08', Wxjl_Qj_jbr='张伟', Wxjl_Qj_je=120,"
-                                    " Wxjl_Qj_Fkfs='现金', Wxjl_Qj_bz='已付' where Wxjl_ID=") +
-                     q(id));
+            straight(QStringLiteral(
+                         "update Wxjl set Wxjl_Khwxzt=3, Wxjl_Qj_Qjrq='2024-05-08', Wxjl_Qj_jbr='张伟', Wxjl_Qj_je=120,"
+                         " Wxjl_Qj_Fkfs='现金', Wxjl_Qj_bz='已付' where Wxjl_ID=")
+                     + q(id));
         return id;
     }
 
@@ -87,31 +92,35 @@ protected:
         QString names;
         int total = 0;
         for (const auto& [item, name, amount] : lines) {
-            straight(QStringLiteral("insert into Wxxmjl (Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_ID) values"
-                                    " (%1, %2, 0, %3, '', %4)")
+            straight(QStringLiteral(
+                         "insert into Wxxmjl (Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_ID) values"
+                         " (%1, %2, 0, %3, '', %4)")
                          .arg(q(item), q(name))
                          .arg(amount)
                          .arg(q(id)));
             names += name + QLatin1Char(';');
             total += amount;
         }
-        straight(QStringLiteral("update Wxjl set Wxjl_Khwxzt=%1, Wxjl_Gj_Gjrq='2024-05-02', Wxjl_Gj_Gjjbr='王强', Wxjl_Gj_Wxxm=%2,"
-                                " Wxjl_Gj_Je=%3, Wxjl_Pg_rq='2024-05-03', Wxjl_Pg_Yg=%4, Wxjl_Wg_Wgrq='2024-05-04',"
-                                " Wxjl_Wg_Wgjbr='张伟', Wxjl_Wg_cb=280, Wxjl_Wg_je=500 where Wxjl_ID=%5")
+        straight(QStringLiteral(
+                     "update Wxjl set Wxjl_Khwxzt=%1, Wxjl_Gj_Gjrq='2024-05-02', Wxjl_Gj_Gjjbr='王强', Wxjl_Gj_Wxxm=%2,"
+                     " Wxjl_Gj_Je=%3, Wxjl_Pg_rq='2024-05-03', Wxjl_Pg_Yg=%4, Wxjl_Wg_Wgrq='2024-05-04',"
+                     " Wxjl_Wg_Wgjbr='张伟', Wxjl_Wg_cb=280, Wxjl_Wg_je=500 where Wxjl_ID=%5")
                      .arg(state == StateSettled ? StateCompleted : state)
                      .arg(q(names))
                      .arg(total)
                      .arg(q(technician), q(id)));
         if (state == StateSettled)
-            straight(QStringLiteral("update Wxjl set Wxjl_Khwxzt=3, Wxjl_Qj_Qjrq='2024-05-08', Wxjl_Qj_jbr='张伟', Wxjl_Qj_je=500,"
-                                    " Wxjl_Qj_Fkfs='现金', Wxjl_Qj_Ygtc=7 where Wxjl_ID=") +
-                     q(id));
+            straight(QStringLiteral(
+                         "update Wxjl set Wxjl_Khwxzt=3, Wxjl_Qj_Qjrq='2024-05-08', Wxjl_Qj_jbr='张伟', Wxjl_Qj_je=500,"
+                         " Wxjl_Qj_Fkfs='现金', Wxjl_Qj_Ygtc=7 where Wxjl_ID=")
+                     + q(id));
         return id;
     }
 
     static QString column(const QString& id, const char* columns)
     {
-        return selectedRows(QStringLiteral("select %1 from Wxjl where Wxjl_ID=%2").arg(QString::fromLatin1(columns), q(id)));
+        return selectedRows(
+            QStringLiteral("select %1 from Wxjl where Wxjl_ID=%2").arg(QString::fromLatin1(columns), q(id)));
     }
     static QString state(const QString& id) { return column(id, "Wxjl_Khwxzt"); }
 
@@ -130,4 +139,4 @@ protected:
     std::vector<PrintedTicket> printed;
 };
 
-} // namespace qm::testing
+}   // namespace qm::testing

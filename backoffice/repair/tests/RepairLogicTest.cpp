@@ -122,7 +122,6 @@ TEST(ListQuery, QuotesTheSearchAndAddsNothingForBlanks)
     EXPECT_FALSE(sql.contains(QStringLiteral(" order by ")));
 }
 
-
 // Almost every ledger row names no serial, so the planner's figures give a serial hundreds of
 // rows; the intake still finds a sold unit through the serial index, not the sales by date.
 TEST(RepairIntakeLookUp, ASoldUnitIsFoundThroughTheSerialIndex)
@@ -131,11 +130,13 @@ TEST(RepairIntakeLookUp, ASoldUnitIsFoundThroughTheSerialIndex)
     const std::unique_ptr<qm::sql::Database> db = qm::testing::mostlyKeylessShop();
     ASSERT_TRUE(db);
     const QString serialIndex = QStringLiteral("IX_StockChange_SerialUnit (ch=?");
-    qm::testing::expectEachReadsItsIndex(*db, {
-        {"a sold unit", serialSaleSql(KeyedRows::soldSerial), serialIndex, "PLAN00001"},
-        {"a unit never sold", serialSaleSql(KeyedRows::stockedSerial), serialIndex, ""},
-        {"an unknown serial", serialSaleSql(QStringLiteral("PLAN-SN9999")), serialIndex, ""},
-    });
+    qm::testing::expectEachReadsItsIndex(
+        *db,
+        {
+            {"a sold unit", serialSaleSql(KeyedRows::soldSerial), serialIndex, "PLAN00001"},
+            {"a unit never sold", serialSaleSql(KeyedRows::stockedSerial), serialIndex, ""},
+            {"an unknown serial", serialSaleSql(QStringLiteral("PLAN-SN9999")), serialIndex, ""},
+        });
 }
 
-} // namespace
+}   // namespace

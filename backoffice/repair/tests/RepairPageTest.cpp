@@ -19,16 +19,16 @@ namespace {
 
 struct Button {
     const char* name;
-    int position;          // in the repair rights string
+    int position;   // in the repair rights string
     const char* formClass;
     const char* formName;
 };
 const Button kButtons[] = {
-    {"AdvShapeButton1", 1, "TF_Wx_Wxdj", "F_Wx_Wxdj"},     {"AdvShapeButton2", 2, "TF_Wx_Fcwx", "F_Wx_Fcwx"},
-    {"AdvShapeButton3", 3, "TF_Wx_Scfh", "F_Wx_Scfh"},    {"AdvShapeButton5", 4, "TF_Wx_Gjpg", "F_Wx_Gjpg"},
-    {"AdvShapeButton6", 5, "TF_Wx_Pg", "F_Wx_Pg"},        {"AdvShapeButton7", 6, "TF_Wx_Wxwc", "F_Wx_Wxwc"},
-    {"AdvShapeButton4", 7, "TF_Wx_Khqj", "F_Wx_Khqj"},    {"AdvShapeButton8", 8, "TF_Wx_Wxxm", "F_Wx_Wxxm"},
-    {"AdvShapeButton9", 9, "TF_Wx_Wxd", "F_Wx_Wxd"},       {"AdvShapeButton10", 10, "TF_Wx_Wxjscx", "F_Wx_Wxjscx"},
+    {"AdvShapeButton1", 1, "TF_Wx_Wxdj", "F_Wx_Wxdj"},       {"AdvShapeButton2", 2, "TF_Wx_Fcwx", "F_Wx_Fcwx"},
+    {"AdvShapeButton3", 3, "TF_Wx_Scfh", "F_Wx_Scfh"},       {"AdvShapeButton5", 4, "TF_Wx_Gjpg", "F_Wx_Gjpg"},
+    {"AdvShapeButton6", 5, "TF_Wx_Pg", "F_Wx_Pg"},           {"AdvShapeButton7", 6, "TF_Wx_Wxwc", "F_Wx_Wxwc"},
+    {"AdvShapeButton4", 7, "TF_Wx_Khqj", "F_Wx_Khqj"},       {"AdvShapeButton8", 8, "TF_Wx_Wxxm", "F_Wx_Wxxm"},
+    {"AdvShapeButton9", 9, "TF_Wx_Wxd", "F_Wx_Wxd"},         {"AdvShapeButton10", 10, "TF_Wx_Wxjscx", "F_Wx_Wxjscx"},
     {"AdvShapeButton11", 11, "TF_Wx_Ygwxtj", "F_Wx_Ygwxtj"},
 };
 
@@ -103,4 +103,4 @@ TEST_F(RepairPage, TheSalesPageOpensTheRegisterByItsClassName)
     EXPECT_EQ(f->windowTitle(), QStringLiteral("配件维修登记"));
 }
 
-} // namespace
+}   // namespace

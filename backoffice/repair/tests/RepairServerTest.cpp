@@ -35,7 +35,8 @@ TEST_F(RepairTest, IntakeIsNumberedByTheServerForTheSignedInOperator)
     EXPECT_TRUE(number.startsWith(QStringLiteral("WX") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
     EXPECT_EQ(number.size(), 14);
     EXPECT_EQ(selectedRows(QStringLiteral("select Wxjl_Khmc,Wxjl_Khwxzt,U_Name,Chain_ID,Wxjl_Wxzt,Wxjl_Bxzt from Wxjl"
-                                          " where Wxjl_ID=") + q(number)),
+                                          " where Wxjl_ID=")
+                           + q(number)),
               customer + QStringLiteral("|0|admin|01|2|2"));
     EXPECT_EQ(scalar(QStringLiteral("select left(Wxjl_jrrq,10) from Wxjl where Wxjl_ID=") + q(number)),
               QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
@@ -56,20 +57,41 @@ TEST_F(RepairTest, IntakeIsNumberedByTheServerForTheSignedInOperator)
 rpc::Variant widePacket(const IntakeInput& in)
 {
     using members::PacketField;
-    static const char* const kTexts[] = {"u_id", "Wxjl_ID", "Wxjl_Khmc", "Wxjl_Lxr", "Wxjl_Lxdh", "Wxjl_Lxdz", "Wxjl_Ch",
-                                         "Wxjl_Ys", "Wxjl_Xsrq"};
+    static const char* const kTexts[] = {"u_id",      "Wxjl_ID", "Wxjl_Khmc", "Wxjl_Lxr", "Wxjl_Lxdh",
+                                         "Wxjl_Lxdz", "Wxjl_Ch", "Wxjl_Ys",   "Wxjl_Xsrq"};
     std::vector<PacketField> fields;
     for (const char* f : kTexts) fields.push_back({f, FieldType::String, 400});
     fields.push_back({"Wxjl_Bxzt", FieldType::Integer, 0});
-    for (const char* f : {"Wxjl_Spmc", "Wxjl_Pz", "Wxjl_Spbz", "Wxjl_djrq"}) fields.push_back({f, FieldType::String, 400});
+    for (const char* f : {"Wxjl_Spmc", "Wxjl_Pz", "Wxjl_Spbz", "Wxjl_djrq"})
+        fields.push_back({f, FieldType::String, 400});
     fields.push_back({"Wxjl_Wxzt", FieldType::Integer, 0});
-    for (const char* f : {"Wxjl_jbr", "Wxjl_Gzsm", "Wxjl_Wxbz", "U_Name"}) fields.push_back({f, FieldType::String, 400});
+    for (const char* f : {"Wxjl_jbr", "Wxjl_Gzsm", "Wxjl_Wxbz", "U_Name"})
+        fields.push_back({f, FieldType::String, 400});
     fields.push_back({"zt", FieldType::Boolean, 0});
     fields.push_back({"Chain_ID", FieldType::String, 400});
     const QString day = in.registered.toString(QStringLiteral("yyyy-MM-dd"));
-    return members::oneRow(fields, {QString(), in.orderId, in.customer, in.contact, in.phone, in.address, in.serial, in.colour,
-                                    in.purchaseDate.toString(QStringLiteral("yyyy-MM-dd")), qint64(in.warranty), in.brand, in.configuration, in.other, day, qint64(in.kind),
-                                    in.employee, in.fault, in.remark, in.operatorName, Value(in.orderId.isEmpty()), in.chainId});
+    return members::oneRow(fields,
+                           {QString(),
+                            in.orderId,
+                            in.customer,
+                            in.contact,
+                            in.phone,
+                            in.address,
+                            in.serial,
+                            in.colour,
+                            in.purchaseDate.toString(QStringLiteral("yyyy-MM-dd")),
+                            qint64(in.warranty),
+                            in.brand,
+                            in.configuration,
+                            in.other,
+                            day,
+                            qint64(in.kind),
+                            in.employee,
+                            in.fault,
+                            in.remark,
+                            in.operatorName,
+                            Value(in.orderId.isEmpty()),
+                            in.chainId});
 }
 
 struct Refusal {
@@ -96,14 +118,17 @@ TEST_P(IntakeRefusals, WriteNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, IntakeRefusals,
     ::testing::Values(
-        Refusal{"BlankCustomer", [](IntakeInput& in) { in.customer = QStringLiteral("   "); }, "请选择或输入客户名称！"},
+        Refusal{"BlankCustomer", [](IntakeInput& in) { in.customer = QStringLiteral("   "); },
+                "请选择或输入客户名称！"},
         Refusal{"BlankFault", [](IntakeInput& in) { in.fault = QStringLiteral(" "); }, "请选择或输入故障说明！"},
         Refusal{"NoEmployee", [](IntakeInput& in) { in.employee.clear(); }, "请选择经办人！"},
         Refusal{"KindOutOfRange", [](IntakeInput& in) { in.kind = 3; }, "维修类型[3]"},
         Refusal{"WarrantyOutOfRange", [](IntakeInput& in) { in.warranty = -1; }, "保修状态[-1]"},
         Refusal{"BadRegistrationDate", [](IntakeInput& in) { in.registered = QDate(); }, "登记日期[]"},
-        Refusal{"ContactTooLong", [](IntakeInput& in) { in.contact = QString(51, QChar(u'张')); }, "联系人超过50个字符"},
-        Refusal{"FaultTooLong", [](IntakeInput& in) { in.fault = QString(201, QChar(u'坏')); }, "故障说明超过200个字符"},
+        Refusal{"ContactTooLong", [](IntakeInput& in) { in.contact = QString(51, QChar(u'张')); },
+                "联系人超过50个字符"},
+        Refusal{"FaultTooLong", [](IntakeInput& in) { in.fault = QString(201, QChar(u'坏')); },
+                "故障说明超过200个字符"},
         Refusal{"UnknownOrder", [](IntakeInput& in) { in.orderId = QStringLiteral("WX-NO-SUCH"); }, "不存在"}),
     [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
 
@@ -136,7 +161,8 @@ TEST_F(RepairTest, ItemsAreAddedAndChangedKeepingTheirDisabledFlag)
     in.commission = Currency::fromInt(8);
     in.technician = QStringLiteral("王强");
     ASSERT_EQ(sendItem(in), 0) << pub().Result_Str.toStdString();
-    const QString row = QStringLiteral("select Wxxm_Mc,Wxxm_Mcjm,Wxxm_zt,Wxxm_dj,Wxxm_yg from Wxxm where Wxxm_ID=") + q(in.id);
+    const QString row = QStringLiteral("select Wxxm_Mc,Wxxm_Mcjm,Wxxm_zt,Wxxm_dj,Wxxm_yg from Wxxm where Wxxm_ID=")
+        + q(in.id);
     EXPECT_EQ(selectedRows(row), QStringLiteral("更换电池|ghdc|False|120|王强"));
     // The same number again is refused; a change keeps the item disabled.
     EXPECT_NE(sendItem(in), 0);
@@ -175,15 +201,24 @@ bool listed(ListKind list, int kind, int state)
 {
     const bool factory = kind == 0 || kind == 1;
     switch (list) {
-    case ListKind::Intake: return state == 0;
-    case ListKind::Send: return factory && (state == 0 || state == 1);
-    case ListKind::Return: return factory && (state == 1 || state == 2);
-    case ListKind::Estimate: return !factory && (state == 0 || state == 4);
-    case ListKind::Dispatch: return !factory && (state == 4 || state == 5);
-    case ListKind::Completion: return !factory && (state == 5 || state == 6);
-    case ListKind::PickupFactory: return factory && state >= 0 && state <= 3;
-    case ListKind::PickupInStore: return !factory && state != 1 && state != 2;
-    case ListKind::Settled: return state == 3;
+    case ListKind::Intake:
+        return state == 0;
+    case ListKind::Send:
+        return factory && (state == 0 || state == 1);
+    case ListKind::Return:
+        return factory && (state == 1 || state == 2);
+    case ListKind::Estimate:
+        return !factory && (state == 0 || state == 4);
+    case ListKind::Dispatch:
+        return !factory && (state == 4 || state == 5);
+    case ListKind::Completion:
+        return !factory && (state == 5 || state == 6);
+    case ListKind::PickupFactory:
+        return factory && state >= 0 && state <= 3;
+    case ListKind::PickupInStore:
+        return !factory && state != 1 && state != 2;
+    case ListKind::Settled:
+        return state == 3;
     }
     return false;
 }
@@ -209,10 +244,12 @@ TEST_P(ListConditions, ShowTheirKindsStatesAndBranches)
             for (int state : {0, 1, 2, 3, 4, 5, 6}) {
                 const bool factory = kind != 2;
                 if (factory ? state > 3 : (state == 1 || state == 2)) continue;
-                OrderRow o{tag + QStringLiteral("-") + QString::number(++n), tag, kind, state, QString::fromLatin1(chain)};
+                OrderRow o{tag + QStringLiteral("-") + QString::number(++n), tag, kind, state,
+                           QString::fromLatin1(chain)};
                 qm::testing::putOrder(server(), o);
                 if (state == 3)
-                    server().execStraight(QStringLiteral("update Wxjl set Wxjl_Qj_Qjrq='%1' where Wxjl_ID=%2").arg(today, q(o.id)));
+                    server().execStraight(
+                        QStringLiteral("update Wxjl set Wxjl_Qj_Qjrq='%1' where Wxjl_ID=%2").arg(today, q(o.id)));
                 const bool own = o.chain == QLatin1String("01");
                 const bool branchOk = c.list == ListKind::PickupFactory ? own : (c.allBranches || own);
                 if (listed(c.list, kind, state) && branchOk) expected.insert(o.id);
@@ -241,19 +278,20 @@ TEST_P(ListConditions, ShowTheirKindsStatesAndBranches)
     EXPECT_EQ(got, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ListConditions,
-    ::testing::Values(ListCase{"IntakeOwnBranch", ListKind::Intake, false}, ListCase{"IntakeAllBranches", ListKind::Intake, true},
-                      ListCase{"SendOwnBranch", ListKind::Send, false}, ListCase{"SendAllBranches", ListKind::Send, true},
-                      ListCase{"ReturnAllBranches", ListKind::Return, true},
-                      ListCase{"EstimateOwnBranch", ListKind::Estimate, false},
-                      ListCase{"DispatchAllBranches", ListKind::Dispatch, true},
-                      ListCase{"CompletionOwnBranch", ListKind::Completion, false},
-                      ListCase{"FactoryPickupOwnBranchAlways", ListKind::PickupFactory, true},
-                      ListCase{"InStorePickupAllBranches", ListKind::PickupInStore, true},
-                      ListCase{"InStorePickupOwnBranch", ListKind::PickupInStore, false},
-                      ListCase{"SettledOwnBranch", ListKind::Settled, false}),
-    [](const ::testing::TestParamInfo<ListCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ListConditions,
+                         ::testing::Values(ListCase{"IntakeOwnBranch", ListKind::Intake, false},
+                                           ListCase{"IntakeAllBranches", ListKind::Intake, true},
+                                           ListCase{"SendOwnBranch", ListKind::Send, false},
+                                           ListCase{"SendAllBranches", ListKind::Send, true},
+                                           ListCase{"ReturnAllBranches", ListKind::Return, true},
+                                           ListCase{"EstimateOwnBranch", ListKind::Estimate, false},
+                                           ListCase{"DispatchAllBranches", ListKind::Dispatch, true},
+                                           ListCase{"CompletionOwnBranch", ListKind::Completion, false},
+                                           ListCase{"FactoryPickupOwnBranchAlways", ListKind::PickupFactory, true},
+                                           ListCase{"InStorePickupAllBranches", ListKind::PickupInStore, true},
+                                           ListCase{"InStorePickupOwnBranch", ListKind::PickupInStore, false},
+                                           ListCase{"SettledOwnBranch", ListKind::Settled, false}),
+                         [](const ::testing::TestParamInfo<ListCase>& i) { return std::string(i.param.name); });
 
 TEST_F(RepairTest, SearchFindsNumberNamePhoneOrSerialWithQuotesAndWildcardsAsCharacters)
 {
@@ -276,7 +314,8 @@ TEST_F(RepairTest, SearchFindsNumberNamePhoneOrSerialWithQuotesAndWildcardsAsCha
         for (rows.first(); !rows.eof(); rows.next()) ids << rows.value(QStringLiteral("Wxjl_ID")).toString();
         return ids;
     };
-    qm::testing::putOrder(server(), {tag + QStringLiteral("-4"), QStringLiteral("满减%") + tag + QStringLiteral("_一"), 0, 0});
+    qm::testing::putOrder(server(),
+                          {tag + QStringLiteral("-4"), QStringLiteral("满减%") + tag + QStringLiteral("_一"), 0, 0});
     EXPECT_EQ(found(tag).size(), 4);
     // A wildcard typed is a character searched for, not any text.
     EXPECT_EQ(found(QStringLiteral("%") + tag), QStringList{tag + QStringLiteral("-4")});
@@ -308,8 +347,9 @@ TEST_F(RepairTest, StepOnAnOrderAnotherWorkstationMovedWritesNothing)
     EXPECT_FALSE(runStep(id, StateRegistered, -1, {orderDelete(id, StateRegistered)}));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from Wxjl where Wxjl_ID=") + q(id)), QStringLiteral("1"));
     // From where it stands the step goes through.
-    EXPECT_TRUE(runStep(id, StateEstimated, StateEstimated, {stepUpdate(id, StateEstimated, QStringLiteral("Wxjl_Gj_bz='这里'"))}));
+    EXPECT_TRUE(runStep(id, StateEstimated, StateEstimated,
+                        {stepUpdate(id, StateEstimated, QStringLiteral("Wxjl_Gj_bz='这里'"))}));
     EXPECT_EQ(scalar(QStringLiteral("select Wxjl_Gj_bz from Wxjl where Wxjl_ID=") + q(id)), QStringLiteral("这里"));
 }
 
-} // namespace
+}   // namespace

@@ -19,8 +19,7 @@ namespace qm::testing {
 struct OrderRow {
     OrderRow(QString id_, QString customer_, int kind_ = 0, int state_ = 0, QString chain_ = QStringLiteral("01"))
         : id(std::move(id_)), customer(std::move(customer_)), kind(kind_), state(state_), chain(std::move(chain_))
-    {
-    }
+    {}
     QString id;
     QString customer;
     int kind = 0;
@@ -35,13 +34,14 @@ struct OrderRow {
 inline void putOrder(TestServer& server, const OrderRow& o)
 {
     using sql::quote;
-    server.execStraight(QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Khmc, Wxjl_Lxdh, Wxjl_Ch, Wxjl_Wxzt, Wxjl_Khwxzt,"
-                                       " Chain_ID, Wxjl_djrq, Wxjl_jbr, Wxjl_Gzsm, Wxjl_jrrq) values (%1, %2, %3, %4, %5, %6,"
-                                       " %7, %8, '张伟', '不开机', %9)")
-                            .arg(quote(o.id), quote(o.customer), quote(o.phone), quote(o.serial))
-                            .arg(o.kind)
-                            .arg(o.state)
-                            .arg(quote(o.chain), quote(o.registered), quote(o.registered + QStringLiteral(" 09:00:00"))));
+    server.execStraight(
+        QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Khmc, Wxjl_Lxdh, Wxjl_Ch, Wxjl_Wxzt, Wxjl_Khwxzt,"
+                       " Chain_ID, Wxjl_djrq, Wxjl_jbr, Wxjl_Gzsm, Wxjl_jrrq) values (%1, %2, %3, %4, %5, %6,"
+                       " %7, %8, '张伟', '不开机', %9)")
+            .arg(quote(o.id), quote(o.customer), quote(o.phone), quote(o.serial))
+            .arg(o.kind)
+            .arg(o.state)
+            .arg(quote(o.chain), quote(o.registered), quote(o.registered + QStringLiteral(" 09:00:00"))));
 }
 
 // A complete intake of the test's own (customer, fault and employee given).
@@ -69,4 +69,4 @@ inline int sendIntake(const repair::IntakeInput& in)
 
 class RepairTest : public SignedInMemberTest {};
 
-} // namespace qm::testing
+}   // namespace qm::testing

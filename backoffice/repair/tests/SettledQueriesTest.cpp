@@ -44,7 +44,8 @@ TEST_F(SettledQueries, TechnicianStatisticsCountSettledInStoreOrdersOfTheRange)
 {
     // Technicians of the test's own, so that other tests' orders do not count.
     const QString wang = unique("技师"), li = unique("技师");
-    const QString a = inStore(StateSettled, {}, wang), b = inStore(StateSettled, {}, wang), c = inStore(StateSettled, {}, li);
+    const QString a = inStore(StateSettled, {}, wang), b = inStore(StateSettled, {}, wang),
+                  c = inStore(StateSettled, {}, li);
     const QString late = inStore(StateSettled, {}, wang), early = inStore(StateSettled, {}, li);
     const QString unsettled = inStore(StateCompleted, {}, wang);
     const QString branch = inStore(StateSettled, {}, li, QStringLiteral("02"));
@@ -74,20 +75,21 @@ TEST_F(SettledQueries, TechnicianStatisticsCountSettledInStoreOrdersOfTheRange)
         const QString who = hz.value(QStringLiteral("Wxjl_Pg_Yg")).toString();
         if (who != wang && who != li) continue;
         mine << QStringLiteral("%1|%2|%3|%4|%5")
-                    .arg(who == wang ? QStringLiteral("wang") : QStringLiteral("li"), hz.value(QStringLiteral("cs")).toString(),
+                    .arg(who == wang ? QStringLiteral("wang") : QStringLiteral("li"),
+                         hz.value(QStringLiteral("cs")).toString(),
                          hz.value(QStringLiteral("Wxjl_Wg_cb")).toCurrency().toFixed(2),
                          hz.value(QStringLiteral("Wxjl_Wg_je")).toCurrency().toFixed(2),
                          hz.value(QStringLiteral("Wxjl_Qj_Ygtc")).toCurrency().toFixed(2));
     }
     mine.sort();
-    EXPECT_EQ(mine.join(QLatin1Char('\n')),
-              QStringLiteral("li|2|560.00|1000.00|10.00\nwang|2|560.00|1000.00|25.00"));
+    EXPECT_EQ(mine.join(QLatin1Char('\n')), QStringLiteral("li|2|560.00|1000.00|10.00\nwang|2|560.00|1000.00|25.00"));
     // The detail: the settled amounts, one row per order.
     QStringList detail;
     DataSet& mx = form.CDS_Mx;
     for (mx.first(); !mx.eof(); mx.next()) {
         const QString id = mx.value(QStringLiteral("Wxjl_ID")).toString();
-        if (id == a || id == b || id == c || id == branch || id == late || id == early || id == outside || id == unsettled)
+        if (id == a || id == b || id == c || id == branch || id == late || id == early || id == outside
+            || id == unsettled)
             detail << id + QLatin1Char('|') + mx.value(QStringLiteral("Wxjl_Qj_je")).toCurrency().toFixed(2);
     }
     detail.sort();
@@ -112,8 +114,8 @@ TEST_F(SettledQueries, TechnicianStatisticsCountSettledInStoreOrdersOfTheRange)
 
 TEST_F(SettledQueries, SettledRepairQueryListsBothTracksBySettlementDateUnderTheBranchRule)
 {
-    const QString f = factory(StateSettled), s = inStore(StateSettled), other = inStore(StateSettled, {}, QStringLiteral("王强"),
-                                                                                          QStringLiteral("02"));
+    const QString f = factory(StateSettled), s = inStore(StateSettled),
+                  other = inStore(StateSettled, {}, QStringLiteral("王强"), QStringLiteral("02"));
     const QString open = inStore(StateCompleted);
     for (const QString& id : {f, s, other}) settledOn(id, QStringLiteral("2024-07-15"), 300);
     straight(QStringLiteral("update Wxjl set Wxjl_djrq='2024-01-02' where Wxjl_ID in (%1,%2)").arg(q(f), q(s)));
@@ -130,10 +132,11 @@ TEST_F(SettledQueries, SettledRepairQueryListsBothTracksBySettlementDateUnderThe
             form.Page->Edit_Search->setText(id);
             ASSERT_TRUE(form.Page->query());
             if (form.Page->hasRow())
-                found << id + QLatin1Char('|') + form.Page->current("Wxjl_Wxztsm") + QLatin1Char('|') +
-                             form.Page->CDS.valueIfAny(QStringLiteral("Wxjl_Wg_cb")).toCurrency().toFixed(2);
+                found << id + QLatin1Char('|') + form.Page->current("Wxjl_Wxztsm") + QLatin1Char('|')
+                        + form.Page->CDS.valueIfAny(QStringLiteral("Wxjl_Wg_cb")).toCurrency().toFixed(2);
         }
-        QStringList expected{f + QStringLiteral("|过保手机返厂(维修站)维修|0.00"), s + QStringLiteral("|店内维修|280.00")};
+        QStringList expected{f + QStringLiteral("|过保手机返厂(维修站)维修|0.00"),
+                             s + QStringLiteral("|店内维修|280.00")};
         if (allBranches) expected << other + QStringLiteral("|店内维修|280.00");
         EXPECT_EQ(found, expected);
     }
@@ -155,13 +158,13 @@ TEST(SettledRepairPlans, TheStatisticsAndTheCashSummaryReadTheirIndexes)
     QString error;
     auto db = sql::Database::open(QStringLiteral(":memory:"), &error);
     ASSERT_TRUE(db && schema::migrate(*db, &error)) << error.toStdString();
-    for (const char* s : {"insert into Settlement (Settlement) values ('现金')",
-                          "with recursive n(i) as (select 0 union all select i + 1 from n where i < 5999)"
-                          " insert into Wxjl (Wxjl_ID, Wxjl_Wxzt, Wxjl_Khwxzt, Wxjl_Pg_Yg, Wxjl_Qj_Qjrq, Wxjl_Qj_Fkfs, Wxjl_Qj_je)"
-                          " select 'W' || i, i % 3, case when i % 10 < 7 then 3 else i % 3 end, 'Y' || (i % 5),"
-                          " case when i % 10 < 7 then date('2025-01-01', '+' || (i % 365) || ' days') else '' end, '现金', 10 from n",
-                          "ANALYZE"})
-    {
+    for (const char* s :
+         {"insert into Settlement (Settlement) values ('现金')",
+          "with recursive n(i) as (select 0 union all select i + 1 from n where i < 5999)"
+          " insert into Wxjl (Wxjl_ID, Wxjl_Wxzt, Wxjl_Khwxzt, Wxjl_Pg_Yg, Wxjl_Qj_Qjrq, Wxjl_Qj_Fkfs, Wxjl_Qj_je)"
+          " select 'W' || i, i % 3, case when i % 10 < 7 then 3 else i % 3 end, 'Y' || (i % 5),"
+          " case when i % 10 < 7 then date('2025-01-01', '+' || (i % 365) || ' days') else '' end, '现金', 10 from n",
+          "ANALYZE"}) {
         const sql::Result r = db->execNative(QString::fromUtf8(s));
         ASSERT_TRUE(r.ok) << s << ": " << r.error.toStdString();
     }
@@ -180,8 +183,9 @@ TEST(SettledRepairPlans, TheStatisticsAndTheCashSummaryReadTheirIndexes)
     };
     for (const auto& [sql, index] : cases) {
         const QString p = plan(sql);
-        EXPECT_TRUE(p.contains(QLatin1String(index)) && !p.contains(QLatin1String("SCAN Wxjl"))) << index << ":\n" << p.toStdString();
+        EXPECT_TRUE(p.contains(QLatin1String(index)) && !p.contains(QLatin1String("SCAN Wxjl"))) << index << ":\n"
+                                                                                                 << p.toStdString();
     }
 }
 
-} // namespace
+}   // namespace

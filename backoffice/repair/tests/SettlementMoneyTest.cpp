@@ -27,8 +27,9 @@ protected:
         PickupTest::SetUp();
         cash = unique("现金");
         card = unique("银行卡");
-        straight(QStringLiteral("insert into Settlement (Settlement, S_Money, dqje) values (%1, 1000, 1000), (%2, 500, 500)")
-                     .arg(q(cash), q(card)));
+        straight(
+            QStringLiteral("insert into Settlement (Settlement, S_Money, dqje) values (%1, 1000, 1000), (%2, 500, 500)")
+                .arg(q(cash), q(card)));
     }
     static QString balance(const QString& account)
     {
@@ -73,16 +74,18 @@ TEST_F(SettlementMoney, AccountsKeepTheirRuleThroughSettlementsModificationsAndC
     // An expense on the same account after it, dated before it.
     PublicState& p = pub();
     const QString item = unique("杂费");
-    ASSERT_EQ(p._Server->Update_Money_FyZc_Mc(p.Client_Database, p.Result_Str, item, QStringLiteral("费用"), QString(), QString(), 0), 0);
+    ASSERT_EQ(p._Server->Update_Money_FyZc_Mc(p.Client_Database, p.Result_Str, item, QStringLiteral("费用"), QString(),
+                                              QString(), 0),
+              0);
     cashflow::RecordInput expense;
     expense.name = item;
     expense.employee = QStringLiteral("张伟");
     expense.account = cash;
     expense.date = today.addDays(-8);
     expense.amount = Currency::fromInt(30);
-    ASSERT_EQ(p._Server->Update_Money_FyZc(
-                  p.Client_Database, p.Result_Str,
-                  cashflow::recordPacket(cashflow::sideOf(cashflow::Kind::Expense), expense, QStringLiteral("admin"), QString())),
+    ASSERT_EQ(p._Server->Update_Money_FyZc(p.Client_Database, p.Result_Str,
+                                           cashflow::recordPacket(cashflow::sideOf(cashflow::Kind::Expense), expense,
+                                                                  QStringLiteral("admin"), QString())),
               0)
         << p.Result_Str.toStdString();
     EXPECT_EQ(balance(cash), QStringLiteral("1090"));
@@ -126,8 +129,8 @@ TEST_F(SettlementMoney, EightConnectionsSettlingOnOneAccountLoseNothing)
     constexpr int kConnections = 8, kEach = 5;
     std::vector<QString> orders;
     for (int i = 0; i < kConnections * kEach; ++i) orders.push_back(factory(StateBackFromStation));
-    std::vector<qm::testing::Workstation> stations =
-        qm::testing::openWorkstations(server(), kConnections, pub().Client_Database);
+    std::vector<qm::testing::Workstation> stations = qm::testing::openWorkstations(server(), kConnections,
+                                                                                   pub().Client_Database);
     const QString database = pub().Client_Database;
     std::latch start(kConnections);
     std::vector<int> failures(kConnections, 0);
@@ -143,7 +146,8 @@ TEST_F(SettlementMoney, EightConnectionsSettlingOnOneAccountLoseNothing)
                 in.amount = Currency::fromInt(10);
                 in.account = cash;
                 QString text;
-                if (stations[std::size_t(i)].client->Exe_SQL(database, text, pickupStatement(in)) != 0) ++failures[std::size_t(i)];
+                if (stations[std::size_t(i)].client->Exe_SQL(database, text, pickupStatement(in)) != 0)
+                    ++failures[std::size_t(i)];
             }
         });
     for (std::thread& t : threads) t.join();
@@ -181,12 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Refusal{"AmountIntoNoAccount", "Wxjl_Khwxzt=3,Wxjl_Qj_je=50,Wxjl_Qj_Fkfs=''"},
                       Refusal{"AmountIntoAnUnknownAccount", "Wxjl_Khwxzt=3,Wxjl_Qj_je=50,Wxjl_Qj_Fkfs='没有的账户'"},
                       Refusal{"NegativeAmount", "Wxjl_Khwxzt=3,Wxjl_Qj_je=-50,Wxjl_Qj_Fkfs=%1"},
-                      Refusal{"OwnBalanceAfter", "dqje=5"},
-                      Refusal{"OwnNumber", "Money_Seq=99"},
+                      Refusal{"OwnBalanceAfter", "dqje=5"}, Refusal{"OwnNumber", "Money_Seq=99"},
                       Refusal{"SettledWithItsOwnBalance", "Wxjl_Khwxzt=3,Wxjl_Qj_je=50,Wxjl_Qj_Fkfs=%1,dqje=5"},
                       Refusal{"AmountPastTheMoneyRange", "Wxjl_Khwxzt=3,Wxjl_Qj_je=99999999999999,Wxjl_Qj_Fkfs=%1"},
                       Refusal{"AmountThatIsNoNumber", "Wxjl_Khwxzt=3,Wxjl_Qj_je='九十',Wxjl_Qj_Fkfs=%1"},
-                      Refusal{"DayNoCalendarHas", "Wxjl_Khwxzt=3,Wxjl_Qj_Qjrq='2026-13-45',Wxjl_Qj_je=90,Wxjl_Qj_Fkfs=%1"},
+                      Refusal{"DayNoCalendarHas",
+                              "Wxjl_Khwxzt=3,Wxjl_Qj_Qjrq='2026-13-45',Wxjl_Qj_je=90,Wxjl_Qj_Fkfs=%1"},
                       Refusal{"NegativeCommission", "Wxjl_Qj_Ygtc=-5"}),
     [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
 
@@ -201,7 +205,8 @@ TEST_F(SettlementMoney, AStaleModificationIsRefusedAndMovesNoMoney)
     settle(list, list.Factory, id, false, QStringLiteral("120"), cash, today);
     ASSERT_EQ(column(id, "Wxjl_Qj_je,Wxjl_Qj_Fkfs"), QStringLiteral("120|%1").arg(cash));
     find(list.Factory, id);
-    const QStringList shownHere = shownFigures(list.Factory->CDS, {"Wxjl_Qj_Qjrq", "Wxjl_Qj_jbr", "Wxjl_Qj_je", "Wxjl_Qj_Fkfs", "Wxjl_Qj_bz"});
+    const QStringList shownHere = shownFigures(
+        list.Factory->CDS, {"Wxjl_Qj_Qjrq", "Wxjl_Qj_jbr", "Wxjl_Qj_je", "Wxjl_Qj_Fkfs", "Wxjl_Qj_bz"});
     ASSERT_EQ(shownHere.size(), 5);
 
     std::vector<qm::testing::Workstation> other = qm::testing::openWorkstations(server(), 1, pub().Client_Database);
@@ -256,4 +261,4 @@ TEST_F(SettlementMoney, ZeroSettlementWithoutAccountIsNoMovement)
     EXPECT_EQ(column(id, "Wxjl_Khwxzt,isnull(Money_Seq,0),dqje"), QStringLiteral("3|0|0"));
 }
 
-} // namespace
+}   // namespace

@@ -77,7 +77,8 @@ void shootGoodsAnalyses(const QString& out)
         lines.first();
         const QString name = lines.value(QStringLiteral("P_Name")).toString();
         shootTrend(QStringLiteral("进价走势图(商品名称：%1)").arg(name),
-                   goods::pricePoints(lines, lines.value(QStringLiteral("P_ID")).toString()), out + QStringLiteral("/price_trend.png"));
+                   goods::pricePoints(lines, lines.value(QStringLiteral("P_ID")).toString()),
+                   out + QStringLiteral("/price_trend.png"));
     }
     // The demo's ledger is of 2025: its year stands for the current one.
     for (MonthAnalysisForm* form : std::initializer_list<MonthAnalysisForm*>{new TF_p_jhyfx, new TF_s_xsyfx}) {
@@ -112,7 +113,7 @@ void shootGoodsAnalyses(const QString& out)
     }
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -178,7 +179,8 @@ int main(int argc, char** argv)
         qm::DataSet& rows = form.summary(0);
         int busiest = 1;
         for (int r = 0; r < rows.recordCount(); ++r)
-            if (rows.valueAt(r, rows.fieldIndex("xsje")).toDouble() > rows.valueAt(busiest - 1, rows.fieldIndex("xsje")).toDouble())
+            if (rows.valueAt(r, rows.fieldIndex("xsje")).toDouble()
+                > rows.valueAt(busiest - 1, rows.fieldIndex("xsje")).toDouble())
                 busiest = r + 1;
         rows.setRecNo(busiest);
         form.drillDown(0);
@@ -227,8 +229,8 @@ int main(int argc, char** argv)
         form.showPhones();
         shoot(form, out + QStringLiteral("/business_month.png"));
         TF_yybb_sms sms;
-        sms.Memo_nr->setPlainText(qm::reports::business::ownerSmsText(qm::reports::business::Period::Month,
-                                                                       form.summary(TF_yybb::Month)));
+        sms.Memo_nr->setPlainText(
+            qm::reports::business::ownerSmsText(qm::reports::business::Period::Month, form.summary(TF_yybb::Month)));
         sms.Memo_tel->setPlainText(form.Memo_Tel->toPlainText());
         shoot(sms, out + QStringLiteral("/business_sms.png"));
     }
@@ -244,7 +246,8 @@ int main(int argc, char** argv)
             summary.setValue(QStringLiteral("zje"), qm::Currency::fromInt(200000 / (i + 1) - (i % 50 == 7 ? 9000 : 0)));
             summary.post();
         }
-        ReportChart chart(nullptr, QStringLiteral("Chart1"), QStringLiteral("商品汇总图表"), &summary, QStringLiteral("spmc"));
+        ReportChart chart(nullptr, QStringLiteral("Chart1"), QStringLiteral("商品汇总图表"), &summary,
+                          QStringLiteral("spmc"));
         chart.resize(1100, 560);
         chart.refill();
         shoot(chart, out + QStringLiteral("/long_chart.png"));

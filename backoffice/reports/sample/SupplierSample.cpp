@@ -48,7 +48,8 @@ void shootSupplierReports(const QString& out)
         shoot(form, out + QStringLiteral("/supplier_serials_sold.png"));
     }
     {
-        TF_Ghsjb_je prices(QStringLiteral("G0001"), {QStringLiteral("00005"), QStringLiteral("演示商品"), QStringLiteral("内存"), QString()});
+        TF_Ghsjb_je prices(QStringLiteral("G0001"),
+                           {QStringLiteral("00005"), QStringLiteral("演示商品"), QStringLiteral("内存"), QString()});
         prices.load();
         shoot(prices, out + QStringLiteral("/price_protection_units.png"));
         TF_Ghsjb_spxx goods(QStringLiteral("G0001"), supplier);

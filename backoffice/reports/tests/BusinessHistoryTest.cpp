@@ -57,14 +57,15 @@ protected:
         const QString id = QStringLiteral("%1H%2").arg(split ? "CF" : "KB").arg(++n);
         const int out = split ? 11 : 14, in = split ? 12 : 13;
         for (const int zt : {out, in})
-            server().execStraight(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, "
-                                                 "Date_Time, U_Name, Personnel_Name, T_SL, Chain_id) values ('%1', %2, '%3', "
-                                                 "'%4', 5, %5, 1, 5, '主仓库', '%6 10:00:00', 'admin', '张伟', 0, '01')")
-                                      .arg(id)
-                                      .arg(zt)
-                                      .arg(split ? "拆分" : "捆绑", goods)
-                                      .arg(zt == out ? -2 : 2)
-                                      .arg(fmt::date(day)));
+            server().execStraight(
+                QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, "
+                               "Date_Time, U_Name, Personnel_Name, T_SL, Chain_id) values ('%1', %2, '%3', "
+                               "'%4', 5, %5, 1, 5, '主仓库', '%6 10:00:00', 'admin', '张伟', 0, '01')")
+                    .arg(id)
+                    .arg(zt)
+                    .arg(split ? "拆分" : "捆绑", goods)
+                    .arg(zt == out ? -2 : 2)
+                    .arg(fmt::date(day)));
         return id;
     }
     static QStringList rows(TFzhcx& form)
@@ -106,10 +107,11 @@ TEST_F(History, OneRowADocumentAndKindWithTheKindBoxOnTheUnionAndThePreviewsByKi
     narrow(form);
     form.AdvEdit_cx->setText("");
     QStringList all = rows(form);
-    all = all.filter(QRegularExpression("^(" + QStringList{receipt, sale, transfer, loss, split, bundle}.join('|') + ")\\|"));
+    all = all.filter(
+        QRegularExpression("^(" + QStringList{receipt, sale, transfer, loss, split, bundle}.join('|') + ")\\|"));
     QStringList expected({bundle + "|13|主仓库|10|10|0", bundle + "|14|主仓库|10|10|0", split + "|11|主仓库|10|10|0",
-                                split + "|12|主仓库|10|10|0", sale + "|4|主仓库|20|20|0", receipt + "|2|主仓库|60|60|0",
-                                transfer + "|7|主仓库|18|18|0", transfer + "|8|分仓库|18|18|0", loss + "|9|主仓库|6|6|0"});
+                          split + "|12|主仓库|10|10|0", sale + "|4|主仓库|20|20|0", receipt + "|2|主仓库|60|60|0",
+                          transfer + "|7|主仓库|18|18|0", transfer + "|8|分仓库|18|18|0", loss + "|9|主仓库|6|6|0"});
     expected.sort();
     EXPECT_EQ(all.join('\n').toStdString(), expected.join('\n').toStdString());
 
@@ -152,12 +154,13 @@ TEST_F(History, PartnerNumberAndInvoiceAreMatchedAsTheFormSaysAndTheRemarkIsNot)
 {
     const Partner s = supplier("同名单位");
     const Partner c{customer("另一客户").id, s.name};
-    ASSERT_TRUE(qm::testing::execStraight(
-        QStringLiteral("update CustomerBasic set C_Name = %1 where C_ID = %2").arg(sql::quote(s.name), sql::quote(c.id))));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update CustomerBasic set C_Name = %1 where C_ID = %2")
+                                              .arg(sql::quote(s.name), sql::quote(c.id))));
     const QString g = goods("匹配货");
     const QString receipt = post(Doc::Receipt, s, {{g, 10, 6}});
     const QString sale = post(Doc::Sale, c, {{g, 1, 10}});
-    server().execStraight(QStringLiteral("update StockChange set InvoiceNO = 'FP-778899', bz = '备注里的词' where id = '%1'").arg(sale));
+    server().execStraight(
+        QStringLiteral("update StockChange set InvoiceNO = 'FP-778899', bz = '备注里的词' where id = '%1'").arg(sale));
 
     TFzhcx form;
     narrow(form);
@@ -179,7 +182,8 @@ TEST_F(History, PartnerNumberAndInvoiceAreMatchedAsTheFormSaysAndTheRemarkIsNot)
         QStringList ids;
         for (const QString& r : rows(form)) ids << r.section('|', 0, 0);
         ids.removeDuplicates();
-        EXPECT_EQ(ids.filter(QRegularExpression("^(" + receipt + "|" + sale + ")$")).join(',').toStdString(), k.ids.join(',').toStdString());
+        EXPECT_EQ(ids.filter(QRegularExpression("^(" + receipt + "|" + sale + ")$")).join(',').toStdString(),
+                  k.ids.join(',').toStdString());
     }
 }
 
@@ -194,5 +198,5 @@ TEST_F(History, AnOperatorWithoutWarehousesSeesNothing)
     EXPECT_EQ(form.grid(0)->frozenColumns(), 2);
 }
 
-} // namespace
-} // namespace qm::reports::test
+}   // namespace
+}   // namespace qm::reports::test

@@ -47,13 +47,14 @@ protected:
     void ledger(int kind, double qty, double price, double dzl = 1, const QString& ware = QStringLiteral("主仓库"),
                 const QString& chain = QStringLiteral("01")) const
     {
-        server().execStraight(QStringLiteral("insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, W_Name, Chain_id, Date_Time,"
-                                             " U_Name) values ('T%1', %1, 'X', %2, %3, %4, %5, %6, %7, 'admin')")
-                                  .arg(kind)
-                                  .arg(price)
-                                  .arg(qty)
-                                  .arg(dzl)
-                                  .arg(sql::quote(ware), sql::quote(chain), sql::quote(at("09:00:00"))));
+        server().execStraight(
+            QStringLiteral("insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, W_Name, Chain_id, Date_Time,"
+                           " U_Name) values ('T%1', %1, 'X', %2, %3, %4, %5, %6, %7, 'admin')")
+                .arg(kind)
+                .arg(price)
+                .arg(qty)
+                .arg(dzl)
+                .arg(sql::quote(ware), sql::quote(chain), sql::quote(at("09:00:00"))));
     }
     void topUp(double amount, const QString& chain = QStringLiteral("01")) const
     {
@@ -68,15 +69,16 @@ protected:
     void repair(int kind, double backCost, double doneCost, double takings) const
     {
         static int n = 0;
-        server().execStraight(QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Wxzt, Wxjl_Khwxzt, Wxjl_Fh_cb, Wxjl_Wg_cb,"
-                                             " Wxjl_Qj_je, Wxjl_Qj_Qjrq, Wxjl_Qj_Fkfs, Chain_ID) values ('WXT%1', %2, 3, %3, %4, %5, %6,"
-                                             " '现金', '01')")
-                                  .arg(++n)
-                                  .arg(kind)
-                                  .arg(backCost)
-                                  .arg(doneCost)
-                                  .arg(takings)
-                                  .arg(sql::quote(at("15:00:00"))));
+        server().execStraight(
+            QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Wxzt, Wxjl_Khwxzt, Wxjl_Fh_cb, Wxjl_Wg_cb,"
+                           " Wxjl_Qj_je, Wxjl_Qj_Qjrq, Wxjl_Qj_Fkfs, Chain_ID) values ('WXT%1', %2, 3, %3, %4, %5, %6,"
+                           " '现金', '01')")
+                .arg(++n)
+                .arg(kind)
+                .arg(backCost)
+                .arg(doneCost)
+                .arg(takings)
+                .arg(sql::quote(at("15:00:00"))));
     }
     // A counter sale of one goods at 100 paid as given.
     QString counterSale(const QString& goods, const pos::CounterHead& paid) const
@@ -121,56 +123,61 @@ protected:
     }
 };
 
-const QStringList kRow = {"rk_je", "ck_je", "xs_je", "xs_cb", "qk_je", "bs_je", "by_je", "lr_je", "jfje", "wxcb", "wxje", "yyzz"};
+const QStringList kRow = {"rk_je", "ck_je", "xs_je", "xs_cb", "qk_je", "bs_je",
+                          "by_je", "lr_je", "jfje",  "wxcb",  "wxje",  "yyzz"};
 
 TEST_F(BusinessReport, LedgerKindsPaymentKindsTopUpsAndRepairsOnBothTabsAndTheSheet)
 {
     const QString g = goods("营业甲");
     const Partner s = supplier("营业供货商");
     const Partner c = customer("营业客户");
-    post(Doc::Receipt, s, {{g, 20, 10}});                      // 2: +200
-    post(Doc::PurchaseReturn, s, {{g, 2, 10}});                // 3: -20
-    post(Doc::Sale, c, {{g, 2, 100, 0.9}});                    // 4: 180
-    ledger(1, 5, 4);                                           // opening 20
-    ledger(8, 2, 5);                                           // transfer in 10
-    ledger(7, -2, 5);                                          // transfer out 10 out
-    ledger(9, -3, 40);                                         // loss -120
-    ledger(10, 1, 7);                                          // overage 7
-    ledger(5, -1, 50);                                         // a sales return line: -50 out
+    post(Doc::Receipt, s, {{g, 20, 10}});         // 2: +200
+    post(Doc::PurchaseReturn, s, {{g, 2, 10}});   // 3: -20
+    post(Doc::Sale, c, {{g, 2, 100, 0.9}});       // 4: 180
+    ledger(1, 5, 4);                              // opening 20
+    ledger(8, 2, 5);                              // transfer in 10
+    ledger(7, -2, 5);                             // transfer out 10 out
+    ledger(9, -3, 40);                            // loss -120
+    ledger(10, 1, 7);                             // overage 7
+    ledger(5, -1, 50);                            // a sales return line: -50 out
     // Each counter sale of 100 paid one way.
-    for (Currency pos::CounterHead::*kind : {&pos::CounterHead::xj, &pos::CounterHead::xyk,
-                                             &pos::CounterHead::djq, &pos::CounterHead::zfb, &pos::CounterHead::wx,
-                                             &pos::CounterHead::qt1, &pos::CounterHead::qt2}) {
+    for (Currency pos::CounterHead::*kind :
+         {&pos::CounterHead::xj, &pos::CounterHead::xyk, &pos::CounterHead::djq, &pos::CounterHead::zfb,
+          &pos::CounterHead::wx, &pos::CounterHead::qt1, &pos::CounterHead::qt2}) {
         pos::CounterHead h;
         h.*kind = Currency::fromInt(100);
         counterSale(g, h);
     }
     // Stored value (a member's sale; its member is not the report's business).
-    server().execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, Dj_zt, YS_je, SS_je, FK_Czk, XS_CB, W_Name, Chain_ID)"
-                                         " values (%1, %2, 1, 100, 100, 100, 0, '主仓库', '01')")
-                              .arg(sql::quote(QStringLiteral("CZK%1").arg(day.dayOfYear())), sql::quote(at("10:30:00"))));
+    server().execStraight(
+        QStringLiteral("insert into PJ_CK (id, Date_Time, Dj_zt, YS_je, SS_je, FK_Czk, XS_CB, W_Name, Chain_ID)"
+                       " values (%1, %2, 1, 100, 100, 100, 0, '主仓库', '01')")
+            .arg(sql::quote(QStringLiteral("CZK%1").arg(day.dayOfYear())), sql::quote(at("10:30:00"))));
     // A receipt head: money collected, no sale.
-    server().execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, Dj_zt, YS_je, SS_je, FK_Xj, W_Name, Chain_ID)"
-                                         " values (%1, %2, 3, 60, 60, 60, '主仓库', '01')")
-                              .arg(sql::quote(QStringLiteral("SKT%1").arg(day.dayOfYear())), sql::quote(at("12:00:00"))));
+    server().execStraight(
+        QStringLiteral("insert into PJ_CK (id, Date_Time, Dj_zt, YS_je, SS_je, FK_Xj, W_Name, Chain_ID)"
+                       " values (%1, %2, 3, 60, 60, 60, '主仓库', '01')")
+            .arg(sql::quote(QStringLiteral("SKT%1").arg(day.dayOfYear())), sql::quote(at("12:00:00"))));
     topUp(200);
-    repair(1, 30, 0, 80);      // sent out: the cost booked on return
-    repair(2, 0, 12, 40);      // in the shop: the cost booked at completion
-    repair(0, 99, 99, 15);     // no kind: takings only
+    repair(1, 30, 0, 80);    // sent out: the cost booked on return
+    repair(2, 0, 12, 40);    // in the shop: the cost booked at completion
+    repair(0, 99, 99, 15);   // no kind: takings only
 
     TF_yybb form;
     onDay(form);
     DataSet ledgerRows;
-    ASSERT_TRUE(Select_SQL(QStringLiteral("select sum(Dj*Sl*dzl) from StockChange where Zt = 4 and left(Date_Time,10) = %1")
-                               .arg(sql::quote(fmt::date(day))),
-                           ledgerRows));
+    ASSERT_TRUE(
+        Select_SQL(QStringLiteral("select sum(Dj*Sl*dzl) from StockChange where Zt = 4 and left(Date_Time,10) = %1")
+                       .arg(sql::quote(fmt::date(day))),
+                   ledgerRows));
     const Currency sold = ledgerRows.valueAt(0, 0).toCurrency();   // the back-office sale and the eight counter sales
     EXPECT_EQ(sold, Currency::fromInt(880));
     DataSet heads;
-    ASSERT_TRUE(Select_SQL(QStringLiteral("select sum(YS_je), sum(XS_CB), sum(YH_je), sum(YS_je-SS_je-YH_je-yfk_je) from PJ_CK"
-                                          " where Dj_zt <> 3 and left(Date_Time,10) = %1")
-                               .arg(sql::quote(fmt::date(day))),
-                           heads));
+    ASSERT_TRUE(
+        Select_SQL(QStringLiteral("select sum(YS_je), sum(XS_CB), sum(YH_je), sum(YS_je-SS_je-YH_je-yfk_je) from PJ_CK"
+                                  " where Dj_zt <> 3 and left(Date_Time,10) = %1")
+                       .arg(sql::quote(fmt::date(day))),
+                   heads));
     const Currency ys = heads.valueAt(0, 0).toCurrency(), cost = heads.valueAt(0, 1).toCurrency(),
                    yh = heads.valueAt(0, 2).toCurrency(), owing = heads.valueAt(0, 3).toCurrency();
     for (int t : {TF_yybb::Day, TF_yybb::Month}) {
@@ -192,19 +199,21 @@ TEST_F(BusinessReport, LedgerKindsPaymentKindsTopUpsAndRepairsOnBothTabsAndTheSh
             // Takings: every payment but stored value (the back-office sale's 180 in cash among
             // them), top-ups and repairs; the receipt head none.
             const Currency takings = Currency::fromInt(180 + 700 + 200 + 80 + 40 + 15);
-            EXPECT_EQ(figures(sum, kRow),
-                      QStringList({rk.toString(), ck.toString(), (ys - yh).toString(), cost.toString(), owing.toString(),
-                                   "-120", "7", profit.toString(), "200", "42", "135", takings.toString()})
-                          .join('|'));
+            EXPECT_EQ(
+                figures(sum, kRow),
+                QStringList({rk.toString(), ck.toString(), (ys - yh).toString(), cost.toString(), owing.toString(),
+                             "-120", "7", profit.toString(), "200", "42", "135", takings.toString()})
+                    .join('|'));
             form.showDetail(t);
             const QList<QPair<const char*, const char*>> sheet = {
-                {"查询日期：", ""},        {"仓库名称：", "所有仓库"}, {"期初建账：", "20.00"}, {"进货入库：", "200.00"},
-                {"采购退货：", "20.00"},   {"调拨入库：", "10.00"},   {"报溢入库：", "7.00"},  {"销售退货：", "50.00"},
-                {"调拨出库：", "10.00"},   {"报损出库：", "120.00"},  {"当日报损：", "120.00"}, {"当日报溢：", "7.00"},
-                {"现金收费：", "340.00"},  {"储值卡收费：", "100.00"}, {"银行卡收费：", "100.00"},
+                {"查询日期：", ""},         {"仓库名称：", "所有仓库"}, {"期初建账：", "20.00"},
+                {"进货入库：", "200.00"},   {"采购退货：", "20.00"},    {"调拨入库：", "10.00"},
+                {"报溢入库：", "7.00"},     {"销售退货：", "50.00"},    {"调拨出库：", "10.00"},
+                {"报损出库：", "120.00"},   {"当日报损：", "120.00"},   {"当日报溢：", "7.00"},
+                {"现金收费：", "340.00"},   {"储值卡收费：", "100.00"}, {"银行卡收费：", "100.00"},
                 {"代金券收费：", "100.00"}, {"积分收费：", "0.00"},     {"支付宝收费：", "100.00"},
-                {"微信收费：", "100.00"},  {"扫呗收费：", "100.00"},   {"其它收费：", "100.00"},  {"会员交费：", "200.00"},
-                {"维修成本：", "42.00"},   {"维修金额：", "135.00"}};
+                {"微信收费：", "100.00"},   {"扫呗收费：", "100.00"},   {"其它收费：", "100.00"},
+                {"会员交费：", "200.00"},   {"维修成本：", "42.00"},    {"维修金额：", "135.00"}};
             for (const auto& [caption, value] : sheet) {
                 const QString expected = *value ? QString::fromUtf8(value) : fmt::date(day);
                 EXPECT_EQ(form.sheetText(t, QString::fromUtf8(caption)), expected) << caption;
@@ -228,10 +237,12 @@ TEST_F(BusinessReport, PointsAndStoredValueAreNoTakingsOnTheReportNorTheShift)
     day = QDate(2032, 2, 1).addDays(int(QDate::currentDate().toJulianDay() % 20));
     // A member's sale paid with points and one paid in cash.
     for (const char* pay : {"FK_JF", "FK_Xj"})
-        server().execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, ck_jrrq, Dj_zt, YS_je, SS_je, %1, XS_CB, W_Name, Chain_ID)"
-                                             " values (%2, %3, %3, 1, 100, 100, 100, 0, '主仓库', '01')")
-                                  .arg(QString::fromLatin1(pay), sql::quote(QStringLiteral("JFT%1").arg(QString::fromLatin1(pay))),
-                                       sql::quote(at("10:30:00"))));
+        server().execStraight(
+            QStringLiteral(
+                "insert into PJ_CK (id, Date_Time, ck_jrrq, Dj_zt, YS_je, SS_je, %1, XS_CB, W_Name, Chain_ID)"
+                " values (%2, %3, %3, 1, 100, 100, 100, 0, '主仓库', '01')")
+                .arg(QString::fromLatin1(pay), sql::quote(QStringLiteral("JFT%1").arg(QString::fromLatin1(pay))),
+                     sql::quote(at("10:30:00"))));
     TF_yybb form;
     onDay(form);
     form.query(TF_yybb::Day);
@@ -290,9 +301,10 @@ TEST_F(BusinessReport, TheMonthLeavesReceiptHeadsOutAsTheDayDoes)
 {
     // A month of its own: a day of ours in a year no other test reaches.
     day = QDate(2031, 5, 1).addDays(int(QDate::currentDate().toJulianDay() % 20));
-    server().execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, Dj_zt, YS_je, SS_je, FK_Xj, XS_CB, W_Name, Chain_ID)"
-                                         " values ('SKM1', %1, 3, 60, 0, 60, 0, '主仓库', '01')")
-                              .arg(sql::quote(at("12:00:00"))));
+    server().execStraight(
+        QStringLiteral("insert into PJ_CK (id, Date_Time, Dj_zt, YS_je, SS_je, FK_Xj, XS_CB, W_Name, Chain_ID)"
+                       " values ('SKM1', %1, 3, 60, 0, 60, 0, '主仓库', '01')")
+            .arg(sql::quote(at("12:00:00"))));
     topUp(5);
     TF_yybb form;
     onDay(form);
@@ -442,7 +454,8 @@ TEST_F(OwnerSms, SentFailedAndRefusedEachLoggedOnce)
         const char* zt;        // how the log row's status starts
     };
     const Case cases[] = {
-        {"three numbers", "13800000001\n13800000002\n13800000003", "(营业日报表)日期:2024-01-05入库金额:1", "发送完成！", ""},
+        {"three numbers", "13800000001\n13800000002\n13800000003", "(营业日报表)日期:2024-01-05入库金额:1",
+         "发送完成！", ""},
         {"every number refused", "13900000000", "(营业日报表)日期:2024-01-05入库金额:2", "发送失败:\r", ""},
         // Refused by the content check: nothing sent, and the operator is told why.
         {"refused content", "13800000001", "(营业日报表)日期:发票", "发送失败:\r短信内容", "("},
@@ -473,8 +486,8 @@ TEST_F(OwnerSms, SentFailedAndRefusedEachLoggedOnce)
     EXPECT_EQ(gateway().sent().filter("入库金额:1").size(), 3);
 }
 
-} // namespace
-} // namespace qm::reports::test
+}   // namespace
+}   // namespace qm::reports::test
 
 namespace qm::reports::test {
 namespace {
@@ -493,17 +506,21 @@ TEST(OwnerReportPlans, StatementsUseTheirIndexes)
     const char* const rows[] = {
         "with recursive n(i) as (select 0 union all select i + 1 from n where i < 19999)"
         " insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, W_Name, Chain_id, Date_Time, jrrq, U_Name)"
-        " select 'X' || (i / 5), i % 10 + 1, 'B' || (i % 500), 10, 1, 1, case when i % 3 = 0 then '二号仓' else '主仓库' end,"
-        " '01', date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00', date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00',"
+        " select 'X' || (i / 5), i % 10 + 1, 'B' || (i % 500), 10, 1, 1, case when i % 3 = 0 then '二号仓' else "
+        "'主仓库' end,"
+        " '01', date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00', date('2025-01-01', '+' || (i % 365) || "
+        "' days') || ' 10:00:00',"
         " 'U' || (i % 4) from n",
         "with recursive n(i) as (select 0 union all select i + 1 from n where i < 3999)"
-        " insert into PJ_CK (id, Date_Time, ck_jrrq, C_id, C_Name, Dj_zt, YS_je, SS_je, W_Name, Chain_ID, U_Name, HK_Date_Time)"
+        " insert into PJ_CK (id, Date_Time, ck_jrrq, C_id, C_Name, Dj_zt, YS_je, SS_je, W_Name, Chain_ID, U_Name, "
+        "HK_Date_Time)"
         " select 'CK' || i, date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00',"
         " date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00', 'K' || (i % 300), 'c', i % 3 + 1,"
         " 100, 50, '主仓库', '01', 'U' || (i % 4), date('2025-01-01', '+' || (i % 365) || ' days') from n",
         "with recursive n(i) as (select 0 union all select i + 1 from n where i < 999)"
         " insert into M_Money (djid, M_ID, M_DataTime, M_M_Money, U_Name, Chain_ID)"
-        " select 'CZ' || i, 'M' || i, date('2025-01-01', '+' || (i % 365) || ' days') || ' 11:00:00', 100, 'U' || (i % 4), '01'"
+        " select 'CZ' || i, 'M' || i, date('2025-01-01', '+' || (i % 365) || ' days') || ' 11:00:00', 100, 'U' || (i % "
+        "4), '01'"
         " from n",
         "with recursive n(i) as (select 0 union all select i + 1 from n where i < 1999)"
         " insert into Member (M_ID, M_Name, BirState, M_Birthday) select 'M' || i, 'm', i % 2,"
@@ -533,14 +550,26 @@ TEST(OwnerReportPlans, StatementsUseTheirIndexes)
         QStringList indexes;
     };
     const Case cases[] = {
-        {"day", business::summarySql(day),
-         {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "COVERING INDEX IX_PJ_CK_Business", "IX_M_Money_Date", "IX_Wxjl_Settled"}},
+        {"day",
+         business::summarySql(day),
+         {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "COVERING INDEX IX_PJ_CK_Business",
+          "IX_M_Money_Date", "IX_Wxjl_Settled"}},
         // The ledger's part from its sums by day, which hold the branch.
-        {"month of a branch", business::summarySql(month), {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "IX_PJ_CK_Business"}},
-        {"breakdown", business::breakdownSql(day, "2025-11-03"), {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "IX_PJ_CK_Business", "IX_M_Money_Date"}},
-        {"own shift", shift::summarySql(mine), {"COVERING INDEX IX_StockChange_KindEntered", "IX_PJ_CK_OperatorEntered", "IX_M_Money_Operator"}},
-        {"own shift's breakdown", shift::breakdownSql(mine), {"COVERING INDEX IX_StockChange_KindEntered", "IX_PJ_CK_OperatorEntered", "IX_M_Money_Operator"}},
-        {"every operator's shift", shift::summarySql(all), {"COVERING INDEX IX_StockChange_KindEntered", "IX_PJ_CK_Entered", "IX_M_Money_Date"}},
+        {"month of a branch",
+         business::summarySql(month),
+         {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "IX_PJ_CK_Business"}},
+        {"breakdown",
+         business::breakdownSql(day, "2025-11-03"),
+         {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "IX_PJ_CK_Business", "IX_M_Money_Date"}},
+        {"own shift",
+         shift::summarySql(mine),
+         {"COVERING INDEX IX_StockChange_KindEntered", "IX_PJ_CK_OperatorEntered", "IX_M_Money_Operator"}},
+        {"own shift's breakdown",
+         shift::breakdownSql(mine),
+         {"COVERING INDEX IX_StockChange_KindEntered", "IX_PJ_CK_OperatorEntered", "IX_M_Money_Operator"}},
+        {"every operator's shift",
+         shift::summarySql(all),
+         {"COVERING INDEX IX_StockChange_KindEntered", "IX_PJ_CK_Entered", "IX_M_Money_Date"}},
         {"debts today", remind::debtsSql(remind::DebtOption::Today, 0, t), {"IX_PJ_CK_Repayment"}},
         {"buying", remind::buyingSql({}, t), {"COVERING INDEX IX_PJ_CK_Ledger"}},
         {"birthdays", remind::birthdaysSql(remind::BirthdayOption::WithinDays, 7, t), {"IX_Member_Birthday"}},
@@ -553,5 +582,5 @@ TEST(OwnerReportPlans, StatementsUseTheirIndexes)
     }
 }
 
-} // namespace
-} // namespace qm::reports::test
+}   // namespace
+}   // namespace qm::reports::test

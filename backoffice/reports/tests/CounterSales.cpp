@@ -12,15 +12,20 @@
 namespace qm::reports::test {
 
 namespace {
-int next() { static int n = 0; return ++n; }
-} // namespace
+int next()
+{
+    static int n = 0;
+    return ++n;
+}
+}   // namespace
 
 QString counterOperator(const char* name)
 {
     const QString n = QString::fromUtf8(name) + QString::number(next());
-    EXPECT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Users (id, U_Name, U_Ht, U_ZJ, U_Qt, Chain_ID, Chain_Name) "
-                                        "values (%1, %2, 0, 0, 1, '01', '总店')")
-                             .arg(sql::quote(QStringLiteral("C%1").arg(next())), sql::quote(n))));
+    EXPECT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into Users (id, U_Name, U_Ht, U_ZJ, U_Qt, Chain_ID, Chain_Name) "
+                       "values (%1, %2, 0, 0, 1, '01', '总店')")
+            .arg(sql::quote(QStringLiteral("C%1").arg(next())), sql::quote(n))));
     return n;
 }
 
@@ -81,4 +86,4 @@ int book(const QString& when, const QList<CounterLine>& lines, QString* reply, c
     return r;
 }
 
-} // namespace qm::reports::test
+}   // namespace qm::reports::test

@@ -17,11 +17,11 @@ struct CounterLine {
 
 // What the customer paid, by kind; the rest of the amount is cash.
 struct Paid {
-    int card = 0;      // xyk
+    int card = 0;   // xyk
     int wx = 0;
     int zfb = 0;
-    int scan = 0;      // qt1
-    int other = 0;     // qt2
+    int scan = 0;    // qt1
+    int other = 0;   // qt2
 };
 
 // A counter operator of its own (U_Qt 1) that uploads may name.
@@ -35,4 +35,4 @@ QString sell(const QString& when, const QList<CounterLine>& lines, const Paid& p
 int book(const QString& when, const QList<CounterLine>& lines, QString* reply, const Paid& paid = {},
          const QString& cashier = QStringLiteral("admin"), const QString& staff = QStringLiteral("张伟"));
 
-} // namespace qm::reports::test
+}   // namespace qm::reports::test

@@ -49,11 +49,12 @@ protected:
     // A counter ticket's line naming a customer, as the counter's upload leaves one.
     void counterLine(const QString& partnerId, const QString& goodsId, const char* number)
     {
-        straight(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, DW_ID, DW_Name, "
-                                "Personnel_Name, Date_Time, tcje) values (%1, 4, 'POS销售', %2, 50, 1, 1, 0, '主仓库', %3, "
-                                "'x', '张伟', %4, 0)")
-                     .arg(sql::quote(QString::fromLatin1(number)), sql::quote(goodsId), sql::quote(partnerId),
-                          sql::quote(fmt::date(day))));
+        straight(
+            QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, DW_ID, DW_Name, "
+                           "Personnel_Name, Date_Time, tcje) values (%1, 4, 'POS销售', %2, 50, 1, 1, 0, '主仓库', %3, "
+                           "'x', '张伟', %4, 0)")
+                .arg(sql::quote(QString::fromLatin1(number)), sql::quote(goodsId), sql::quote(partnerId),
+                     sql::quote(fmt::date(day))));
     }
 };
 
@@ -87,9 +88,9 @@ TEST_F(CustomerReports, TrackingFiguresFiltersAndTheBulkSmsNumbers)
     DataSet& list = form.summary(0);
     const auto figures = [&](const Partner& p) {
         EXPECT_TRUE(list.locate("c_id", p.id));
-        return QStringLiteral("%1|%2|%3").arg(list.value("xsrq").toString().left(10),
-                                              list.value("xsje").toCurrency().toString(),
-                                              list.value("qkje").toCurrency().toString());
+        return QStringLiteral("%1|%2|%3")
+            .arg(list.value("xsrq").toString().left(10), list.value("xsje").toCurrency().toString(),
+                 list.value("qkje").toCurrency().toString());
     };
     const QString saleDay = fmt::date(day);
     // With 0 days every customer whose last back-office sale was before today, and those with none.
@@ -97,7 +98,7 @@ TEST_F(CustomerReports, TrackingFiguresFiltersAndTheBulkSmsNumbers)
     list.setFiltered(false);
     EXPECT_EQ(figures(a), saleDay + "|170|50");   // 200 - 30 due, 200 - 150 - (30 - 30) owed
     EXPECT_EQ(figures(b), "|0|0");
-    EXPECT_EQ(figures(c), "|0|0");                // the counter counts for neither
+    EXPECT_EQ(figures(c), "|0|0");   // the counter counts for neither
     EXPECT_EQ(figures(d), saleDay + "|100|-20");
     EXPECT_EQ(figures(e), saleDay + "|40|0");
 
@@ -193,7 +194,8 @@ TEST_F(CustomerReports, RankingLeavesOutCounterMembersAndNoPartnerAndPutsANegati
     counterLine(QStringLiteral("M%1").arg(y.id), g, qPrintable(QStringLiteral("CKM%1").arg(y.id)));
     counterLine(QString(), g, qPrintable(QStringLiteral("CKN%1").arg(y.id)));
     // The earlier sale lies before the period.
-    straight(QStringLiteral("update StockChange set Date_Time = %1 where id = %2").arg(sql::quote(fmt::date(day.addDays(-1))), sql::quote(earlier)));
+    straight(QStringLiteral("update StockChange set Date_Time = %1 where id = %2")
+                 .arg(sql::quote(fmt::date(day.addDays(-1))), sql::quote(earlier)));
 
     TF_s_khxfnl form;
     narrow(form);
@@ -202,10 +204,10 @@ TEST_F(CustomerReports, RankingLeavesOutCounterMembersAndNoPartnerAndPutsANegati
     QStringList rows;
     for (int r = 0; r < byCustomer.recordCount(); ++r) {
         byCustomer.setRecNo(r + 1);
-        rows << QStringLiteral("%1|%2|%3|%4|%5").arg(byCustomer.value("khid").toString(), byCustomer.value("xsje").toCurrency().toString(),
-                                                   byCustomer.value("thje").toCurrency().toString(),
-                                                   byCustomer.value("zje").toCurrency().toString(),
-                                                   byCustomer.value("zsl").toString());
+        rows << QStringLiteral("%1|%2|%3|%4|%5")
+                    .arg(byCustomer.value("khid").toString(), byCustomer.value("xsje").toCurrency().toString(),
+                         byCustomer.value("thje").toCurrency().toString(),
+                         byCustomer.value("zje").toCurrency().toString(), byCustomer.value("zsl").toString());
     }
     EXPECT_EQ(rows, QStringList({y.id + "|300|0|300|1", x.id + "|200|300|-100|-1"}));
     EXPECT_EQ(form.chart(0)->bars().size(), 2);
@@ -251,7 +253,9 @@ TEST_F(CustomerReports, EventsByKindCustomerAndTheirPreviews)
     for (const auto& [number, kind] : {std::pair{paid, 3}, std::pair{odd, 7}})
         straight(QStringLiteral("insert into PJ_CK (id, Dj_zt, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, Date_Time) "
                                 "values (%1, %2, %3, %4, 0, 20, 0, 0, %5)")
-                     .arg(sql::quote(number)).arg(kind).arg(sql::quote(k.id), sql::quote(k.name), sql::quote(fmt::date(day) + " 23:00:00")));
+                     .arg(sql::quote(number))
+                     .arg(kind)
+                     .arg(sql::quote(k.id), sql::quote(k.name), sql::quote(fmt::date(day) + " 23:00:00")));
 
     TF_s_khsjgz form;
     narrow(form);
@@ -261,8 +265,10 @@ TEST_F(CustomerReports, EventsByKindCustomerAndTheirPreviews)
     QStringList kinds;
     for (int r = 0; r < list.recordCount(); ++r) kinds << list.valueAt(r, list.fieldIndex("sjlx")).toString();
     ASSERT_EQ(list.recordCount(), 4);
-    EXPECT_EQ(list.valueAt(0, list.fieldIndex("Date_Time")).toString().left(16), fmt::date(day) + " 23:00");   // newest first
-    EXPECT_TRUE(kinds.contains("销售出库") && kinds.contains("销售退货") && kinds.contains("客户付款") && kinds.contains(""));
+    EXPECT_EQ(list.valueAt(0, list.fieldIndex("Date_Time")).toString().left(16),
+              fmt::date(day) + " 23:00");   // newest first
+    EXPECT_TRUE(kinds.contains("销售出库") && kinds.contains("销售退货") && kinds.contains("客户付款")
+                && kinds.contains(""));
     ASSERT_TRUE(list.locate("id", sale));
     EXPECT_EQ(list.value("qk").toCurrency(), Currency::fromInt(0));
     form.AdvComboBox_djzt->setCurrentIndex(2);   // "退货事件" queries on its own
@@ -344,5 +350,5 @@ TEST_F(CustomerReports, TheSalesPageOpensEachUnderItsRight)
     }
 }
 
-} // namespace
-} // namespace qm::reports::test
+}   // namespace
+}   // namespace qm::reports::test

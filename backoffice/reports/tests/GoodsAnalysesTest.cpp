@@ -34,8 +34,10 @@ TEST(PricePoints, FollowTheListsOrderKeepSameDayLabelsAndSkipOtherGoods)
 {
     DataSet lines;
     fill(lines, {textField("P_ID", 20), textField("Date_Time", 20), moneyField("Dj")},
-                          {{"A", "2026-03-01 09:00:00", 10}, {"B", "2026-03-01 09:30:00", 99}, {"A", "2026-03-05 10:00:00", 12},
-                           {"A", "2026-03-05 16:00:00", 11}});
+         {{"A", "2026-03-01 09:00:00", 10},
+          {"B", "2026-03-01 09:30:00", 99},
+          {"A", "2026-03-05 10:00:00", 12},
+          {"A", "2026-03-05 16:00:00", 11}});
     QList<ChartBar> points = pricePoints(lines, "A");
     EXPECT_EQ(texts(points), QStringList({"2026-03-01=10", "2026-03-05=12", "2026-03-05=11"}));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(points[i].colour, ysColor(i));
@@ -53,17 +55,23 @@ TEST(MonthPivot, SumsEachMonthsRowsNamesTheGoodsFromTheCatalogueAndChartsTwelveM
     // apart); then the catalogue's rows, without a month.
     const Value none;
     DataSet groups;
-    fill(groups, {textField("P_ID", 20), textField("rq", 7), quantityField("sl"), {"je", FieldType::Float, 0},
-                  textField("P_Name", 20), textField("P_Unit", 20), textField("P_Type", 20)},
+    fill(groups,
+         {textField("P_ID", 20),
+          textField("rq", 7),
+          quantityField("sl"),
+          {"je", FieldType::Float, 0},
+          textField("P_Name", 20),
+          textField("P_Unit", 20),
+          textField("P_Type", 20)},
          {{"B", "2026-03", 4, 40, none, none, none},
-          {"B", "2026-03", 1, 10, none, none, none},        // another warehouse of the same month
-          {"B", "2026-05", -2, -20, none, none, none},      // a return in its own month
-          {"a ", "2026-01", 1, 0.00005, none, none, none},  // the catalogue's "A" as the ledger spelt it
+          {"B", "2026-03", 1, 10, none, none, none},         // another warehouse of the same month
+          {"B", "2026-05", -2, -20, none, none, none},       // a return in its own month
+          {"a ", "2026-01", 1, 0.00005, none, none, none},   // the catalogue's "A" as the ledger spelt it
           {"A", "2026-01", 0, 0.00005, none, none, none},
-          {"Z", "2026-02", 9, 90, none, none, none},         // no longer in the catalogue
+          {"Z", "2026-02", 9, 90, none, none, none},   // no longer in the catalogue
           {"B", none, none, none, "甲", "个", "X1"},
           {"A", none, none, none, "乙", "台", "X2"},
-          {"C", none, none, none, "丙", "台", "X3"}});       // nothing this year
+          {"C", none, none, none, "丙", "台", "X3"}});   // nothing this year
     DataSet pivot;
     declare(pivot, monthFields());
     foldMonths(groups, pivot);
@@ -106,40 +114,45 @@ TEST(SalesAnalysis, ListsWhatWasBoughtLongEnoughAgoAndNotSoldSince)
     const QDate today(2026, 6, 30);
     DataSet purchases;
     fill(purchases, {textField("p_id", 20), textField("dw_name", 20), textField("rq", 20)},
-                                    {
-                                        {"OLD", "甲", "2026-01-10 09:00:00"},     // bought long ago, never sold
-                                        {"SOLD", "甲", "2026-01-10 09:00:00"},    // sold since
-                                        {"NEW", "甲", "2026-06-20 09:00:00"},     // bought ten days ago
-                                        {"EDGE", "甲", "2026-05-31 09:00:00"},    // bought thirty days ago
-                                        {"GONE", "甲", "2026-01-10 09:00:00"},    // no stock row
-                                        {"ZERO", "甲", "2026-01-10 09:00:00"},    // stock summing to 0
-                                        {"TWO", "甲", "2026-01-05 09:00:00"},     // sold after the first supplier's
-                                        {"TWO", "乙", "2026-03-01 09:00:00"},     // ... before the second's
-                                        {"SAME", "甲", "2026-01-10 09:00:00"},    // sold at the moment it came
-                                    });
+         {
+             {"OLD", "甲", "2026-01-10 09:00:00"},    // bought long ago, never sold
+             {"SOLD", "甲", "2026-01-10 09:00:00"},   // sold since
+             {"NEW", "甲", "2026-06-20 09:00:00"},    // bought ten days ago
+             {"EDGE", "甲", "2026-05-31 09:00:00"},   // bought thirty days ago
+             {"GONE", "甲", "2026-01-10 09:00:00"},   // no stock row
+             {"ZERO", "甲", "2026-01-10 09:00:00"},   // stock summing to 0
+             {"TWO", "甲", "2026-01-05 09:00:00"},    // sold after the first supplier's
+             {"TWO", "乙", "2026-03-01 09:00:00"},    // ... before the second's
+             {"SAME", "甲", "2026-01-10 09:00:00"},   // sold at the moment it came
+         });
     DataSet sales;
     fill(sales, {textField("p_id", 20), textField("rq", 20)},
-                                {{"SOLD", "2026-02-01 10:00:00"}, {"TWO", "2026-02-01 10:00:00"}, {"SAME", "2026-01-10 09:00:00"}});
+         {{"SOLD", "2026-02-01 10:00:00"}, {"TWO", "2026-02-01 10:00:00"}, {"SAME", "2026-01-10 09:00:00"}});
     QList<QList<Value>> stockRows;
     for (const char* g : {"OLD", "SOLD", "NEW", "EDGE", "ZERO", "TWO", "SAME"})
         stockRows.append({g, QString::fromLatin1(g) + "名", "规格", "个", "备注", QString(g) == "ZERO" ? 0 : 5});
     DataSet stock;
-    fill(stock, {textField("P_ID", 20), textField("P_Name", 20), textField("P_Type", 20), textField("P_Unit", 20),
-                                 textField("P_BZ", 20), quantityField("sl")},
-                                stockRows);
+    fill(stock,
+         {textField("P_ID", 20), textField("P_Name", 20), textField("P_Type", 20), textField("P_Unit", 20),
+          textField("P_BZ", 20), quantityField("sl")},
+         stockRows);
     const auto listed = [&](Unsold mode, int days) {
         DataSet out;
         declare(out, salesAnalysisFields());
         foldSalesAnalysis(purchases, sales, stock, mode, days, today, out);
         QStringList rows;
         for (out.first(); !out.eof(); out.next())
-            rows << QStringList{out.value("p_id").toString(), out.value("dwname").toString(), out.value("xsrq").toString()}.join('|');
+            rows << QStringList{out.value("p_id").toString(), out.value("dwname").toString(),
+                                out.value("xsrq").toString()}
+                        .join('|');
         return rows;
     };
-    EXPECT_EQ(listed(Unsold::SinceLastPurchase, 30),
-              QStringList({"OLD|甲|", "EDGE|甲|", "ZERO|甲|", "TWO|乙|2026-02-01 10:00:00", "SAME|甲|2026-01-10 09:00:00"}));
+    EXPECT_EQ(
+        listed(Unsold::SinceLastPurchase, 30),
+        QStringList({"OLD|甲|", "EDGE|甲|", "ZERO|甲|", "TWO|乙|2026-02-01 10:00:00", "SAME|甲|2026-01-10 09:00:00"}));
     EXPECT_EQ(listed(Unsold::SinceLastPurchase, 0),
-              QStringList({"OLD|甲|", "NEW|甲|", "EDGE|甲|", "ZERO|甲|", "TWO|乙|2026-02-01 10:00:00", "SAME|甲|2026-01-10 09:00:00"}));
+              QStringList({"OLD|甲|", "NEW|甲|", "EDGE|甲|", "ZERO|甲|", "TWO|乙|2026-02-01 10:00:00",
+                           "SAME|甲|2026-01-10 09:00:00"}));
     EXPECT_EQ(listed(Unsold::NeverSold, 30), QStringList({"OLD|甲|", "NEW|甲|", "EDGE|甲|", "ZERO|甲|"}));
 
     DataSet out;
@@ -170,13 +183,19 @@ TEST(GoodsAnalysisPlans, ReadTheLedgerThroughItsIndexes)
     struct Case {
         const char* name;
         QString sql;
-        QStringList steps;   // every one in the plan
+        QStringList steps;             // every one in the plan
         bool wholeCatalogue = false;   // the pivots name their goods from one pass of the catalogue
     };
     const Case cases[] = {
         // The pivots and the slow sellers from the ledger's sums by month and by year.
-        {"purchases by month", *monthSql(Side::Purchases, f, 2026), {"SEARCH LedgerGoodsSum USING PRIMARY KEY (lv=? AND rq>? AND rq<?)"}, true},
-        {"sales by month", *monthSql(Side::Sales, f, 2026), {"SEARCH LedgerGoodsSum USING PRIMARY KEY (lv=? AND rq>? AND rq<?)"}, true},
+        {"purchases by month",
+         *monthSql(Side::Purchases, f, 2026),
+         {"SEARCH LedgerGoodsSum USING PRIMARY KEY (lv=? AND rq>? AND rq<?)"},
+         true},
+        {"sales by month",
+         *monthSql(Side::Sales, f, 2026),
+         {"SEARCH LedgerGoodsSum USING PRIMARY KEY (lv=? AND rq>? AND rq<?)"},
+         true},
         // Any index by kind and date serves the lines, which are read from the table anyway.
         {"purchase prices", *priceLinesSql(prices), {"(Zt=? AND Date_Time>? AND Date_Time<?)"}},
         {"last purchases", lastPurchasesSql(), {"COVERING INDEX IX_StockChange_KindPartPartner (Zt=?)"}},
@@ -187,10 +206,11 @@ TEST(GoodsAnalysisPlans, ReadTheLedgerThroughItsIndexes)
         const QStringList steps = test::planOf(*db, c.sql).split(QLatin1Char('\n'));
         const QString all = steps.join('\n');
         for (const QString& s : c.steps) EXPECT_TRUE(all.contains(s)) << c.name << ":\n" << all.toStdString();
-        EXPECT_FALSE(all.contains("SCAN StockChange\n") || all.endsWith("SCAN StockChange")) << c.name << ":\n" << all.toStdString();
+        EXPECT_FALSE(all.contains("SCAN StockChange\n") || all.endsWith("SCAN StockChange")) << c.name << ":\n"
+                                                                                             << all.toStdString();
         EXPECT_FALSE(!c.wholeCatalogue && all.contains("SCAN PartBasic")) << c.name << ":\n" << all.toStdString();
     }
 }
 
-} // namespace
-} // namespace qm::reports::goods
+}   // namespace
+}   // namespace qm::reports::goods

@@ -74,7 +74,8 @@ QStringList texts(const QList<ChartBar>& points)
 
 class GoodsAnalyses : public ReportServerTest {
 protected:
-    QString postOn(const QDate& date, Doc kind, const Partner& partner, const QList<Line>& lines, const QString& returnOf = {})
+    QString postOn(const QDate& date, Doc kind, const Partner& partner, const QList<Line>& lines,
+                   const QString& returnOf = {})
     {
         day = date;
         return post(kind, partner, lines, QStringLiteral("张伟"), returnOf);
@@ -90,7 +91,8 @@ protected:
             const double je = pivot.value(QStringLiteral("je%1").arg(m)).toDouble();
             if (sl != 0 || je != 0) months << QStringLiteral("%1:%2/%3").arg(m).arg(sl).arg(je);
         }
-        return QStringLiteral("%1|%2|").arg(pivot.value("zsl").toDouble()).arg(pivot.value("zje").toDouble()) + months.join(' ');
+        return QStringLiteral("%1|%2|").arg(pivot.value("zsl").toDouble()).arg(pivot.value("zje").toDouble())
+            + months.join(' ');
     }
 };
 
@@ -248,7 +250,7 @@ TEST_F(GoodsAnalyses, TheSalesAnalysisListsGoodsInStockNotSoldSinceTheirLastPurc
             const QString id = out.valueAt(r, out.fieldIndex("p_id")).toString();
             if (!mine.contains(id)) continue;
             rows << id + '|' + out.valueAt(r, out.fieldIndex("dwname")).toString() + '|'
-                        + out.valueAt(r, out.fieldIndex("kcsl")).toString();
+                    + out.valueAt(r, out.fieldIndex("kcsl")).toString();
         }
         rows.sort();
         return rows;
@@ -270,28 +272,32 @@ TEST_F(GoodsAnalyses, TheSalesAnalysisListsGoodsInStockNotSoldSinceTheirLastPurc
 TEST_F(GoodsAnalyses, SlowSellersSetStockedAgainstSoldPerWarehouseWithTheRatioAsText)
 {
     const Partner s = supplier("滞销供货商"), c = customer("滞销客户");
-    const QString never = goods("滞销未售"), quarter = goods("滞销四一"), none = goods("滞销零进"), only = goods("滞销仅库存"),
-                  ten = goods("滞销十"), nine = goods("滞销九");
+    const QString never = goods("滞销未售"), quarter = goods("滞销四一"), none = goods("滞销零进"),
+                  only = goods("滞销仅库存"), ten = goods("滞销十"), nine = goods("滞销九");
     postOn(day, Doc::Receipt, s, {{never, 10, 5}, {quarter, 4, 5}, {none, 2, 5}, {ten, 10, 5}, {nine, 100, 5}});
     postOn(day, Doc::PurchaseReturn, s, {{none, 2, 5}});
     postOn(day, Doc::Sale, c, {{quarter, 1, 9}, {ten, 1, 9}, {nine, 9, 9}});
     // A second warehouse of the operator's.
     const QString other = QStringLiteral("滞销分仓") + day.toString("MMdd");
-    server().execStraight(QStringLiteral("insert into WareBasic (W_Name, W_Bz) values (%1, '')").arg(sql::quote(other)));
-    server().execStraight(QStringLiteral("insert into U_Ware (u_name, w_name) values ('admin', %1)").arg(sql::quote(other)));
+    server().execStraight(
+        QStringLiteral("insert into WareBasic (W_Name, W_Bz) values (%1, '')").arg(sql::quote(other)));
+    server().execStraight(
+        QStringLiteral("insert into U_Ware (u_name, w_name) values ('admin', %1)").arg(sql::quote(other)));
     Get_Ware();
     // A sale without stocked quantity, and stock alone, straight into the ledger and the stock.
-    server().execStraight(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, Date_Time, U_Name, "
-                                         "T_SL) values ('CKZX', 4, '销售出库', %1, 9, 1, 1, 5, '主仓库', '2024-01-01 10:00:00', "
-                                         "'admin', 0)")
-                              .arg(sql::quote(none)));
+    server().execStraight(
+        QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, Date_Time, U_Name, "
+                       "T_SL) values ('CKZX', 4, '销售出库', %1, 9, 1, 1, 5, '主仓库', '2024-01-01 10:00:00', "
+                       "'admin', 0)")
+            .arg(sql::quote(none)));
     server().execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values (%1, %2, 3, 5)")
                               .arg(sql::quote(other), sql::quote(only)));
     server().execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values (%1, %2, 7, 5)")
                               .arg(sql::quote(other), sql::quote(never)));
-    server().execStraight(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, Date_Time, U_Name, "
-                                         "T_SL) values ('JHZX', 2, '采购进货', %1, 5, 7, 1, 5, %2, '2024-01-01 10:00:00', 'admin', 7)")
-                              .arg(sql::quote(never), sql::quote(other)));
+    server().execStraight(
+        QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, Date_Time, U_Name, "
+                       "T_SL) values ('JHZX', 2, '采购进货', %1, 5, 7, 1, 5, %2, '2024-01-01 10:00:00', 'admin', 7)")
+            .arg(sql::quote(never), sql::quote(other)));
 
     TF_s_zxsptj form;
     EXPECT_EQ(form.AdvComboBox_ck->currentText(), "所有仓库");
@@ -307,8 +313,8 @@ TEST_F(GoodsAnalyses, SlowSellersSetStockedAgainstSoldPerWarehouseWithTheRatioAs
     struct Case {
         const char* what;
         QString goods;
-        const char* all;        // every warehouse
-        const char* main;       // 主仓库 alone
+        const char* all;    // every warehouse
+        const char* main;   // 主仓库 alone
     };
     const Case cases[] = {
         {"never sold", never, "17|0|17|0%", "10|0|10|0%"},
@@ -387,5 +393,5 @@ TEST_F(GoodsAnalyses, ThePagesAndTheMenuOpenEachFormOnceUnderItsRight)
     }
 }
 
-} // namespace
-} // namespace qm::reports::test
+}   // namespace
+}   // namespace qm::reports::test

@@ -76,8 +76,8 @@ TEST_F(LineAmounts, TheAwkwardLineReadsAsBookedWhereverItIsShown)
         const QDate counterDay = day.addDays(++n);
         const QDateTime opened = QDateTime::currentDateTime().addSecs(1);
         while (QDateTime::currentDateTime() < opened) QThread::msleep(20);
-        const QString counter =
-            sell(fmt::date(counterDay) + QStringLiteral(" 10:00:00"), {{g, 3, k.price, QStringLiteral("个"), k.discount}});
+        const QString counter = sell(fmt::date(counterDay) + QStringLiteral(" 10:00:00"),
+                                     {{g, 3, k.price, QStringLiteral("个"), k.discount}});
         ASSERT_FALSE(counter.isEmpty());
         const QDateTime closed = QDateTime::currentDateTime().addSecs(1);
 
@@ -92,7 +92,8 @@ TEST_F(LineAmounts, TheAwkwardLineReadsAsBookedWhereverItIsShown)
         EXPECT_EQ(printed[0].column(QStringLiteral("zje")), QStringList{due});
         EXPECT_EQ(printed[0].column(QStringLiteral("total_zje")), QStringList{due});
         EXPECT_EQ(printed[0].column(QStringLiteral("capital")), QStringList{QString::fromUtf8(k.inWords)});
-        EXPECT_TRUE(printed[0].texts().contains(QStringLiteral("应收金额：") + due)) << printed[0].texts().join('\n').toStdString();
+        EXPECT_TRUE(printed[0].texts().contains(QStringLiteral("应收金额：") + due))
+            << printed[0].texts().join('\n').toStdString();
 
         // The sales summary by goods: the day's ledger sums without a customer, the lines with one.
         TF_s_xshz summary;
@@ -116,8 +117,8 @@ TEST_F(LineAmounts, TheAwkwardLineReadsAsBookedWhereverItIsShown)
 
         // The shift summary of the counter's day.
         TF_jb shift;
-        shift.AdvDateTimePicker1->setDateTime(QDateTime(opened.date(), QTime(opened.time().hour(), opened.time().minute(),
-                                                                            opened.time().second())));
+        shift.AdvDateTimePicker1->setDateTime(
+            QDateTime(opened.date(), QTime(opened.time().hour(), opened.time().minute(), opened.time().second())));
         shift.AdvDateTimePicker2->setDateTime(closed);
         shift.AdvComboBox1->setCurrentIndex(shift.AdvComboBox1->findText(QStringLiteral("admin")));
         shift.query();
@@ -126,5 +127,5 @@ TEST_F(LineAmounts, TheAwkwardLineReadsAsBookedWhereverItIsShown)
     }
 }
 
-} // namespace
-} // namespace qm::reports::test
+}   // namespace
+}   // namespace qm::reports::test

@@ -72,5 +72,5 @@ TEST_F(PeriodEntries, MenuAndPagesOpenEachFormOnceUnderItsRight)
     }
 }
 
-} // namespace
-} // namespace qm::reports::test
+}   // namespace
+}   // namespace qm::reports::test

@@ -21,14 +21,15 @@ TEST(PeriodPlans, TheStatementsUseTheirIndexes)
     ASSERT_TRUE(db) << error.toStdString();
     ASSERT_TRUE(schema::migrate(*db, &error)) << error.toStdString();
     // A ledger of one warehouse over a hundred days, and the planner's figures the server makes.
-    for (const char* s : {"with recursive n(i) as (select 0 union all select i + 1 from n where i < 4999) insert into StockChange "
-                          "(id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, Date_Time, U_Name, T_SL) select 'CK' || (i / 5), "
-                          "4 + i % 2, '', 'G' || (i % 50), 10, 1, 1, 5, '主仓库', date('2025-08-01', '+' || (i % 100) || "
-                          "' days'), 'admin', 0 from n",
-                          "with recursive n(i) as (select 0 union all select i + 1 from n where i < 999) insert into PJ_CK "
-                          "(id, Date_Time, YS_je, SS_je, U_Name, Dj_zt) select 'CK' || i, date('2025-08-01', '+' || "
-                          "(i % 100) || ' days'), 10, 10, 'admin', 1 from n",
-                          "ANALYZE"})
+    for (const char* s :
+         {"with recursive n(i) as (select 0 union all select i + 1 from n where i < 4999) insert into StockChange "
+          "(id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, Date_Time, U_Name, T_SL) select 'CK' || (i / 5), "
+          "4 + i % 2, '', 'G' || (i % 50), 10, 1, 1, 5, '主仓库', date('2025-08-01', '+' || (i % 100) || "
+          "' days'), 'admin', 0 from n",
+          "with recursive n(i) as (select 0 union all select i + 1 from n where i < 999) insert into PJ_CK "
+          "(id, Date_Time, YS_je, SS_je, U_Name, Dj_zt) select 'CK' || i, date('2025-08-01', '+' || "
+          "(i % 100) || ' days'), 10, 10, 'admin', 1 from n",
+          "ANALYZE"})
         ASSERT_TRUE(db->execNative(QString::fromUtf8(s)).ok) << s;
     ReportFilter bar;
     bar.from = QDate(2025, 11, 1);
@@ -43,18 +44,22 @@ TEST(PeriodPlans, TheStatementsUseTheirIndexes)
         QStringList steps;   // each found in the plan
     };
     const Case cases[] = {
-        {"daily", period::summarySql(*bar.from, *bar.to, period::Span::Day, {}),
+        {"daily",
+         period::summarySql(*bar.from, *bar.to, period::Span::Day, {}),
          {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "COVERING INDEX IX_PJ_CK_Takings"}},
-        {"monthly of the year", period::summarySql(QDate(2025, 1, 1), QDate(2025, 12, 31), period::Span::Month, {}),
+        {"monthly of the year",
+         period::summarySql(QDate(2025, 1, 1), QDate(2025, 12, 31), period::Span::Month, {}),
          {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "COVERING INDEX IX_PJ_CK_Takings"}},
-        {"daily of every day", period::summarySql(QDate(2000, 1, 1), QDate(2025, 12, 31), period::Span::Day, {}),
+        {"daily of every day",
+         period::summarySql(QDate(2000, 1, 1), QDate(2025, 12, 31), period::Span::Day, {}),
          {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "COVERING INDEX IX_PJ_CK_Takings"}},
         {"daily lines", period::linesSql(QStringLiteral("2025-11-15"), period::Span::Day), {"IX_StockChange_"}},
         {"receipts", pos::receiptsSql(counter), {"INDEX IX_PJ_CK_"}},
         {"a cashier's receipts", pos::receiptsSql(cashier), {"IX_PJ_CK_OperatorDate"}},
         {"cashier takings", pos::cashiersSql(counter), {"INDEX IX_PJ_CK_"}},
         {"receipt lines", pos::receiptLinesSql(QStringLiteral("LS1")), {"IX_StockChange_Id"}},
-        {"business history", history::documentsSql(all),
+        {"business history",
+         history::documentsSql(all),
          {"COVERING INDEX IX_StockChange_History", "COVERING INDEX IX_PJ_CK_HistoryHead"}},
     };
     for (const Case& c : cases) {
@@ -66,5 +71,5 @@ TEST(PeriodPlans, TheStatementsUseTheirIndexes)
     }
 }
 
-} // namespace
-} // namespace qm::reports
+}   // namespace
+}   // namespace qm::reports

@@ -45,13 +45,15 @@ TEST_F(PosQuery, ReceiptsAreCounterSalesOnlyAndTheTakingsEveryCounterDocument)
     const QString g = goods("前台货");
     post(Doc::Receipt, s, {{g, 10, 6}});
     const QString office = post(Doc::Sale, c, {{g, 1, 30}});
-    const QString first = sell(when("09:00:00"), {{g, 2, 20}}, Paid{.card = 10, .wx = 5, .zfb = 4, .scan = 3, .other = 2});
+    const QString first = sell(when("09:00:00"), {{g, 2, 20}},
+                               Paid{.card = 10, .wx = 5, .zfb = 4, .scan = 3, .other = 2});
     const QString second = sell(when("10:00:00"), {{g, 1, 20}, {g, -1, 20}});   // sold one, took one back
     // A counter document that is no sale (kind 2) counts in the takings, never as a receipt.
     const QString other = "LSX" + fmt::date(day).remove('-');
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, YS_je, SS_je, YH_je, yfk_je, FK_Xj, U_Name, Dj_zt) "
-                                        "values ('%1', '%2', -7, -7, 0, 0, -7, 'admin', 2)")
-                             .arg(other, when("11:00:00"))));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into PJ_CK (id, Date_Time, YS_je, SS_je, YH_je, yfk_je, FK_Xj, U_Name, Dj_zt) "
+                       "values ('%1', '%2', -7, -7, 0, 0, -7, 'admin', 2)")
+            .arg(other, when("11:00:00"))));
 
     TF_POS_xscx form;
     narrow(form);
@@ -76,7 +78,8 @@ TEST_F(PosQuery, ReceiptsAreCounterSalesOnlyAndTheTakingsEveryCounterDocument)
     EXPECT_EQ(column(form.summary(2), "xj"), QStringList({"9"}));    // 16 + 0 - 7
     EXPECT_EQ(column(form.summary(2), "qt2"), QStringList({"2"}));
     EXPECT_EQ(form.keyLabel(2)->text(), "admin");
-    EXPECT_EQ(column(form.detail(2), "id"), QStringList({first, second, second}));   // every counter line, the return too
+    EXPECT_EQ(column(form.detail(2), "id"),
+              QStringList({first, second, second}));   // every counter line, the return too
 }
 
 TEST_F(PosQuery, TheBoxesAndTheTextNarrowThePageShown)
@@ -113,5 +116,5 @@ TEST_F(PosQuery, TheBoxesAndTheTextNarrowThePageShown)
     EXPECT_EQ(column(form.detail(2), "id"), QStringList({mine}));
 }
 
-} // namespace
-} // namespace qm::reports::test
+}   // namespace
+}   // namespace qm::reports::test

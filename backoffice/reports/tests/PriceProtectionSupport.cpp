@@ -12,19 +12,21 @@ namespace pp = priceprotection;
 qint64 purchaseRow(const QString& serial)
 {
     DataSet d;
-    EXPECT_TRUE(Select_SQL(QStringLiteral("select Auto_ID from StockChange where Zt = 2 and ch = %1 order by Auto_ID desc")
-                               .arg(sql::quote(serial)),
-                           d));
+    EXPECT_TRUE(
+        Select_SQL(QStringLiteral("select Auto_ID from StockChange where Zt = 2 and ch = %1 order by Auto_ID desc")
+                       .arg(sql::quote(serial)),
+                   d));
     return d.isEmpty() ? 0 : d.value(QStringLiteral("Auto_ID")).toInt();
 }
 
-void buildGhsJb(GhsJbPackets& p, const Partner& s, const QList<JbLine>& lines, double paid, bool cash, const QString& account,
-                const QString& saveKey)
+void buildGhsJb(GhsJbPackets& p, const Partner& s, const QList<JbLine>& lines, double paid, bool cash,
+                const QString& account, const QString& saveKey)
 {
     pp::createLines(p.lines);
     for (const JbLine& l : lines)
-        pp::mergeUnit(p.lines, {l.goods, l.goods, QString(), l.serial, Currency::fromDouble(l.price),
-                                Currency::fromDouble(l.adjusted), QString(), l.row ? l.row : purchaseRow(l.serial)});
+        pp::mergeUnit(p.lines,
+                      {l.goods, l.goods, QString(), l.serial, Currency::fromDouble(l.price),
+                       Currency::fromDouble(l.adjusted), QString(), l.row ? l.row : purchaseRow(l.serial)});
     pp::Entry e;
     e.supplierId = s.id;
     e.supplierName = s.name;
@@ -51,4 +53,4 @@ int saveGhsJb(const Partner& s, const QList<JbLine>& lines, double paid, bool ca
     return sendGhsJb(p);
 }
 
-} // namespace qm::reports::test
+}   // namespace qm::reports::test

@@ -27,6 +27,7 @@ void buildGhsJb(GhsJbPackets& p, const Partner& s, const QList<JbLine>& lines, d
                 const QString& account = QStringLiteral("现金"), const QString& saveKey = QString());
 // The call's result; its reply in pub().Result_Str.
 int sendGhsJb(const GhsJbPackets& p);
-int saveGhsJb(const Partner& s, const QList<JbLine>& lines, double paid, bool cash, const QString& account = QStringLiteral("现金"));
+int saveGhsJb(const Partner& s, const QList<JbLine>& lines, double paid, bool cash,
+              const QString& account = QStringLiteral("现金"));
 
-} // namespace qm::reports::test
+}   // namespace qm::reports::test

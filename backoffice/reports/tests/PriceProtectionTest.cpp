@@ -90,16 +90,22 @@ TEST_F(PriceProtection, TheServerRefusesWithAReasonAndWritesNothing)
     } cases[] = {
         {"unknown supplier", [](GhsJbPackets& p) { set(p.head, 0, "Ghs_id", "没有的"); }, "不存在"},
         {"no lines", [](GhsJbPackets& p) { p.lines.emptyDataSet(); }, "请选择要价保的商品"},
-        {"a serial twice", [](GhsJbPackets& p) { set(p.lines, 1, "ch", p.lines.valueAt(0, p.lines.fieldIndex("ch"))); }, "重复"},
-        {"another supplier's unit", [&](GhsJbPackets& p) { set(p.lines, 0, "Auto_ID", purchaseRow("X1" + tag)); }, "不是该供货商"},
-        {"a unit given back to the supplier", [&](GhsJbPackets& p) {
+        {"a serial twice", [](GhsJbPackets& p) { set(p.lines, 1, "ch", p.lines.valueAt(0, p.lines.fieldIndex("ch"))); },
+         "重复"},
+        {"another supplier's unit", [&](GhsJbPackets& p) { set(p.lines, 0, "Auto_ID", purchaseRow("X1" + tag)); },
+         "不是该供货商"},
+        {"a unit given back to the supplier",
+         [&](GhsJbPackets& p) {
              set(p.lines, 0, "Auto_ID", purchaseRow("U4" + tag));
              set(p.lines, 0, "ch", "U4" + tag);
-         }, "不是该供货商"},
+         },
+         "不是该供货商"},
         {"another goods", [&](GhsJbPackets& p) { set(p.lines, 0, "spid", h); }, "不是该供货商"},
-        {"a price other than the receipt's", [](GhsJbPackets& p) { set(p.lines, 0, "dj", Currency::fromInt(90)); }, "不符"},
+        {"a price other than the receipt's", [](GhsJbPackets& p) { set(p.lines, 0, "dj", Currency::fromInt(90)); },
+         "不符"},
         {"an adjusted price below 0", [](GhsJbPackets& p) { set(p.lines, 0, "dj1", Currency::fromInt(-10)); }, "之间"},
-        {"an adjusted price above the price", [](GhsJbPackets& p) { set(p.lines, 0, "dj1", Currency::fromInt(120)); }, "之间"},
+        {"an adjusted price above the price", [](GhsJbPackets& p) { set(p.lines, 0, "dj1", Currency::fromInt(120)); },
+         "之间"},
         {"due not the differences", [](GhsJbPackets& p) { set(p.head, 0, "yfje", Currency::fromInt(31)); }, "不符"},
         {"paid below 0", [](GhsJbPackets& p) { set(p.head, 0, "sfje", Currency::fromInt(-1)); }, "实付金额"},
         {"paid above the due", [](GhsJbPackets& p) { set(p.head, 0, "sfje", Currency::fromInt(31)); }, "实付金额"},
@@ -118,7 +124,8 @@ TEST_F(PriceProtection, TheServerRefusesWithAReasonAndWritesNothing)
         EXPECT_EQ(written(), before);
     }
     // The same document unchanged is taken.
-    ASSERT_EQ(saveGhsJb(s, {{g, "U1" + tag, 100, 80}, {g, "U2" + tag, 100, 90}}, 30, true), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(saveGhsJb(s, {{g, "U1" + tag, 100, 80}, {g, "U2" + tag, 100, 90}}, 30, true), 0)
+        << pub().Result_Str.toStdString();
     EXPECT_NE(written(), before);
 }
 
@@ -129,17 +136,22 @@ TEST_F(PriceProtection, CashComesIntoTheAccountAndAPrepaymentIsACreditALaterPurc
         EXPECT_TRUE(Select_SQL(qm::testing::accountSummaryOverAllDatesSql("现金"), d));
         return d.value("je").toCurrency();
     };
-    const auto owed = [this] { return scalar("select Provide_Money from ProvideBasic where Provide_id = " + q(s.id)).toCurrency(); };
+    const auto owed = [this] {
+        return scalar("select Provide_Money from ProvideBasic where Provide_id = " + q(s.id)).toCurrency();
+    };
     const auto cost = [this] { return scalar("select Part_CB from Stock where P_ID = " + q(g)).toCurrency(); };
     const Currency cash = summary(), owing = owed(), unitCost = cost();
 
     // 支付现金: 25 of the 30 due comes into the account; the rest is let off; nothing is owed.
-    ASSERT_EQ(saveGhsJb(s, {{g, "U1" + tag, 100, 80}, {g, "U2" + tag, 100, 90}}, 25, true), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(saveGhsJb(s, {{g, "U1" + tag, 100, 80}, {g, "U2" + tag, 100, 90}}, 25, true), 0)
+        << pub().Result_Str.toStdString();
     EXPECT_EQ(summary() - cash, Currency::fromInt(25));
     qm::testing::expectAccountRule("现金", "price protection paid in cash");
     EXPECT_EQ(owed(), owing);
     EXPECT_EQ(cost(), unitCost - Currency::fromInt(10)) << "the three units in stock are worth 30 less";
-    EXPECT_EQ(scalar("select count(*) from ghsjb where zfzt = 1 and sfje = 25 and yfje = 30 and dw_id = " + q(s.id)).toInt(), 2);
+    EXPECT_EQ(
+        scalar("select count(*) from ghsjb where zfzt = 1 and sfje = 25 and yfje = 30 and dw_id = " + q(s.id)).toInt(),
+        2);
 
     // The document is no receipt or payment: neither reversed nor deleted.
     const QString number = scalar("select id from PJ_RK where Dj_zt = 4 and Provide_id = " + q(s.id)).toString();
@@ -164,14 +176,16 @@ TEST_F(PriceProtection, CashComesIntoTheAccountAndAPrepaymentIsACreditALaterPurc
 
     // 存入预付款: 20 of 30 stays with the supplier as the shop's credit; no account moves. U1
     // stands at its protected price now.
-    ASSERT_EQ(saveGhsJb(s, {{g, "U1" + tag, 80, 70}, {g, "U3" + tag, 100, 80}}, 20, false), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(saveGhsJb(s, {{g, "U1" + tag, 80, 70}, {g, "U3" + tag, 100, 80}}, 20, false), 0)
+        << pub().Result_Str.toStdString();
     EXPECT_EQ(summary() - cash, Currency::fromInt(25));
     EXPECT_EQ(owed() - owing, Currency::fromInt(-20));
     ledgers::LedgerFilter f;
     f.name = s.name;
     f.everything = true;
     DataSet statistics;
-    ASSERT_TRUE(Select_SQL(ledgers::pageSql(ledgers::sideOf(ledgers::Side::Supplier), ledgers::Page::Statistics, f), statistics));
+    ASSERT_TRUE(Select_SQL(ledgers::pageSql(ledgers::sideOf(ledgers::Side::Supplier), ledgers::Page::Statistics, f),
+                           statistics));
     ASSERT_EQ(statistics.recordCount(), 1);
     EXPECT_EQ(statistics.value("je").toCurrency() - owing, Currency::fromInt(-20));
 
@@ -209,8 +223,9 @@ protected:
     {
         QStringList out;
         for (int r = 0; d.active() && r < d.recordCount(); ++r)
-            out << d.valueAt(r, d.fieldIndex("ch")).toString() + '|' + d.valueAt(r, d.fieldIndex("dj1")).toCurrency().toFixed(2) +
-                       '|' + d.valueAt(r, d.fieldIndex("ce")).toCurrency().toFixed(2);
+            out << d.valueAt(r, d.fieldIndex("ch")).toString() + '|'
+                    + d.valueAt(r, d.fieldIndex("dj1")).toCurrency().toFixed(2) + '|'
+                    + d.valueAt(r, d.fieldIndex("ce")).toCurrency().toFixed(2);
         return out;
     }
     static void typeAdjusted(TF_Ghsjb& form, int row, const char* price)
@@ -230,10 +245,10 @@ TEST_F(PriceProtectionForm, OpensOnTheDefaultSupplierAndTakesUnitsByTheirSerial)
     EXPECT_FALSE(form.AdvComboBox_fkfs->isEnabled());
     EXPECT_EQ(form.DateTimePicker1->date().day(), 1);
 
-    serial(form, "U1" + tag);                       // the exact serial
-    serial(form, " U1" + tag + " ");                // already a line
-    serial(form, tag);                              // in every unit: several
-    serial(form, "2" + tag);                        // in one unit only
+    serial(form, "U1" + tag);          // the exact serial
+    serial(form, " U1" + tag + " ");   // already a line
+    serial(form, tag);                 // in every unit: several
+    serial(form, "2" + tag);           // in one unit only
     serial(form, "NONE" + tag);
     EXPECT_EQ(lines(form.ClientDataSet1), QStringList({"U1" + tag + "|100.00|0.00", "U2" + tag + "|100.00|0.00"}));
     EXPECT_EQ(sink.texts(), QStringList({pp::kSerialTwice, pp::kSerialAmbiguous, pp::kSerialMissing}));
@@ -332,8 +347,11 @@ TEST_F(PriceProtectionForm, SaveChecksInOrderAsksAboutTheDiscountAndStartsTheNex
     EXPECT_EQ(scalar("select count(*) from ghsjb where dw_id = " + q(s.id)).toInt(), 0);
     sink.scripted = {ui::Answer::Yes};
     ASSERT_TRUE(form.save()) << sink.texts().join('\n').toStdString();
-    EXPECT_EQ(scalar("select count(*) from ghsjb where sfje = 0 and yfje = 10 and zfzt = 1 and fkfs = '现金' and u_name = 'admin'"
-                     " and bz = '价保备注' and dw_id = " + q(s.id)).toInt(),
+    EXPECT_EQ(scalar("select count(*) from ghsjb where sfje = 0 and yfje = 10 and zfzt = 1 and fkfs = '现金' and "
+                     "u_name = 'admin'"
+                     " and bz = '价保备注' and dw_id = "
+                     + q(s.id))
+                  .toInt(),
               1);
     // The next document: default supplier, no lines, amounts 0; employee, account and kind kept.
     EXPECT_EQ(form.ClientDataSet1.recordCount(), 0);
@@ -365,7 +383,8 @@ TEST_F(PriceProtectionForm, AProtectedUnitIsOfferedAtItsProtectedPriceAndASaveSe
     ASSERT_EQ(sendGhsJb(p), 0) << pub().Result_Str.toStdString();
     const QString once = written();
     ASSERT_EQ(sendGhsJb(p), 0) << pub().Result_Str.toStdString();
-    EXPECT_TRUE(pub().Result_Str.startsWith(QStringLiteral("该单据已经保存过，单号：JB"))) << pub().Result_Str.toStdString();
+    EXPECT_TRUE(pub().Result_Str.startsWith(QStringLiteral("该单据已经保存过，单号：JB")))
+        << pub().Result_Str.toStdString();
     EXPECT_EQ(written(), once);
 
     TF_Ghsjb form;
@@ -377,7 +396,8 @@ TEST_F(PriceProtectionForm, AProtectedUnitIsOfferedAtItsProtectedPriceAndASaveSe
     typeAdjusted(form, 0, "40");
     EXPECT_EQ(form.Edit_yfje->text(), "30.00");
     ASSERT_TRUE(form.save()) << sink.texts().join('\n').toStdString();
-    EXPECT_EQ(scalar("select sum(dj - dj1) from ghsjb where ch = " + q("U1" + tag)).toCurrency(), Currency::fromInt(60));
+    EXPECT_EQ(scalar("select sum(dj - dj1) from ghsjb where ch = " + q("U1" + tag)).toCurrency(),
+              Currency::fromInt(60));
 }
 
 TEST_F(PriceProtectionForm, ClosingWithLinesAsksAndTheHistoryListsEachDocumentOnce)
@@ -397,8 +417,8 @@ TEST_F(PriceProtectionForm, ClosingWithLinesAsksAndTheHistoryListsEachDocumentOn
     ASSERT_EQ(form.CDS_Jbjl.recordCount(), 2);
     QStringList docs;
     for (int r = 0; r < 2; ++r)
-        docs << form.CDS_Jbjl.valueAt(r, form.CDS_Jbjl.fieldIndex("zfbz")).toString() + '|' +
-                    form.CDS_Jbjl.valueAt(r, form.CDS_Jbjl.fieldIndex("yfje")).toCurrency().toFixed(2);
+        docs << form.CDS_Jbjl.valueAt(r, form.CDS_Jbjl.fieldIndex("zfbz")).toString() + '|'
+                + form.CDS_Jbjl.valueAt(r, form.CDS_Jbjl.fieldIndex("yfje")).toCurrency().toFixed(2);
     docs.sort();
     EXPECT_EQ(docs, QStringList({"存入预付款|30.00", "现金支付|50.00"}));
     form.CDS_Jbjl.locate("zfbz", "存入预付款");
@@ -492,7 +512,9 @@ TEST_F(PriceProtectionForm, APriceAboveTheOneReceivedTypedWithEnterIsRefusedAndT
         typePrice(&dialog, dialog.DBGridEh1, 0, "120");
         EXPECT_EQ(sink.texts(), QStringList({pp::kAdjustedRefused}));
         typePrice(&dialog, dialog.DBGridEh1, 1, "90");
-        const auto dj1 = [&dialog](int r) { return dialog.CDS_Units.valueAt(r, dialog.CDS_Units.fieldIndex("dj1")).toCurrency(); };
+        const auto dj1 = [&dialog](int r) {
+            return dialog.CDS_Units.valueAt(r, dialog.CDS_Units.fieldIndex("dj1")).toCurrency();
+        };
         EXPECT_EQ(dj1(0), Currency::fromInt(100));
         EXPECT_EQ(dj1(1), Currency::fromInt(90));
         dialog.reject();
@@ -516,7 +538,7 @@ TEST(PriceProtectionLines, TextsAreCutToThePacketsBytesNeverInsideACharacter)
     EXPECT_EQ(lines.value("ce").toCurrency(), Currency::fromInt(5));
 }
 
-} // namespace
+}   // namespace
 
 // The serial box of a price protection finds the supplier's unit through the serial index on a
 // ledger of rows mostly without a serial, not through every unit in stock.
@@ -526,13 +548,17 @@ TEST(PriceProtectionLookUp, AUnitIsFoundThroughTheSerialIndex)
     const std::unique_ptr<qm::sql::Database> db = qm::testing::mostlyKeylessShop();
     ASSERT_TRUE(db);
     const QString serialIndex = QStringLiteral("IX_StockChange_SerialUnit (ch=?");
-    qm::testing::expectEachReadsItsIndex(*db, {
-        {"a unit in stock", qm::reports::priceprotection::serialExactSql(KeyedRows::supplier, KeyedRows::stockedSerial),
-         serialIndex},
-        {"another supplier's", qm::reports::priceprotection::serialExactSql(QStringLiteral("GOTHER"), KeyedRows::stockedSerial),
-         serialIndex, ""},
-        {"a sold unit", qm::reports::priceprotection::serialExactSql(KeyedRows::supplier, KeyedRows::soldSerial), serialIndex, ""},
-    });
+    qm::testing::expectEachReadsItsIndex(
+        *db,
+        {
+            {"a unit in stock",
+             qm::reports::priceprotection::serialExactSql(KeyedRows::supplier, KeyedRows::stockedSerial), serialIndex},
+            {"another supplier's",
+             qm::reports::priceprotection::serialExactSql(QStringLiteral("GOTHER"), KeyedRows::stockedSerial),
+             serialIndex, ""},
+            {"a sold unit", qm::reports::priceprotection::serialExactSql(KeyedRows::supplier, KeyedRows::soldSerial),
+             serialIndex, ""},
+        });
 }
 
-} // namespace qm::reports::test
+}   // namespace qm::reports::test

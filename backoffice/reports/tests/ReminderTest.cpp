@@ -47,17 +47,22 @@ TEST_F(Reminders, DebtOptionsOverKindAmountAndRepaymentDate)
         const char* repay;
     };
     const Head heads[] = {
-        {"A-today", 1, 50, "2025-06-10 00:00:00"}, {"B-late", 1, 20, "2025-06-01"}, {"C-blank", 1, 10, ""},
-        {"D-in3", 4, 30, "2025-06-13"},            {"E-in5", 1, 40, "2025-06-15"}, {"F-paid", 1, 0, "2025-06-10"},
+        {"A-today", 1, 50, "2025-06-10 00:00:00"},
+        {"B-late", 1, 20, "2025-06-01"},
+        {"C-blank", 1, 10, ""},
+        {"D-in3", 4, 30, "2025-06-13"},
+        {"E-in5", 1, 40, "2025-06-15"},
+        {"F-paid", 1, 0, "2025-06-10"},
         {"G-return", 2, 99, "2025-06-10"},
     };
     for (const Head& h : heads)
-        server().execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, Dj_zt, YS_je, SS_je, YH_je, yfk_je,"
-                                             " HK_Date_Time) values (%1, '2025-05-01 10:00:00', %2, %3, %4, %5, 0, 0, 0, %6)")
-                                  .arg(sql::quote(c.id + h.id), sql::quote(c.id), sql::quote(c.name))
-                                  .arg(h.kind)
-                                  .arg(h.owing)
-                                  .arg(sql::quote(QString::fromLatin1(h.repay))));
+        server().execStraight(
+            QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, Dj_zt, YS_je, SS_je, YH_je, yfk_je,"
+                           " HK_Date_Time) values (%1, '2025-05-01 10:00:00', %2, %3, %4, %5, 0, 0, 0, %6)")
+                .arg(sql::quote(c.id + h.id), sql::quote(c.id), sql::quote(c.name))
+                .arg(h.kind)
+                .arg(h.owing)
+                .arg(sql::quote(QString::fromLatin1(h.repay))));
     auto ids = [&](DebtOption o, int days) {
         QStringList out = column(debtsSql(o, days, t), "id", "C_id", c.id);
         for (QString& s : out) s.remove(c.id);
@@ -99,7 +104,8 @@ TEST_F(Reminders, CustomersWhoNeverBoughtAndBuyersByDateAndAmount)
         QStringList listed;
         if (!column(sql, "C_ID", "C_ID", never.id).isEmpty()) listed << "never";
         if (!column(sql, "C_ID", "C_ID", buyer.id).isEmpty()) listed << "buyer";
-        EXPECT_EQ(listed.join(','), QString::fromLatin1(c.listed) == "both" ? "never,buyer" : QString::fromLatin1(c.listed));
+        EXPECT_EQ(listed.join(','),
+                  QString::fromLatin1(c.listed) == "both" ? "never,buyer" : QString::fromLatin1(c.listed));
     }
     EXPECT_EQ(column(buyingSql({}, t), "zje", "C_ID", buyer.id), QStringList{"70"});
     EXPECT_EQ(column(buyingSql({}, t), "rq", "C_ID", buyer.id), QStringList{"2025-03-01 09:00:00"});
@@ -115,14 +121,15 @@ TEST_F(Reminders, BirthdaysOfBothCalendarsWrapAtTheYearsEnd)
         int lunar;
         const char* birthday;
     };
-    const Member members[] = {{"dec28", 0, "12-28"}, {"dec31", 0, "12-31"}, {"jan04", 0, "01-04"}, {"jan05", 0, "01-05"},
-                              {"blank", 0, ""},       {"moon", 1, "08-15"}};
+    const Member members[] = {{"dec28", 0, "12-28"}, {"dec31", 0, "12-31"}, {"jan04", 0, "01-04"},
+                              {"jan05", 0, "01-05"}, {"blank", 0, ""},      {"moon", 1, "08-15"}};
     for (const Member& m : members)
-        server().execStraight(QStringLiteral("insert into Member (M_ID, M_Name, M_Tel, BirState, M_Birthday) values (%1, %1, '138',"
-                                             " %2, %3)")
-                                  .arg(sql::quote(tag + m.id))
-                                  .arg(m.lunar)
-                                  .arg(sql::quote(QString::fromLatin1(m.birthday))));
+        server().execStraight(
+            QStringLiteral("insert into Member (M_ID, M_Name, M_Tel, BirState, M_Birthday) values (%1, %1, '138',"
+                           " %2, %3)")
+                .arg(sql::quote(tag + m.id))
+                .arg(m.lunar)
+                .arg(sql::quote(QString::fromLatin1(m.birthday))));
     auto listed = [&](BirthdayOption o, int days, const QDate& today) {
         DataSet ds;
         EXPECT_TRUE(Select_SQL(birthdaysSql(o, days, today), ds));
@@ -154,8 +161,9 @@ TEST_F(Reminders, TheWindowOpensWithDebtsAndAlarmAndWritesItsStartUpBox)
 {
     const QString g = goods("报警甲");
     ASSERT_TRUE(Exec_SQL(QStringLiteral("update PartBasic set P_StockUp = 10 where P_ID = %1").arg(sql::quote(g))));
-    server().execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL) values ('主仓库', %1, 7), ('二号仓', %1, 5)")
-                              .arg(sql::quote(g)));
+    server().execStraight(
+        QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL) values ('主仓库', %1, 7), ('二号仓', %1, 5)")
+            .arg(sql::quote(g)));
     IniFile::sysSetup().deleteKey(QStringLiteral("F_Remind"), QStringLiteral("CheckBox1"));
     EXPECT_TRUE(reminderAtStart());
     {
@@ -190,5 +198,5 @@ TEST_F(Reminders, TheWindowOpensWithDebtsAndAlarmAndWritesItsStartUpBox)
     EXPECT_TRUE(sink.shown.empty()) << sink.texts().join('|').toStdString();
 }
 
-} // namespace
-} // namespace qm::reports::test
+}   // namespace
+}   // namespace qm::reports::test

@@ -62,7 +62,8 @@ TEST_F(ReportFrame, OpensWithoutAQueryAndAnEmptyResultLeavesNothingBehind)
     const QDate today = QDate::currentDate();
     EXPECT_EQ(form.DateTimePicker1->date(), QDate(today.year(), today.month(), 1));
     EXPECT_EQ(form.DateTimePicker2->date(), today);
-    for (QComboBox* c : {form.AdvComboBox_djzt, form.AdvComboBox_ck, form.AdvComboBox_jbr}) EXPECT_EQ(c->currentIndex(), 0);
+    for (QComboBox* c : {form.AdvComboBox_djzt, form.AdvComboBox_ck, form.AdvComboBox_jbr})
+        EXPECT_EQ(c->currentIndex(), 0);
     EXPECT_EQ(form.AdvComboBox_ck->itemText(0), "所有仓库");
     EXPECT_EQ(form.AdvComboBox_jbr->itemText(0), "所有员工");
     EXPECT_EQ(form.AdvEditBtn_splx->text(), "所有类型");
@@ -84,7 +85,10 @@ TEST_F(ReportFrame, OpensWithoutAQueryAndAnEmptyResultLeavesNothingBehind)
     EXPECT_TRUE(sink.shown.empty());
     // Export and print of an empty grid do nothing.
     bool asked = false, previewed = false;
-    setSaveFileQuestion([&](QWidget*) { asked = true; return QString(); });
+    setSaveFileQuestion([&](QWidget*) {
+        asked = true;
+        return QString();
+    });
     setGridPreview([&](report::Report&, QWidget*) { previewed = true; });
     form.exportGrid();
     form.printGrid();
@@ -356,5 +360,5 @@ TEST_F(ReportFrame, ThePagesOpenEachSummaryOnceUnderItsRight)
     }
 }
 
-} // namespace
-} // namespace qm::reports::test
+}   // namespace
+}   // namespace qm::reports::test

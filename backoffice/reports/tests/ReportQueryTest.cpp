@@ -47,12 +47,29 @@ const ConditionCase kConditions[] = {
      "charindex('50%_x''', P_NameShort) > 0 or charindex('50%_x''', p_tm) > 0)"},
     {"GoodsTypeWithoutItsLeadingComma", [](ReportFilter& f) { f.selectId = ",'00000004','00000003'"; },
      " and P_Specifications in ('00000004','00000003')"},
-    {"AllDocumentsAreBothKinds", [](ReportFilter& f) { f.kinds = {2, 3}; }, " and StockChange.Zt in (2,3)"},
-    {"ReturnsItem", [](ReportFilter& f) { f.kinds = {4, 5}; f.kindItem = 2; }, " and StockChange.Zt = 5"},
-    {"AllWarehousesAreTheOperators", [](ReportFilter& f) { f.warehouseItems = QStringList{"所有仓库", "主仓库", "B'库"}; },
+    {"AllDocumentsAreBothKinds",
+     [](ReportFilter& f) {
+         f.kinds = {2, 3};
+     },
+     " and StockChange.Zt in (2,3)"},
+    {"ReturnsItem",
+     [](ReportFilter& f) {
+         f.kinds = {4, 5};
+         f.kindItem = 2;
+     },
+     " and StockChange.Zt = 5"},
+    {"AllWarehousesAreTheOperators",
+     [](ReportFilter& f) {
+         f.warehouseItems = QStringList{"所有仓库", "主仓库", "B'库"};
+     },
      " and W_Name in ('主仓库','B''库')"},
-    {"NoWarehouseFindsNothing", [](ReportFilter& f) { f.warehouseItems = QStringList{"所有仓库"}; }, " and W_Name in ('无')"},
-    {"OneWarehouse", [](ReportFilter& f) { f.warehouseItems = QStringList{"所有仓库", "主仓库"}; f.warehouseIndex = 1; },
+    {"NoWarehouseFindsNothing", [](ReportFilter& f) { f.warehouseItems = QStringList{"所有仓库"}; },
+     " and W_Name in ('无')"},
+    {"OneWarehouse",
+     [](ReportFilter& f) {
+         f.warehouseItems = QStringList{"所有仓库", "主仓库"};
+         f.warehouseIndex = 1;
+     },
      " and W_Name = '主仓库'"},
     {"Staff", [](ReportFilter& f) { f.staff = "张伟"; }, " and Personnel_Name = '张伟'"},
     {"InTheBarsOrder",
@@ -65,7 +82,8 @@ const ConditionCase kConditions[] = {
          f.staff = "S";
      },
      " and DW_Name = 'P' and (charindex('T', StockChange.P_ID) > 0 or charindex('T', P_Name) > 0 or charindex('T', "
-     "P_NameShort) > 0 or charindex('T', p_tm) > 0) and P_Specifications in ('01') and StockChange.Zt in (2,3) and W_Name "
+     "P_NameShort) > 0 or charindex('T', p_tm) > 0) and P_Specifications in ('01') and StockChange.Zt in (2,3) and "
+     "W_Name "
      "in ('W') and Personnel_Name = 'S'"},
 };
 
@@ -97,9 +115,11 @@ const DataSet& groups(const QStringList& fields, const QList<QList<Value>>& rows
     static std::list<DataSet> kept;   // alive for the test's fold
     DataSet& d = kept.emplace_back();
     for (const QString& f : fields)
-        d.addFieldDef(f, f == "zt" ? FieldType::Integer : (f == "je" || f == "cb" || f == "lr" || f == "dj" || f == "zje")
-                                                               ? FieldType::Currency
-                                                               : (f.endsWith("sl") ? FieldType::Float : FieldType::String),
+        d.addFieldDef(f,
+                      f == "zt" ? FieldType::Integer
+                          : (f == "je" || f == "cb" || f == "lr" || f == "dj" || f == "zje")
+                          ? FieldType::Currency
+                          : (f.endsWith("sl") ? FieldType::Float : FieldType::String),
                       50);
     d.createDataSet();
     for (const QList<Value>& r : rows) {
@@ -118,7 +138,8 @@ TEST(ReportFold, PurchaseByGoodsCountsAtLinePricesAndKeepsTheFirstGroupsAverage)
     // 2 at 10 and 2 at 12 bought (average 11), 1 at 12 returned; purchases first, then returns first.
     const QList<Value> bought{"A", "内存", "4G", "配件", "个", 2, 4.0, 0.0, Currency::fromInt(11)};
     const QList<Value> returned{"A", "内存", "4G", "配件", "个", 3, 0.0, 1.0, Currency::fromInt(12)};
-    for (const auto& [rows, dj] : {std::pair{QList<QList<Value>>{bought, returned}, 11}, std::pair{QList<QList<Value>>{returned, bought}, 12}}) {
+    for (const auto& [rows, dj] :
+         {std::pair{QList<QList<Value>>{bought, returned}, 11}, std::pair{QList<QList<Value>>{returned, bought}, 12}}) {
         DataSet s;
         declare(s, purchase::summaryFields(purchase::ByGoods));
         purchase::fold(purchase::ByGoods, groups(f, rows), s);
@@ -273,8 +294,12 @@ TEST(ReportPlans, SummariesAndDrillDownsUseTheLedgerIndexes)
     f.kinds = sales::kKinds;
     f.warehouseItems = QStringList{"所有仓库", "主仓库"};
     DataSet row;
-    declare(row, {{"spid", FieldType::String, 20}, {"lxid", FieldType::String, 20}, {"khid", FieldType::String, 20},
-                  {"ygmc", FieldType::String, 20}, {"ghsid", FieldType::String, 20}});
+    declare(row,
+            {{"spid", FieldType::String, 20},
+             {"lxid", FieldType::String, 20},
+             {"khid", FieldType::String, 20},
+             {"ygmc", FieldType::String, 20},
+             {"ghsid", FieldType::String, 20}});
     row.append();
     for (const char* k : {"spid", "lxid", "khid", "ygmc", "ghsid"}) row.setValue(k, "X");
     row.post();
@@ -287,7 +312,8 @@ TEST(ReportPlans, SummariesAndDrillDownsUseTheLedgerIndexes)
         // By goods from the ledger's sums: the month's key.
         {"sales by goods", *sales::summarySql(sales::ByGoods, f), "USING PRIMARY KEY (lv=? AND rq>? AND rq<?)"},
         {"sales by customer", *sales::summarySql(sales::ByCustomer, f), "COVERING INDEX IX_StockChange_Report"},
-        {"purchases by supplier", *purchase::summarySql(purchase::BySupplier, f), "COVERING INDEX IX_StockChange_Report"},
+        {"purchases by supplier", *purchase::summarySql(purchase::BySupplier, f),
+         "COVERING INDEX IX_StockChange_Report"},
         {"goods lines", sales::detailSql(sales::ByGoods, f, row), "IX_StockChange_PartKindDate"},
         {"customer lines", sales::detailSql(sales::ByCustomer, f, row), "IX_StockChange_PartnerKindDate"},
         {"staff lines", sales::detailSql(sales::ByStaff, f, row), "IX_StockChange_StaffKindDate"},
@@ -295,11 +321,12 @@ TEST(ReportPlans, SummariesAndDrillDownsUseTheLedgerIndexes)
     };
     for (const Case& c : cases) {
         const QStringList steps = test::planOf(*db, c.sql).split(QLatin1Char('\n'));
-        EXPECT_TRUE(steps.join('\n').contains(QString::fromLatin1(c.index))) << c.name << ":\n" << steps.join('\n').toStdString();
+        EXPECT_TRUE(steps.join('\n').contains(QString::fromLatin1(c.index))) << c.name << ":\n"
+                                                                             << steps.join('\n').toStdString();
         // The goods are found by their code (a key compared under another collation scans them).
         EXPECT_FALSE(steps.join('\n').contains("SCAN PartBasic")) << c.name << ":\n" << steps.join('\n').toStdString();
     }
 }
 
-} // namespace
-} // namespace qm::reports
+}   // namespace
+}   // namespace qm::reports

@@ -16,8 +16,12 @@
 namespace qm::reports::test {
 
 namespace {
-int next() { static int n = 0; return ++n; }
-} // namespace
+int next()
+{
+    static int n = 0;
+    return ++n;
+}
+}   // namespace
 
 void ReportServerTest::SetUp()
 {
@@ -44,8 +48,9 @@ QString ReportServerTest::goods(const char* name, const QString& type)
 QString ReportServerTest::goodsType(const char* name)
 {
     const QString code = QStringLiteral("9%1").arg(next(), 7, 10, QLatin1Char('0'));
-    EXPECT_TRUE(Exec_SQL(QStringLiteral("insert into Part_Class (Father_Num, Child_Num, NoteName) values ('00000001', %1, %2)")
-                             .arg(sql::quote(code), sql::quote(QString::fromUtf8(name) + code))));
+    EXPECT_TRUE(
+        Exec_SQL(QStringLiteral("insert into Part_Class (Father_Num, Child_Num, NoteName) values ('00000001', %1, %2)")
+                     .arg(sql::quote(code), sql::quote(QString::fromUtf8(name) + code))));
     return code;
 }
 
@@ -53,9 +58,10 @@ Partner ReportServerTest::supplier(const char* name)
 {
     const int n = next();
     const Partner p{QStringLiteral("GR%1X").arg(n), QString::fromUtf8(name) + QStringLiteral("%1号").arg(n)};
-    EXPECT_TRUE(qm::testing::execStraight(QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_NameShort, P_Type, Provide_Stop, "
-                                        "Provide_Money, mr) values (%1, %2, %1, '00000002', 0, 0, 0)")
-                             .arg(sql::quote(p.id), sql::quote(p.name))));
+    EXPECT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_NameShort, P_Type, Provide_Stop, "
+                       "Provide_Money, mr) values (%1, %2, %1, '00000002', 0, 0, 0)")
+            .arg(sql::quote(p.id), sql::quote(p.name))));
     return p;
 }
 
@@ -63,9 +69,10 @@ Partner ReportServerTest::customer(const char* name)
 {
     const int n = next();
     const Partner p{QStringLiteral("KR%1X").arg(n), QString::fromUtf8(name) + QStringLiteral("%1号").arg(n)};
-    EXPECT_TRUE(qm::testing::execStraight(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Stop, C_Money, xszk) "
-                                        "values (%1, %2, %1, '00000002', 0, 0, 1)")
-                             .arg(sql::quote(p.id), sql::quote(p.name))));
+    EXPECT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Stop, C_Money, xszk) "
+                       "values (%1, %2, %1, '00000002', 0, 0, 1)")
+            .arg(sql::quote(p.id), sql::quote(p.name))));
     return p;
 }
 
@@ -86,25 +93,35 @@ QString ReportServerTest::post(Doc kind, const Partner& partner, const QList<Lin
         total += l.value("zje").toCurrency();
         l.post();
     }
-    QHash<QString, Value> head = {{"ghs_id", partner.id}, {"Ghs_Name", partner.name}, {"rq", fmt::date(day)},
-                                  {"ckmc", "主仓库"}, {"ygmc", staff}, {"fkfs", "现金"}, {"yfje", total}, {"sfje", total},
-                                  {"U_name", "admin"}};
+    QHash<QString, Value> head = {
+        {"ghs_id", partner.id}, {"Ghs_Name", partner.name}, {"rq", fmt::date(day)}, {"ckmc", "主仓库"},
+        {"ygmc", staff},        {"fkfs", "现金"},           {"yfje", total},        {"sfje", total},
+        {"U_name", "admin"}};
     const bool isReturn = kind == Doc::PurchaseReturn || kind == Doc::SaleReturn;
     if (isReturn && !returnOf.isEmpty()) head.insert("TH_ID", returnOf);
     for (auto it = headFields.cbegin(); it != headFields.cend(); ++it) head.insert(it.key(), it.value());
-    docs::buildHeader(h, kind == Doc::Sale ? docs::PacketLayout::SaleHeader
-                         : isReturn        ? docs::PacketLayout::ReturnHeader
-                                           : docs::PacketLayout::DocumentHeader,
+    docs::buildHeader(h,
+                      kind == Doc::Sale ? docs::PacketLayout::SaleHeader
+                          : isReturn    ? docs::PacketLayout::ReturnHeader
+                                        : docs::PacketLayout::DocumentHeader,
                       head);
     PublicState& s = pub();
     const rpc::Variant lp = rpc::Variant::packet(l.data()), hp = rpc::Variant::packet(h.data());
     QString djid;
     int r = -1;
     switch (kind) {
-    case Doc::Receipt: r = s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, lp, hp); break;
-    case Doc::PurchaseReturn: r = s._Server->Save_cgth(s.Client_Database, s.Result_Str, djid, lp, hp); break;
-    case Doc::Sale: r = s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, lp, hp); break;
-    case Doc::SaleReturn: r = s._Server->Save_XsTh(s.Client_Database, s.Result_Str, djid, lp, hp); break;
+    case Doc::Receipt:
+        r = s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, lp, hp);
+        break;
+    case Doc::PurchaseReturn:
+        r = s._Server->Save_cgth(s.Client_Database, s.Result_Str, djid, lp, hp);
+        break;
+    case Doc::Sale:
+        r = s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, lp, hp);
+        break;
+    case Doc::SaleReturn:
+        r = s._Server->Save_XsTh(s.Client_Database, s.Result_Str, djid, lp, hp);
+        break;
     }
     EXPECT_EQ(r, 0) << s.Result_Str.toStdString();
     return djid;
@@ -140,4 +157,4 @@ QString planOf(sql::Database& db, const QString& clientSql)
     return steps.join(QLatin1Char('\n'));
 }
 
-} // namespace qm::reports::test
+}   // namespace qm::reports::test

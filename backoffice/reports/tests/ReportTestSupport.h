@@ -46,8 +46,9 @@ protected:
     static Partner customer(const char* name);
     // A document on the test's day through the posting engine; its number.
     // `head` overrides or adds header fields (rq, yfk, sfje, ...).
-    QString post(Doc kind, const Partner& partner, const QList<Line>& lines, const QString& staff = QStringLiteral("张伟"),
-                 const QString& returnOf = {}, const QHash<QString, Value>& head = {}) const;
+    QString post(Doc kind, const Partner& partner, const QList<Line>& lines,
+                 const QString& staff = QStringLiteral("张伟"), const QString& returnOf = {},
+                 const QHash<QString, Value>& head = {}) const;
     // The form's period set to the test's day.
     void narrow(ReportForm& form) const;
     // The shipped print templates copied into the client folder, not linked: the folder is the
@@ -62,4 +63,4 @@ protected:
 // failure and an empty text when it cannot be translated or explained.
 QString planOf(sql::Database& db, const QString& clientSql);
 
-} // namespace qm::reports::test
+}   // namespace qm::reports::test

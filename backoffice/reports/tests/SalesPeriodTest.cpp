@@ -36,7 +36,8 @@ protected:
         for (int r = 0; r < s.recordCount(); ++r) {
             if (s.valueAt(r, s.fieldIndex("rq")).toString() != key) continue;
             QStringList cells;
-            for (const QString& f : fields) cells << f + "=" + QString::number(s.valueAt(r, s.fieldIndex(f)).toDouble());
+            for (const QString& f : fields)
+                cells << f + "=" + QString::number(s.valueAt(r, s.fieldIndex(f)).toDouble());
             return cells.join(' ');
         }
         return {};
@@ -69,7 +70,12 @@ TEST_F(PeriodReports, OneRowADayOrMonthNewestFirstChartedAsZerosWhereNothingHapp
     const Case cases[] = {
         {"one day", period::Span::Day, {2031, 5, 6}, {2031, 5, 6}, -1, {"2031-05-06"}},
         {"31st to 1st", period::Span::Day, {2031, 5, 31}, {2031, 6, 1}, -1, {"2031-06-01", "2031-05-31"}},
-        {"31 January to 1 March", period::Span::Month, {2031, 1, 31}, {2031, 3, 1}, -1, {"2031-03", "2031-02", "2031-01"}},
+        {"31 January to 1 March",
+         period::Span::Month,
+         {2031, 1, 31},
+         {2031, 3, 1},
+         -1,
+         {"2031-03", "2031-02", "2031-01"}},
         {"上月", period::Span::Month, {}, {}, 1, {"2031-02"}},
         {"本年", period::Span::Month, {}, {}, 2, {"2031-03", "2031-02", "2031-01"}},
     };
@@ -134,11 +140,14 @@ TEST_F(PeriodReports, SalesAndReturnsOfOfficeAndCounterSumWithTheirTakingsByPaym
     const QString key = fmt::date(day);
     ASSERT_EQ(keys(form.summary(0)), QStringList({key}));
     EXPECT_EQ(row(form.summary(0), key, {"xssl", "xsje", "xscb", "xslr"}), "xssl=3 xsje=37 xscb=18 xslr=19");
-    const QString heads = QStringLiteral(" from PJ_CK where id in ('%1', '%2', '%3', '%4')").arg(sale, back, ls, lsBack);
-    const auto sumOf = [&](const char* column) { return QString::number(scalar(QStringLiteral("select sum(%1)").arg(column) + heads)); };
+    const QString heads =
+        QStringLiteral(" from PJ_CK where id in ('%1', '%2', '%3', '%4')").arg(sale, back, ls, lsBack);
+    const auto sumOf = [&](const char* column) {
+        return QString::number(scalar(QStringLiteral("select sum(%1)").arg(column) + heads));
+    };
     EXPECT_EQ(row(form.summary(0), key, {"ysje", "ssje", "yhje", "yfkje", "qkje"}),
-              "ysje=" + sumOf("YS_je") + " ssje=" + sumOf("SS_je") + " yhje=" + sumOf("YH_je") + " yfkje=" + sumOf("yfk_je")
-                  + " qkje=" + sumOf("YS_je - SS_je - YH_je - yfk_je"));
+              "ysje=" + sumOf("YS_je") + " ssje=" + sumOf("SS_je") + " yhje=" + sumOf("YH_je")
+                  + " yfkje=" + sumOf("yfk_je") + " qkje=" + sumOf("YS_je - SS_je - YH_je - yfk_je"));
     EXPECT_EQ(row(form.summary(0), key, {"xj", "xyk", "wx", "zfb", "qt"}),
               "xj=" + sumOf("FK_Xj") + " xyk=5 wx=3 zfb=2 qt=4");   // the other kind (qt2) is in no column
 
@@ -173,5 +182,5 @@ TEST_F(PeriodReports, TheOperatorNarrowsTheRowButNotItsLines)
     EXPECT_EQ(row(form.summary(0), key, {"xssl", "xsje", "qt"}), "xssl=3 xsje=80 qt=50");
 }
 
-} // namespace
-} // namespace qm::reports::test
+}   // namespace
+}   // namespace qm::reports::test

@@ -40,9 +40,9 @@ Value cash(double v) { return Value(Currency::fromDouble(v)); }
 struct ModeCase {
     const char* name;
     int mode;
-    double percent;      // Personnel_Tc_Je
-    double sales, profit;    // the documents' totals; sales < 0: none
-    double lines;        // the lines' commissions
+    double percent;         // Personnel_Tc_Je
+    double sales, profit;   // the documents' totals; sales < 0: none
+    double lines;           // the lines' commissions
     const char* how;
     double commission;
     const char* note;
@@ -59,17 +59,17 @@ TEST_P(CommissionModes, GiveTheirAmountAndExplanation)
     const QString name = QStringLiteral("O'Brien");
     DataSet staff, totals, lines, brackets;
     table(staff, {whole("Personnel_Tc"), money("Personnel_Tc_Je"), txt("Personnel_Name"), txt("Personnel_id")},
-                                {{Value(c.mode), cash(c.percent), Value(name), Value(QStringLiteral("0001"))}});
+          {{Value(c.mode), cash(c.percent), Value(name), Value(QStringLiteral("0001"))}});
     table(totals, {txt("Personnel_Name"), money("ze"), money("lr")},
           c.sales < 0 ? QList<QList<Value>>{} : QList<QList<Value>>{{Value(name), cash(c.sales), cash(c.profit)}});
     table(lines, {txt("Personnel_Name"), money("tc")}, {{Value(name), cash(c.lines)}});
-    table(brackets,
-        {txt("Personnel_id"), whole("tc_zt"), money("Tc_SX"), money("Tc_XX"), money("Tc_JE"), txt("Tc_bz")},
-        {{Value(QStringLiteral("0002")), Value(0), cash(0), cash(100000), cash(999), Value(QStringLiteral("别人的"))},
-         {Value(QStringLiteral("0001")), Value(0), cash(0), cash(5000), cash(1), Value(QStringLiteral("一级"))},
-         {Value(QStringLiteral("0001")), Value(0), cash(4000), cash(9000), cash(2), Value(QStringLiteral("二级"))},
-         {Value(QStringLiteral("0001")), Value(1), cash(0), cash(1000), cash(50), Value(QStringLiteral("固定一"))},
-         {Value(QStringLiteral("0001")), Value(1), cash(1000.0001), cash(5000), cash(80), Value(QStringLiteral("固定二"))}});
+    table(brackets, {txt("Personnel_id"), whole("tc_zt"), money("Tc_SX"), money("Tc_XX"), money("Tc_JE"), txt("Tc_bz")},
+          {{Value(QStringLiteral("0002")), Value(0), cash(0), cash(100000), cash(999), Value(QStringLiteral("别人的"))},
+           {Value(QStringLiteral("0001")), Value(0), cash(0), cash(5000), cash(1), Value(QStringLiteral("一级"))},
+           {Value(QStringLiteral("0001")), Value(0), cash(4000), cash(9000), cash(2), Value(QStringLiteral("二级"))},
+           {Value(QStringLiteral("0001")), Value(1), cash(0), cash(1000), cash(50), Value(QStringLiteral("固定一"))},
+           {Value(QStringLiteral("0001")), Value(1), cash(1000.0001), cash(5000), cash(80),
+            Value(QStringLiteral("固定二"))}});
     DataSet out;
     staff::foldCommission(staff, totals, lines, brackets, out);
     ASSERT_EQ(out.recordCount(), 1);
@@ -106,11 +106,13 @@ class StaffReport : public ReportServerTest {};
 TEST_F(StaffReport, TheCommissionTabReadsTheDocumentsTheSummaryTheLines)
 {
     const QString g = goods("提成商品");
-    server().execStraight(QStringLiteral("update PartBasic set Tc = 1, Tc_Money = 3 where P_ID = %1").arg(sql::quote(g)));
+    server().execStraight(
+        QStringLiteral("update PartBasic set Tc = 1, Tc_Money = 3 where P_ID = %1").arg(sql::quote(g)));
     post(Doc::Receipt, supplier("提成供货商"), {{g, 20, 0}});
     const Partner k = customer("提成客户");
     const QString sale = post(Doc::Sale, k, {{g, 2, 100}});
-    server().execStraight(QStringLiteral("update PJ_CK set YH_je = 20, SS_je = 180 where id = %1").arg(sql::quote(sale)));
+    server().execStraight(
+        QStringLiteral("update PJ_CK set YH_je = 20, SS_je = 180 where id = %1").arg(sql::quote(sale)));
     post(Doc::Sale, k, {{g, 1, 50}}, QStringLiteral("李娜"));
     post(Doc::Sale, k, {{g, 1, 70}}, QStringLiteral("王强"));
     EXPECT_TRUE(Exec_SQL("update PersonnelBasic set Personnel_Stop = 1 where Personnel_Name = '王强'"));
@@ -124,7 +126,7 @@ TEST_F(StaffReport, TheCommissionTabReadsTheDocumentsTheSummaryTheLines)
     QStringList staffSummed;
     for (int r = 0; r < summary.recordCount(); ++r)
         staffSummed << summary.valueAt(r, summary.fieldIndex("ygmc")).toString() + "|"
-                           + summary.valueAt(r, summary.fieldIndex("zje")).toCurrency().toString();
+                + summary.valueAt(r, summary.fieldIndex("zje")).toCurrency().toString();
     EXPECT_EQ(staffSummed, QStringList({"张伟|200", "李娜|50"}));
     form.RzPageControl1->setCurrentIndex(1);
     form.query();
@@ -171,8 +173,8 @@ TEST_F(StaffReport, TheCommissionTabReadsTheDocumentsTheSummaryTheLines)
     EXPECT_TRUE(form.AdvEditBtn_splx->isEnabled());
 }
 
-} // namespace
-} // namespace qm::reports::test
+}   // namespace
+}   // namespace qm::reports::test
 
 namespace qm::reports {
 namespace {
@@ -195,13 +197,18 @@ TEST(CustomerAndStaffPlans, ReadThroughTheirIndexes)
         QStringList indexes;
     };
     const Case cases[] = {
-        {"customer list", customers::trackingSql(),
+        {"customer list",
+         customers::trackingSql(),
          {"IX_StockChange_PartnerKindDate (DW_ID=? AND Zt=?)", "COVERING INDEX IX_PJ_CK_CustomerSums"}},
         // The ranking from the ledger's sums by customer: the month's key.
-        {"ranking by customer", *customers::rankingSql(customers::ByCustomer, f, {}), {"USING PRIMARY KEY (lv=? AND rq>? AND rq<?)"}},
+        {"ranking by customer",
+         *customers::rankingSql(customers::ByCustomer, f, {}),
+         {"USING PRIMARY KEY (lv=? AND rq>? AND rq<?)"}},
         {"events", customers::eventsSql(f, 0), {"IX_PJ_CK_Date"}},
         {"line commissions", staff::lineCommissionsSql(f), {"COVERING INDEX IX_StockChange_Commission"}},
-        {"staff summary", *staff::summarySql(f), {"IX_StockChange_StaffKindDate (Personnel_Name=? AND Zt=? AND Date_Time>?"}},
+        {"staff summary",
+         *staff::summarySql(f),
+         {"IX_StockChange_StaffKindDate (Personnel_Name=? AND Zt=? AND Date_Time>?"}},
         {"document totals", staff::totalsSql(f), {"IX_PJ_CK_KindDate"}},
     };
     for (const Case& c : cases) {
@@ -211,5 +218,5 @@ TEST(CustomerAndStaffPlans, ReadThroughTheirIndexes)
     }
 }
 
-} // namespace
-} // namespace qm::reports
+}   // namespace
+}   // namespace qm::reports

@@ -138,9 +138,10 @@ TEST_F(Summaries, OneTextMatchingACustomerAndAMemberListsBoth)
 {
     const Partner c = customer("同名");
     const QString text = c.name;
-    server().execStraight(QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Type, M_State) values (%1, %2, 'TM', "
-                                         "'普通会员', 0)")
-                              .arg(sql::quote("M" + c.id), sql::quote(text + "会员")));
+    server().execStraight(
+        QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Type, M_State) values (%1, %2, 'TM', "
+                       "'普通会员', 0)")
+            .arg(sql::quote("M" + c.id), sql::quote(text + "会员")));
     TF_s_xshz form;
     form.show();
     form.AdvEditBtn_kh->setText(text);
@@ -154,5 +155,5 @@ TEST_F(Summaries, OneTextMatchingACustomerAndAMemberListsBoth)
     EXPECT_EQ(kinds, QStringList({"客户", "会员"}));
 }
 
-} // namespace
-} // namespace qm::reports::test
+}   // namespace
+}   // namespace qm::reports::test

@@ -118,9 +118,10 @@ TEST_F(SupplierReports, GoodsSalesAsksForASupplierFindsNoneAndNeverShowsHalfAnAn
 
     // A failed step leaves nothing, not the rows of the steps before it.
     setSqlRoute({[](const QString& sql, DataSet&) -> std::optional<bool> {
-        if (sql.contains("from Stock where")) return false;
-        return std::nullopt;
-    }, {}});
+                     if (sql.contains("from Stock where")) return false;
+                     return std::nullopt;
+                 },
+                 {}});
     form.query();
     setSqlRoute({});
     EXPECT_EQ(form.summary(0).recordCount(), 0);
@@ -141,7 +142,8 @@ TEST_F(SupplierReports, EventsListTheDocumentsNewestFirstWithWhatIsStillOwed)
     const QString unit = "EV" + s.id;
     const QString receipt = post(Doc::Receipt, s, {{g, 3, 10}, {g, 1, 50, 1, unit}}, "张伟", {},
                                  {{"rq", fmt::date(today) + " 00:00:01"}, {"sfje", 10}});
-    const QString back = post(Doc::PurchaseReturn, s, {{g, 1, 10}}, "张伟", receipt, {{"rq", fmt::date(today) + " 00:00:02"}});
+    const QString back = post(Doc::PurchaseReturn, s, {{g, 1, 10}}, "张伟", receipt,
+                              {{"rq", fmt::date(today) + " 00:00:02"}});
     post(Doc::Receipt, other, {{g, 1, 10}}, "张伟", {}, on(today));
     // A price protection is of another kind: listed without an event text, and opens nothing.
     ASSERT_EQ(saveGhsJb(s, {{g, unit, 50, 40}}, 10, true), 0) << pub().Result_Str.toStdString();
@@ -154,7 +156,9 @@ TEST_F(SupplierReports, EventsListTheDocumentsNewestFirstWithWhatIsStillOwed)
     DataSet& list = form.summary(0);
     ASSERT_EQ(list.recordCount(), 3);
     QStringList order;
-    for (int r = 0; r < 3; ++r) order << list.valueAt(r, list.fieldIndex("Dj_zt")).toString() + list.valueAt(r, list.fieldIndex("sjlx")).toString();
+    for (int r = 0; r < 3; ++r)
+        order << list.valueAt(r, list.fieldIndex("Dj_zt")).toString()
+                + list.valueAt(r, list.fieldIndex("sjlx")).toString();
     EXPECT_EQ(order, QStringList({"4", "2采购退货", "1采购进货"}));
     EXPECT_EQ(rowsOf(list, {"Dj_zt", "qk"}), QStringList({"1|70", "2|0", "4|0"}));
 
@@ -201,8 +205,11 @@ TEST_F(SupplierReports, SerialsTraceTheirSupplierInStockAndSold)
     // In stock: K1 (bought on the test's day), K2 (today), R bought, returned, bought again.
     // Sold: S1 once, S2 sold, taken back and sold again. P returned to the supplier.
     const QString first = post(Doc::Receipt, s,
-                               {{g, 1, 100, 1, "K1" + tag}, {g, 1, 100, 1, "R" + tag}, {g, 1, 100, 1, "S1" + tag},
-                                {g, 1, 100, 1, "S2" + tag}, {g, 1, 100, 1, "P" + tag}});
+                               {{g, 1, 100, 1, "K1" + tag},
+                                {g, 1, 100, 1, "R" + tag},
+                                {g, 1, 100, 1, "S1" + tag},
+                                {g, 1, 100, 1, "S2" + tag},
+                                {g, 1, 100, 1, "P" + tag}});
     post(Doc::Receipt, s, {{g, 1, 90, 1, "K2" + tag}}, "张伟", {}, on(today));
     post(Doc::PurchaseReturn, s, {{g, 1, 100, 1, "R" + tag}, {g, 1, 100, 1, "P" + tag}}, "张伟", first);
     post(Doc::Receipt, s, {{g, 1, 95, 1, "R" + tag}});
@@ -218,7 +225,8 @@ TEST_F(SupplierReports, SerialsTraceTheirSupplierInStockAndSold)
     stock.query();
     const QString age = QString::number(day.daysTo(today) + 1);
     EXPECT_EQ(rowsOf(stock.summary(0), {"ch", "dj", "zl"}),
-              QStringList({"K1" + tag + "|100|" + age, "K2" + tag + "|90|1", "R" + tag + "|100|" + age, "R" + tag + "|95|" + age}));
+              QStringList({"K1" + tag + "|100|" + age, "K2" + tag + "|90|1", "R" + tag + "|100|" + age,
+                           "R" + tag + "|95|" + age}));
     stock.AdvEditBtn_ghs->clear();
     stock.query();
     EXPECT_EQ(stock.summary(0).recordCount(), 5);   // the other supplier's unit too
@@ -231,8 +239,9 @@ TEST_F(SupplierReports, SerialsTraceTheirSupplierInStockAndSold)
     sold.AdvEdit_cx->setText(tag);
     sold.AdvEditBtn_ghs->setText(s.name);
     sold.query();
-    EXPECT_EQ(rowsOf(sold.summary(0), {"ch", "jhdj", "xsdj", "w_name"}),
-              QStringList({"S1" + tag + "|100|150|主仓库", "S2" + tag + "|100|160|主仓库", "S2" + tag + "|100|170|主仓库"}));
+    EXPECT_EQ(
+        rowsOf(sold.summary(0), {"ch", "jhdj", "xsdj", "w_name"}),
+        QStringList({"S1" + tag + "|100|150|主仓库", "S2" + tag + "|100|160|主仓库", "S2" + tag + "|100|170|主仓库"}));
     sold.DateTimePicker1->setDate(day.addDays(1));
     sold.DateTimePicker2->setDate(day.addDays(1));
     sold.query();
@@ -252,8 +261,11 @@ TEST_F(SupplierReports, ThePurchasePageAndTheMenuOpenTheFormsUnderTheirRights)
         const char* control;
         int right;
         const char* tab;
-    } entries[] = {{"Label2", 19, "F_p_ghsspxs"}, {"Label5", 20, "F_p_ghssjgz"}, {"Label9", 23, "F_Ghsjb"},
-                   {"Label10", 24, "F_ghschkc"}, {"Label11", 25, "F_ghschxsqk"}};
+    } entries[] = {{"Label2", 19, "F_p_ghsspxs"},
+                   {"Label5", 20, "F_p_ghssjgz"},
+                   {"Label9", 23, "F_Ghsjb"},
+                   {"Label10", 24, "F_ghschkc"},
+                   {"Label11", 25, "F_ghschxsqk"}};
     for (const auto& e : entries) {
         SCOPED_TRACE(e.tab);
         main.bringFrameToFront("F_Purchase1");
@@ -281,5 +293,5 @@ TEST_F(SupplierReports, ThePurchasePageAndTheMenuOpenTheFormsUnderTheirRights)
     EXPECT_TRUE(qobject_cast<TF_Ghsjb*>(main.activeDockedForm()));
 }
 
-} // namespace
-} // namespace qm::reports::test
+}   // namespace
+}   // namespace qm::reports::test

@@ -40,7 +40,8 @@ protected:
     QString at(const char* time) const { return fmt::date(day) + QLatin1Char(' ') + QLatin1String(time); }
     static double balance(const char* account)
     {
-        return qm::testing::selectedRows(QStringLiteral("select dqje from Settlement where Settlement = %1").arg(sql::quote(QString::fromUtf8(account))))
+        return qm::testing::selectedRows(QStringLiteral("select dqje from Settlement where Settlement = %1")
+                                             .arg(sql::quote(QString::fromUtf8(account))))
             .toDouble();
     }
     // The summary row of the data set whose field `key` is `value`, as "field=value" texts.
@@ -49,7 +50,8 @@ protected:
         for (int r = 0; r < s.recordCount(); ++r) {
             if (s.valueAt(r, s.fieldIndex(QString::fromLatin1(key))).toString() != value) continue;
             QStringList cells;
-            for (const QString& f : fields) cells << f + "=" + QString::number(s.valueAt(r, s.fieldIndex(f)).toDouble());
+            for (const QString& f : fields)
+                cells << f + "=" + QString::number(s.valueAt(r, s.fieldIndex(f)).toDouble());
             return cells.join(' ');
         }
         return {};
@@ -86,29 +88,36 @@ TEST_F(Takings, EverySalesMoneyReachesEachReportInItsKindAndEachPartItsOwnAccoun
     const double cashBefore = balance("现金"), cardBefore = balance("银行卡"), alipayBefore = balance("支付宝");
     // The back office: 240 in cash, 170 on the bank-card account, 50 by Alipay, 90 back in cash.
     const QString office = post(Doc::Sale, c, {{g, 2, 120}}, QStringLiteral("张伟"), {}, {{"rq", at("10:00:00")}});
-    const QString card = post(Doc::Sale, c, {{g, 1, 170}}, QStringLiteral("张伟"), {}, {{"rq", at("10:10:00")}, {"fkfs", "银行卡"}});
-    const QString alipay = post(Doc::Sale, c, {{g, 1, 50}}, QStringLiteral("张伟"), {}, {{"rq", at("10:20:00")}, {"fkfs", "支付宝"}});
+    const QString card = post(Doc::Sale, c, {{g, 1, 170}}, QStringLiteral("张伟"), {},
+                              {{"rq", at("10:10:00")}, {"fkfs", "银行卡"}});
+    const QString alipay = post(Doc::Sale, c, {{g, 1, 50}}, QStringLiteral("张伟"), {},
+                                {{"rq", at("10:20:00")}, {"fkfs", "支付宝"}});
     const QString back = post(Doc::SaleReturn, c, {{g, 1, 90}}, QStringLiteral("张伟"), {}, {{"rq", at("10:30:00")}});
     // The counter: 270, of it 170 by bank card and the rest in cash, on a sale naming 现金.
     const QString counter = sell(at("11:00:00"), {{g, 1, 270}}, Paid{.card = 170});
     ASSERT_FALSE(counter.isEmpty());
 
-    EXPECT_EQ(qm::testing::selectedRows(QStringLiteral("select id, Settlement, ss, FK_Xj, FK_Xyk, FK_Zfb, FK_Czk from PJ_CK where id in (%1, %2, %3, %4, "
-                                  "%5) order by Date_Time")
-                       .arg(sql::quote(office), sql::quote(card), sql::quote(alipay), sql::quote(back), sql::quote(counter))),
-              QStringList({office + "|现金|240|240|0|0|0", card + "|银行卡|170|0|170|0|0", alipay + "|支付宝|50|0|0|50|0",
-                           back + "|现金|-90|-90|0|0|0", counter + "|现金|100|100|170|0|0"})
-                  .join('\n'));
+    EXPECT_EQ(
+        qm::testing::selectedRows(
+            QStringLiteral(
+                "select id, Settlement, ss, FK_Xj, FK_Xyk, FK_Zfb, FK_Czk from PJ_CK where id in (%1, %2, %3, %4, "
+                "%5) order by Date_Time")
+                .arg(sql::quote(office), sql::quote(card), sql::quote(alipay), sql::quote(back), sql::quote(counter))),
+        QStringList({office + "|现金|240|240|0|0|0", card + "|银行卡|170|0|170|0|0", alipay + "|支付宝|50|0|0|50|0",
+                     back + "|现金|-90|-90|0|0|0", counter + "|现金|100|100|170|0|0"})
+            .join('\n'));
 
     // Each account moved by what was paid into it, the counter's card part on the bank card.
     EXPECT_EQ(balance("现金") - cashBefore, 240 - 90 + 100);
     EXPECT_EQ(balance("银行卡") - cardBefore, 170 + 170);
     EXPECT_EQ(balance("支付宝") - alipayBefore, 50);
-    for (const char* account : {"现金", "银行卡", "支付宝"}) qm::testing::expectAccountRule(QString::fromUtf8(account), "the day's sales");
+    for (const char* account : {"现金", "银行卡", "支付宝"})
+        qm::testing::expectAccountRule(QString::fromUtf8(account), "the day's sales");
     // The cash window's ledger: one movement per part of the counter sale, each on its account.
     const cashflow::AccountFilter all{day, day, true, QString(), false};
-    EXPECT_EQ(qm::testing::selectedRows(QStringLiteral("select Settlement, zje from (%1) as t where rq = %2 order by Settlement")
-                       .arg(cashflow::accountLedgerSql(all), sql::quote(at("11:00:00")))),
+    EXPECT_EQ(qm::testing::selectedRows(
+                  QStringLiteral("select Settlement, zje from (%1) as t where rq = %2 order by Settlement")
+                      .arg(cashflow::accountLedgerSql(all), sql::quote(at("11:00:00")))),
               QStringLiteral("现金|100\n银行卡|170"));
 
     // 销售日报 and 销售月报: the day's takings by kind; the month's row is its days' sum.
@@ -173,9 +182,16 @@ TEST_F(Takings, ASaleByTheSecondUnitCostsTheUnitsThatLeft)
         std::function<void()> book;
         const char* figures;   // the day's row so far
     } steps[] = {
-        {"a metre at the counter", [&] { ASSERT_FALSE(sell(at("10:00:00"), {{cable, 1, 5, QStringLiteral("米")}}).isEmpty()); },
+        {"a metre at the counter",
+         [&] {
+             ASSERT_FALSE(sell(at("10:00:00"), {{cable, 1, 5, QStringLiteral("米")}}).isEmpty());
+         },
          "xssl=1 xsje=5 xscb=2.4 xslr=2.6"},
-        {"a box in the back office", [&] { post(Doc::Sale, buyer, {{cable, 1, 500}}); }, "xssl=2 xsje=505 xscb=242.4 xslr=262.6"},
+        {"a box in the back office",
+         [&] {
+             post(Doc::Sale, buyer, {{cable, 1, 500}});
+         },
+         "xssl=2 xsje=505 xscb=242.4 xslr=262.6"},
     };
     TF_s_xsrb daily;
     narrow(daily);
@@ -191,8 +207,10 @@ TEST_F(Takings, EventListsShowWhatEachPaymentAndReceiptPaid)
 {
     const QString g = goods("事件付款货");
     const Partner s = supplier("付款供货商"), c = customer("收款事件客户");
-    const QString receipt = post(Doc::Receipt, s, {{g, 5, 100}}, QStringLiteral("张伟"), {}, {{"rq", at("09:00:00")}, {"sfje", 0}});
-    const QString sale = post(Doc::Sale, c, {{g, 2, 250}}, QStringLiteral("张伟"), {}, {{"rq", at("10:00:00")}, {"sfje", 0}});
+    const QString receipt = post(Doc::Receipt, s, {{g, 5, 100}}, QStringLiteral("张伟"), {},
+                                 {{"rq", at("09:00:00")}, {"sfje", 0}});
+    const QString sale = post(Doc::Sale, c, {{g, 2, 250}}, QStringLiteral("张伟"), {},
+                              {{"rq", at("10:00:00")}, {"sfje", 0}});
     ASSERT_EQ(pay(true, s, receipt, 500, at("11:00:00")), 0) << pub().Result_Str.toStdString();
     ASSERT_EQ(pay(false, c, sale, 500, at("12:00:00")), 0) << pub().Result_Str.toStdString();
 
@@ -200,16 +218,18 @@ TEST_F(Takings, EventListsShowWhatEachPaymentAndReceiptPaid)
     narrow(suppliers);
     suppliers.AdvEditBtn_ghs->setText(s.name);
     suppliers.query();
-    EXPECT_EQ(row(suppliers.summary(0), "Dj_zt", "3", {"YF_je", "SF_je", "YH_je", "qk"}), "YF_je=0 SF_je=500 YH_je=0 qk=0");
+    EXPECT_EQ(row(suppliers.summary(0), "Dj_zt", "3", {"YF_je", "SF_je", "YH_je", "qk"}),
+              "YF_je=0 SF_je=500 YH_je=0 qk=0");
     EXPECT_EQ(row(suppliers.summary(0), "Dj_zt", "1", {"YF_je", "SF_je", "qk"}), "YF_je=500 SF_je=500 qk=0");
 
     TF_s_khsjgz customers;
     narrow(customers);
     customers.AdvEditBtn_kh->setText(c.name);
     customers.query();
-    EXPECT_EQ(row(customers.summary(0), "Dj_zt", "3", {"YS_je", "SS_je", "YH_je", "qk"}), "YS_je=0 SS_je=500 YH_je=0 qk=0");
+    EXPECT_EQ(row(customers.summary(0), "Dj_zt", "3", {"YS_je", "SS_je", "YH_je", "qk"}),
+              "YS_je=0 SS_je=500 YH_je=0 qk=0");
     EXPECT_EQ(row(customers.summary(0), "Dj_zt", "1", {"YS_je", "SS_je", "qk"}), "YS_je=500 SS_je=500 qk=0");
 }
 
-} // namespace
-} // namespace qm::reports::test
+}   // namespace
+}   // namespace qm::reports::test

@@ -28,12 +28,12 @@ int main(int argc, char** argv)
     const QString out = qm::testing::sampleOutFolder(argc, argv);
     qm::testing::TestServer server;
     qm::testing::startDemoServer(server);
-    if (!qm::testing::signInDemoAdmin(server))
-        return 1;
+    if (!qm::testing::signInDemoAdmin(server)) return 1;
     qm::registerSettingsForms();
-    server.execStraight(QStringLiteral("insert into Users (id, U_Name, U_Ht, U_Qt, U_ZJ, U_Mobile, U_Setup, U_Sale, Chain_ID,"
-                                        " Chain_Name, mryg, yhje) values ('02', '张店长', 1, 1, 0, 1, '1111111111011111111111',"
-                                        " '111', '02', '天河分店', '李娜', 50)"));
+    server.execStraight(
+        QStringLiteral("insert into Users (id, U_Name, U_Ht, U_Qt, U_ZJ, U_Mobile, U_Setup, U_Sale, Chain_ID,"
+                       " Chain_Name, mryg, yhje) values ('02', '张店长', 1, 1, 0, 1, '1111111111011111111111',"
+                       " '111', '02', '天河分店', '李娜', 50)"));
     {
         qm::TForm1 main;
         main.resize(1280, 800);
@@ -44,9 +44,9 @@ int main(int argc, char** argv)
         QTest::qWait(400);
         main.grab().save(out + QStringLiteral("/settings-page.png"));
     }
-    const char* const forms[] = {"TF_Set_Other", "TF_Set_WareHouse", "TF_Chain", "TF_Set_Settlement", "TF_Set_Use",
-                                 "TF_Set_Parameter", "TF_Company", "TF_ChangePassword", "TF_Log",
-                                 "TF_Set_Initialization", "TF_SET_UpdateDB", "TF_Report"};
+    const char* const forms[] = {"TF_Set_Other", "TF_Set_WareHouse",      "TF_Chain",        "TF_Set_Settlement",
+                                 "TF_Set_Use",   "TF_Set_Parameter",      "TF_Company",      "TF_ChangePassword",
+                                 "TF_Log",       "TF_Set_Initialization", "TF_SET_UpdateDB", "TF_Report"};
     {
         qm::TF_Ys_Set lines;
         qm::TF_Ys_Set::prepare(&lines, 2);
@@ -61,10 +61,12 @@ int main(int argc, char** argv)
         qm::testing::shoot(count, out + QStringLiteral("/TF_TM_SL.png"));
         for (const char* file : {"report/xsd.qmr", "BarCode/A4-3x8.qmr"}) {
             // The shipped files beside the sample itself: the program folder is a scratch one here.
-            qm::report::ReportDesigner designer(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(file));
+            qm::report::ReportDesigner designer(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                                + QLatin1String(file));
             designer.select(0, 0);
-            qm::testing::shoot(designer, out + QStringLiteral("/ReportDesigner-") + QFileInfo(QLatin1String(file)).baseName() +
-                                             QStringLiteral(".png"));
+            qm::testing::shoot(designer,
+                               out + QStringLiteral("/ReportDesigner-") + QFileInfo(QLatin1String(file)).baseName()
+                                   + QStringLiteral(".png"));
         }
     }
     for (const char* f : forms) {

@@ -119,9 +119,10 @@ TEST_F(MainMenu, SevenMenusHoldEveryItemWithHiddenOnesInvisible)
     const QList<QAction*> menus = main->menuBar()->actions();
     QStringList titles;
     for (QAction* a : menus) titles << a->text();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("商品进货"), QStringLiteral("商品销售"), QStringLiteral("库存管理"),
-                                    QStringLiteral("会员管理"), QStringLiteral("钱流管理"), QStringLiteral("基本设置"),
-                                    QStringLiteral("其它操作")}));
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("商品进货"), QStringLiteral("商品销售"), QStringLiteral("库存管理"),
+                           QStringLiteral("会员管理"), QStringLiteral("钱流管理"), QStringLiteral("基本设置"),
+                           QStringLiteral("其它操作")}));
     int actions = 0;
     for (QAction* m : menus) actions += int(m->menu()->actions().size());
     EXPECT_EQ(actions, int(menu::items().size()));
@@ -215,10 +216,11 @@ TEST_F(MainMenu, BackupAndRestoreThroughTheMenuOnlyTell)
 {
     run(item("数据备份"));
     run(item("数据恢复"));
-    EXPECT_EQ(sink.texts(), (QStringList{QStringLiteral("请使用数据服务端备份数据库！"),
-                                          QStringLiteral("请使用数据服务端恢复数据库！")}));
+    EXPECT_EQ(
+        sink.texts(),
+        (QStringList{QStringLiteral("请使用数据服务端备份数据库！"), QStringLiteral("请使用数据服务端恢复数据库！")}));
     EXPECT_TRUE(asked.isEmpty());
 }
 
-} // namespace
-} // namespace qm
+}   // namespace
+}   // namespace qm

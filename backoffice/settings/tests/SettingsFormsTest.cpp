@@ -34,8 +34,8 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace qm {
 namespace {
 
-using testing::ServerTest;
 using testing::DemoServerTest;
+using testing::ServerTest;
 
 // Every row of a query as "a|b|c" lines.
 QStringList rows(const QString& sql)
@@ -70,10 +70,10 @@ rpc::Variant packet(const std::vector<std::pair<const char*, Value>>& fields)
 {
     DataSet ds;
     for (const auto& [name, v] : fields) {
-        const FieldType type = v.kind() == Value::Kind::Integer    ? FieldType::Integer
-                               : v.kind() == Value::Kind::Boolean  ? FieldType::Boolean
-                               : v.kind() == Value::Kind::Currency ? FieldType::Currency
-                                                                   : FieldType::String;
+        const FieldType type = v.kind() == Value::Kind::Integer ? FieldType::Integer
+            : v.kind() == Value::Kind::Boolean                  ? FieldType::Boolean
+            : v.kind() == Value::Kind::Currency                 ? FieldType::Currency
+                                                                : FieldType::String;
         ds.addFieldDef(QLatin1String(name), type, type == FieldType::String ? 100 : 0);
     }
     ds.createDataSet();
@@ -138,7 +138,8 @@ protected:
         OleVariant row;
         return call([&](TServerMethods1Client* m, PublicState& s) {
                    return m->Yz_use(s.Client_Database, name, password, s.Result_Str, row);
-               }) == 0;
+               })
+            == 0;
     }
 };
 
@@ -167,7 +168,8 @@ TEST_F(SettingsForms, NewOperatorGetsTheNextIdAndSignsInWithEveryRightRefused)
     }
     EXPECT_EQ(id.toInt(), highest);
     EXPECT_EQ(one(QStringLiteral("select Chain_ID from Users where id=") + sql::quote(id)), QStringLiteral("01"));
-    EXPECT_EQ(rows(QStringLiteral("select w_name from U_Ware where u_name='新 ''A'' 员'")), QStringList{QStringLiteral("门市仓库")});
+    EXPECT_EQ(rows(QStringLiteral("select w_name from U_Ware where u_name='新 ''A'' 员'")),
+              QStringList{QStringLiteral("门市仓库")});
     for (const rights::StringLayout& s : rights::kStrings)
         EXPECT_EQ(one(QStringLiteral("select %1 from Users where id=%2").arg(QLatin1String(s.column), sql::quote(id))),
                   QString(s.length, '0'))
@@ -187,7 +189,8 @@ TEST_F(SettingsForms, SignedInOperatorFollowsChangesToItselfOnly)
         << pub().Result_Str.toStdString();
     ASSERT_EQ(addOperator(newOperator(QStringLiteral("乙"), QStringLiteral("b1"), {QStringLiteral("主仓库")})), 0);
     // 甲 edits operators (操作员设置), as the operator list asks of whoever opens it.
-    server().execStraight(QStringLiteral("update Users set U_Setup='%1' where U_Name='甲'").arg(QString(22, QLatin1Char('1'))));
+    server().execStraight(
+        QStringLiteral("update Users set U_Setup='%1' where U_Name='甲'").arg(QString(22, QLatin1Char('1'))));
     ASSERT_TRUE(loadOperators(DM().CDS_Czy));
     ASSERT_EQ(signIn(DM().CDS_Czy, QStringLiteral("甲"), QStringLiteral("a1")), SignInResult::Done);
 
@@ -201,7 +204,9 @@ TEST_F(SettingsForms, SignedInOperatorFollowsChangesToItselfOnly)
         EXPECT_EQ(editor.tickedWares(), QStringList{QStringLiteral("主仓库")});
         EXPECT_EQ(editor.ComboBox1->currentText(), QStringLiteral("天河分店"));
         editor.Edit1->setText(QStringLiteral("甲二"));
-        editor.CheckListBox1->findItems(QStringLiteral("主仓库"), Qt::MatchExactly).first()->setCheckState(Qt::Unchecked);
+        editor.CheckListBox1->findItems(QStringLiteral("主仓库"), Qt::MatchExactly)
+            .first()
+            ->setCheckState(Qt::Unchecked);
         for (const char* w : {"门市仓库", "维修仓库"})
             editor.CheckListBox1->findItems(QString::fromUtf8(w), Qt::MatchExactly).first()->setCheckState(Qt::Checked);
         editor.Button1Click();
@@ -246,7 +251,8 @@ TEST_F(SettingsForms, OperatorOfARemovedBranchMustChooseOneAndStaleWarehousesGo)
     editor.ComboBox1->setCurrentIndex(0);
     editor.Button1Click();
     ASSERT_EQ(editor.result(), QDialog::Accepted) << sink.texts().join('|').toStdString();
-    EXPECT_EQ(rows(QStringLiteral("select w_name from U_Ware where u_name='老员工'")), QStringList{QStringLiteral("门市仓库")});
+    EXPECT_EQ(rows(QStringLiteral("select w_name from U_Ware where u_name='老员工'")),
+              QStringList{QStringLiteral("门市仓库")});
 }
 
 TEST_F(SettingsForms, AdminIsEditedButNeverRenamedDeletedOrGivenRights)
@@ -261,14 +267,16 @@ TEST_F(SettingsForms, AdminIsEditedButNeverRenamedDeletedOrGivenRights)
     editor.Button1Click();
     ASSERT_EQ(editor.result(), QDialog::Accepted) << sink.texts().join('|').toStdString();
     EXPECT_TRUE(passwordAccepted(QStringLiteral("admin"), server().adminPassword()));
-    EXPECT_EQ(one(QStringLiteral("select count(*) from U_Ware where u_name='admin' and w_name='维修仓库'")), QStringLiteral("0"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from U_Ware where u_name='admin' and w_name='维修仓库'")),
+              QStringLiteral("0"));
     EXPECT_FALSE(pub().Ware_Name.contains(QStringLiteral("维修仓库")));
 
     sink.shown.clear();
     list.deleteClick();
     list.rightsClick();
-    EXPECT_EQ(sink.texts(), (QStringList{QStringLiteral("admin为系统管理员不能删除！"),
-                                         QStringLiteral("admin为系统管理员，已有所有权限，不能授权了！")}));
+    EXPECT_EQ(sink.texts(),
+              (QStringList{QStringLiteral("admin为系统管理员不能删除！"),
+                           QStringLiteral("admin为系统管理员，已有所有权限，不能授权了！")}));
     const QStringList before = snapshot();
     settings::OperatorInput rename = newOperator(QStringLiteral("root"), QString(), {QStringLiteral("主仓库")});
     rename.id = QStringLiteral("01");
@@ -290,7 +298,8 @@ TEST_F(SettingsForms, AdminIsEditedButNeverRenamedDeletedOrGivenRights)
 TEST_F(SettingsForms, PasswordsAreHashedTrimmedAndNeverSentBack)
 {
     ASSERT_EQ(addOperator(newOperator(QStringLiteral("空密码"), QStringLiteral("   "), {QStringLiteral("主仓库")})), 0);
-    ASSERT_EQ(addOperator(newOperator(QStringLiteral("有密码"), QStringLiteral("s3cret"), {QStringLiteral("主仓库")})), 0);
+    ASSERT_EQ(addOperator(newOperator(QStringLiteral("有密码"), QStringLiteral("s3cret"), {QStringLiteral("主仓库")})),
+              0);
     EXPECT_FALSE(pub().Result_Str.contains(QStringLiteral("pbkdf2")));
     EXPECT_TRUE(passwordAccepted(QStringLiteral("空密码"), QString()));
     EXPECT_TRUE(passwordAccepted(QStringLiteral("有密码"), QStringLiteral("s3cret")));
@@ -306,7 +315,8 @@ TEST_F(SettingsForms, EachMethodRefusesBadInputAndChangesNothing)
     const QString id = one(QStringLiteral("select id from Users where U_Name='丙'"));
     const auto user = [&](std::function<void(settings::OperatorInput&)> spoil) {
         return [this, spoil](TServerMethods1Client* m, PublicState& s) {
-            settings::OperatorInput in = newOperator(QStringLiteral("丁"), QStringLiteral("d"), {QStringLiteral("主仓库")});
+            settings::OperatorInput in = newOperator(QStringLiteral("丁"), QStringLiteral("d"),
+                                                     {QStringLiteral("主仓库")});
             spoil(in);
             return m->Update_User(s.Client_Database, s.Result_Str, settings::operatorPacket(in),
                                   settings::warehousePacket(in.wares));
@@ -350,20 +360,28 @@ TEST_F(SettingsForms, EachMethodRefusesBadInputAndChangesNothing)
         {"operator blank name", user([](auto& in) { in.name = QStringLiteral("  "); }), "操作员名称不能为空"},
         {"operator name too long",
          [](TServerMethods1Client* m, PublicState& s) {
-             return m->Update_User(s.Client_Database, s.Result_Str,
-                                   packet({{"U_Name", QString(21, 'x')}, {"zt", qint64(0)}, {"Chain_ID", QStringLiteral("01")}}),
-                                   settings::warehousePacket({QStringLiteral("主仓库")}));
+             return m->Update_User(
+                 s.Client_Database, s.Result_Str,
+                 packet({{"U_Name", QString(21, 'x')}, {"zt", qint64(0)}, {"Chain_ID", QStringLiteral("01")}}),
+                 settings::warehousePacket({QStringLiteral("主仓库")}));
          },
          "不能超过20个字符"},
         {"operator name taken", user([](auto& in) { in.name = QStringLiteral("丙"); }), "已经存在"},
         {"operator name taken by case", user([](auto& in) { in.name = QStringLiteral("ADMIN"); }), "已经存在"},
-        {"rename onto a taken name", user([&](auto& in) { in.id = id; in.name = QStringLiteral("admin"); }), "已经存在"},
+        {"rename onto a taken name", user([&](auto& in) {
+             in.id = id;
+             in.name = QStringLiteral("admin");
+         }),
+         "已经存在"},
         {"unknown operator id", user([](auto& in) { in.id = QStringLiteral("99"); }), "该操作员不存在"},
         {"unknown branch", user([](auto& in) { in.chainId = QStringLiteral("77"); }), "所属分店不存在"},
-        {"unknown warehouse", user([](auto& in) { in.wares << QStringLiteral("没有的仓库"); }), "仓库不存在：没有的仓库"},
+        {"unknown warehouse", user([](auto& in) { in.wares << QStringLiteral("没有的仓库"); }),
+         "仓库不存在：没有的仓库"},
         {"no warehouse", user([](auto& in) { in.wares.clear(); }), "请选择可操作的仓库"},
         {"delete unknown operator",
-         [](TServerMethods1Client* m, PublicState& s) { return m->Delete_User(s.Client_Database, s.Result_Str, QStringLiteral("无此人")); },
+         [](TServerMethods1Client* m, PublicState& s) {
+             return m->Delete_User(s.Client_Database, s.Result_Str, QStringLiteral("无此人"));
+         },
          "该操作员不存在"},
         {"rights of an unknown id", rightsOf(QStringLiteral("99"), "U_Setup", QStringLiteral("1")), "该操作员不存在"},
         {"rights with other characters", rightsOf(id, "U_Sale", QStringLiteral("1a1")), "只能由0和1组成：U_Sale"},
@@ -377,35 +395,47 @@ TEST_F(SettingsForms, EachMethodRefusesBadInputAndChangesNothing)
         {"warehouse blank", ware(QStringLiteral("  "), {}, 1), "仓库名称不能为空"},
         {"warehouse too long", ware(QString(51, 'w'), {}, 1), "不能超过50个字符"},
         {"warehouse taken", ware(QStringLiteral("门市仓库"), {}, 1), "该仓库名称已经存在"},
-        {"rename onto a taken warehouse", ware(QStringLiteral("门市仓库"), QStringLiteral("主仓库"), 2), "该仓库名称已经存在"},
+        {"rename onto a taken warehouse", ware(QStringLiteral("门市仓库"), QStringLiteral("主仓库"), 2),
+         "该仓库名称已经存在"},
         {"rename of an unknown warehouse", ware(QStringLiteral("新仓"), QStringLiteral("无此仓"), 2), "该仓库不存在"},
         {"delete unknown warehouse",
-         [](TServerMethods1Client* m, PublicState& s) { return m->Delete_Ware(s.Client_Database, s.Result_Str, QStringLiteral("无此仓")); },
+         [](TServerMethods1Client* m, PublicState& s) {
+             return m->Delete_Ware(s.Client_Database, s.Result_Str, QStringLiteral("无此仓"));
+         },
          "该仓库不存在"},
-        {"branch code taken", chain({{"Chain_ID", QStringLiteral("02")}, {"Chain_Name", QStringLiteral("新店")}, {"zt", qint64(0)}}),
+        {"branch code taken",
+         chain({{"Chain_ID", QStringLiteral("02")}, {"Chain_Name", QStringLiteral("新店")}, {"zt", qint64(0)}}),
          "该分店编号已经存在"},
-        {"branch name taken", chain({{"Chain_ID", QStringLiteral("55")}, {"Chain_Name", QStringLiteral("天河分店")}, {"zt", qint64(0)}}),
+        {"branch name taken",
+         chain({{"Chain_ID", QStringLiteral("55")}, {"Chain_Name", QStringLiteral("天河分店")}, {"zt", qint64(0)}}),
          "该分店名称已经存在"},
-        {"branch without code", chain({{"Chain_ID", QStringLiteral(" ")}, {"Chain_Name", QStringLiteral("新店")}, {"zt", qint64(0)}}),
+        {"branch without code",
+         chain({{"Chain_ID", QStringLiteral(" ")}, {"Chain_Name", QStringLiteral("新店")}, {"zt", qint64(0)}}),
          "分店编号不能为空"},
-        {"unknown branch change", chain({{"Chain_ID", QStringLiteral("66")}, {"Chain_Name", QStringLiteral("新店")}, {"zt", qint64(1)}}),
+        {"unknown branch change",
+         chain({{"Chain_ID", QStringLiteral("66")}, {"Chain_Name", QStringLiteral("新店")}, {"zt", qint64(1)}}),
          "该分店不存在"},
-        {"branch packet without zt", chain({{"Chain_ID", QStringLiteral("56")}, {"Chain_Name", QStringLiteral("新店")}}),
-         "数据包缺少字段：zt"},
+        {"branch packet without zt",
+         chain({{"Chain_ID", QStringLiteral("56")}, {"Chain_Name", QStringLiteral("新店")}}), "数据包缺少字段：zt"},
         {"negative opening balance",
-         account({{"Settlement", QStringLiteral("新卡")}, {"S_Money", Value(Currency::fromInt(-1))}, {"zt", qint64(1)}}), "不能为负数"},
+         account(
+             {{"Settlement", QStringLiteral("新卡")}, {"S_Money", Value(Currency::fromInt(-1))}, {"zt", qint64(1)}}),
+         "不能为负数"},
         {"opening balance not a number",
-         account({{"Settlement", QStringLiteral("新卡")}, {"S_Money", QStringLiteral("十元")}, {"zt", qint64(1)}}), "必须是数字"},
+         account({{"Settlement", QStringLiteral("新卡")}, {"S_Money", QStringLiteral("十元")}, {"zt", qint64(1)}}),
+         "必须是数字"},
         {"account taken", account({{"Settlement", QStringLiteral("现金")}, {"zt", qint64(1)}}), "该付款方式已经存在"},
         {"account blank", account({{"Settlement", QStringLiteral(" ")}, {"zt", qint64(1)}}), "付款方式不能为空"},
         {"rename onto a taken account",
-         account({{"Settlement", QStringLiteral("微信")}, {"Old_Settlement", QStringLiteral("现金")}, {"zt", qint64(2)}}),
+         account(
+             {{"Settlement", QStringLiteral("微信")}, {"Old_Settlement", QStringLiteral("现金")}, {"zt", qint64(2)}}),
          "该付款方式已经存在"},
     };
     const QStringList before = snapshot();
     for (const Case& c : cases) {
         EXPECT_NE(call(c.call), 0) << c.name;
-        EXPECT_TRUE(pub().Result_Str.contains(QString::fromUtf8(c.text))) << c.name << ": " << pub().Result_Str.toStdString();
+        EXPECT_TRUE(pub().Result_Str.contains(QString::fromUtf8(c.text)))
+            << c.name << ": " << pub().Result_Str.toStdString();
     }
     EXPECT_EQ(snapshot(), before);
 }
@@ -416,10 +446,11 @@ TEST_F(SettingsForms, RightsEditorWritesBackWhatItLoadedAndHiddenTabsAsRefused)
 {
     QString eleven(22, '1');
     eleven[10] = '0';
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Users (id, U_Name, U_Ht, U_Qt, U_Mobile, U_ZJ, U_Setup, U_Sale, U_POS,"
-                                        " mryg, yhje, Ht_Myyg, Mobile_Myyg) values ('R09', '店员', 1, 0, 0, 0, '%1', '11',"
-                                        " '111111111', '李娜', 20, '张伟', '王强')")
-                             .arg(eleven)));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into Users (id, U_Name, U_Ht, U_Qt, U_Mobile, U_ZJ, U_Setup, U_Sale, U_POS,"
+                       " mryg, yhje, Ht_Myyg, Mobile_Myyg) values ('R09', '店员', 1, 0, 0, 0, '%1', '11',"
+                       " '111111111', '李娜', 20, '张伟', '王强')")
+            .arg(eleven)));
     TF_Set_Use list;
     ASSERT_TRUE(list.CDS.locate(QStringLiteral("U_Name"), QStringLiteral("店员")));
     TF_Set_Use_qx editor(list.CDS);
@@ -455,8 +486,9 @@ TEST_F(SettingsForms, RightsEditorWritesBackWhatItLoadedAndHiddenTabsAsRefused)
 
 TEST_F(SettingsForms, CopyingRightsFromAnOperatorWithoutPointOfSaleRightsUntickesThemAll)
 {
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Users (id, U_Name, U_Ht, U_Qt, U_POS, U_Setup) values"
-                                        " ('C10', '收银甲', 1, 1, '111111111', '1'), ('C11', '收银乙', 1, 1, '', '0')")));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into Users (id, U_Name, U_Ht, U_Qt, U_POS, U_Setup) values"
+                       " ('C10', '收银甲', 1, 1, '111111111', '1'), ('C11', '收银乙', 1, 1, '', '0')")));
     TF_Set_Use list;
     ASSERT_TRUE(list.CDS.locate(QStringLiteral("U_Name"), QStringLiteral("收银甲")));
     TF_Set_Use_qx editor(list.CDS);
@@ -493,9 +525,11 @@ TEST_F(SettingsForms, RenamingTheOperatorsWarehouseKeepsItUsableAndMovesItsStock
         ASSERT_EQ(editor.result(), QDialog::Accepted) << sink.texts().join('|').toStdString();
     }
     EXPECT_TRUE(pub().Ware_Name.contains(QStringLiteral("旧仓")));
-    EXPECT_EQ(one(QStringLiteral("select count(*) from U_Ware where u_name='admin' and w_name='旧仓'")), QStringLiteral("1"));
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL) values ('旧仓', '00001', 3);"
-                                        " insert into StockChange (id, W_Name, P_ID, Sl) values ('RK9', '旧仓', '00001', 3)")));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from U_Ware where u_name='admin' and w_name='旧仓'")),
+              QStringLiteral("1"));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL) values ('旧仓', '00001', 3);"
+                       " insert into StockChange (id, W_Name, P_ID, Sl) values ('RK9', '旧仓', '00001', 3)")));
     {
         TF_Set_Ware_Add editor(2, QStringLiteral("旧仓"));
         editor.Edit1->setText(QStringLiteral("门市仓库"));
@@ -510,20 +544,22 @@ TEST_F(SettingsForms, RenamingTheOperatorsWarehouseKeepsItUsableAndMovesItsStock
     EXPECT_TRUE(pub().Ware_Name.contains(QStringLiteral("新 '仓'")));
     Get_Ware();   // what a new sign-in would read
     EXPECT_TRUE(pub().Ware_Name.contains(QStringLiteral("新 '仓'")));
-    EXPECT_EQ(one(QStringLiteral("select W_Name, Part_SL from Stock where P_ID='00001' and Part_SL=3")), QStringLiteral("新 '仓'|3"));
+    EXPECT_EQ(one(QStringLiteral("select W_Name, Part_SL from Stock where P_ID='00001' and Part_SL=3")),
+              QStringLiteral("新 '仓'|3"));
     EXPECT_EQ(one(QStringLiteral("select W_Name from StockChange where id='RK9'")), QStringLiteral("新 '仓'"));
 }
 
 TEST_F(SettingsForms, AWarehouseIsDeletedOnlyWhileNothingNamesIt)
 {
     struct Case {
-        const char* use;     // %1 = the warehouse
+        const char* use;   // %1 = the warehouse
         const char* unuse;
     };
     const Case cases[] = {
         {"insert into Stock (W_Name, P_ID) values (%1, 'x')", "delete from Stock where P_ID='x'"},
         {"insert into StockChange (id, W_Name) values ('DB1', %1)", "delete from StockChange where id='DB1'"},
-        {"insert into StockChange (id, W_Name, w_name_kcdb) values ('DB2', '主仓库', %1)", "delete from StockChange where id='DB2'"},
+        {"insert into StockChange (id, W_Name, w_name_kcdb) values ('DB2', '主仓库', %1)",
+         "delete from StockChange where id='DB2'"},
         {"insert into PJ_CK (id, W_Name) values ('XS1', %1)", "delete from PJ_CK where id='XS1'"},
         {"insert into PJ_RK (id, W_Name) values ('JH1', %1)", "delete from PJ_RK where id='JH1'"},
         {"insert into TempSheet (id, W_Name) values ('LS1', %1)", "delete from TempSheet where id='LS1'"},
@@ -533,7 +569,9 @@ TEST_F(SettingsForms, AWarehouseIsDeletedOnlyWhileNothingNamesIt)
     for (const Case& c : cases) {
         const QString name = QStringLiteral("待删仓%1").arg(++n);
         const auto del = [&] {
-            return call([&](TServerMethods1Client* m, PublicState& s) { return m->Delete_Ware(s.Client_Database, s.Result_Str, name); });
+            return call([&](TServerMethods1Client* m, PublicState& s) {
+                return m->Delete_Ware(s.Client_Database, s.Result_Str, name);
+            });
         };
         ASSERT_EQ(call([&](TServerMethods1Client* m, PublicState& s) {
                       return m->Update_Ware(s.Client_Database, s.Result_Str, name, QString(), 1);
@@ -544,7 +582,8 @@ TEST_F(SettingsForms, AWarehouseIsDeletedOnlyWhileNothingNamesIt)
         EXPECT_EQ(pub().Result_Str, QStringLiteral("该仓库已经在使用，不能删除！")) << c.use;
         ASSERT_TRUE(qm::testing::execStraight(QString::fromUtf8(c.unuse)));
         EXPECT_EQ(del(), 0) << c.use << pub().Result_Str.toStdString();
-        EXPECT_EQ(one(QStringLiteral("select count(*) from U_Ware where w_name=%1").arg(sql::quote(name))), QStringLiteral("0"));
+        EXPECT_EQ(one(QStringLiteral("select count(*) from U_Ware where w_name=%1").arg(sql::quote(name))),
+                  QStringLiteral("0"));
     }
     // the list takes the row away and the operator's list lets go of it
     pub().Ware_Name << QStringLiteral("空仓");
@@ -580,8 +619,10 @@ TEST_F(SettingsForms, HeadOfficeIsRenamedButNeverStoppedOrDeleted)
     EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("总店不能停止使用！")});
     EXPECT_EQ(call([](TServerMethods1Client* m, PublicState& s) {
                   return m->Update_Chain(s.Client_Database, s.Result_Str,
-                                         packet({{"Chain_ID", QStringLiteral("01")}, {"Chain_Name", QStringLiteral("总店")},
-                                                 {"Chain_Stop", true}, {"zt", qint64(1)}}));
+                                         packet({{"Chain_ID", QStringLiteral("01")},
+                                                 {"Chain_Name", QStringLiteral("总店")},
+                                                 {"Chain_Stop", true},
+                                                 {"zt", qint64(1)}}));
               }),
               1);
     EXPECT_EQ(pub().Result_Str, QStringLiteral("总店不能停止使用！"));
@@ -592,7 +633,8 @@ TEST_F(SettingsForms, HeadOfficeIsRenamedButNeverStoppedOrDeleted)
     ASSERT_EQ(editor.result(), QDialog::Accepted) << sink.texts().join('|').toStdString();
     // the name follows onto the operators and staff of the branch
     EXPECT_EQ(one(QStringLiteral("select Chain_Name from Users where U_Name='admin'")), QStringLiteral("总部 '旗舰'"));
-    EXPECT_EQ(one(QStringLiteral("select Chain_Name from PersonnelBasic where Personnel_id='0001'")), QStringLiteral("总部 '旗舰'"));
+    EXPECT_EQ(one(QStringLiteral("select Chain_Name from PersonnelBasic where Personnel_id='0001'")),
+              QStringLiteral("总部 '旗舰'"));
     TF_ChainAdd back;
     back.setForChange(QStringLiteral("01"), QStringLiteral("总部 '旗舰'"), {}, {}, {}, false);
     back.Edit2->setText(QStringLiteral("总店"));
@@ -627,7 +669,8 @@ TEST_F(SettingsForms, BranchesAddedInARowAndStoppedOnesHiddenUntilAsked)
     EXPECT_TRUE(list.CDS.locate(QStringLiteral("Chain_ID"), QStringLiteral("22")));
 
     // in use: refused by the count, and by the server should the count be passed by
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into StockChange (id, Chain_id) values ('FD1', '21')")));
+    ASSERT_TRUE(
+        qm::testing::execStraight(QStringLiteral("insert into StockChange (id, Chain_id) values ('FD1', '21')")));
     sink.scripted = {ui::Answer::Yes};
     ASSERT_TRUE(list.CDS.locate(QStringLiteral("Chain_ID"), QStringLiteral("21")));
     list.deleteClick();
@@ -652,12 +695,13 @@ TEST_F(SettingsForms, AnAccountsOpeningBalanceIsLockedOnceAStockMovementNamesIt)
         editor.Button1Click();
         ASSERT_EQ(editor.result(), QDialog::Accepted) << sink.texts().join('|').toStdString();
     }
-    EXPECT_EQ(one(QStringLiteral("select S_Money, dqje from Settlement where Settlement='测试卡'")), QStringLiteral("100|100"));
+    EXPECT_EQ(one(QStringLiteral("select S_Money, dqje from Settlement where Settlement='测试卡'")),
+              QStringLiteral("100|100"));
     const auto change = [this](const char* name, qint64 money, bool withFlags) {
         std::vector<std::pair<const char*, Value>> f{{"Settlement", QString::fromUtf8(name)},
-                                                    {"S_Money", Value(Currency::fromInt(money))},
-                                                    {"zt", qint64(2)},
-                                                    {"Old_Settlement", QStringLiteral("测试卡")}};
+                                                     {"S_Money", Value(Currency::fromInt(money))},
+                                                     {"zt", qint64(2)},
+                                                     {"Old_Settlement", QStringLiteral("测试卡")}};
         if (withFlags) {
             f.emplace_back("jhqk", true);
             f.emplace_back("xsqk", false);
@@ -670,7 +714,8 @@ TEST_F(SettingsForms, AnAccountsOpeningBalanceIsLockedOnceAStockMovementNamesIt)
     EXPECT_EQ(one(QStringLiteral("select S_Money, dqje, jhqk from Settlement where Settlement='测试卡'")),
               QStringLiteral("150|150|True"));
 
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into StockChange (id, Settlement) values ('XS9', '测试卡')")));
+    ASSERT_TRUE(
+        qm::testing::execStraight(QStringLiteral("insert into StockChange (id, Settlement) values ('XS9', '测试卡')")));
     EXPECT_EQ(change("测试卡", 200, true), 1);
     EXPECT_TRUE(pub().Result_Str.contains(QStringLiteral("已经在使用"))) << pub().Result_Str.toStdString();
     // the form offers the balance locked
@@ -751,5 +796,5 @@ TEST_F(SettingsForms, AWarehouseTheOperatorMayNotUseIsNotOfferedAndMustBeChosen)
     EXPECT_EQ(one(QStringLiteral("select ckmc from Sys_Setup")), QStringLiteral("别人的仓库"));
 }
 
-} // namespace
-} // namespace qm
+}   // namespace
+}   // namespace qm

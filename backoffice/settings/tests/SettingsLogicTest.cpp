@@ -87,8 +87,9 @@ TEST(RightsStrings, HiddenTabsAndTheNoneChoiceShapeThePacket)
     // the packet's field order is the one the server method reads
     QStringList order;
     for (const FieldDef& f : shown->fieldDefs()) order << f.name;
-    EXPECT_EQ(order.join(','), QStringLiteral("U_Setup,U_Purchase,U_Sale,U_Kc,U_Money,U_Other,U_POS,U_Member,mryg,yhje,"
-                                              "Mobile_Jbxx,Mobile_Xsgl,Mobile_Jhgl,Mobile_Kcgl,ID,U_Zj,u_wx,Mobile_Myyg,Ht_Myyg"));
+    EXPECT_EQ(order.join(','),
+              QStringLiteral("U_Setup,U_Purchase,U_Sale,U_Kc,U_Money,U_Other,U_POS,U_Member,mryg,yhje,"
+                             "Mobile_Jbxx,Mobile_Xsgl,Mobile_Jhgl,Mobile_Kcgl,ID,U_Zj,u_wx,Mobile_Myyg,Ht_Myyg"));
 }
 
 TEST(OperatorEditor, ChecksInTheirOrderAndSendsTrimmedValues)
@@ -109,11 +110,26 @@ TEST(OperatorEditor, ChecksInTheirOrderAndSendsTrimmedValues)
         OperatorFocus focus;
     };
     const Case cases[] = {
-        {[](OperatorInput& i) { i.name = QStringLiteral("  "); i.chainId.clear(); }, "操作员名称不能为空！", OperatorFocus::Name},
-        {[](OperatorInput& i) { i.password = QStringLiteral("a"); i.wares.clear(); }, "两次输入的密码不相同，请重新输入！",
-         OperatorFocus::Password},
-        {[](OperatorInput& i) { i.chainId.clear(); i.backOffice = false; }, "请选择所属分店！", OperatorFocus::Branch},
-        {[](OperatorInput& i) { i.backOffice = false; i.wares.clear(); }, "请选择操作权限！", OperatorFocus::None},
+        {[](OperatorInput& i) {
+             i.name = QStringLiteral("  ");
+             i.chainId.clear();
+         },
+         "操作员名称不能为空！", OperatorFocus::Name},
+        {[](OperatorInput& i) {
+             i.password = QStringLiteral("a");
+             i.wares.clear();
+         },
+         "两次输入的密码不相同，请重新输入！", OperatorFocus::Password},
+        {[](OperatorInput& i) {
+             i.chainId.clear();
+             i.backOffice = false;
+         },
+         "请选择所属分店！", OperatorFocus::Branch},
+        {[](OperatorInput& i) {
+             i.backOffice = false;
+             i.wares.clear();
+         },
+         "请选择操作权限！", OperatorFocus::None},
         {[](OperatorInput& i) { i.wares.clear(); }, "请选择可操作的仓库！", OperatorFocus::Warehouses},
     };
     for (const Case& c : cases) {
@@ -155,10 +171,11 @@ TEST(Parameters, StatementInColumnOrderWithFlagsAsMinusOne)
     p.ckmc = QStringLiteral("王's 仓");
     p.xyed = 1;
     p.qtdj = 2;
-    EXPECT_EQ(parametersStatement(p),
-              QStringLiteral("update Sys_Setup set PurchasePrice_TS=0.00,P_MinimumPrice_TS=0,Fkc=-1,CK_TS=0,SelectMH=0,"
-                             "POSws=1,SPid=0,SPidws=5,MemberID=0,SMS_TX=0,POSws_zt=-1,xjyh='O''Neil 卡',ckmc='王''s 仓',"
-                             "Setup_ygxx=0,Setup_Kcdb=0,Setup_Kcdb_Cbj=0,Setup_Mrkh=0,Setup_Xyed=1,qtdj=2"));
+    EXPECT_EQ(
+        parametersStatement(p),
+        QStringLiteral("update Sys_Setup set PurchasePrice_TS=0.00,P_MinimumPrice_TS=0,Fkc=-1,CK_TS=0,SelectMH=0,"
+                       "POSws=1,SPid=0,SPidws=5,MemberID=0,SMS_TX=0,POSws_zt=-1,xjyh='O''Neil 卡',ckmc='王''s 仓',"
+                       "Setup_ygxx=0,Setup_Kcdb=0,Setup_Kcdb_Cbj=0,Setup_Mrkh=0,Setup_Xyed=1,qtdj=2"));
     p.priceCheck = true;
     p.purchasePriceTs = Currency::parse(QStringLiteral("12.5")).value();
     EXPECT_TRUE(parametersStatement(p).startsWith(QStringLiteral("update Sys_Setup set PurchasePrice_TS=12.50,")));
@@ -177,7 +194,8 @@ TEST(Parameters, RowReadsAnyNonZeroFlagAsTickedAndKeepsDefaultsForOddValues)
 {
     DataSet row;
     for (const char* f : {"PurchasePrice_TS", "Fkc", "SPid", "POSws", "qtdj", "ckmc"})
-        row.addFieldDef(QLatin1String(f), QLatin1String(f) == QLatin1String("ckmc") ? FieldType::String : FieldType::Integer, 50);
+        row.addFieldDef(QLatin1String(f),
+                        QLatin1String(f) == QLatin1String("ckmc") ? FieldType::String : FieldType::Integer, 50);
     row.createDataSet();
     row.append();
     row.setValue(QStringLiteral("PurchasePrice_TS"), qint64(0));
@@ -199,5 +217,5 @@ TEST(Parameters, RowReadsAnyNonZeroFlagAsTickedAndKeepsDefaultsForOddValues)
     EXPECT_TRUE(p.posWsZt);   // a column the row lacks keeps its default
 }
 
-} // namespace
-} // namespace qm::settings
+}   // namespace
+}   // namespace qm::settings

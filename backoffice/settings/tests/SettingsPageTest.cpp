@@ -76,10 +76,10 @@ TEST_F(SettingsPage, EachButtonTestsItsRightBeforeOpening)
         int position;
     };
     const Case cases[] = {
-        {"AdvShapeButton7", Module::Setup, 11}, {"AdvShapeButton5", Module::Setup, 9},
-        {"AdvShapeButton9", Module::Sale, 20},  {"AdvShapeButton11", Module::Sale, 20},
+        {"AdvShapeButton7", Module::Setup, 11},  {"AdvShapeButton5", Module::Setup, 9},
+        {"AdvShapeButton9", Module::Sale, 20},   {"AdvShapeButton11", Module::Sale, 20},
         {"AdvShapeButton13", Module::Setup, 12}, {"AdvShapeButton16", Module::Setup, 21},
-        {"分店设置", Module::Setup, 22},          {"参数设置", Module::Setup, 18},
+        {"分店设置", Module::Setup, 22},         {"参数设置", Module::Setup, 18},
     };
     for (const Case& c : cases) {
         refused = 0;
@@ -107,5 +107,5 @@ TEST_F(SettingsPage, BackupAndRestoreOnlyTellAndMissingFormsAreTold)
     EXPECT_EQ(refused, 0);
 }
 
-} // namespace
-} // namespace qm
+}   // namespace
+}   // namespace qm

@@ -38,10 +38,7 @@ QString cell(const QString& sql)
     return ds.value(0).toString();
 }
 
-int count(const QString& sql)
-{
-    return cell(sql).toInt();
-}
+int count(const QString& sql) { return cell(sql).toInt(); }
 
 // The account set's file read beside the running server: what client SQL may not see.
 QString storedPassword(TestServer& server, const QString& user)
@@ -77,8 +74,9 @@ protected:
     // older tool left it.
     void signInAs(const QString& name, const QString& password, const QString& setupRights = QString(22, '1'))
     {
-        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Users (id, U_Name, U_Setup, U_Ht) values (%1, %2, %3, 1)")
-                                 .arg(sql::quote(name.left(6)), sql::quote(name), sql::quote(setupRights))));
+        ASSERT_TRUE(qm::testing::execStraight(
+            QStringLiteral("insert into Users (id, U_Name, U_Setup, U_Ht) values (%1, %2, %3, 1)")
+                .arg(sql::quote(name.left(6)), sql::quote(name), sql::quote(setupRights))));
         server().storePassword(name, password);
         server().signIn(name);
         pub().U_Name = name;
@@ -113,7 +111,9 @@ TEST_F(SystemForms, PasswordChangeChecksBothBoxesAndTheOldPasswordThenStoresAHas
         dialog.Button1Click();
         EXPECT_EQ(sink.texts(), QStringList{QString::fromUtf8(c.told)});
         EXPECT_EQ(dialog.result(), 0);
-        EXPECT_TRUE(qm::verifyPassword(QStringLiteral("old-pass"), storedPassword(server(), QStringLiteral("李四"))));   // stored clear or rehashed at a sign-in
+        EXPECT_TRUE(qm::verifyPassword(
+            QStringLiteral("old-pass"),
+            storedPassword(server(), QStringLiteral("李四"))));   // stored clear or rehashed at a sign-in
     }
 
     TF_ChangePassword dialog;
@@ -129,9 +129,13 @@ TEST_F(SystemForms, PasswordChangeChecksBothBoxesAndTheOldPasswordThenStoresAHas
     EXPECT_FALSE(stored.contains(QStringLiteral("new'pass")));
     PublicState& s = pub();
     OleVariant unused;
-    EXPECT_EQ(s._Server->Yz_use(s.Client_Database, QStringLiteral("李四"), QStringLiteral("new'pass"), s.Result_Str, unused), 0)
+    EXPECT_EQ(
+        s._Server->Yz_use(s.Client_Database, QStringLiteral("李四"), QStringLiteral("new'pass"), s.Result_Str, unused),
+        0)
         << s.Result_Str.toStdString();
-    EXPECT_NE(s._Server->Yz_use(s.Client_Database, QStringLiteral("李四"), QStringLiteral("old-pass"), s.Result_Str, unused), 0);
+    EXPECT_NE(
+        s._Server->Yz_use(s.Client_Database, QStringLiteral("李四"), QStringLiteral("old-pass"), s.Result_Str, unused),
+        0);
 }
 
 TEST_F(SystemForms, OnlyTheOwnPasswordChangesUnlessTheOperatorMayEditOperators)
@@ -140,10 +144,14 @@ TEST_F(SystemForms, OnlyTheOwnPasswordChangesUnlessTheOperatorMayEditOperators)
     signInAs(QStringLiteral("李六"), QStringLiteral("li"));
     signInAs(QStringLiteral("王五"), QStringLiteral("wang"), QStringLiteral("1111111111011111111111"));
     EXPECT_FALSE(Exec_SQL(settings::passwordStatement(QStringLiteral("taken"), QStringLiteral("李六"))));
-    EXPECT_TRUE(qm::verifyPassword(QStringLiteral("li"), storedPassword(server(), QStringLiteral("李六"))));   // stored clear or rehashed at a sign-in
+    EXPECT_TRUE(qm::verifyPassword(
+        QStringLiteral("li"),
+        storedPassword(server(), QStringLiteral("李六"))));   // stored clear or rehashed at a sign-in
     // Anything beside the one statement is client SQL, which may not write a password.
     EXPECT_FALSE(Exec_SQL(QStringLiteral("update Users set U_Pass='x' where U_Name='王五' or 1=1")));
-    EXPECT_TRUE(qm::verifyPassword(QStringLiteral("wang"), storedPassword(server(), QStringLiteral("王五"))));   // stored clear or rehashed at a sign-in
+    EXPECT_TRUE(qm::verifyPassword(
+        QStringLiteral("wang"),
+        storedPassword(server(), QStringLiteral("王五"))));   // stored clear or rehashed at a sign-in
 
     ASSERT_TRUE(Exec_SQL(QStringLiteral("update Users set U_Pass='   ' where U_Name='王五'")));
     PublicState& s = pub();
@@ -206,9 +214,10 @@ TEST_F(SystemForms, LogListsWholeDaysByOperatorAndClearingNeedsItsRight)
     server().signIn();
     ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("delete from UseLog")));
     // Lines of two operators: a client text would sign them all as the one signed in.
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
-        "insert into UseLog (Date_Time, U_Name, Content) values ('2025-03-01 00:00:00', 'admin', 'a'),"
-        " ('2025-03-02 23:59:59', '张三', 'b'), ('2025-03-03 00:00:01', 'admin', 'c'), ('2025-02-28 23:59:59', 'admin', 'd')")));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values ('2025-03-01 00:00:00', 'admin', 'a'),"
+                       " ('2025-03-02 23:59:59', '张三', 'b'), ('2025-03-03 00:00:01', 'admin', 'c'), ('2025-02-28 "
+                       "23:59:59', 'admin', 'd')")));
     TF_Log log;
     EXPECT_EQ(log.ComboBox1->itemText(0), QStringLiteral("所有操作员"));
     EXPECT_EQ(log.ComboBox1->currentIndex(), 0);
@@ -268,9 +277,8 @@ TEST_F(SystemForms, UpgradeAppliesWhatIsMissingThenSaysNoneIsDue)
     server().signIn();
     {
         QString error;
-        auto db = sql::Database::open(server().dataFolder() + QLatin1Char('/') + server().account() +
-                                          QStringLiteral(".db"),
-                                      &error);
+        auto db = sql::Database::open(
+            server().dataFolder() + QLatin1Char('/') + server().account() + QStringLiteral(".db"), &error);
         ASSERT_TRUE(db) << error.toStdString();
         // As an account set left by a program before the stock views.
         ASSERT_TRUE(db->execNative(QStringLiteral("drop table chbg")).ok);
@@ -339,14 +347,16 @@ protected:
         PublicState& s = pub();
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         return s._Server->Update_Initialization(s.Client_Database, s.Result_Str, mode, from.isEmpty() ? today : from,
-                                                to.isEmpty() ? today : to, s.U_Name) == 0;
+                                                to.isEmpty() ? today : to, s.U_Name)
+            == 0;
     }
     QString snapshot(const char* const* tables, std::size_t n)
     {
         QStringList all;
         for (std::size_t i = 0; i < n; ++i) {
             DataSet ds;
-            if (!Select_SQL(QStringLiteral("select * from %1").arg(QLatin1String(tables[i])), ds)) return QStringLiteral("<failed>");
+            if (!Select_SQL(QStringLiteral("select * from %1").arg(QLatin1String(tables[i])), ds))
+                return QStringLiteral("<failed>");
             for (ds.first(); !ds.eof(); ds.next())
                 for (int f = 0; f < ds.fieldCount(); ++f) all << ds.value(f).toString();
         }
@@ -393,10 +403,12 @@ TEST_F(Initialization, ModeTwoLeavesAdminTheHeadOfficeItsWarehousesAndTheRoots)
     EXPECT_EQ(cell(QStringLiteral("select U_Setup from Users")), admin);
     EXPECT_EQ(count(QStringLiteral("select count(*) from Chain")), 1);
     EXPECT_EQ(cell(QStringLiteral("select Chain_ID from Chain")), QStringLiteral("01"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from WareBasic where W_Name not in (select w_name from U_Ware)")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from WareBasic where W_Name not in (select w_name from U_Ware)")),
+              0);
     for (const char* t : {"Part_Class", "Customer_Type", "Provide_Type"})
         EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where Father_Num='0'").arg(QLatin1String(t))), 1) << t;
-    for (const char* t : {"PartBasic", "CustomerBasic", "ProvideBasic", "Member", "PersonnelBasic", "PJ_CK", "StockChange"})
+    for (const char* t :
+         {"PartBasic", "CustomerBasic", "ProvideBasic", "Member", "PersonnelBasic", "PJ_CK", "StockChange"})
         EXPECT_EQ(count(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))), 0) << t;
 }
 
@@ -404,7 +416,8 @@ TEST_F(Initialization, ModeThreeRewritesTheStockAsOpeningRowsWithTheSerials)
 {
     const auto stock = [] {
         DataSet ds;
-        Select_SQL(QStringLiteral("select W_Name, P_ID, Part_SL from Stock where Part_SL <> 0 order by W_Name, P_ID"), ds);
+        Select_SQL(QStringLiteral("select W_Name, P_ID, Part_SL from Stock where Part_SL <> 0 order by W_Name, P_ID"),
+                   ds);
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next())
             out << ds.value(0).toString() + ds.value(1).toString() + QString::number(ds.value(2).toDouble());
@@ -414,23 +427,27 @@ TEST_F(Initialization, ModeThreeRewritesTheStockAsOpeningRowsWithTheSerials)
     ASSERT_TRUE(initialise(3)) << pub().Result_Str.toStdString();
     EXPECT_EQ(stock(), before);
     EXPECT_EQ(count(QStringLiteral("select count(*) from StockChange where Zt <> 1")), 0);
-    EXPECT_EQ(cell(QStringLiteral("select count(*) from StockChange where T_SL = 1 and ch in ('SN1001','SN1002','SN2001')")),
-              QStringLiteral("3"));
+    EXPECT_EQ(
+        cell(QStringLiteral("select count(*) from StockChange where T_SL = 1 and ch in ('SN1001','SN1002','SN2001')")),
+        QStringLiteral("3"));
     EXPECT_EQ(cell(QStringLiteral("select C_Money from CustomerBasic where C_ID='K0004'")).toDouble(), 1000);
 }
 
 TEST_F(Initialization, ModeFourClearsOnlyClosedDocumentsOfThePeriod)
 {
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
-        "insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, Dj_zt, sm) values"
-        " ('CK202403070001', '2024-03-07 10:00:00', 'K0004', '番禺远航网络', 200, 200, 1, ''),"
-        " ('CK202404010001', '2024-04-01 10:00:00', 'K0004', '番禺远航网络', 300, 300, 1, '')")));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, Dj_zt, sm) values"
+                       " ('CK202403070001', '2024-03-07 10:00:00', 'K0004', '番禺远航网络', 200, 200, 1, ''),"
+                       " ('CK202404010001', '2024-04-01 10:00:00', 'K0004', '番禺远航网络', 300, 300, 1, '')")));
     const QString balance = cell(QStringLiteral("select C_Money from CustomerBasic where C_ID='K0004'"));
     const int stockRows = count(QStringLiteral("select count(*) from Stock"));
-    ASSERT_TRUE(initialise(4, QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"))) << pub().Result_Str.toStdString();
+    ASSERT_TRUE(initialise(4, QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")))
+        << pub().Result_Str.toStdString();
     // The paid sale of the period goes; the one owed, the opening and the later one stay.
     EXPECT_EQ(count(QStringLiteral("select count(*) from PJ_CK where id='CK202403070001'")), 0);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from PJ_CK where id in ('CK202403050001','QK202401020001','CK202404010001')")), 3);
+    EXPECT_EQ(count(QStringLiteral(
+                  "select count(*) from PJ_CK where id in ('CK202403050001','QK202401020001','CK202404010001')")),
+              3);
     EXPECT_EQ(cell(QStringLiteral("select C_Money from CustomerBasic where C_ID='K0004'")), balance);
     EXPECT_EQ(count(QStringLiteral("select count(*) from Stock")), stockRows);
     // Serials still in stock and an unreturned sale keep their documents whatever the period.
@@ -459,11 +476,12 @@ TEST_F(Initialization, RefusalsChangeNothing)
     EXPECT_EQ(count(QStringLiteral("select count(*) from PJ_CK")), heads);
 
     // Without the right, even with the dialog's own check passed.
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update Users set U_Setup='1111111111111111110111' where U_Name='张伟'")));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("update Users set U_Setup='1111111111111111110111' where U_Name='张伟'")));
     server().signIn(QStringLiteral("张伟"));
     EXPECT_FALSE(initialise(1));
     EXPECT_EQ(count(QStringLiteral("select count(*) from StockChange")), ledger);
 }
 
-} // namespace
-} // namespace qm
+}   // namespace
+}   // namespace qm

@@ -12,7 +12,7 @@ using qm::rpc::WireType;
 namespace {
 bool isPrint(const Method& m) { return m.name.starts_with("Print_"); }
 std::string str(std::string_view s) { return std::string(s); }
-} // namespace
+}   // namespace
 
 TEST(CatalogueTest, NamesAreUniqueAndFindable)
 {
@@ -101,8 +101,9 @@ TEST(CatalogueTest, TheBookingListIsTheFlaggedRows)
             EXPECT_FALSE(m.name.starts_with(reader)) << n;
     }
     EXPECT_EQ(std::vector<std::string_view>(std::begin(kBookingMethods), std::end(kBookingMethods)), flagged);
-    for (std::string_view booking : {"Save_PfXs", "Save_HyXs", "Save_RiloXs", "Save_Temp_Dj", "Update_Kcpd_Temp", "Save_cgdd",
-                                     "hyxx_hycz", "Update_hyxx", "Update_Wxjldj", "Update_Money_XjYh_zz", "Delete_xsdd"})
+    for (std::string_view booking :
+         {"Save_PfXs", "Save_HyXs", "Save_RiloXs", "Save_Temp_Dj", "Update_Kcpd_Temp", "Save_cgdd", "hyxx_hycz",
+          "Update_hyxx", "Update_Wxjldj", "Update_Money_XjYh_zz", "Delete_xsdd"})
         EXPECT_TRUE(find(booking)->books) << str(booking);
     for (std::string_view other : {"czydl", "Exe_SQL", "InsertLog_Sys", "Update_Spxx", "Update_Khxx", "Update_hylx",
                                    "Update_cxsptj", "Update_User"})

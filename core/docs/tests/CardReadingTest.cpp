@@ -77,7 +77,7 @@ struct ReadCase {
     const char* what;
     std::function<void(CardReading&)> arrange;
     bool read;
-    const char* number;        // what the caller's box gets; "" = left as it was
+    const char* number;   // what the caller's box gets; "" = left as it was
     QStringList messages;
     int codesPresented;
 };
@@ -85,43 +85,125 @@ struct ReadCase {
 TEST_F(CardReading, ReadsOrFailsWithExactlyOneMessage)
 {
     const ReadCase cases[] = {
-        {"reading switched off", [](CardReading& t) { t.settings(false, 0, {}); t.insert("10001"); }, false, "", {}, 0},
+        {"reading switched off",
+         [](CardReading& t) {
+             t.settings(false, 0, {});
+             t.insert("10001");
+         },
+         false,
+         "",
+         {},
+         0},
         {"no [IC] section at all", [](CardReading& t) { t.insert("10002"); }, false, "", {}, 0},
         {"M1 without a card", [](CardReading& t) { t.settings(true, 1, {}); }, false, "", {}, 0},
-        {"M1 card", [](CardReading& t) { t.settings(true, 1, {}); t.putM1("M1-77"); }, true, "M1-77", {}, 0},
-        {"unknown card kind", [](CardReading& t) { t.settings(true, 2, {}); t.putM1("M1-78"); }, false, "", {}, 0},
+        {"M1 card",
+         [](CardReading& t) {
+             t.settings(true, 1, {});
+             t.putM1("M1-77");
+         },
+         true,
+         "M1-77",
+         {},
+         0},
+        {"unknown card kind",
+         [](CardReading& t) {
+             t.settings(true, 2, {});
+             t.putM1("M1-78");
+         },
+         false,
+         "",
+         {},
+         0},
         {"SLE4442 without reader",
-         [](CardReading& t) { t.settings(true, 0, QStringLiteral("3a5c01")); QDir(t.reader->folder()).removeRecursively(); },
-         false, "", {kNoReader}, 0},
-        {"SLE4442 without card", [](CardReading& t) { t.settings(true, 0, QStringLiteral("3a5c01")); }, false, "", {kNoCard}, 0},
+         [](CardReading& t) {
+             t.settings(true, 0, QStringLiteral("3a5c01"));
+             QDir(t.reader->folder()).removeRecursively();
+         },
+         false,
+         "",
+         {kNoReader},
+         0},
+        {"SLE4442 without card",
+         [](CardReading& t) { t.settings(true, 0, QStringLiteral("3a5c01")); },
+         false,
+         "",
+         {kNoCard},
+         0},
         {"SLE4442 wrong code",
-         [](CardReading& t) { t.settings(true, 0, QStringLiteral("3a5c02")); t.insert("10003"); }, false, "", {kWrongCode}, 1},
+         [](CardReading& t) {
+             t.settings(true, 0, QStringLiteral("3a5c02"));
+             t.insert("10003");
+         },
+         false,
+         "",
+         {kWrongCode},
+         1},
         {"SLE4442 padded number",
-         [](CardReading& t) { t.settings(true, 0, QStringLiteral("3A5C01")); t.insert(QByteArray("  \t10004 \0\0\0\0", 13)); },
-         true, "10004", {}, 1},
+         [](CardReading& t) {
+             t.settings(true, 0, QStringLiteral("3A5C01"));
+             t.insert(QByteArray("  \t10004 \0\0\0\0", 13));
+         },
+         true,
+         "10004",
+         {},
+         1},
         {"number filling all 20 bytes",
-         [](CardReading& t) { t.settings(true, 0, QStringLiteral("3a5c01")); t.insert("12345678901234567890XYZ"); },
-         true, "12345678901234567890", {}, 1},
+         [](CardReading& t) {
+             t.settings(true, 0, QStringLiteral("3a5c01"));
+             t.insert("12345678901234567890XYZ");
+         },
+         true,
+         "12345678901234567890",
+         {},
+         1},
         {"fresh card, no code set: the factory code",
-         [](CardReading& t) { t.settings(true, 0, {}); t.insert("10005", Card4442::kFactoryCode); }, true, "10005", {}, 1},
+         [](CardReading& t) {
+             t.settings(true, 0, {});
+             t.insert("10005", Card4442::kFactoryCode);
+         },
+         true,
+         "10005",
+         {},
+         1},
         {"stored code not six hex digits is never presented",
-         [](CardReading& t) { t.settings(true, 0, QStringLiteral("3a5c0")); t.insert("10006"); }, false, "", {kWrongCode}, 0},
+         [](CardReading& t) {
+             t.settings(true, 0, QStringLiteral("3a5c0"));
+             t.insert("10006");
+         },
+         false,
+         "",
+         {kWrongCode},
+         0},
         {"stored code with a non-hex digit",
-         [](CardReading& t) { t.settings(true, 0, QStringLiteral("3a5c0g")); t.insert("10007"); }, false, "", {kWrongCode}, 0},
+         [](CardReading& t) {
+             t.settings(true, 0, QStringLiteral("3a5c0g"));
+             t.insert("10007");
+         },
+         false,
+         "",
+         {kWrongCode},
+         0},
         {"stored code that unscrambles to nothing: the factory code",
          [](CardReading& t) {
              t.settings(true, 0, {});
-             t.ini().writeString(QStringLiteral("IC"), QStringLiteral("ICPWD"), qm::EncrypStr(QString(), qm::CardPasswordKey()));
+             t.ini().writeString(QStringLiteral("IC"), QStringLiteral("ICPWD"),
+                                 qm::EncrypStr(QString(), qm::CardPasswordKey()));
              t.insert("10009", Card4442::kFactoryCode);
          },
-         true, "10009", {}, 1},
+         true,
+         "10009",
+         {},
+         1},
         {"stored code that does not unscramble",
          [](CardReading& t) {
              t.settings(true, 0, {});
              t.ini().writeString(QStringLiteral("IC"), QStringLiteral("ICPWD"), QStringLiteral("zz"));
              t.insert("10008");
          },
-         false, "", {kWrongCode}, 0},
+         false,
+         "",
+         {kWrongCode},
+         0},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,4 +275,4 @@ TEST_F(CardReading, EachReadReopensTheReaderOnThePortSet)
     EXPECT_EQ(reader->openHandles(), 0);
 }
 
-} // namespace
+}   // namespace

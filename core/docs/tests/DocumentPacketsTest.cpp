@@ -113,7 +113,7 @@ TEST(DocumentPackets, MoneyGoesInAsCurrencyAndTravelsInTheFieldsType)
 TEST(DocumentPackets, SerialLinesNormalisedByTheFormsThatDoSo)
 {
     for (FormKind form : {FormKind::Sale, FormKind::PurchaseOrder, FormKind::Transfer, FormKind::Stocktake,
-                              FormKind::Bundle, FormKind::Split, FormKind::StockAlarm, FormKind::LendReturn}) {
+                          FormKind::Bundle, FormKind::Split, FormKind::StockAlarm, FormKind::LendReturn}) {
         DataSet lines;
         createLines(lines, PacketLayout::Lines);
         lines.append();
@@ -151,4 +151,4 @@ TEST(DocumentPackets, LinesTravelBeforeTheHeaderExceptOnAnExchange)
     EXPECT_EQ(exchange[2].packetBytes(), issued.data());
 }
 
-} // namespace
+}   // namespace

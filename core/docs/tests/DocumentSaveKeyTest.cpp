@@ -20,8 +20,9 @@ namespace {
 
 struct Document {
     DataSet lines, head;
-    QHash<QString, Value> header = {{"ghs_id", "K1"}, {"Ghs_Name", "客户K1"}, {"rq", "2026-12-16 10:00"}, {"ckmc", "主仓库"},
-                                    {"ygmc", "张伟"}, {"fkfs", "现金"}, {"yfje", 1299.0}, {"sfje", 1299.0}};
+    QHash<QString, Value> header = {{"ghs_id", "K1"},   {"Ghs_Name", "客户K1"}, {"rq", "2026-12-16 10:00"},
+                                    {"ckmc", "主仓库"}, {"ygmc", "张伟"},       {"fkfs", "现金"},
+                                    {"yfje", 1299.0},   {"sfje", 1299.0}};
     double quantity = 1, price = 1299;
 
     void build()
@@ -115,8 +116,9 @@ TEST_F(LostAnswer, TheSaveIsAskedAfterAtOnceAndToldByItsNumber)
 {
     using End = KeyedSave::End;
     const QString told = QStringLiteral("该单据已经保存，单号：");
-    const QString unknownTold = QStringLiteral("本地提示：\r连接服务器失败！\r服务器断开了连接\r"
-                                               "无法确认该单据是否已经保存！请在连接恢复后再保存一次：已经保存的单据不会重复保存。");
+    const QString unknownTold = QStringLiteral(
+        "本地提示：\r连接服务器失败！\r服务器断开了连接\r"
+        "无法确认该单据是否已经保存！请在连接恢复后再保存一次：已经保存的单据不会重复保存。");
     const int other = catalogue::kSavedBeforeWithOtherContent;
     const struct {
         const char* name;
@@ -129,15 +131,43 @@ TEST_F(LostAnswer, TheSaveIsAskedAfterAtOnceAndToldByItsNumber)
         bool unknownAfter;
     } cases[] = {
         {"answered", false, {answer(0, "CK1")}, End::Saved, "CK1", false, {}, false},
-        {"lost, the check answers the number", false, {kLost, answer(0, "CK1")}, End::Saved, "CK1", false, {told + "CK1"}, false},
+        {"lost, the check answers the number",
+         false,
+         {kLost, answer(0, "CK1")},
+         End::Saved,
+         "CK1",
+         false,
+         {told + "CK1"},
+         false},
         {"lost, the check lost too", false, {kLost, kLost}, End::NotSaved, {}, false, {unknownTold}, true},
         {"lost, the check refused: nothing booked", false, {kLost, answer(1)}, End::Refused, {}, false, {}, true},
         {"refused", false, {answer(1)}, End::Refused, {}, false, {}, false},
-        {"a local error, nothing sent", false, {kLocalError}, End::NotSaved, {}, false, {"本地提示：\r参数不对"}, false},
+        {"a local error, nothing sent",
+         false,
+         {kLocalError},
+         End::NotSaved,
+         {},
+         false,
+         {"本地提示：\r参数不对"},
+         false},
         {"unknown before, answered", true, {answer(0, "CK1")}, End::Saved, "CK1", false, {told + "CK1"}, false},
-        {"unknown before, other content booked", true, {answer(other, "CK0")}, End::Saved, "CK0", true, {told + "CK0"}, false},
+        {"unknown before, other content booked",
+         true,
+         {answer(other, "CK0")},
+         End::Saved,
+         "CK0",
+         true,
+         {told + "CK0"},
+         false},
         {"unknown before, refused before the key", true, {answer(1)}, End::Refused, {}, false, {}, true},
-        {"unknown before, a local error", true, {kLocalError}, End::NotSaved, {}, false, {"本地提示：\r参数不对"}, true},
+        {"unknown before, a local error",
+         true,
+         {kLocalError},
+         End::NotSaved,
+         {},
+         false,
+         {"本地提示：\r参数不对"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,7 +203,12 @@ TEST_F(LostAnswer, WhileTheOutcomeIsUnknownTheKeyStaysForAnyContent)
     EXPECT_EQ(key.forContent({&d.lines, &d.head}), first);
 
     // Once the server answered, a change takes a new key again.
-    ASSERT_EQ(key.save([](QString* n) { *n = QStringLiteral("CK1"); return 0; }).end, KeyedSave::End::Saved);
+    ASSERT_EQ(key.save([](QString* n) {
+                     *n = QStringLiteral("CK1");
+                     return 0;
+                 })
+                  .end,
+              KeyedSave::End::Saved);
     EXPECT_FALSE(key.outcomeUnknown());
     d.quantity = 3;
     d.build();
@@ -186,4 +221,4 @@ TEST_F(LostAnswer, WhileTheOutcomeIsUnknownTheKeyStaysForAnyContent)
     EXPECT_NE(key.forContent({&d.lines, &d.head}), first);
 }
 
-} // namespace
+}   // namespace

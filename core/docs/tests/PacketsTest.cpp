@@ -28,4 +28,4 @@ TEST(StreamToVariant, TakesTheWholeStreamWhereverItStands)
     }
 }
 
-} // namespace
+}   // namespace

@@ -40,9 +40,9 @@ TEST(yzCDS_Ch, SerialLinesGetQuantityOneAndTheirAmountAgain)
     };
     const Case cases[] = {
         {"SN-1", 3, 100, 0.9, 270, 1, 90},
-        {"SN-2", 1, 100, 0.9, 123, 1, 123},         // quantity 1 already: not touched
-        {"", 3, 100, 1, 300, 3, 300},               // no serial number: any quantity
-        {"SN-3", 2, 12.3456, 0.95, 0, 1, 11.7283},  // money of four decimals
+        {"SN-2", 1, 100, 0.9, 123, 1, 123},          // quantity 1 already: not touched
+        {"", 3, 100, 1, 300, 3, 300},                // no serial number: any quantity
+        {"SN-3", 2, 12.3456, 0.95, 0, 1, 11.7283},   // money of four decimals
         {"SN-4", 0.5, 10, 1, 5, 1, 10},
     };
     DataSet lines;
@@ -68,12 +68,9 @@ TEST(PD_Chcf, FindsTheLastSerialNumberThatRepeatsAnEarlierOne)
         const char* repeated;
     };
     const Case cases[] = {
-        {{"A", "B", "A", "B"}, "B"},
-        {{"abc1", "ABC1"}, "ABC1"},          // letter case does not make another number
-        {{"", "", "X"}, ""},                 // lines without serial numbers are no repeats
-        {{"A", "", "a", "C"}, "a"},
-        {{"A", "B", "C"}, ""},
-        {{}, ""},
+        {{"A", "B", "A", "B"}, "B"}, {{"abc1", "ABC1"}, "ABC1"},   // letter case does not make another number
+        {{"", "", "X"}, ""},                                       // lines without serial numbers are no repeats
+        {{"A", "", "a", "C"}, "a"},  {{"A", "B", "C"}, ""},      {{}, ""},
     };
     for (const Case& c : cases) {
         DataSet lines;
@@ -93,7 +90,8 @@ TEST(insertCH, AddsUntickedRowsToTheTickList)
     list.addFieldDef(QStringLiteral("ys"), FieldType::String, 50);
     list.addFieldDef(QStringLiteral("pz"), FieldType::String, 500);
     list.createDataSet();
-    qm::insertCH(list, QStringLiteral("SN-10"), QStringLiteral("黑"), QStringLiteral("8G/256G"), qm::Currency::fromRaw(12345678));
+    qm::insertCH(list, QStringLiteral("SN-10"), QStringLiteral("黑"), QStringLiteral("8G/256G"),
+                 qm::Currency::fromRaw(12345678));
     qm::insertCH(list, QStringLiteral("SN-11"), QString(), QString(), qm::Currency());
     ASSERT_EQ(list.recordCount(), 2);
     list.first();
@@ -111,14 +109,14 @@ class pd_CHjh : public qm::testing::ServerTest {};
 
 TEST_F(pd_CHjh, OnlyPurchaseReceiptsWithSerialNumbersCount)
 {
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
-        "insert into StockChange (Zt, P_ID, Sl, ch, W_Name, Date_Time) values "
-        "(1, 'OPEN1', 1, 'SN-O1', '总仓', '2024-01-02 10:00:00'), "
-        "(1, 'OPEN1', 1, 'SN-O2', '总仓', '2024-01-02 10:00:00'), "
-        "(2, 'PLAIN', 5, '', '总仓', '2024-01-03 10:00:00'), "
-        "(4, 'SOLD', 1, 'SN-S1', '总仓', '2024-01-03 10:00:00'), "
-        "(2, 'RECV', 1, 'SN-R1', '总仓', '2024-01-04 10:00:00'), "
-        "(2, 'O''K', 1, 'SN-Q1', '总仓', '2024-01-04 10:00:00')")));
+    ASSERT_TRUE(
+        qm::testing::execStraight(QStringLiteral("insert into StockChange (Zt, P_ID, Sl, ch, W_Name, Date_Time) values "
+                                                 "(1, 'OPEN1', 1, 'SN-O1', '总仓', '2024-01-02 10:00:00'), "
+                                                 "(1, 'OPEN1', 1, 'SN-O2', '总仓', '2024-01-02 10:00:00'), "
+                                                 "(2, 'PLAIN', 5, '', '总仓', '2024-01-03 10:00:00'), "
+                                                 "(4, 'SOLD', 1, 'SN-S1', '总仓', '2024-01-03 10:00:00'), "
+                                                 "(2, 'RECV', 1, 'SN-R1', '总仓', '2024-01-04 10:00:00'), "
+                                                 "(2, 'O''K', 1, 'SN-Q1', '总仓', '2024-01-04 10:00:00')")));
     struct Case {
         QString spid;
         qm::SerialReceipts want;
@@ -126,11 +124,9 @@ TEST_F(pd_CHjh, OnlyPurchaseReceiptsWithSerialNumbersCount)
     const Case cases[] = {
         {QStringLiteral("OPEN1"), qm::SerialReceipts::None},   // opening stock only
         {QStringLiteral("PLAIN"), qm::SerialReceipts::None},   // received without serial numbers
-        {QStringLiteral("SOLD"), qm::SerialReceipts::None},
-        {QStringLiteral("RECV"), qm::SerialReceipts::Found},
-        {QStringLiteral("O'K"), qm::SerialReceipts::Found},    // the code goes in as a literal
-        {QStringLiteral("x' or '1'='1"), qm::SerialReceipts::None},
-        {QStringLiteral("NEVER"), qm::SerialReceipts::None},
+        {QStringLiteral("SOLD"), qm::SerialReceipts::None},         {QStringLiteral("RECV"), qm::SerialReceipts::Found},
+        {QStringLiteral("O'K"), qm::SerialReceipts::Found},   // the code goes in as a literal
+        {QStringLiteral("x' or '1'='1"), qm::SerialReceipts::None}, {QStringLiteral("NEVER"), qm::SerialReceipts::None},
     };
     for (const Case& c : cases) EXPECT_EQ(qm::pd_CHjh(c.spid), c.want) << c.spid.toStdString();
     EXPECT_TRUE(sink.shown.empty());
@@ -144,4 +140,4 @@ TEST_F(pd_CHjh, AFailedQueryIsNotTakenForGoodsWithoutSerialNumbers)
     EXPECT_TRUE(sink.texts()[0].startsWith(QStringLiteral("本地提示：")));
 }
 
-} // namespace
+}   // namespace

@@ -11,8 +11,8 @@ using qm::FieldType;
 
 namespace {
 
-const char* const kPairs[] = {"qc", "cg", "xt", "by", "dr", "cfrk", "kbrk", "rkz",
-                              "xs", "ct", "bs", "dc", "cfck", "kbck", "ckz", "qm"};
+const char* const kPairs[] = {"qc", "cg", "xt", "by", "dr",   "cfrk", "kbrk", "rkz",
+                              "xs", "ct", "bs", "dc", "cfck", "kbck", "ckz",  "qm"};
 
 // The layout the inventory form gives the statement, with a flag and a count of its own that
 // the statement only clears.
@@ -52,11 +52,11 @@ const Move kLedger[] = {
     {2, "A", 3, 45, 1, "总仓", 5},
     {5, "A", 1, 80, 1, "总仓", 4, 1},
     {4, "A", 1, 80, 1, "总仓", 3},
-    {2, "A", 5, 45, 1, "总仓", 20},     // in the period
+    {2, "A", 5, 45, 1, "总仓", 20},   // in the period
     {4, "A", 2, 80, 0.9, "总仓", 15},
-    {4, "A", 3, 80, 1, "总仓", 14, 1},  // a repair row: not in the period's columns
-    {1, "A", 6, 40, 1, "总仓", 25},     // an opening entry: part of the opening stock
-    {2, "A", 100, 45, 1, "总仓", 40},   // before the period: nowhere
+    {4, "A", 3, 80, 1, "总仓", 14, 1},   // a repair row: not in the period's columns
+    {1, "A", 6, 40, 1, "总仓", 25},      // an opening entry: part of the opening stock
+    {2, "A", 100, 45, 1, "总仓", 40},    // before the period: nowhere
     // B: sold 3, an exchange taking one back (a negative sale) at 门店, 2 used in bundles.
     {4, "B", 3, 310, 1, "总仓", 20},
     {4, "B", -1, 320, 1, "门店", 19},
@@ -105,14 +105,15 @@ bool loadFixture()
                                     {"G", "显卡", "0002"}};
     for (const auto& n : names)
         goods << QStringLiteral("('%1', '%2', '个', '%3')").arg(text(n[0]), text(n[1]), text(n[2]));
-    if (!qm::testing::execStraight(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values ") +
-                                   goods.join(QStringLiteral(", "))))
+    if (!qm::testing::execStraight(
+            QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values ")
+            + goods.join(QStringLiteral(", "))))
         return false;
     QStringList stock;
     for (const StockRow& s : kStock)
         stock << QStringLiteral("('%1', '%2', %3, %4)").arg(text(s.warehouse), text(s.pid)).arg(s.sl).arg(s.cb);
-    if (!qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ") +
-                      stock.join(QStringLiteral(", "))))
+    if (!qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ")
+                                   + stock.join(QStringLiteral(", "))))
         return false;
     QStringList moves;
     for (const Move& m : kLedger)
@@ -125,11 +126,13 @@ bool loadFixture()
                      .arg(text(m.warehouse), day(m.daysAgo))
                      .arg(m.wx);
     // One row without a repair mark at all: the default keeps it in the period.
-    return qm::testing::execStraight(QStringLiteral("insert into StockChange (Zt, P_ID, Sl, Dj, dzl, W_Name, Date_Time, wx_zt) values ") +
-                        moves.join(QStringLiteral(", "))) &&
-           qm::testing::execStraight(QStringLiteral("insert into StockChange (Zt, P_ID, Sl, Dj, dzl, W_Name, Date_Time) values "
-                                       "(10, 'D', 1, 20, 1, '门店', '") +
-                        day(12) + QStringLiteral("')"));
+    return qm::testing::execStraight(
+               QStringLiteral("insert into StockChange (Zt, P_ID, Sl, Dj, dzl, W_Name, Date_Time, wx_zt) values ")
+               + moves.join(QStringLiteral(", ")))
+        && qm::testing::execStraight(
+               QStringLiteral("insert into StockChange (Zt, P_ID, Sl, Dj, dzl, W_Name, Date_Time) values "
+                              "(10, 'D', 1, 20, 1, '门店', '")
+               + day(12) + QStringLiteral("')"));
 }
 
 class StockStatement : public qm::testing::ServerTest {
@@ -155,7 +158,8 @@ protected:
         for (result.first(); !result.eof(); result.next()) {
             QHash<QString, double> v;
             for (const qm::FieldDef& d : result.fieldDefs())
-                if (d.type == FieldType::Float || d.type == FieldType::Currency) v[d.name] = result.value(d.name).toDouble();
+                if (d.type == FieldType::Float || d.type == FieldType::Currency)
+                    v[d.name] = result.value(d.name).toDouble();
             out[result.value(QStringLiteral("spid")).toString()] = v;
         }
         return out;
@@ -175,40 +179,94 @@ TEST_F(StockStatement, WorksTheLedgerBackFromToday)
 {
     const Expect expects[] = {
         // Closing: today 10 - 4 received after the period + 1 issued after it.
-        {"", "A", "qmsl", 7}, {"", "A", "qmje", 350},
-        {"", "A", "cgsl", 5}, {"", "A", "cgje", 225}, {"", "A", "rkzsl", 5}, {"", "A", "rkzje", 225},
-        {"", "A", "xssl", 2}, {"", "A", "xsje", 144}, {"", "A", "ckzsl", 2}, {"", "A", "ckzje", 144},
+        {"", "A", "qmsl", 7},
+        {"", "A", "qmje", 350},
+        {"", "A", "cgsl", 5},
+        {"", "A", "cgje", 225},
+        {"", "A", "rkzsl", 5},
+        {"", "A", "rkzje", 225},
+        {"", "A", "xssl", 2},
+        {"", "A", "xsje", 144},
+        {"", "A", "ckzsl", 2},
+        {"", "A", "ckzje", 144},
         // Opening: closing + issued - received; the opening entry in the period stays in it.
-        {"", "A", "qcsl", 4}, {"", "A", "qcje", 200},
+        {"", "A", "qcsl", 4},
+        {"", "A", "qcje", 200},
         // The exchange's negative sale reduces the sales; bundle components at their rows' price.
-        {"", "B", "xssl", 2}, {"", "B", "xsje", 610}, {"", "B", "kbcksl", 2}, {"", "B", "kbckje", 600},
-        {"", "B", "ckzsl", 4}, {"", "B", "ckzje", 1210}, {"", "B", "qmsl", 5}, {"", "B", "qcsl", 9},
+        {"", "B", "xssl", 2},
+        {"", "B", "xsje", 610},
+        {"", "B", "kbcksl", 2},
+        {"", "B", "kbckje", 600},
+        {"", "B", "ckzsl", 4},
+        {"", "B", "ckzje", 1210},
+        {"", "B", "qmsl", 5},
+        {"", "B", "qcsl", 9},
         {"", "B", "qcje", 2520},
-        {"", "C", "kbrksl", 1}, {"", "C", "kbrkje", 900}, {"", "C", "rkzsl", 1}, {"", "C", "qcsl", 0},
+        {"", "C", "kbrksl", 1},
+        {"", "C", "kbrkje", 900},
+        {"", "C", "rkzsl", 1},
+        {"", "C", "qcsl", 0},
         // Unmoved goods but one overage at 门店 left without a repair mark.
-        {"", "D", "bysl", 1}, {"", "D", "qmsl", 6}, {"", "D", "qmje", 132}, {"", "D", "qcsl", 5},
-        {"", "E", "dcsl", 3}, {"", "E", "dcje", 120}, {"", "E", "drsl", 3}, {"", "E", "drje", 120},
-        {"", "E", "qmsl", 3}, {"", "E", "qcsl", 3},
+        {"", "D", "bysl", 1},
+        {"", "D", "qmsl", 6},
+        {"", "D", "qmje", 132},
+        {"", "D", "qcsl", 5},
+        {"", "E", "dcsl", 3},
+        {"", "E", "dcje", 120},
+        {"", "E", "drsl", 3},
+        {"", "E", "drje", 120},
+        {"", "E", "qmsl", 3},
+        {"", "E", "qcsl", 3},
         // Nothing in stock anywhere: the cost is the plain mean of the warehouses' costs.
-        {"", "F", "bssl", 1}, {"", "F", "bsje", 10}, {"", "F", "qmsl", 0}, {"", "F", "qcsl", 1}, {"", "F", "qcje", 15},
-        {"", "G", "ctsl", 2}, {"", "G", "ctje", 80}, {"", "G", "xtsl", 1}, {"", "G", "xtje", 60},
-        {"", "G", "bysl", 1}, {"", "G", "byje", 30}, {"", "G", "cfcksl", 1}, {"", "G", "cfckje", 50},
-        {"", "G", "cfrksl", 2}, {"", "G", "cfrkje", 50}, {"", "G", "rkzsl", 5}, {"", "G", "rkzje", 180},
-        {"", "G", "ckzsl", 6}, {"", "G", "ckzje", 250}, {"", "G", "qmsl", 13}, {"", "G", "qcsl", 14},
+        {"", "F", "bssl", 1},
+        {"", "F", "bsje", 10},
+        {"", "F", "qmsl", 0},
+        {"", "F", "qcsl", 1},
+        {"", "F", "qcje", 15},
+        {"", "G", "ctsl", 2},
+        {"", "G", "ctje", 80},
+        {"", "G", "xtsl", 1},
+        {"", "G", "xtje", 60},
+        {"", "G", "bysl", 1},
+        {"", "G", "byje", 30},
+        {"", "G", "cfcksl", 1},
+        {"", "G", "cfckje", 50},
+        {"", "G", "cfrksl", 2},
+        {"", "G", "cfrkje", 50},
+        {"", "G", "rkzsl", 5},
+        {"", "G", "rkzje", 180},
+        {"", "G", "ckzsl", 6},
+        {"", "G", "ckzje", 250},
+        {"", "G", "qmsl", 13},
+        {"", "G", "qcsl", 14},
         {"", "G", "qcje", 560},
         // One warehouse: only its stock and its movements.
-        {"总仓", "B", "xssl", 3}, {"总仓", "B", "xsje", 930}, {"总仓", "B", "ckzsl", 5}, {"总仓", "B", "qcsl", 10},
-        {"总仓", "D", "bysl", 0}, {"总仓", "D", "qmsl", 4}, {"总仓", "D", "qmje", 80}, {"总仓", "D", "qcsl", 4},
-        {"总仓", "E", "dcsl", 0}, {"总仓", "E", "drsl", 0}, {"总仓", "E", "qmsl", 0}, {"总仓", "E", "qcsl", 0},
-        {"总仓", "F", "qcsl", 1}, {"总仓", "F", "qcje", 10},
-        {"门店", "A", "qmsl", 0}, {"门店", "A", "xssl", 0}, {"门店", "B", "xssl", -1}, {"门店", "B", "qcsl", -1},
+        {"总仓", "B", "xssl", 3},
+        {"总仓", "B", "xsje", 930},
+        {"总仓", "B", "ckzsl", 5},
+        {"总仓", "B", "qcsl", 10},
+        {"总仓", "D", "bysl", 0},
+        {"总仓", "D", "qmsl", 4},
+        {"总仓", "D", "qmje", 80},
+        {"总仓", "D", "qcsl", 4},
+        {"总仓", "E", "dcsl", 0},
+        {"总仓", "E", "drsl", 0},
+        {"总仓", "E", "qmsl", 0},
+        {"总仓", "E", "qcsl", 0},
+        {"总仓", "F", "qcsl", 1},
+        {"总仓", "F", "qcje", 10},
+        {"门店", "A", "qmsl", 0},
+        {"门店", "A", "xssl", 0},
+        {"门店", "B", "xssl", -1},
+        {"门店", "B", "qcsl", -1},
     };
     QString loadedFor = QStringLiteral("-");
     QHash<QString, QHash<QString, double>> got;
     for (const Expect& e : expects) {
         const QString warehouse = text(e.warehouse);
         if (warehouse != loadedFor) {
-            ASSERT_TRUE(qm::Load_StockBD(result, criteria(warehouse))) << sink.texts().join(QLatin1Char('\n')).toStdString();
+            ASSERT_TRUE(qm::Load_StockBD(result, criteria(warehouse)))
+                << sink.texts().join(QLatin1Char('\n')).toStdString();
             got = rows();
             loadedFor = warehouse;
             // Every product is listed, moved or not.
@@ -225,7 +283,8 @@ TEST_F(StockStatement, UnmovedGoodsShowTodaysStockAsOpeningAndClosing)
 {
     ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
         "insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values ('H', '键盘', '个', '0003')")));
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('总仓', 'H', 8, 15)")));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('总仓', 'H', 8, 15)")));
     qm::TStockBD c = criteria();
     c.splx = QStringLiteral(",'0003'");
     ASSERT_TRUE(qm::Load_StockBD(result, c));
@@ -233,8 +292,8 @@ TEST_F(StockStatement, UnmovedGoodsShowTodaysStockAsOpeningAndClosing)
     ASSERT_EQ(got.keys(), QStringList{QStringLiteral("H")});
     for (auto it = got["H"].cbegin(); it != got["H"].cend(); ++it) {
         const double want = it.key() == QLatin1String("qmsl") || it.key() == QLatin1String("qcsl") ? 8
-                            : it.key() == QLatin1String("qmje") || it.key() == QLatin1String("qcje") ? 120
-                                                                                                       : 0;
+            : it.key() == QLatin1String("qmje") || it.key() == QLatin1String("qcje")               ? 120
+                                                                                                   : 0;
         EXPECT_EQ(it.value(), want) << it.key().toStdString();
     }
     result.first();
@@ -304,7 +363,7 @@ TEST_F(StockStatement, AFailedQueryLeavesTheRowsMadeSoFar)
     EXPECT_EQ(got["A"]["qmsl"], 7);
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -316,9 +375,11 @@ TEST_F(StockStatement, RepairsLendingFutureRowsAndUnstockedGoods)
         result.addFieldDef(QString::fromLatin1(p) + QStringLiteral("sl"), FieldType::Float);
         result.addFieldDef(QString::fromLatin1(p) + QStringLiteral("je"), FieldType::Currency);
     }
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, Kc_SP) values "
-                                                         "('J', '鼠标', '个', '0004', 0), ('K', '装机服务', '次', '0004', 1)")));
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('总仓', 'J', 5, 10)")));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, Kc_SP) values "
+                       "('J', '鼠标', '个', '0004', 0), ('K', '装机服务', '次', '0004', 1)")));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('总仓', 'J', 5, 10)")));
     const Move moves[] = {
         {2, "J", 3, 10, 1, "总仓", 20}, {6, "J", -1, 10, 1, "总仓", 15}, {15, "J", -1, 10, 1, "总仓", 14},
         {16, "J", 1, 10, 1, "总仓", 5}, {4, "J", 1, 20, 1, "总仓", -2},   // after the period, one after today
@@ -326,17 +387,24 @@ TEST_F(StockStatement, RepairsLendingFutureRowsAndUnstockedGoods)
     };
     QStringList values;
     for (const Move& m : moves)
-        values << QStringLiteral("(%1, '%2', %3, %4, 1, '总仓', '%5')").arg(m.zt).arg(text(m.pid)).arg(m.sl).arg(m.dj).arg(day(m.daysAgo));
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into StockChange (Zt, P_ID, Sl, Dj, dzl, W_Name, Date_Time) values ") +
-                             values.join(QStringLiteral(", "))));
+        values << QStringLiteral("(%1, '%2', %3, %4, 1, '总仓', '%5')")
+                      .arg(m.zt)
+                      .arg(text(m.pid))
+                      .arg(m.sl)
+                      .arg(m.dj)
+                      .arg(day(m.daysAgo));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into StockChange (Zt, P_ID, Sl, Dj, dzl, W_Name, Date_Time) values ")
+        + values.join(QStringLiteral(", "))));
     qm::TStockBD c = criteria();
     c.splx = QStringLiteral(",'0004'");
     ASSERT_TRUE(qm::Load_StockBD(result, c));
     auto got = this->rows();
     const Expect expects[] = {
-        {"", "J", "qmsl", 5}, {"", "J", "cgsl", 3}, {"", "J", "wxsl", 1}, {"", "J", "wxje", 10}, {"", "J", "jhsl", 1},
-        {"", "J", "jhje", 10}, {"", "J", "hhsl", 0}, {"", "J", "rkzsl", 3}, {"", "J", "ckzsl", 2}, {"", "J", "qcsl", 4},
-        {"", "K", "xssl", 2}, {"", "K", "xsje", 100}, {"", "K", "qcsl", 0}, {"", "K", "qmsl", 0}, {"", "K", "qcje", 0},
+        {"", "J", "qmsl", 5},  {"", "J", "cgsl", 3},  {"", "J", "wxsl", 1}, {"", "J", "wxje", 10},
+        {"", "J", "jhsl", 1},  {"", "J", "jhje", 10}, {"", "J", "hhsl", 0}, {"", "J", "rkzsl", 3},
+        {"", "J", "ckzsl", 2}, {"", "J", "qcsl", 4},  {"", "K", "xssl", 2}, {"", "K", "xsje", 100},
+        {"", "K", "qcsl", 0},  {"", "K", "qmsl", 0},  {"", "K", "qcje", 0},
     };
     for (const Expect& e : expects)
         EXPECT_NEAR(got[text(e.pid)].value(text(e.column), -999), e.value, 1e-9) << e.pid << "." << e.column;
@@ -348,4 +416,4 @@ TEST_F(StockStatement, RepairsLendingFutureRowsAndUnstockedGoods)
     }
 }
 
-} // namespace
+}   // namespace

@@ -37,4 +37,4 @@ TEST(UpperMoney, AmountsOutsideMoneyHaveNoWording)
         EXPECT_EQ(qm::UpperMoney(amount), QString()) << amount;
 }
 
-} // namespace
+}   // namespace

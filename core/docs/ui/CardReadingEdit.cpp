@@ -12,4 +12,4 @@ bool Read_IC(QLineEdit* R_Edit)
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

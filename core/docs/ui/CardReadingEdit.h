@@ -7,4 +7,4 @@ namespace qm {
 // when no number was read.
 bool Read_IC(QLineEdit* R_Edit);
 
-} // namespace qm
+}   // namespace qm

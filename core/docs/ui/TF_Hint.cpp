@@ -26,7 +26,7 @@ QLabel* explanation(QWidget* parent, const QString& name, const QString& text)
     return l;
 }
 
-} // namespace
+}   // namespace
 
 TF_Hint::TF_Hint(QWidget* parent) : FormBase(QStringLiteral("F_Hint"), QStringLiteral("保存单据提示"), parent)
 {
@@ -55,11 +55,14 @@ TF_Hint::TF_Hint(QWidget* parent) : FormBase(QStringLiteral("F_Hint"), QStringLi
     RadioButton1 = makeRadioButton(how, QStringLiteral("RadioButton1"), QStringLiteral("临时保存"));
     RadioButton2 = makeRadioButton(how, QStringLiteral("RadioButton2"), QStringLiteral("直接保存"));
     col->addWidget(RadioButton1);
-    col->addWidget(explanation(how, QStringLiteral("Label6"), QStringLiteral("临时保存该单据，并不影响库存和财务信息。可以")));
-    col->addWidget(explanation(how, QStringLiteral("Label7"), QStringLiteral("用单据录入窗口中的“打开”按钮打开该单据，以")));
+    col->addWidget(
+        explanation(how, QStringLiteral("Label6"), QStringLiteral("临时保存该单据，并不影响库存和财务信息。可以")));
+    col->addWidget(
+        explanation(how, QStringLiteral("Label7"), QStringLiteral("用单据录入窗口中的“打开”按钮打开该单据，以")));
     col->addWidget(explanation(how, QStringLiteral("Label8"), QStringLiteral("便对该单据进行修改。")));
     col->addWidget(RadioButton2);
-    col->addWidget(explanation(how, QStringLiteral("Label9"), QStringLiteral("直接保存该单据，并影响库存和财务信息，保存后")));
+    col->addWidget(
+        explanation(how, QStringLiteral("Label9"), QStringLiteral("直接保存该单据，并影响库存和财务信息，保存后")));
     col->addWidget(explanation(how, QStringLiteral("Label10"), QStringLiteral("的单据将不能被修改。")));
 
     m_ok = new QPushButton(QStringLiteral("确定(F5)"), this);
@@ -79,10 +82,8 @@ TF_Hint::TF_Hint(QWidget* parent) : FormBase(QStringLiteral("F_Hint"), QStringLi
     top->addLayout(buttons);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
-    if (IniFile::sysSetup().readBool(kSection, kKey, false))
-        RadioButton1->setChecked(true);
-    else
-        RadioButton2->setChecked(true);
+    if (IniFile::sysSetup().readBool(kSection, kKey, false)) RadioButton1->setChecked(true);
+    else RadioButton2->setChecked(true);
 
     // Only the operator's click changes what the next document starts with.
     connect(RadioButton1, &QRadioButton::clicked, this, [] { IniFile::sysSetup().writeBool(kSection, kKey, true); });
@@ -122,4 +123,4 @@ bool TF_Hint::onF5()
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

@@ -47,4 +47,4 @@ private:
     QPushButton* m_cancel = nullptr;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -27,7 +27,8 @@ int main(int argc, char** argv)
     qm::FormBase form(QStringLiteral("F_Sample"), QStringLiteral("窗体示例"));
     auto* top = new QVBoxLayout(&form);
 
-    QLabel* note = new QLabel(QStringLiteral("请在账套列表中用光标选择您要管理的账套，如果您没有选择，\n系统默认为选择第一套。"), &form);
+    QLabel* note = new QLabel(
+        QStringLiteral("请在账套列表中用光标选择您要管理的账套，如果您没有选择，\n系统默认为选择第一套。"), &form);
     top->addWidget(note);
 
     QTabWidget* pages = qm::makePageControl(&form, QStringLiteral("RzPageControl1"));
@@ -49,15 +50,18 @@ int main(int argc, char** argv)
     qm::NumericEdit* amount = qm::makeNumericEdit(page1, QStringLiteral("AdvEdit3"));
     amount->setText(QStringLiteral("1234.50"));
     fl->addRow(QStringLiteral("信用额度："), amount);
-    fl->addRow(QStringLiteral("电话："), qm::makeEdit(page1, QStringLiteral("MaskEdit1"), QStringLiteral("9999-99999999;_")));
+    fl->addRow(QStringLiteral("电话："),
+               qm::makeEdit(page1, QStringLiteral("MaskEdit1"), QStringLiteral("9999-99999999;_")));
     QLineEdit* ro = qm::makeEdit(page1, QStringLiteral("Edit5"), {}, true);
     ro->setText(QStringLiteral("只读：所属分店：总店"));
     fl->addRow(QStringLiteral("分店："), ro);
-    fl->addRow(QStringLiteral("日期："), qm::makeDateEdit(page1, QStringLiteral("AdvDateTimePicker1"), QDate(2024, 3, 5)));
+    fl->addRow(QStringLiteral("日期："),
+               qm::makeDateEdit(page1, QStringLiteral("AdvDateTimePicker1"), QDate(2024, 3, 5)));
     fl->addRow(QString(), qm::makeCheckBox(page1, QStringLiteral("CheckBox1"), QStringLiteral("保存后继续添加"), true));
     fl->addRow(QString(), qm::makeRadioButton(page1, QStringLiteral("RadioButton1"), QStringLiteral("保存时提示")));
-    qm::RadioGroup* rg = qm::makeRadioGroup(page1, QStringLiteral("RadioGroup1"), QStringLiteral("客户欠款大于信用额度时"),
-                                            {QStringLiteral("弹出提示，可以继续保存"), QStringLiteral("弹出提示，不能保存")});
+    qm::RadioGroup* rg = qm::makeRadioGroup(
+        page1, QStringLiteral("RadioGroup1"), QStringLiteral("客户欠款大于信用额度时"),
+        {QStringLiteral("弹出提示，可以继续保存"), QStringLiteral("弹出提示，不能保存")});
     rg->setItemIndex(0);
     fl->addRow(rg);
     pages->addTab(page1, QStringLiteral("基本信息"));
@@ -82,10 +86,11 @@ int main(int argc, char** argv)
     ds.first();
     auto* grid = new qm::DataGrid;
     grid->setObjectName(QStringLiteral("DBGridEh1"));
-    grid->setDataSet(&ds, {{QStringLiteral("DB_Name"), QStringLiteral("账套名称"), 120},
-                           {QStringLiteral("rq"), QStringLiteral("创建日期"), 90},
-                           {QStringLiteral("S_Name"), QStringLiteral("数据库名称"), 100},
-                           {QStringLiteral("ztbz"), QStringLiteral("默认账套"), 70}});
+    grid->setDataSet(&ds,
+                     {{QStringLiteral("DB_Name"), QStringLiteral("账套名称"), 120},
+                      {QStringLiteral("rq"), QStringLiteral("创建日期"), 90},
+                      {QStringLiteral("S_Name"), QStringLiteral("数据库名称"), 100},
+                      {QStringLiteral("ztbz"), QStringLiteral("默认账套"), 70}});
     pages->addTab(grid, QStringLiteral("账套列表"));
 
     auto* buttons = new QHBoxLayout;

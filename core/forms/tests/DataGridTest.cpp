@@ -31,9 +31,10 @@ protected:
         add(QStringLiteral("总店"), QStringLiteral("qm_main"), 20);
         add(QStringLiteral("分店"), QStringLiteral("qm_branch"), 30);
         ds.first();
-        grid.setDataSet(&ds, {{QStringLiteral("DB_Name"), QStringLiteral("账套名称"), 120},
-                              {QStringLiteral("S_Name"), QStringLiteral("数据库名称"), 90},
-                              {QStringLiteral("Amount"), QString(), 60}});
+        grid.setDataSet(&ds,
+                        {{QStringLiteral("DB_Name"), QStringLiteral("账套名称"), 120},
+                         {QStringLiteral("S_Name"), QStringLiteral("数据库名称"), 90},
+                         {QStringLiteral("Amount"), QString(), 60}});
     }
 
     void add(const QString& name, const QString& db, int amount)
@@ -48,8 +49,7 @@ protected:
     QStringList column(int c) const
     {
         QStringList out;
-        for (int r = 0; r < grid.model()->rowCount(); ++r)
-            out << grid.cellText(r, c);
+        for (int r = 0; r < grid.model()->rowCount(); ++r) out << grid.cellText(r, c);
         return out;
     }
 
@@ -60,7 +60,7 @@ protected:
     DataGrid grid;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(DataGridTest, ShowsTheNamedColumnsWithTheirTitlesAndWidths)
 {
@@ -70,7 +70,8 @@ TEST_F(DataGridTest, ShowsTheNamedColumnsWithTheirTitlesAndWidths)
     EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("数据库名称"));
     EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Amount"));
     EXPECT_EQ(grid.columnWidth(0), 120);
-    EXPECT_EQ(column(1), (QStringList{QStringLiteral("qm_demo"), QStringLiteral("qm_main"), QStringLiteral("qm_branch")}));
+    EXPECT_EQ(column(1),
+              (QStringList{QStringLiteral("qm_demo"), QStringLiteral("qm_main"), QStringLiteral("qm_branch")}));
     EXPECT_EQ(m->data(m->index(0, 2), Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
     EXPECT_EQ(grid.selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(grid.currentRow(), 0);
@@ -92,7 +93,8 @@ TEST_F(DataGridTest, FollowsAppendEditAndDelete)
 
     ds.setRecNo(1);
     ds.deleteRecord();
-    EXPECT_EQ(column(1), (QStringList{QStringLiteral("qm_main"), QStringLiteral("qm_branch"), QStringLiteral("qm_new")}));
+    EXPECT_EQ(column(1),
+              (QStringList{QStringLiteral("qm_main"), QStringLiteral("qm_branch"), QStringLiteral("qm_new")}));
     EXPECT_EQ(grid.currentRow(), ds.recNo() - 1);
 
     ds.emptyDataSet();
@@ -117,10 +119,12 @@ TEST_F(DataGridTest, AppendIntoASortedListLandsInItsPlace)
 {
     ds.addIndex(QStringLiteral("px"), QStringLiteral("S_Name"));
     ds.setIndexName(QStringLiteral("px"));
-    EXPECT_EQ(column(1), (QStringList{QStringLiteral("qm_branch"), QStringLiteral("qm_demo"), QStringLiteral("qm_main")}));
+    EXPECT_EQ(column(1),
+              (QStringList{QStringLiteral("qm_branch"), QStringLiteral("qm_demo"), QStringLiteral("qm_main")}));
     add(QStringLiteral("中间"), QStringLiteral("qm_c"), 5);
-    EXPECT_EQ(column(1), (QStringList{QStringLiteral("qm_branch"), QStringLiteral("qm_c"), QStringLiteral("qm_demo"),
-                                      QStringLiteral("qm_main")}));
+    EXPECT_EQ(column(1),
+              (QStringList{QStringLiteral("qm_branch"), QStringLiteral("qm_c"), QStringLiteral("qm_demo"),
+                           QStringLiteral("qm_main")}));
     EXPECT_EQ(grid.currentRow(), 1);
     EXPECT_EQ(ds.recNo(), 2);
 }
@@ -187,16 +191,16 @@ protected:
             other.post();
         }
         other.first();
-        lines.setDataSet(&other, {{QStringLiteral("name"), QStringLiteral("名称"), 80, true, {}, qm::FooterKind::None, {},
-                                   false, true},
-                                  {QStringLiteral("chosen"), QStringLiteral("选择"), 40, true, {}, qm::FooterKind::None, {},
-                                   true}});
+        lines.setDataSet(
+            &other,
+            {{QStringLiteral("name"), QStringLiteral("名称"), 80, true, {}, qm::FooterKind::None, {}, false, true},
+             {QStringLiteral("chosen"), QStringLiteral("选择"), 40, true, {}, qm::FooterKind::None, {}, true}});
     }
     DataSet other;
     DataGrid lines;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(CheckedLines, ACheckBoxColumnPostsOnlyInAnEditableGrid)
 {
@@ -239,15 +243,14 @@ TEST_F(DataGridTest, FrozenColumnsFollowTheShownOrder)
     auto shownIn = [](QTableView* v) {
         QList<int> out;
         for (int c = 0; c < v->model()->columnCount(); ++c)
-            if (!v->isColumnHidden(c))
-                out << c;
+            if (!v->isColumnHidden(c)) out << c;
         return out;
     };
     EXPECT_EQ(shownIn(frozen), (QList<int>{0}));
     grid.horizontalHeader()->moveSection(2, 0);   // the amount is moved to the front
     EXPECT_EQ(shownIn(frozen), (QList<int>{2}));
     EXPECT_EQ(frozen->width(), grid.columnWidth(2));
-    grid.setColumnVisible(2, false);              // a hidden column leaves the frozen part empty
+    grid.setColumnVisible(2, false);   // a hidden column leaves the frozen part empty
     EXPECT_EQ(shownIn(frozen), QList<int>{});
     // One selection for both parts: a click in the frozen part moves the cursor.
     frozen->setCurrentIndex(frozen->model()->index(2, 0));
@@ -286,12 +289,13 @@ TEST_F(DataGridTest, LayoutTextRoundTripsAndIgnoresWhatItCannotUse)
     grid.setColumnWidth(0, 150);
     grid.setColumnVisible(2, false);
     const QString text = grid.layoutText();
-    EXPECT_EQ(text, QStringLiteral("S_Name,90,1;DB_Name,150,1;Amount,60,0|%1").arg(grid.verticalHeader()->defaultSectionSize()));
+    EXPECT_EQ(
+        text,
+        QStringLiteral("S_Name,90,1;DB_Name,150,1;Amount,60,0|%1").arg(grid.verticalHeader()->defaultSectionSize()));
 
     DataGrid fresh;
     fresh.setDataSet(&ds, grid.columns());
-    for (int c = 0; c < 3; ++c)
-        fresh.setColumnVisible(c, true);
+    for (int c = 0; c < 3; ++c) fresh.setColumnVisible(c, true);
     fresh.applyLayoutText(QStringLiteral("gone,10,1;") + text);   // a field the list no longer has
     EXPECT_EQ(fresh.layoutText(), text);
     fresh.applyLayoutText(QStringLiteral("DB_Name,abc,1;;Amount,-5|x"));   // damaged: nothing breaks
@@ -343,7 +347,7 @@ struct FormWithItsDataSet : QWidget {
     DataGrid* grid = nullptr;
 };
 
-} // namespace
+}   // namespace
 
 TEST(DataGridLifetime, AGridOutlivingItsDataSetLetsGoWithoutTouchingIt)
 {
@@ -374,12 +378,12 @@ TEST_F(DataGridTest, FilterRowNarrowsTheRowsByWhatIsTyped)
         {{}, QStringLiteral("main"), {}, {main}},
         {{}, QStringLiteral("QM_B"), {}, {branch}},   // letter case aside; "_" is itself
         {QStringLiteral("账套"), {}, {}, {demo}},
-        {{}, {}, QStringLiteral("20"), {main}},        // a number column: equal
+        {{}, {}, QStringLiteral("20"), {main}},   // a number column: equal
         {{}, {}, QStringLiteral(" > 15 "), {main, branch}},
         {{}, {}, QStringLiteral("<>20"), {demo, branch}},
         {{}, QStringLiteral("qm"), QStringLiteral(">=20"), {main, branch}},
-        {{}, QStringLiteral("%"), {}, {}},             // a typed wildcard is a character
-        {QStringLiteral("O'N"), {}, {}, {}},            // a quote neither breaks nor widens it
+        {{}, QStringLiteral("%"), {}, {}},     // a typed wildcard is a character
+        {QStringLiteral("O'N"), {}, {}, {}},   // a quote neither breaks nor widens it
         {{}, {}, QStringLiteral(">abc"), {}},
         {{}, {}, {}, {demo, main, branch}},
     };
@@ -429,7 +433,8 @@ TEST_F(DataGridTest, FilterRowSitsUnderTheTitlesAboveTheRows)
     grid.show();
     QCoreApplication::processEvents();
     auto frozenOffset = [this] {
-        return grid.frozenView()->viewport()->mapTo(&grid, QPoint(0, 0)).y() - grid.viewport()->mapTo(&grid, QPoint(0, 0)).y();
+        return grid.frozenView()->viewport()->mapTo(&grid, QPoint(0, 0)).y()
+            - grid.viewport()->mapTo(&grid, QPoint(0, 0)).y();
     };
     const int offsetWithout = frozenOffset();
     grid.setFilterRowVisible(true);
@@ -514,12 +519,20 @@ protected:
         window->resize(500, 300);
         grid = new DataGrid(window.get());
         grid->resize(480, 280);
-        grid->setDataSet(&rows, {{QStringLiteral("ch"), QStringLiteral("串号"), 80, true, {}, qm::FooterKind::None, {},
-                                  false, true},
-                                 {QStringLiteral("dj"), QStringLiteral("原始进价"), 80, true, QStringLiteral("0.00"),
-                                  qm::FooterKind::None, {}, false, true},
-                                 {QStringLiteral("dj1"), QStringLiteral("调整后进价"), 80, true, QStringLiteral("0.00")},
-                                 {QStringLiteral("bz"), QStringLiteral("备注"), 80}});
+        grid->setDataSet(
+            &rows,
+            {{QStringLiteral("ch"), QStringLiteral("串号"), 80, true, {}, qm::FooterKind::None, {}, false, true},
+             {QStringLiteral("dj"),
+              QStringLiteral("原始进价"),
+              80,
+              true,
+              QStringLiteral("0.00"),
+              qm::FooterKind::None,
+              {},
+              false,
+              true},
+             {QStringLiteral("dj1"), QStringLiteral("调整后进价"), 80, true, QStringLiteral("0.00")},
+             {QStringLiteral("bz"), QStringLiteral("备注"), 80}});
         grid->setEditable(true);
         grid->setEnterAsTab(GetParam().enterAsTab);
         grid->setRowSelect(GetParam().rowSelect);
@@ -553,7 +566,7 @@ protected:
     bool busy = false;
 };
 
-} // namespace
+}   // namespace
 
 // The operator's way: the cell made current, the figures typed over it (the first key opens
 // the editor), then Enter.
@@ -562,8 +575,7 @@ void typeInto(DataGrid* grid, int row, const QString& text)
     ASSERT_TRUE(qm::test::showActive(grid->window()));
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(row, grid->columnOf(QStringLiteral("dj1"))));
-    for (const QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    for (const QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     qm::test::press(Qt::Key_Return);
     QTest::qWait(80);   // whatever the key left queued runs
 }
@@ -598,8 +610,7 @@ INSTANTIATE_TEST_SUITE_P(GridKinds, RefusedOnEnter,
 // A year's sales cost in a narrow column: the footer keeps every digit.
 TEST_F(DataGridTest, AFooterSumWiderThanItsColumnWidensItOrIsCutWithAnEllipsisAndHintedWhole)
 {
-    for (int i = 0; i < 3; ++i)
-        add(QStringLiteral("年%1").arg(i), QStringLiteral("y%1").arg(i), 39601858);
+    for (int i = 0; i < 3; ++i) add(QStringLiteral("年%1").arg(i), QStringLiteral("y%1").arg(i), 39601858);
     grid.setColumns({{QStringLiteral("DB_Name"), QStringLiteral("账套名称"), 120},
                      {QStringLiteral("Amount"), QStringLiteral("销售成本"), 60, true, QStringLiteral("#,##0.00"),
                       qm::FooterKind::Sum}});

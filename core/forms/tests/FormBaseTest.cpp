@@ -53,10 +53,26 @@ public:
     bool useF5 = true;
 
 protected:
-    bool onF5() override { ++f5; return useF5; }
-    bool onF8() override { ++f8; return true; }
-    bool onF9() override { ++f9; return true; }
-    bool onF10() override { ++f10; return true; }
+    bool onF5() override
+    {
+        ++f5;
+        return useF5;
+    }
+    bool onF8() override
+    {
+        ++f8;
+        return true;
+    }
+    bool onF9() override
+    {
+        ++f9;
+        return true;
+    }
+    bool onF10() override
+    {
+        ++f10;
+        return true;
+    }
 };
 
 class FormBaseKeys : public ::testing::Test {
@@ -71,7 +87,7 @@ protected:
     std::unique_ptr<SmallForm> form;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(FormBaseKeys, FormNameIsTheObjectNameAndCaptionTheTitle)
 {
@@ -172,16 +188,23 @@ TEST_F(FormBaseKeys, ModalRunEndsWithOkOrCancel)
     // The form accepts on F5 here, as "确定(F5)" does.
     class Confirming : public qm::FormBase {
     public:
-        Confirming() : qm::FormBase(QStringLiteral("F_Confirm")) { qm::makeEdit(this, QStringLiteral("Edit1"))->setFocus(); }
+        Confirming() : qm::FormBase(QStringLiteral("F_Confirm"))
+        {
+            qm::makeEdit(this, QStringLiteral("Edit1"))->setFocus();
+        }
+
     protected:
-        bool onF5() override { accept(); return true; }
+        bool onF5() override
+        {
+            accept();
+            return true;
+        }
     };
     for (const Case& c : {Case{Qt::Key_F5, QDialog::Accepted}, Case{Qt::Key_Escape, QDialog::Rejected}}) {
         Confirming dlg;
         QTimer::singleShot(0, &dlg, [&dlg, key = c.key] {
             dlg.activateWindow();
-            if (!QTest::qWaitForWindowActive(&dlg, 2000))
-                ADD_FAILURE() << "dialog never became active";
+            if (!QTest::qWaitForWindowActive(&dlg, 2000)) ADD_FAILURE() << "dialog never became active";
             press(key);
         });
         EXPECT_EQ(dlg.exec(), c.expected);
@@ -302,7 +325,7 @@ protected:
     QTemporaryDir dir;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(LastChoices, WrittenUnderTheFormNameAndReadBackWhenTheFormOpens)
 {
@@ -378,8 +401,8 @@ TEST(ControlState, BooleansReadAsTheProfileFunctionsReadThem)
         bool checked;
     };
     const Case cases[] = {
-        {"1", true, true}, {"0", true, false}, {"-1", true, true}, {"2", true, true},
-        {"True", true, true}, {"false", true, false}, {"", false, true}, {"on", false, true},
+        {"1", true, true},    {"0", true, false},     {"-1", true, true}, {"2", true, true},
+        {"True", true, true}, {"false", true, false}, {"", false, true},  {"on", false, true},
     };
     for (const Case& c : cases) {
         box.setChecked(true);

@@ -62,11 +62,12 @@ protected:
         balance = qm::makeEdit(owner.get(), QStringLiteral("balance"));
         details = new QWidget(owner.get());
         details->setObjectName(QStringLiteral("details"));
-        nextRow = qm::forms::addRows(grid, owner.get(),
-                                     {{{"客户名称：", name}, {find}, {"联系电话：", phone}, {balanceCaption}, {balance}},
-                                      {{"联系地址：", address, 4}, {"单据日期：", date}},
-                                      {Cell("仓库：", warehouse).stretched(2), Cell::gap(), {"经办人：", employee}},
-                                      {{details, 7}}});
+        nextRow = qm::forms::addRows(
+            grid, owner.get(),
+            {{{"客户名称：", name}, {find}, {"联系电话：", phone}, {balanceCaption}, {balance}},
+             {{"联系地址：", address, 4}, {"单据日期：", date}},
+             {Cell("仓库：", warehouse).stretched(2), Cell::gap(), {"经办人：", employee}},
+             {{details, 7}}});
     }
 
     std::unique_ptr<QWidget> owner;
@@ -84,17 +85,28 @@ protected:
     int nextRow = 0;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(HeadRows, PlacesCaptionsAndControlsLeftToRight)
 {
     const Place expected[] = {
-        {"客户名称：", 0, 0, 1}, {"name", 0, 1, 1}, {"find", 0, 2, 1}, {"联系电话：", 0, 3, 1}, {"phone", 0, 4, 1},
-        {"balanceCaption", 0, 5, 1}, {"balance", 0, 6, 1},
+        {"客户名称：", 0, 0, 1},
+        {"name", 0, 1, 1},
+        {"find", 0, 2, 1},
+        {"联系电话：", 0, 3, 1},
+        {"phone", 0, 4, 1},
+        {"balanceCaption", 0, 5, 1},
+        {"balance", 0, 6, 1},
         // a control over four columns pushes the next caption past them
-        {"联系地址：", 1, 0, 1}, {"address", 1, 1, 4}, {"单据日期：", 1, 5, 1}, {"date", 1, 6, 1},
+        {"联系地址：", 1, 0, 1},
+        {"address", 1, 1, 4},
+        {"单据日期：", 1, 5, 1},
+        {"date", 1, 6, 1},
         // an empty column keeps the employee under the phone
-        {"仓库：", 2, 0, 1}, {"warehouse", 2, 1, 1}, {"经办人：", 2, 3, 1}, {"employee", 2, 4, 1},
+        {"仓库：", 2, 0, 1},
+        {"warehouse", 2, 1, 1},
+        {"经办人：", 2, 3, 1},
+        {"employee", 2, 4, 1},
         {"details", 3, 0, 7},
     };
     for (const Place& p : expected) {
@@ -186,9 +198,10 @@ TEST(FormRows, CommandsAreButtonsInTheirOrderThatRunWhenClicked)
     qm::test::app();
     QWidget owner;
     QStringList ran;
-    const Row cells = qm::forms::commands(&owner, {{"query", "查询", [&] { ran << "query"; }},
-                                                   {"print", "打印", [&] { ran << "print"; }},
-                                                   {"exit", "退出", [&] { ran << "exit"; }}});
+    const Row cells = qm::forms::commands(&owner,
+                                          {{"query", "查询", [&] { ran << "query"; }},
+                                           {"print", "打印", [&] { ran << "print"; }},
+                                           {"exit", "退出", [&] { ran << "exit"; }}});
     const char* names[][2] = {{"query", "查询"}, {"print", "打印"}, {"exit", "退出"}};
     ASSERT_EQ(cells.size(), 3);
     for (int i = 0; i < 3; ++i) {

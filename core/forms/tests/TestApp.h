@@ -31,4 +31,4 @@ inline void press(Qt::Key key)
     QTest::keyClick(target ? target : QApplication::activeWindow(), key);
 }
 
-} // namespace qm::test
+}   // namespace qm::test

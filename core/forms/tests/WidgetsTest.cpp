@@ -32,7 +32,7 @@ constexpr auto A = QValidator::Acceptable;
 constexpr auto I = QValidator::Intermediate;
 constexpr auto X = QValidator::Invalid;
 
-} // namespace
+}   // namespace
 
 TEST_P(NumericInput, AcceptsOrRefuses)
 {
@@ -44,44 +44,57 @@ TEST_P(NumericInput, AcceptsOrRefuses)
         << "decimals " << c.decimals << " sign " << c.sign << " input '" << c.input << "'";
 }
 
-INSTANTIATE_TEST_SUITE_P(AmountBoxes, NumericInput, ::testing::Values(
-    // the amount boxes: sign, one point, two decimals
-    NumericCase{2, true, "12.34", A}, NumericCase{2, true, "-12.3", A}, NumericCase{2, true, "+7", A},
-    NumericCase{2, true, "0.", A}, NumericCase{2, true, ".5", A},
-    NumericCase{2, true, "12.345", X}, NumericCase{2, true, "1.2.3", X}, NumericCase{2, true, "--1", X},
-    NumericCase{2, true, "1-2", X}, NumericCase{2, true, "-+1", X}, NumericCase{2, true, "12a", X},
-    NumericCase{2, true, "1,000", X}, NumericCase{2, true, " 12", X}, NumericCase{2, true, "1e3", X},
-    NumericCase{2, true, "１２", X},   // full-width digits of a Chinese IME
-    NumericCase{2, true, "", I}, NumericCase{2, true, "-", I}, NumericCase{2, true, ".", I},
-    NumericCase{2, true, "-.", I},
-    // no sign allowed
-    NumericCase{2, false, "-1", X}, NumericCase{2, false, "1.25", A},
-    // whole numbers
-    NumericCase{0, true, "15", A}, NumericCase{0, true, "1.", X},
-    // any number of decimals
-    NumericCase{-1, true, "3.14159265", A}, NumericCase{-1, true, "3.1.4", X}),
-    // "Dec2Signed_minus12pt3_Acceptable": the box, the typed text spelled out, the answer.
-    [](const ::testing::TestParamInfo<NumericCase>& p) {
-        const NumericCase& c = p.param;
-        std::string name = c.decimals < 0 ? "AnyDec" : "Dec" + std::to_string(c.decimals);
-        name += c.sign ? "Signed_" : "Unsigned_";
-        const QString input = QString::fromUtf8(c.input);
-        if (input.isEmpty()) name += "empty";
-        for (const QChar ch : input) {
-            switch (ch.unicode()) {
-            case '.': name += "pt"; break;
-            case '-': name += "minus"; break;
-            case '+': name += "plus"; break;
-            case ',': name += "comma"; break;
-            case ' ': name += "blank"; break;
-            default:
-                if (ch.unicode() < 128 && ch.isLetterOrNumber()) name += char(ch.unicode());
-                else name += "U" + QString::number(ch.unicode(), 16).toUpper().toStdString();
-            }
-        }
-        name += c.expected == A ? "_Acceptable" : c.expected == I ? "_Intermediate" : "_Invalid";
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(AmountBoxes, NumericInput,
+                         ::testing::Values(
+                             // the amount boxes: sign, one point, two decimals
+                             NumericCase{2, true, "12.34", A}, NumericCase{2, true, "-12.3", A},
+                             NumericCase{2, true, "+7", A}, NumericCase{2, true, "0.", A},
+                             NumericCase{2, true, ".5", A}, NumericCase{2, true, "12.345", X},
+                             NumericCase{2, true, "1.2.3", X}, NumericCase{2, true, "--1", X},
+                             NumericCase{2, true, "1-2", X}, NumericCase{2, true, "-+1", X},
+                             NumericCase{2, true, "12a", X}, NumericCase{2, true, "1,000", X},
+                             NumericCase{2, true, " 12", X}, NumericCase{2, true, "1e3", X},
+                             NumericCase{2, true, "１２", X},   // full-width digits of a Chinese IME
+                             NumericCase{2, true, "", I}, NumericCase{2, true, "-", I}, NumericCase{2, true, ".", I},
+                             NumericCase{2, true, "-.", I},
+                             // no sign allowed
+                             NumericCase{2, false, "-1", X}, NumericCase{2, false, "1.25", A},
+                             // whole numbers
+                             NumericCase{0, true, "15", A}, NumericCase{0, true, "1.", X},
+                             // any number of decimals
+                             NumericCase{-1, true, "3.14159265", A}, NumericCase{-1, true, "3.1.4", X}),
+                         // "Dec2Signed_minus12pt3_Acceptable": the box, the typed text spelled out, the answer.
+                         [](const ::testing::TestParamInfo<NumericCase>& p) {
+                             const NumericCase& c = p.param;
+                             std::string name = c.decimals < 0 ? "AnyDec" : "Dec" + std::to_string(c.decimals);
+                             name += c.sign ? "Signed_" : "Unsigned_";
+                             const QString input = QString::fromUtf8(c.input);
+                             if (input.isEmpty()) name += "empty";
+                             for (const QChar ch : input) {
+                                 switch (ch.unicode()) {
+                                 case '.':
+                                     name += "pt";
+                                     break;
+                                 case '-':
+                                     name += "minus";
+                                     break;
+                                 case '+':
+                                     name += "plus";
+                                     break;
+                                 case ',':
+                                     name += "comma";
+                                     break;
+                                 case ' ':
+                                     name += "blank";
+                                     break;
+                                 default:
+                                     if (ch.unicode() < 128 && ch.isLetterOrNumber()) name += char(ch.unicode());
+                                     else name += "U" + QString::number(ch.unicode(), 16).toUpper().toStdString();
+                                 }
+                             }
+                             name += c.expected == A ? "_Acceptable" : c.expected == I ? "_Intermediate" : "_Invalid";
+                             return name;
+                         });
 
 TEST(NumericEdit, TypingStopsAtTheLastAllowedDecimalAndEmptyBecomesTheEmptyText)
 {
@@ -123,9 +136,11 @@ TEST(NumericEdit, MoneyIsTheAmountAsTypedToTheTenThousandth)
         std::int64_t raw;   // ten-thousandths
     };
     // Read from the text itself: no double between what was typed and the amount.
-    const Case cases[] = {{"0.29", 2900},       {"1234567.89", 12345678900}, {"-12.3", -123000}, {"12.", 120000},
-                          {".5", 5000},         {"", 0},                     {"-", 0},           {".", 0},
-                          {"1.2345", 12345},    {"99999999999999999999", 0}};
+    const Case cases[] = {{"0.29", 2900},     {"1234567.89", 12345678900},
+                          {"-12.3", -123000}, {"12.", 120000},
+                          {".5", 5000},       {"", 0},
+                          {"-", 0},           {".", 0},
+                          {"1.2345", 12345},  {"99999999999999999999", 0}};
     qm::NumericEdit box(nullptr, 4);
     for (const Case& c : cases) {
         box.setText(QString::fromUtf8(c.text));
@@ -157,8 +172,8 @@ TEST(Widgets, FactoriesNameTheControlsAndSetThemUpAsTheShopsKnowThem)
     QComboBox* list = qm::makeComboBox(&host, QStringLiteral("ComboBox1"));
     EXPECT_FALSE(list->isEditable());
 
-    QToolButton* pic = qm::makePictureButton(&host, QStringLiteral("AdvShapeButton1"), QIcon(),
-                                             QStringLiteral("登录"), QStringLiteral("登录"));
+    QToolButton* pic = qm::makePictureButton(&host, QStringLiteral("AdvShapeButton1"), QIcon(), QStringLiteral("登录"),
+                                             QStringLiteral("登录"));
     EXPECT_EQ(pic->toolTip(), QStringLiteral("登录"));
     EXPECT_EQ(pic->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_EQ(qm::makePageControl(&host, QStringLiteral("RzPageControl1"))->objectName(),

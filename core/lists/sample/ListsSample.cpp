@@ -25,7 +25,14 @@ int main(int argc, char** argv)
     goods.addFieldDef(QStringLiteral("je"), qm::FieldType::Currency);
     goods.addFieldDef(QStringLiteral("tj"), qm::FieldType::Boolean);
     goods.createDataSet();
-    const struct { const char* id; const char* name; const char* unit; double sl; double je; bool tj; } rows[] = {
+    const struct {
+        const char* id;
+        const char* name;
+        const char* unit;
+        double sl;
+        double je;
+        bool tj;
+    } rows[] = {
         {"00001", "英特尔 酷睿 i5-12400F 处理器", "个", 3, 3897, false},
         {"00002", "金士顿 16G DDR4 内存条", "条", 10, 2900, true},
         {"00003", "三星 1TB NVMe 固态硬盘", "块", 4, 1996, false},
@@ -57,9 +64,15 @@ int main(int argc, char** argv)
     cats.addFieldDef(QStringLiteral("Child_Num"), qm::FieldType::String, 8);
     cats.addFieldDef(QStringLiteral("NoteName"), qm::FieldType::String, 100);
     cats.createDataSet();
-    const struct { int id; const char* f; const char* c; const char* n; } cat[] = {
-        {1, "0", "00000001", "所有类型"}, {2, "00000001", "00000002", "电脑配件"}, {3, "00000002", "00000003", "CPU"},
-        {4, "00000002", "00000004", "内存"}, {5, "00000001", "00000005", "整机"}, {6, "00000005", "00000006", "台式机"},
+    const struct {
+        int id;
+        const char* f;
+        const char* c;
+        const char* n;
+    } cat[] = {
+        {1, "0", "00000001", "所有类型"},    {2, "00000001", "00000002", "电脑配件"},
+        {3, "00000002", "00000003", "CPU"},  {4, "00000002", "00000004", "内存"},
+        {5, "00000001", "00000005", "整机"}, {6, "00000005", "00000006", "台式机"},
     };
     for (const auto& c : cat) {
         cats.append();
@@ -75,14 +88,20 @@ int main(int argc, char** argv)
 
     auto* grid = new qm::DataGrid(&form);
     grid->setObjectName(QStringLiteral("DBGridEh1"));
-    grid->setDataSet(&goods, {{QStringLiteral("P_ID"), QStringLiteral("商品编号"), 70},
-                              {QStringLiteral("P_Name"), QStringLiteral("商品名称"), 220, true, {}, qm::FooterKind::Text,
-                               QStringLiteral("合计")},
-                              {QStringLiteral("P_Unit"), QStringLiteral("单位"), 40, true, {}, qm::FooterKind::Count},
-                              {QStringLiteral("sl"), QStringLiteral("数量"), 60, true, {}, qm::FooterKind::Sum},
-                              {QStringLiteral("je"), QStringLiteral("金额"), 90, true, QStringLiteral("#,##0.00"),
-                               qm::FooterKind::Sum},
-                              {QStringLiteral("tj"), QStringLiteral("特价"), 40, true, {}, qm::FooterKind::None, {}, true}});
+    grid->setDataSet(
+        &goods,
+        {{QStringLiteral("P_ID"), QStringLiteral("商品编号"), 70},
+         {QStringLiteral("P_Name"),
+          QStringLiteral("商品名称"),
+          220,
+          true,
+          {},
+          qm::FooterKind::Text,
+          QStringLiteral("合计")},
+         {QStringLiteral("P_Unit"), QStringLiteral("单位"), 40, true, {}, qm::FooterKind::Count},
+         {QStringLiteral("sl"), QStringLiteral("数量"), 60, true, {}, qm::FooterKind::Sum},
+         {QStringLiteral("je"), QStringLiteral("金额"), 90, true, QStringLiteral("#,##0.00"), qm::FooterKind::Sum},
+         {QStringLiteral("tj"), QStringLiteral("特价"), 40, true, {}, qm::FooterKind::None, {}, true}});
     grid->setTag(0);
     qm::SetDBGrid(&form);
     grid->setFrozenColumns(1);
@@ -94,8 +113,7 @@ int main(int argc, char** argv)
     form.grab().save(out + QStringLiteral("/lists-grid-tree.png"));
 
     qm::TF_SeTtitle chooser;
-    for (int c : grid->visualOrder())
-        chooser.addColumn(grid->columns()[c].title, grid->isColumnVisible(c));
+    for (int c : grid->visualOrder()) chooser.addColumn(grid->columns()[c].title, grid->isColumnVisible(c));
     chooser.show();
     app.processEvents();
     chooser.grab().save(out + QStringLiteral("/lists-column-chooser.png"));

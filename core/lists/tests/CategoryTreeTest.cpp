@@ -56,8 +56,7 @@ QString shape(const QTreeWidgetItem* item)
     QString s = item->text(0) + '(' + nodeDate(item).Num + ')';
     if (item->childCount() > 0) {
         QStringList kids;
-        for (int i = 0; i < item->childCount(); ++i)
-            kids << shape(item->child(i));
+        for (int i = 0; i < item->childCount(); ++i) kids << shape(item->child(i));
         s += '[' + kids.join(',') + ']';
     }
     return s;
@@ -66,14 +65,13 @@ QString shape(const QTreeWidgetItem* item)
 QString shape(const QTreeWidget& tree)
 {
     QStringList top;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        top << shape(tree.topLevelItem(i));
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) top << shape(tree.topLevelItem(i));
     return top.join(' ');
 }
 
 void app() { qm::testing::ensureApplication(true); }
 
-} // namespace
+}   // namespace
 
 TEST(CategoryTreeFill, BuildsFromTheRowsInTheirOrder)
 {
@@ -84,19 +82,21 @@ TEST(CategoryTreeFill, BuildsFromTheRowsInTheirOrder)
         QString expected;
     } cases[] = {
         {"nested, children in row order",
-         categoryPacket({{1, "0", "00000001", " 所有类型 ", 0}, {2, "00000001", "00000002 ", "电脑配件", 0},
-                       {3, "00000002", "00000003", "CPU", 0}, {4, "00000001", "00000004", "整机", 0},
-                       {5, "00000002", "00000005", "内存", 0}}),
+         categoryPacket({{1, "0", "00000001", " 所有类型 ", 0},
+                         {2, "00000001", "00000002 ", "电脑配件", 0},
+                         {3, "00000002", "00000003", "CPU", 0},
+                         {4, "00000001", "00000004", "整机", 0},
+                         {5, "00000002", "00000005", "内存", 0}}),
          QStringLiteral("所有类型(00000001)[电脑配件(00000002)[CPU(00000003),内存(00000005)],整机(00000004)]")},
-        {"all top level: a flat list",
-         categoryPacket({{1, "0", "00000001", "甲", 0}, {2, "0", "00000002", "乙", 0}}),
+        {"all top level: a flat list", categoryPacket({{1, "0", "00000001", "甲", 0}, {2, "0", "00000002", "乙", 0}}),
          QStringLiteral("甲(00000001) 乙(00000002)")},
         {"a row whose parent is missing is not shown",
          categoryPacket({{1, "0", "00000001", "甲", 0}, {2, "00000009", "00000002", "孤儿", 0}}),
          QStringLiteral("甲(00000001)")},
         {"a loop in the table ends instead of recursing for ever",
-         categoryPacket({{1, "0", "00000001", "甲", 0}, {2, "00000001", "00000002", "乙", 0},
-                       {3, "00000002", "00000001", "回到甲", 0}}),
+         categoryPacket({{1, "0", "00000001", "甲", 0},
+                         {2, "00000001", "00000002", "乙", 0},
+                         {3, "00000002", "00000001", "回到甲", 0}}),
          QStringLiteral("甲(00000001)[乙(00000002)[回到甲(00000001)]]")},
     };
     for (const auto& c : cases) {
@@ -126,8 +126,10 @@ TEST(CategoryTreeFill, PointsTreeShowsTheRateInASecondColumn)
 TEST(CategoryTreeFill, GetStringListsEveryCategoryBelowParentsFirst)
 {
     app();
-    const Rows rows(categoryPacket({{1, "0", "00000001", "根", 0}, {2, "00000001", "00000002", "一", 0},
-                                    {3, "00000002", "00000003", "一之一", 0}, {4, "00000001", "00000004", "二", 0}}));
+    const Rows rows(categoryPacket({{1, "0", "00000001", "根", 0},
+                                    {2, "00000001", "00000002", "一", 0},
+                                    {3, "00000002", "00000003", "一之一", 0},
+                                    {4, "00000001", "00000004", "二", 0}}));
     QTreeWidget tree;
     Fill_Tree_View(QStringLiteral("0"), nullptr, rows.ds, &tree);
     QTreeWidgetItem* root = tree.topLevelItem(0);
@@ -167,13 +169,12 @@ protected:
         DataSet ds;
         EXPECT_TRUE(Select_SQL(QStringLiteral("select Child_Num from %1 order by id").arg(table), ds));
         QStringList out;
-        for (ds.first(); !ds.eof(); ds.next())
-            out << ds.value(0).toString();
+        for (ds.first(); !ds.eof(); ds.next()) out << ds.value(0).toString();
         return out;
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(CategoryServerTest, TheTreeLoadersShowTheSeededCategoriesUnderTheRoot)
 {
@@ -193,7 +194,8 @@ TEST_F(CategoryServerTest, TheTreeLoadersShowTheSeededCategoriesUnderTheRoot)
 
 TEST_F(CategoryServerTest, AddTakesTheNextCounterValueAndStoresTheRow)
 {
-    for (const QString& table : {QStringLiteral("Part_Class"), QStringLiteral("Customer_Type"), QStringLiteral("Provide_Type")}) {
+    for (const QString& table :
+         {QStringLiteral("Part_Class"), QStringLiteral("Customer_Type"), QStringLiteral("Provide_Type")}) {
         const int counter = Get_Tree_MaxID(QStringLiteral("select ident_current('%1')").arg(table));
         ASSERT_GT(counter, 0) << table.toStdString();
         QTreeWidget tree;
@@ -208,10 +210,11 @@ TEST_F(CategoryServerTest, AddTakesTheNextCounterValueAndStoresTheRow)
         EXPECT_EQ(d.Caption, QStringLiteral("新类型"));
         EXPECT_TRUE(d.Folder_Type);
         DataSet row;
-        ASSERT_TRUE(Select_SQL(QStringLiteral("select Father_Num,Child_Num,NoteName,Folder,FileType from %1 where id=%2")
-                                   .arg(table)
-                                   .arg(d.Auto_ID),
-                               row));
+        ASSERT_TRUE(
+            Select_SQL(QStringLiteral("select Father_Num,Child_Num,NoteName,Folder,FileType from %1 where id=%2")
+                           .arg(table)
+                           .arg(d.Auto_ID),
+                       row));
         ASSERT_EQ(row.recordCount(), 1);
         EXPECT_EQ(row.value(0).toString(), category::kRootCode);
         EXPECT_EQ(row.value(1).toString(), d.Num);
@@ -241,7 +244,8 @@ TEST_F(CategoryServerTest, AddNeverStoresACodeThatIsTaken)
               nodeDate(added).Num);
     EXPECT_TRUE(sink.shown.empty()) << sink.texts().join('|').toStdString();
     // The codes taken here are free again for the next add of the suite.
-    EXPECT_TRUE(Exec_SQL(QStringLiteral("delete from Customer_Type where NoteName='别处添加' or id=%1").arg(nodeDate(added).Auto_ID)));
+    EXPECT_TRUE(Exec_SQL(
+        QStringLiteral("delete from Customer_Type where NoteName='别处添加' or id=%1").arg(nodeDate(added).Auto_ID)));
 }
 
 TEST_F(CategoryServerTest, RenameKeepsQuotesAndDeleteTakesTheDescendantsOnly)
@@ -257,8 +261,7 @@ TEST_F(CategoryServerTest, RenameKeepsQuotesAndDeleteTakesTheDescendantsOnly)
     const QString name = QStringLiteral("O'Brien's 配件 %1 %2");
     ASSERT_TRUE(Update_NodeName(a, &tree, name, table));
     EXPECT_EQ(a->text(0), name);
-    EXPECT_EQ(first(QStringLiteral("select NoteName from Provide_Type where id=%1").arg(nodeDate(a).Auto_ID)),
-              name);
+    EXPECT_EQ(first(QStringLiteral("select NoteName from Provide_Type where id=%1").arg(nodeDate(a).Auto_ID)), name);
     EXPECT_FALSE(Update_NodeName(a, &tree, QStringLiteral("x"), QStringLiteral("Users")));   // not a category table
 
     const int before = count(QStringLiteral("select count(*) from Provide_Type"));
@@ -283,7 +286,8 @@ TEST_F(CategoryServerTest, TwoClientsAddingAtOnceGetDistinctCodes)
         env.insert(QStringLiteral("QM_TREE_WORKER_FOLDER"), server().clientFolder());
         env.insert(QStringLiteral("QM_TREE_WORKER_PORT"), QString::number(server().port()));
         env.insert(QStringLiteral("QM_TREE_WORKER_ACCOUNT"), server().account());
-        env.insert(QStringLiteral("QM_TREE_WORKER_PASSWORD"), qm::testing::passwordOf(server(), QStringLiteral("admin")));
+        env.insert(QStringLiteral("QM_TREE_WORKER_PASSWORD"),
+                   qm::testing::passwordOf(server(), QStringLiteral("admin")));
         env.insert(QStringLiteral("QM_TREE_WORKER_COUNT"), QString::number(kEach));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p->setProcessEnvironment(env);
@@ -293,14 +297,14 @@ TEST_F(CategoryServerTest, TwoClientsAddingAtOnceGetDistinctCodes)
     }
     for (QProcess* p : workers) {
         ASSERT_TRUE(p->waitForFinished(60000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString() << p->readAllStandardError().toStdString();
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString()
+                                    << p->readAllStandardError().toStdString();
         delete p;
     }
     const QStringList all = codes(QStringLiteral("Part_Class"));
     EXPECT_EQ(all.size(), before + 2 * kEach);
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size()) << all.join(',').toStdString();
-    for (const QString& code : all)
-        EXPECT_EQ(code.size(), 8) << code.toStdString();
+    for (const QString& code : all) EXPECT_EQ(code.size(), 8) << code.toStdString();
 }
 
 // Run by the test above in its own process: one more workstation on the same server.
@@ -342,8 +346,7 @@ TEST(CategoryTreeDrop, TakesGridRowsDroppedOnANodeOnly)
     QStringList drops;
     acceptGridRowDrops(&tree, [&](QTreeWidgetItem* node, DataGrid* grid, const QList<int>& r) {
         QStringList nums;
-        for (int i : r)
-            nums << QString::number(i);
+        for (int i : r) nums << QString::number(i);
         drops << nodeDate(node).Num + ':' + (grid ? nums.join(',') : QStringLiteral("?"));
     });
     EXPECT_TRUE(tree.viewport()->acceptDrops());
@@ -378,7 +381,7 @@ TEST(CategoryTreeDrop, TakesGridRowsDroppedOnANodeOnly)
 
     std::unique_ptr<QMimeData> data(grid.rowDragData());
     EXPECT_TRUE(dropAt(onLeaf, data.get()));
-    EXPECT_TRUE(dropAt(onRoot, data.get()));   // the root is a target like any node
+    EXPECT_TRUE(dropAt(onRoot, data.get()));              // the root is a target like any node
     EXPECT_FALSE(dropAt(QPoint(100, 190), data.get()));   // beside the nodes
     QMimeData text;
     text.setText(QStringLiteral("A1"));

@@ -25,12 +25,11 @@ int topLevelGreetings()
 {
     int n = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("F_Image_res"))
-            ++n;
+        if (w->objectName() == QLatin1String("F_Image_res")) ++n;
     return n;
 }
 
-} // namespace
+}   // namespace
 
 TEST(Greeting, TwelveDaysByBothCalendars)
 {
@@ -38,24 +37,24 @@ TEST(Greeting, TwelveDaysByBothCalendars)
         QDate day;
         int expected;
     } cases[] = {
-        {QDate(2024, 6, 10), 1},    // lunar 05-05
+        {QDate(2024, 6, 10), 1},   // lunar 05-05
         {QDate(2024, 3, 8), 2},
         {QDate(2024, 10, 1), 3},
         {QDate(2024, 5, 1), 4},
         {QDate(2024, 2, 14), 5},
-        {QDate(2024, 2, 10), 6},    // lunar new year
+        {QDate(2024, 2, 10), 6},   // lunar new year
         {QDate(2024, 4, 1), 7},
         {QDate(2024, 1, 1), 8},
-        {QDate(2024, 2, 24), 9},    // lunar 01-15
+        {QDate(2024, 2, 24), 9},   // lunar 01-15
         {QDate(2024, 3, 12), 10},
-        {QDate(2024, 9, 17), 11},   // lunar 08-15
-        {QDate(2024, 10, 11), 12},  // lunar 09-09
+        {QDate(2024, 9, 17), 11},    // lunar 08-15
+        {QDate(2024, 10, 11), 12},   // lunar 09-09
         // Two holidays on one day: the later entry greets.
         {QDate(2020, 10, 1), 11},   // national day and mid-autumn
         {QDate(2010, 2, 14), 6},    // valentine's day and the lunar new year
         {QDate(2024, 3, 13), 0},
         {QDate(2024, 12, 31), 0},
-        {QDate(1890, 1, 1), 8},     // before the lunar table: the solar days still count
+        {QDate(1890, 1, 1), 8},   // before the lunar table: the solar days still count
         {QDate(), 0},
     };
     for (const auto& c : cases)
@@ -84,10 +83,8 @@ TEST(Greeting, HolidayShowsItsPictureBottomRightAndClosesItselfOnEscOrClick)
         EXPECT_EQ(w->size(), QSize(487, 365));
         const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
         EXPECT_EQ(w->frameGeometry().bottomRight(), work.bottomRight());
-        if (how == 0)
-            QTest::keyClick(w, Qt::Key_Escape);
-        else
-            QTest::mouseClick(w->Label1, Qt::LeftButton);
+        if (how == 0) QTest::keyClick(w, Qt::Key_Escape);
+        else QTest::mouseClick(w->Label1, Qt::LeftButton);
         QTest::qWait(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.isNull()) << "the window frees itself when closed";

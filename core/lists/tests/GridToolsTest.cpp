@@ -62,12 +62,19 @@ protected:
         form.setObjectName(QStringLiteral("F_Goods"));
         grid = new DataGrid(&form);
         grid->setObjectName(QStringLiteral("DBGridEh1"));
-        grid->setDataSet(&ds, {{QStringLiteral("P_ID"), QStringLiteral("商品编号"), 70},
-                               {QStringLiteral("P_Name"), QStringLiteral("商品名称"), 140, true, {}, FooterKind::Text,
-                                QStringLiteral("合计")},
-                               {QStringLiteral("je"), QStringLiteral("金额"), 80, true, QStringLiteral("0.00"), FooterKind::Sum},
-                               {QStringLiteral("sl"), QStringLiteral("数量"), 60, true, {}, FooterKind::Sum},
-                               {QStringLiteral("bz"), QStringLiteral("备注"), 60}});
+        grid->setDataSet(
+            &ds,
+            {{QStringLiteral("P_ID"), QStringLiteral("商品编号"), 70},
+             {QStringLiteral("P_Name"),
+              QStringLiteral("商品名称"),
+              140,
+              true,
+              {},
+              FooterKind::Text,
+              QStringLiteral("合计")},
+             {QStringLiteral("je"), QStringLiteral("金额"), 80, true, QStringLiteral("0.00"), FooterKind::Sum},
+             {QStringLiteral("sl"), QStringLiteral("数量"), 60, true, {}, FooterKind::Sum},
+             {QStringLiteral("bz"), QStringLiteral("备注"), 60}});
     }
     void TearDown() override
     {
@@ -90,8 +97,7 @@ protected:
     QStringList ids() const
     {
         QStringList out;
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
-            out << grid->cellText(r, 0);
+        for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->cellText(r, 0);
         return out;
     }
 
@@ -120,12 +126,11 @@ XmlCell xmlCell(const QByteArray& sheetXml, const QString& ref)
 QStringList list(std::initializer_list<const char*> l)
 {
     QStringList out;
-    for (const char* s : l)
-        out << QString::fromUtf8(s);
+    for (const char* s : l) out << QString::fromUtf8(s);
     return out;
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(GoodsList, ThreeTitleClicksCycleTheMarkerAndTheRowsFollow)
 {
@@ -183,7 +188,7 @@ TEST_F(GoodsList, LayoutSurvivesARestartAndLeavesOtherFormsAlone)
     form.show();
     KeepGridLayouts(&form);   // nothing stored yet: restoring changes nothing
     EXPECT_EQ(grid->layoutText(), saved);
-    form.hide();              // the form closes: the layout is written
+    form.hide();   // the form closes: the layout is written
 
     // The next start: a new form with the designed layout picks the saved one up.
     QWidget again;
@@ -191,8 +196,7 @@ TEST_F(GoodsList, LayoutSurvivesARestartAndLeavesOtherFormsAlone)
     auto* g2 = new DataGrid(&again);
     g2->setObjectName(QStringLiteral("DBGridEh1"));
     g2->setDataSet(&ds, grid->columns());
-    for (int c = 0; c < 5; ++c)
-        g2->setColumnVisible(c, true);
+    for (int c = 0; c < 5; ++c) g2->setColumnVisible(c, true);
     g2->setColumnWidth(1, 140);
     RestoreGridLayouts(&again);
     EXPECT_EQ(g2->layoutText(), saved);
@@ -233,8 +237,7 @@ TEST_F(GoodsList, SaveExcelWritesAWorkbookThatReadsBack)
                                               {base + QStringLiteral(".XLS"), true}};
     for (const auto& [typed, xls] : names) {
         SCOPED_TRACE(typed.toStdString());
-        for (const char* ext : {".xlsx", ".XLSX", ".xls", ".XLS"})
-            QFile::remove(base + QString::fromLatin1(ext));
+        for (const char* ext : {".xlsx", ".XLSX", ".xls", ".XLS"}) QFile::remove(base + QString::fromLatin1(ext));
         setSaveFileQuestion([&](QWidget*) {
             ++asked;
             return typed;
@@ -249,10 +252,12 @@ TEST_F(GoodsList, SaveExcelWritesAWorkbookThatReadsBack)
         const workbook::Sheet sheet = workbook::readFirstSheet(written);
         ASSERT_TRUE(sheet.ok()) << sheet.error.toStdString();
         ASSERT_EQ(sheet.rows.size(), 4u);
-        EXPECT_EQ(sheet.rows[0], (std::vector<QString>{QStringLiteral("商品名称"), QStringLiteral("商品编号"),
-                                                        QStringLiteral("金额"), QStringLiteral("数量")}));
-        EXPECT_EQ(sheet.rows[1], (std::vector<QString>{QStringLiteral("内存条"), QStringLiteral("00002"),
-                                                        QStringLiteral("290.5"), QStringLiteral("2")}));
+        EXPECT_EQ(sheet.rows[0],
+                  (std::vector<QString>{QStringLiteral("商品名称"), QStringLiteral("商品编号"), QStringLiteral("金额"),
+                                        QStringLiteral("数量")}));
+        EXPECT_EQ(sheet.rows[1],
+                  (std::vector<QString>{QStringLiteral("内存条"), QStringLiteral("00002"), QStringLiteral("290.5"),
+                                        QStringLiteral("2")}));
         EXPECT_EQ(sheet.cell(4, 3), QStringLiteral("0.1"));
         EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("导出完成！")});
     }
@@ -296,17 +301,18 @@ TEST_F(GoodsList, XlsExportReadsLikeTheXlsxExport)
     for (const auto& row : rows) {
         d.append();
         for (int c = 0; c < 6; ++c)
-            if (!row[c].isNull())
-                d.setValue(QString::fromLatin1(fields[c]), row[c]);
+            if (!row[c].isNull()) d.setValue(QString::fromLatin1(fields[c]), row[c]);
         d.post();
     }
     auto* g = new DataGrid(&form);
-    g->setDataSet(&d, {{QStringLiteral("code"), QStringLiteral("编号"), 70},
-                       {QStringLiteral("name"), QStringLiteral("名称"), 140},
-                       {QStringLiteral("je"), QStringLiteral("金额"), 80, true, QStringLiteral("0.00")},
-                       {QStringLiteral("rq"), QStringLiteral("日期"), 80},
-                       {QStringLiteral("dt"), QStringLiteral("录入时间"), 120},
-                       {.fieldName = QStringLiteral("ok"), .title = QStringLiteral("审核"), .width = 40, .checkBox = true}});
+    g->setDataSet(
+        &d,
+        {{QStringLiteral("code"), QStringLiteral("编号"), 70},
+         {QStringLiteral("name"), QStringLiteral("名称"), 140},
+         {QStringLiteral("je"), QStringLiteral("金额"), 80, true, QStringLiteral("0.00")},
+         {QStringLiteral("rq"), QStringLiteral("日期"), 80},
+         {QStringLiteral("dt"), QStringLiteral("录入时间"), 120},
+         {.fieldName = QStringLiteral("ok"), .title = QStringLiteral("审核"), .width = 40, .checkBox = true}});
     const QString xls = folder.filePath(QStringLiteral("kinds.xls"));
     const QString xlsx = folder.filePath(QStringLiteral("kinds.xlsx"));
     QString error;
@@ -315,7 +321,9 @@ TEST_F(GoodsList, XlsExportReadsLikeTheXlsxExport)
     const workbook::Sheet fromXls = workbook::readFirstSheet(xls);
     ASSERT_TRUE(fromXls.ok()) << fromXls.error.toStdString();
     EXPECT_EQ(fromXls.rows, workbook::readFirstSheet(xlsx).rows);
-    const auto row = [&fromXls](std::size_t r) { return QStringList(fromXls.rows[r].begin(), fromXls.rows[r].end()).join('|'); };
+    const auto row = [&fromXls](std::size_t r) {
+        return QStringList(fromXls.rows[r].begin(), fromXls.rows[r].end()).join('|');
+    };
     ASSERT_EQ(fromXls.rows.size(), 3u);
     EXPECT_EQ(row(0), QStringLiteral("编号|名称|金额|日期|录入时间|审核"));
     EXPECT_EQ(row(1), QStringLiteral("00123|联想鼠标|12.5|2026-12-01|2026-12-02 18:15:00|TRUE"));
@@ -341,7 +349,8 @@ TEST_F(GoodsList, XlsExportReadsLikeTheXlsxExport)
         {2, 5, "boolean", QStringLiteral("0"), "General"},
     };
     for (const Expect& e : cells) {
-        const QString differs = x.differs({e.row, e.column, QLatin1String(e.kind), e.value, QLatin1String(e.format), e.row == 0});
+        const QString differs = x.differs(
+            {e.row, e.column, QLatin1String(e.kind), e.value, QLatin1String(e.format), e.row == 0});
         EXPECT_TRUE(differs.isEmpty()) << differs.toStdString();
     }
 }
@@ -385,22 +394,22 @@ TEST_F(GoodsList, ExportWritesDatesAsDates)
     d.addFieldDef(QStringLiteral("bz"), FieldType::String, 20);
     d.createDataSet();
     const Value rows[][4] = {
-        {QStringLiteral("2026-12-01"), QStringLiteral("2026-12-01 09:30:05"), QDateTime(QDate(2026, 12, 2), QTime(0, 0)),
-         QStringLiteral("2026-12-01")},
+        {QStringLiteral("2026-12-01"), QStringLiteral("2026-12-01 09:30:05"),
+         QDateTime(QDate(2026, 12, 2), QTime(0, 0)), QStringLiteral("2026-12-01")},
         {QStringLiteral("2026-11-30"), QString(), QDateTime(QDate(2026, 12, 2), QTime(18, 15)), QStringLiteral("换货")},
     };
     for (const auto& row : rows) {
         d.append();
         const char* fields[] = {"rq", "sj", "dt", "bz"};
-        for (int c = 0; c < 4; ++c)
-            d.setValue(QString::fromLatin1(fields[c]), row[c]);
+        for (int c = 0; c < 4; ++c) d.setValue(QString::fromLatin1(fields[c]), row[c]);
         d.post();
     }
     auto* g = new DataGrid(&form);
-    g->setDataSet(&d, {{QStringLiteral("rq"), QStringLiteral("日期"), 80},
-                       {QStringLiteral("sj"), QStringLiteral("时间"), 120},
-                       {QStringLiteral("dt"), QStringLiteral("录入时间"), 120},
-                       {QStringLiteral("bz"), QStringLiteral("备注"), 80}});
+    g->setDataSet(&d,
+                  {{QStringLiteral("rq"), QStringLiteral("日期"), 80},
+                   {QStringLiteral("sj"), QStringLiteral("时间"), 120},
+                   {QStringLiteral("dt"), QStringLiteral("录入时间"), 120},
+                   {QStringLiteral("bz"), QStringLiteral("备注"), 80}});
     const QString path = folder.filePath(QStringLiteral("dates.xlsx"));
     QString error;
     ASSERT_TRUE(writeGridWorkbook(*g, path, &error)) << error.toStdString();
@@ -409,7 +418,9 @@ TEST_F(GoodsList, ExportWritesDatesAsDates)
     ASSERT_TRUE(sheet.ok()) << sheet.error.toStdString();
     ASSERT_EQ(sheet.rows.size(), 3u);
     // (the reader leaves a midnight out of a date-time's text)
-    const auto row = [&sheet](std::size_t r) { return QStringList(sheet.rows[r].begin(), sheet.rows[r].end()).join('|'); };
+    const auto row = [&sheet](std::size_t r) {
+        return QStringList(sheet.rows[r].begin(), sheet.rows[r].end()).join('|');
+    };
     EXPECT_EQ(row(1), QStringLiteral("2026-12-01|2026-12-01 09:30:05|2026-12-02|2026-12-01"));
     EXPECT_EQ(row(2), QStringLiteral("2026-11-30||2026-12-02 18:15:00|换货"));
 
@@ -421,8 +432,11 @@ TEST_F(GoodsList, ExportWritesDatesAsDates)
         const char* ref;
         double value;
     };
-    const Expect numbers[] = {{"A2", day}, {"A3", day - 1}, {"B2", day + (9 * 3600 + 30 * 60 + 5) / 86400.0},
-                              {"C2", day + 1}, {"C3", day + 1 + (18 * 60 + 15) / 1440.0}};
+    const Expect numbers[] = {{"A2", day},
+                              {"A3", day - 1},
+                              {"B2", day + (9 * 3600 + 30 * 60 + 5) / 86400.0},
+                              {"C2", day + 1},
+                              {"C3", day + 1 + (18 * 60 + 15) / 1440.0}};
     for (const Expect& e : numbers) {
         SCOPED_TRACE(e.ref);
         const XmlCell cell = xmlCell(xml, QString::fromLatin1(e.ref));
@@ -482,8 +496,7 @@ TEST_F(GoodsList, PrintShowsTheShownColumnsTitleSumsAndPageFooter)
     EXPECT_TRUE(previewed);
 
     // Many rows: the footer counts the pages and names the time of printing.
-    for (int i = 0; i < 150; ++i)
-        add("09999", "填充", 1, 1, "");
+    for (int i = 0; i < 150; ++i) add("09999", "填充", 1, 1, "");
     const report::RenderedDocument doc =
         gridReport(*grid, QStringLiteral("商品列表"), QDateTime(QDate(2024, 3, 13), QTime(10, 20, 30))).layout();
     ASSERT_GT(doc.pages.size(), 1);
@@ -551,11 +564,12 @@ TEST_F(GoodsList, PrintKeepsLongCellsInsideTheirColumnAndRow)
     row("6901234567890", "金士顿内存条 DDR4 16G 台式机", 123456.5, "一行", 1);
     row("6909876543210", "主板", 12.5, "第一行\n第二行", 0);
     row("6900000000001", "机箱", 999999999999.99, "", 1);
-    grid->setDataSet(&items, {{QStringLiteral("P_Code"), QStringLiteral("条码"), 60},
-                              {QStringLiteral("P_Name"), QStringLiteral("商品名称"), 400},
-                              {QStringLiteral("je"), QStringLiteral("金额"), 40, true, QStringLiteral("#,##0.00")},
-                              {QStringLiteral("bz"), QStringLiteral("备注"), 60},
-                              {QStringLiteral("ty"), QStringLiteral("停用"), 30, true, {}, FooterKind::None, {}, true}});
+    grid->setDataSet(&items,
+                     {{QStringLiteral("P_Code"), QStringLiteral("条码"), 60},
+                      {QStringLiteral("P_Name"), QStringLiteral("商品名称"), 400},
+                      {QStringLiteral("je"), QStringLiteral("金额"), 40, true, QStringLiteral("#,##0.00")},
+                      {QStringLiteral("bz"), QStringLiteral("备注"), 60},
+                      {QStringLiteral("ty"), QStringLiteral("停用"), 30, true, {}, FooterKind::None, {}, true}});
 
     const report::RenderedDocument doc = gridReport(*grid, QStringLiteral("商品列表")).layout();
     ASSERT_EQ(doc.pages.size(), 1);
@@ -576,8 +590,7 @@ TEST_F(GoodsList, PrintKeepsLongCellsInsideTheirColumnAndRow)
         const QList<report::PageItem> cells = page.itemsOf(QStringLiteral("Cell_") + field);
         int texts = 0;
         for (const report::PageItem& cell : cells) {
-            if (cell.kind != report::PageItem::Kind::Text)
-                continue;
+            if (cell.kind != report::PageItem::Kind::Text) continue;
             ++texts;
             SCOPED_TRACE(field.toStdString() + " row " + std::to_string(cell.dataRow) + ": " + cell.text.toStdString());
             ASSERT_GE(cell.dataRow, 0);
@@ -585,9 +598,8 @@ TEST_F(GoodsList, PrintKeepsLongCellsInsideTheirColumnAndRow)
             EXPECT_NEAR(cell.rect.left(), column.left(), 1e-6);
             EXPECT_NEAR(cell.rect.right(), column.right(), 1e-6);
             QRectF& box = rowBoxes[cell.dataRow];
-            if (box.isNull())
-                box = cell.rect;
-            EXPECT_NEAR(cell.rect.top(), box.top(), 1e-6);      // every cell of a row spans the row
+            if (box.isNull()) box = cell.rect;
+            EXPECT_NEAR(cell.rect.top(), box.top(), 1e-6);   // every cell of a row spans the row
             EXPECT_NEAR(cell.rect.bottom(), box.bottom(), 1e-6);
             // What is painted needs no more room than the cell gives it.
             const QFontMetricsF fm(report::toQFont(cell.font), &device);
@@ -599,14 +611,12 @@ TEST_F(GoodsList, PrintKeepsLongCellsInsideTheirColumnAndRow)
         }
         EXPECT_EQ(texts, 3) << field.toStdString();
     }
-    for (int r = 1; r < 3; ++r)
-        EXPECT_GE(rowBoxes[r].top(), rowBoxes[r - 1].bottom() - 1e-6);
+    for (int r = 1; r < 3; ++r) EXPECT_GE(rowBoxes[r].top(), rowBoxes[r - 1].bottom() - 1e-6);
     EXPECT_GT(rowBoxes[1].height(), rowBoxes[2].height() + 1);   // the memo of two lines
 
     const auto cellText = [&](const QString& field, int dataRow) -> report::PageItem {
         for (const report::PageItem& it : page.itemsOf(QStringLiteral("Cell_") + field))
-            if (it.kind == report::PageItem::Kind::Text && it.dataRow == dataRow)
-                return it;
+            if (it.kind == report::PageItem::Kind::Text && it.dataRow == dataRow) return it;
         return {};
     };
     // A code has nowhere to break: it is set smaller, whole.
@@ -658,15 +668,17 @@ QRectF inkOf(const report::PageItem& item)
     const QFontMetricsF fm(report::toQFont(item.font), &device);
     const QRectF box = item.rect.adjusted(report::TextPadding, 0, -report::TextPadding, 0);
     const int h = item.align == report::HAlign::Left ? Qt::AlignLeft
-                  : item.align == report::HAlign::Right ? Qt::AlignRight : Qt::AlignHCenter;
+        : item.align == report::HAlign::Right        ? Qt::AlignRight
+                                                     : Qt::AlignHCenter;
     const int v = item.valign == report::VAlign::Top ? Qt::AlignTop
-                  : item.valign == report::VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter;
+        : item.valign == report::VAlign::Bottom      ? Qt::AlignBottom
+                                                     : Qt::AlignVCenter;
     const QRectF px(box.x() * pxPerMm, box.y() * pxPerMm, box.width() * pxPerMm, box.height() * pxPerMm);
     const QRectF ink = fm.boundingRect(px, h | v | (item.wordWrap ? Qt::TextWordWrap : 0), item.text);
     return {ink.x() / pxPerMm, ink.y() / pxPerMm, ink.width() / pxPerMm, ink.height() / pxPerMm};
 }
 
-} // namespace
+}   // namespace
 
 // The widest lists a shop prints, the goods list and the daily sales report: every title, cell
 // and sum is set inside its own column, the columns stay inside the page's frame, and a bar
@@ -701,9 +713,9 @@ TEST_F(GoodsList, WideGridsPrintEveryTitleAndCellInsideItsColumn)
     };
     QList<WideColumn> daily = {{"rq", "日期", 90, F::String, "2024-03-13", FooterKind::Count, "记录数："},
                                {"xssl", "销售数量", 70, F::Float, "1234.5", FooterKind::Sum}};
-    for (const char* title : {"销售金额", "销售成本", "销售利润", "应收金额", "实收金额", "优惠金额", "欠款金额",
-                              "预付款支付", "现金支付", "储值卡支付", "银行卡支付", "代金券支付", "积分支付",
-                              "微信支付", "支付宝支付", "扫码支付"})
+    for (const char* title :
+         {"销售金额", "销售成本", "销售利润", "应收金额", "实收金额", "优惠金额", "欠款金额", "预付款支付", "现金支付",
+          "储值卡支付", "银行卡支付", "代金券支付", "积分支付", "微信支付", "支付宝支付", "扫码支付"})
         daily.append({title, title, 80, F::Currency, "123456.78", FooterKind::Sum});
     const struct {
         const char* name;
@@ -730,11 +742,21 @@ TEST_F(GoodsList, WideGridsPrintEveryTitleAndCellInsideItsColumn)
                 const QString text = QString::fromUtf8(c.value);
                 const QString field = QString::fromUtf8(c.field);
                 switch (c.type) {
-                case F::Currency: rows.setValue(field, *Currency::parse(text)); break;
-                case F::Float: rows.setValue(field, text.toDouble()); break;
-                case F::Integer: rows.setValue(field, text.toInt()); break;
-                case F::Boolean: rows.setValue(field, text == QLatin1String("1")); break;
-                default: rows.setValue(field, text); break;
+                case F::Currency:
+                    rows.setValue(field, *Currency::parse(text));
+                    break;
+                case F::Float:
+                    rows.setValue(field, text.toDouble());
+                    break;
+                case F::Integer:
+                    rows.setValue(field, text.toInt());
+                    break;
+                case F::Boolean:
+                    rows.setValue(field, text == QLatin1String("1"));
+                    break;
+                default:
+                    rows.setValue(field, text);
+                    break;
                 }
             }
             rows.post();
@@ -750,8 +772,7 @@ TEST_F(GoodsList, WideGridsPrintEveryTitleAndCellInsideItsColumn)
                            doc.page.pageHeight() - doc.page.margins.top() - doc.page.margins.bottom());
         QList<report::PageItem> titles;
         for (const report::PageItem& it : page.items) {
-            if (it.kind != report::PageItem::Kind::Text || it.text.isEmpty())
-                continue;
+            if (it.kind != report::PageItem::Kind::Text || it.text.isEmpty()) continue;
             SCOPED_TRACE(it.object.toStdString() + ": " + it.text.toStdString());
             const QRectF ink = inkOf(it);
             EXPECT_TRUE(frame.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(it.rect));
@@ -760,8 +781,7 @@ TEST_F(GoodsList, WideGridsPrintEveryTitleAndCellInsideItsColumn)
             EXPECT_LE(ink.right(), it.rect.right() + 1e-3);
             EXPECT_GE(ink.top(), it.rect.top() - 1e-3);
             EXPECT_LE(ink.bottom(), it.rect.bottom() + 1e-3);
-            if (it.object.startsWith(QLatin1String("Title_")))
-                titles << it;
+            if (it.object.startsWith(QLatin1String("Title_"))) titles << it;
         }
         ASSERT_EQ(titles.size(), list.columns.size());
         std::sort(titles.begin(), titles.end(),
@@ -772,7 +792,7 @@ TEST_F(GoodsList, WideGridsPrintEveryTitleAndCellInsideItsColumn)
             if (i > 0) {
                 EXPECT_LE(titles[i - 1].rect.right(), titles[i].rect.left() + 1e-6);
             }
-            EXPECT_NEAR(titles[i].rect.top(), titles[0].rect.top(), 1e-6);   // one title row, as tall as its
+            EXPECT_NEAR(titles[i].rect.top(), titles[0].rect.top(), 1e-6);         // one title row, as tall as its
             EXPECT_NEAR(titles[i].rect.bottom(), titles[0].rect.bottom(), 1e-6);   // tallest title
         }
         EXPECT_NEAR(titles.first().rect.left(), frame.left(), 1e-6);
@@ -780,18 +800,17 @@ TEST_F(GoodsList, WideGridsPrintEveryTitleAndCellInsideItsColumn)
 
         // A count reads as the grid's footer shows it, its text before the number.
         for (const WideColumn& c : list.columns) {
-            if (c.footer != FooterKind::Count)
-                continue;
+            if (c.footer != FooterKind::Count) continue;
             const QList<report::PageItem> count = page.itemsOf(QStringLiteral("Footer_") + QString::fromUtf8(c.field));
             ASSERT_FALSE(count.isEmpty());
             EXPECT_EQ(count.first().text, QString::fromUtf8(c.footerText) + QStringLiteral("3"));
         }
         // The bar code whole (and, like every text above, inside its box) or marked as cut.
         for (const report::PageItem& code : page.itemsOf(QStringLiteral("Cell_P_Tm"))) {
-            if (code.kind != report::PageItem::Kind::Text)
-                continue;
+            if (code.kind != report::PageItem::Kind::Text) continue;
             const QString whole = QStringLiteral("6901234567890");
-            EXPECT_TRUE(code.text == whole || (code.text.endsWith(QStringLiteral("…")) && whole.startsWith(code.text.chopped(1))))
+            EXPECT_TRUE(code.text == whole
+                        || (code.text.endsWith(QStringLiteral("…")) && whole.startsWith(code.text.chopped(1))))
                 << code.text.toStdString();
         }
     }

@@ -25,16 +25,14 @@ namespace {
 QStringList items(const QComboBox& combo)
 {
     QStringList out;
-    for (int i = 0; i < combo.count(); ++i)
-        out << combo.itemText(i);
+    for (int i = 0; i < combo.count(); ++i) out << combo.itemText(i);
     return out;
 }
 
 QStringList list(std::initializer_list<const char*> l)
 {
     QStringList out;
-    for (const char* s : l)
-        out << QString::fromUtf8(s);
+    for (const char* s : l) out << QString::fromUtf8(s);
     return out;
 }
 
@@ -53,7 +51,7 @@ protected:
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(FillerTest, CombosListTheAccountSetsRowsInTheServersOrder)
 {
@@ -170,10 +168,12 @@ TEST_F(FillerTest, GoodsPictureOpensAndAMissingOneIsTold)
     {
         // Stored the way the goods editor stores it: straight into the account set.
         QString error;
-        auto db = sql::Database::open(server().dataFolder() + QLatin1Char('/') + server().account() + QStringLiteral(".db"), &error);
+        auto db = sql::Database::open(
+            server().dataFolder() + QLatin1Char('/') + server().account() + QStringLiteral(".db"), &error);
         ASSERT_TRUE(db) << error.toStdString();
-        const sql::Result r = db->queryNative(QStringLiteral("insert or replace into Part_image (p_id, p_image) values (?, ?)"),
-                                              {Value(QStringLiteral("PIC001")), Value(jpeg)});
+        const sql::Result r = db->queryNative(
+            QStringLiteral("insert or replace into Part_image (p_id, p_image) values (?, ?)"),
+            {Value(QStringLiteral("PIC001")), Value(jpeg)});
         ASSERT_TRUE(r.ok) << r.error.toStdString();
     }
     QSize shown;
@@ -195,4 +195,4 @@ TEST_F(FillerTest, GoodsPictureOpensAndAMissingOneIsTold)
     EXPECT_EQ(sink.shown.front().caption, ui::kCaptionInfo);
 }
 
-} // namespace
+}   // namespace

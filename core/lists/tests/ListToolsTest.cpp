@@ -14,21 +14,21 @@ TEST(Get_Selectck, LeavesTheFirstItemOutAndQuotesTheRest)
     } cases[] = {
         {{}, QStringLiteral("'无'")},
         {{QStringLiteral("所有仓库")}, QStringLiteral("'无'")},
-        {{QStringLiteral("所有仓库"), QStringLiteral("主仓库"), QStringLiteral("二号库")}, QStringLiteral("'主仓库','二号库'")},
+        {{QStringLiteral("所有仓库"), QStringLiteral("主仓库"), QStringLiteral("二号库")},
+         QStringLiteral("'主仓库','二号库'")},
         // A name with a quote must not end the literal early.
         {{QStringLiteral("所有仓库"), QStringLiteral("O'Neil库")}, QStringLiteral("'O''Neil库'")},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Get_Selectck(c.items), c.expected) << c.items.join('|').toStdString();
+    for (const auto& c : cases) EXPECT_EQ(Get_Selectck(c.items), c.expected) << c.items.join('|').toStdString();
 }
 
 TEST(SelectDatePreset, EveryPresetOnFixedDays)
 {
-    const QDate wed(2024, 3, 13);    // a Wednesday
-    const QDate mon(2024, 3, 11);    // a Monday: this week is one day long
-    const QDate sun(2024, 3, 17);    // a Sunday belongs to the week that began on Monday the 11th
-    const QDate jan(2024, 1, 2);     // last month lies in the year before
-    const QDate leap(2024, 3, 1);    // last month is a leap February
+    const QDate wed(2024, 3, 13);   // a Wednesday
+    const QDate mon(2024, 3, 11);   // a Monday: this week is one day long
+    const QDate sun(2024, 3, 17);   // a Sunday belongs to the week that began on Monday the 11th
+    const QDate jan(2024, 1, 2);    // last month lies in the year before
+    const QDate leap(2024, 3, 1);   // last month is a leap February
     const struct {
         int zt;
         QDate today;
@@ -72,8 +72,7 @@ TEST(ChangeDateTime, ReadsTheSystemsFormatsAndRejectsTheRest)
         {"2024-3-5 8:05", fmt::wallClock(QDate(2024, 3, 5), QTime(8, 5))},
         {"2024-02-29 23:59:59", fmt::wallClock(QDate(2024, 2, 29), QTime(23, 59, 59))},
     };
-    for (const auto& c : good)
-        EXPECT_EQ(ChangeDateTime(QString::fromLatin1(c.text)), c.expected) << c.text;
+    for (const auto& c : good) EXPECT_EQ(ChangeDateTime(QString::fromLatin1(c.text)), c.expected) << c.text;
     for (const char* bad : {"", "2024/03/13", "13-03-2024", "2023-02-29", "2024-03-13 24:00:00", "2024-03-13 12:60",
                             "2024-03-13x", "yesterday"})
         EXPECT_THROW(ChangeDateTime(QString::fromLatin1(bad)), ConvertError) << bad;

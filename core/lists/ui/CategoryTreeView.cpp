@@ -33,18 +33,15 @@ void addNodes(const std::vector<category::Node>& nodes, QTreeWidgetItem* parent,
 {
     for (const category::Node& n : nodes) {
         QTreeWidgetItem* item = makeItem(n.data, withRate);
-        if (parent)
-            parent->addChild(item);
-        else
-            tree->addTopLevelItem(item);
+        if (parent) parent->addChild(item);
+        else tree->addTopLevelItem(item);
         addNodes(n.children, item, tree, withRate);
     }
 }
 
 void fill(const QString& parentCode, QTreeWidgetItem* parent, const DataSet& source, QTreeWidget* tree, bool withRate)
 {
-    if (!tree)
-        return;
+    if (!tree) return;
     const std::vector<category::Node> nodes = category::build(source, parentCode, withRate);
     tree->setUpdatesEnabled(false);
     addNodes(nodes, parent, tree, withRate);
@@ -54,28 +51,26 @@ void fill(const QString& parentCode, QTreeWidgetItem* parent, const DataSet& sou
 // Watches the tree's viewport for drags: accepted while over a node, taken on the drop.
 class GridRowsDropFilter : public QObject {
 public:
-    GridRowsDropFilter(QTreeWidget* tree, GridRowsDrop onDrop) : QObject(tree), m_tree(tree), m_onDrop(std::move(onDrop)) {}
+    GridRowsDropFilter(QTreeWidget* tree, GridRowsDrop onDrop)
+        : QObject(tree), m_tree(tree), m_onDrop(std::move(onDrop))
+    {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_tree->viewport())
-            return false;
+        if (watched != m_tree->viewport()) return false;
         switch (event->type()) {
         case QEvent::DragEnter: {
             auto* e = static_cast<QDragEnterEvent*>(event);
-            if (GridRowsMimeData::from(e->mimeData()))
-                e->acceptProposedAction();
-            else
-                e->ignore();
+            if (GridRowsMimeData::from(e->mimeData())) e->acceptProposedAction();
+            else e->ignore();
             return true;
         }
         case QEvent::DragMove: {
             auto* e = static_cast<QDragMoveEvent*>(event);
             if (GridRowsMimeData::from(e->mimeData()) && m_tree->itemAt(e->position().toPoint()))
                 e->acceptProposedAction();
-            else
-                e->ignore();
+            else e->ignore();
             return true;
         }
         case QEvent::Drop: {
@@ -100,19 +95,17 @@ private:
     GridRowsDrop m_onDrop;
 };
 
-} // namespace
+}   // namespace
 
 TTree_NodeDate nodeDate(const QTreeWidgetItem* node)
 {
-    if (!node)
-        return {};
+    if (!node) return {};
     return node->data(0, kDataRole).value<TTree_NodeDate>();
 }
 
 void setNodeDate(QTreeWidgetItem* node, const TTree_NodeDate& data)
 {
-    if (node)
-        node->setData(0, kDataRole, QVariant::fromValue(data));
+    if (node) node->setData(0, kDataRole, QVariant::fromValue(data));
 }
 
 void Fill_Tree_View(const QString& parentCode, QTreeWidgetItem* parent, const DataSet& source, QTreeWidget* tree)
@@ -122,8 +115,7 @@ void Fill_Tree_View(const QString& parentCode, QTreeWidgetItem* parent, const Da
 
 void Load_Tree(const QString& parentCode, QTreeWidgetItem* parent, const DataSet& source, QTreeWidget* tree)
 {
-    if (tree && tree->columnCount() < 2)
-        tree->setColumnCount(2);
+    if (tree && tree->columnCount() < 2) tree->setColumnCount(2);
     fill(parentCode, parent, source, tree, true);
 }
 
@@ -132,18 +124,15 @@ bool Add_Tree_Child_Node(const QString& table, const QString& parentCode, QTreeW
 {
     newNode = nullptr;
     const std::optional<category::Added> added = category::addRow(table, parentCode);
-    if (!added)
-        return false;
+    if (!added) return false;
     TTree_NodeDate data;
     data.Auto_ID = added->id;
     data.Num = added->code;
     data.Caption = category::kNewCaption;
     data.Folder_Type = true;
     QTreeWidgetItem* item = makeItem(data, false);
-    if (parent)
-        parent->addChild(item);
-    else if (tree)
-        tree->addTopLevelItem(item);
+    if (parent) parent->addChild(item);
+    else if (tree) tree->addTopLevelItem(item);
     newNode = item;
     return true;
 }
@@ -151,11 +140,9 @@ bool Add_Tree_Child_Node(const QString& table, const QString& parentCode, QTreeW
 bool Update_NodeName(QTreeWidgetItem* node, QTreeWidget* tree, const QString& name, const QString& table)
 {
     Q_UNUSED(tree);
-    if (!node)
-        return false;
+    if (!node) return false;
     TTree_NodeDate data = nodeDate(node);
-    if (!category::renameRow(table, data.Auto_ID, name))
-        return false;
+    if (!category::renameRow(table, data.Auto_ID, name)) return false;
     data.Caption = name;
     setNodeDate(node, data);
     node->setText(0, name);
@@ -164,8 +151,7 @@ bool Update_NodeName(QTreeWidgetItem* node, QTreeWidget* tree, const QString& na
 
 void Del_Tree_Node(const QString& table, const QTreeWidgetItem* node)
 {
-    if (!node)
-        return;
+    if (!node) return;
     for (int i = 0; i < node->childCount(); ++i) {
         const QTreeWidgetItem* child = node->child(i);
         Del_Tree_Node(table, child);
@@ -180,8 +166,7 @@ void Del_Tree_Record(const QString& table, int id)
 
 void CopyTree(const QTreeWidget* from, QTreeWidget* to)
 {
-    if (!from || !to)
-        return;
+    if (!from || !to) return;
     to->clear();
     to->setColumnCount(from->columnCount());
     for (int i = 0; i < from->topLevelItemCount(); ++i)
@@ -190,11 +175,10 @@ void CopyTree(const QTreeWidget* from, QTreeWidget* to)
 
 void acceptGridRowDrops(QTreeWidget* tree, GridRowsDrop onDrop)
 {
-    if (!tree || !onDrop)
-        return;
+    if (!tree || !onDrop) return;
     tree->setAcceptDrops(true);
     tree->viewport()->setAcceptDrops(true);
     tree->viewport()->installEventFilter(new GridRowsDropFilter(tree, std::move(onDrop)));
 }
 
-} // namespace qm
+}   // namespace qm

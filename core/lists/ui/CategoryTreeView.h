@@ -45,4 +45,4 @@ void CopyTree(const QTreeWidget* from, QTreeWidget* to);
 using GridRowsDrop = std::function<void(QTreeWidgetItem* node, DataGrid* grid, const QList<int>& rows)>;
 void acceptGridRowDrops(QTreeWidget* tree, GridRowsDrop onDrop);
 
-} // namespace qm
+}   // namespace qm

@@ -48,7 +48,7 @@ void drawDecoration(QPainter& p, int n, const QColor& accent)
         p.drawEllipse(c, size, size);
     }
     p.setBrush(accent);
-    if (n == 11 || n == 9) {            // a full moon
+    if (n == 11 || n == 9) {   // a full moon
         p.drawEllipse(QPointF(380, 95), 48, 48);
     } else if (n == 6 || n == 3 || n == 8) {   // two lanterns
         for (int x : {70, 417}) {
@@ -59,26 +59,25 @@ void drawDecoration(QPainter& p, int n, const QColor& accent)
             p.drawRect(QRectF(x - 12, 142, 24, 8));
             p.drawRect(QRectF(x - 1, 150, 2, 22));
         }
-    } else if (n == 5 || n == 2) {      // a heart
+    } else if (n == 5 || n == 2) {   // a heart
         QPainterPath heart;
         heart.moveTo(243, 150);
         heart.cubicTo(170, 100, 200, 40, 243, 80);
         heart.cubicTo(286, 40, 316, 100, 243, 150);
         p.setBrush(QColor(255, 255, 255, 160));
         p.drawPath(heart);
-    } else {                            // a sun or a leaf-green circle
+    } else {   // a sun or a leaf-green circle
         p.drawEllipse(QPointF(400, 80), 36, 36);
     }
 }
 
-} // namespace
+}   // namespace
 
 QRect closeMarkRect() { return QRect(kPictureWidth - 40, 6, 34, 28); }
 
 QPixmap picture(int n)
 {
-    if (n < 1 || n > kCount)
-        return {};
+    if (n < 1 || n > kCount) return {};
     const Look& look = kLooks[n - 1];
     QPixmap pm(kPictureWidth, kPictureHeight);
     QPainter p(&pm);
@@ -127,4 +126,4 @@ QPixmap picture(int n)
     return pm;
 }
 
-} // namespace qm::greeting
+}   // namespace qm::greeting

@@ -12,4 +12,4 @@ inline constexpr int kPictureHeight = 365;
 QPixmap picture(int n);   // 1 to 12; null for any other n
 QRect closeMarkRect();
 
-} // namespace qm::greeting
+}   // namespace qm::greeting

@@ -49,10 +49,7 @@ bool hasRows(const DataGrid* grid)
 // A fixed text inside a report text: "[" starts a reference there.
 QString literal(QString text) { return text.replace(QLatin1Char('['), QStringLiteral("[[")); }
 
-bool isNumericKind(const Value& v)
-{
-    return v.getIf<qint64>() || v.getIf<double>() || v.getIf<Currency>();
-}
+bool isNumericKind(const Value& v) { return v.getIf<qint64>() || v.getIf<double>() || v.getIf<Currency>(); }
 
 // The date a cell holds: a date-time value or the system's date texts "yyyy-MM-dd" and
 // "yyyy-MM-dd hh:mm:ss"; nullopt for anything else and for dates a spreadsheet cannot hold
@@ -64,14 +61,11 @@ std::optional<QDateTime> cellDate(const Value& v, bool* withTime)
         at = *dt;
         *withTime = at.time() != QTime(0, 0);
     } else if (const QString* text = v.getIf<QString>()) {
-        if (text->size() == 10)
-            at = QDateTime(QDate::fromString(*text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-        else if (text->size() == 19)
-            at = QDateTime::fromString(*text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (text->size() == 10) at = QDateTime(QDate::fromString(*text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        else if (text->size() == 19) at = QDateTime::fromString(*text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         *withTime = text->size() == 19;
     }
-    if (!at.isValid() || at.date().year() < 1900)
-        return std::nullopt;
+    if (!at.isValid() || at.date().year() < 1900) return std::nullopt;
     return at;
 }
 
@@ -84,11 +78,9 @@ DateColumn dateColumn(const DataGrid& grid, int column)
     bool any = false, withTime = false;
     for (int r = 0; r < grid.model()->rowCount(); ++r) {
         const Value v = grid.cellValue(r, column);
-        if (v.isNull() || (v.getIf<QString>() && v.getIf<QString>()->isEmpty()))
-            continue;
+        if (v.isNull() || (v.getIf<QString>() && v.getIf<QString>()->isEmpty())) continue;
         bool timed = false;
-        if (!cellDate(v, &timed))
-            return DateColumn::No;
+        if (!cellDate(v, &timed)) return DateColumn::No;
         any = true;
         withTime = withTime || timed;
     }
@@ -111,28 +103,25 @@ private:
     QWidget* m_form;
 };
 
-} // namespace
+}   // namespace
 
 namespace {
 enum class TitleSort { ByTag, Always };
 void setUpGrid(DataGrid* grid, TitleSort sort);
-} // namespace
+}   // namespace
 
 void SetDBGrid(DataGrid* grid) { setUpGrid(grid, TitleSort::ByTag); }
 
 void SetDBGridSortingAll(QWidget* form)
 {
-    if (!form)
-        return;
-    for (DataGrid* grid : form->findChildren<DataGrid*>())
-        setUpGrid(grid, TitleSort::Always);
+    if (!form) return;
+    for (DataGrid* grid : form->findChildren<DataGrid*>()) setUpGrid(grid, TitleSort::Always);
 }
 
 namespace {
 void setUpGrid(DataGrid* grid, TitleSort sort)
 {
-    if (!grid)
-        return;
+    if (!grid) return;
     QPalette pal = grid->palette();
     pal.setColor(QPalette::Base, kGridBackground);
     grid->setPalette(pal);
@@ -180,29 +169,23 @@ void setUpGrid(DataGrid* grid, TitleSort sort)
     }
 }
 
-} // namespace
+}   // namespace
 
 void SetDBGrid(QWidget* form)
 {
-    if (!form)
-        return;
-    for (DataGrid* grid : form->findChildren<DataGrid*>())
-        SetDBGrid(grid);
+    if (!form) return;
+    for (DataGrid* grid : form->findChildren<DataGrid*>()) SetDBGrid(grid);
 }
 
 void DsSort(DataGrid* grid, int column)
 {
-    if (!grid)
-        return;
+    if (!grid) return;
     DataSet* ds = grid->dataSet();
-    if (!ds || !ds->active())
-        return;
+    if (!ds || !ds->active()) return;
     const QList<GridColumn> cols = grid->columns();
-    if (column < 0 || column >= cols.size())
-        return;
+    if (column < 0 || column >= cols.size()) return;
     const int fi = ds->fieldIndex(cols[column].fieldName);
-    if (fi < 0 || ds->fieldDefs()[fi].type == FieldType::Memo)
-        return;
+    if (fi < 0 || ds->fieldDefs()[fi].type == FieldType::Memo) return;
     if (const QString current = ds->indexName(); !current.isEmpty()) {
         ds->setIndexName(QString());
         ds->deleteIndex(current);
@@ -214,22 +197,18 @@ void DsSort(DataGrid* grid, int column)
 
 bool SeTtitle(DataGrid* grid)
 {
-    if (!grid || !TestRight(rights::GridColumns))
-        return false;
+    if (!grid || !TestRight(rights::GridColumns)) return false;
     std::unique_ptr<TF_SeTtitle> dialog;
     const QList<int> order = grid->visualOrder();
     {
         ui::BusyCursor busy;
         dialog = std::make_unique<TF_SeTtitle>(grid->window());
         const QList<GridColumn> cols = grid->columns();
-        for (int logical : order)
-            dialog->addColumn(oneLineTitle(cols[logical].title), grid->isColumnVisible(logical));
+        for (int logical : order) dialog->addColumn(oneLineTitle(cols[logical].title), grid->isColumnVisible(logical));
     }
-    if (dialog->exec() != QDialog::Accepted)
-        return false;
+    if (dialog->exec() != QDialog::Accepted) return false;
     const QList<bool> shown = dialog->checked();
-    for (qsizetype i = 0; i < order.size() && i < shown.size(); ++i)
-        grid->setColumnVisible(order[i], shown[i]);
+    for (qsizetype i = 0; i < order.size() && i < shown.size(); ++i) grid->setColumnVisible(order[i], shown[i]);
     return true;
 }
 
@@ -240,8 +219,7 @@ report::Report gridReport(const DataGrid& grid, const QString& title, const QDat
     const QList<GridColumn> cols = grid.columns();
     const QList<int> shown = grid.visualColumns();
     int totalPx = 0;
-    for (int c : shown)
-        totalPx += std::max(1, grid.columnWidth(c));
+    for (int c : shown) totalPx += std::max(1, grid.columnWidth(c));
 
     report::Template t;
     t.title = title;
@@ -301,14 +279,18 @@ report::Report gridReport(const DataGrid& grid, const QString& title, const QDat
         const int fi = ds ? ds->fieldIndex(col.fieldName) : -1;
         const bool numeric = fi >= 0 && [&] {
             switch (ds->fieldDefs()[fi].type) {
-            case FieldType::Integer: case FieldType::SmallInt: case FieldType::Float:
-            case FieldType::Currency: case FieldType::AutoInc:
+            case FieldType::Integer:
+            case FieldType::SmallInt:
+            case FieldType::Float:
+            case FieldType::Currency:
+            case FieldType::AutoInc:
                 return true;
             default:
                 return false;
             }
         }();
-        ReportObject head = textObject(QStringLiteral("Title_%1").arg(col.fieldName), x, w, header.height, literal(oneLineTitle(col.title)));
+        ReportObject head = textObject(QStringLiteral("Title_%1").arg(col.fieldName), x, w, header.height,
+                                       literal(oneLineTitle(col.title)));
         head.borders = report::Borders::all();
         head.align = report::HAlign::Center;
         head.font.bold = true;
@@ -330,17 +312,15 @@ report::Report gridReport(const DataGrid& grid, const QString& title, const QDat
         rows.objects << cell;
 
         QString sum;
-        if (col.footer == FooterKind::Sum && fi >= 0)
-            sum = QStringLiteral("[SUM(Grid.%1)]").arg(col.fieldName);
-        else if (col.footer == FooterKind::Count)
-            sum = literal(col.footerText) + QStringLiteral("[COUNT(Grid)]");
-        else if (col.footer == FooterKind::Text)
-            sum = literal(col.footerText);
+        if (col.footer == FooterKind::Sum && fi >= 0) sum = QStringLiteral("[SUM(Grid.%1)]").arg(col.fieldName);
+        else if (col.footer == FooterKind::Count) sum = literal(col.footerText) + QStringLiteral("[COUNT(Grid)]");
+        else if (col.footer == FooterKind::Text) sum = literal(col.footerText);
         anyFooter = anyFooter || !sum.isEmpty();
         ReportObject foot = textObject(QStringLiteral("Footer_%1").arg(col.fieldName), x, w, footer.height, sum);
         foot.borders = report::Borders::all();
-        foot.format = col.footer == FooterKind::Sum ? (col.displayFormat.isEmpty() ? QStringLiteral("0.00") : col.displayFormat)
-                                                    : QString();
+        foot.format = col.footer == FooterKind::Sum
+            ? (col.displayFormat.isEmpty() ? QStringLiteral("0.00") : col.displayFormat)
+            : QString();
         foot.align = col.footer == FooterKind::Text ? report::HAlign::Left : report::HAlign::Right;
         keepInColumn(foot, col.footer == FooterKind::Text ? Fit::Wraps : Fit::OneLine);
         footer.objects << foot;
@@ -356,8 +336,7 @@ report::Report gridReport(const DataGrid& grid, const QString& title, const QDat
     pageFooter.objects << pageText;
 
     t.bands << titleBand << header << rows;
-    if (anyFooter)
-        t.bands << footer;
+    if (anyFooter) t.bands << footer;
     t.bands << pageFooter;
 
     report::Report r(std::move(t));
@@ -369,8 +348,7 @@ report::Report gridReport(const DataGrid& grid, const QString& title, const QDat
 
 bool PrintGrid(DataGrid* grid, const QString& title)
 {
-    if (!hasRows(grid))
-        return false;
+    if (!hasRows(grid)) return false;
     report::Report r = gridReport(*grid, title);
     if (gridPreview()) {
         gridPreview()(r, grid->window());
@@ -405,8 +383,7 @@ ExportCell exportCell(const DataGrid& grid, int row, int column, DateColumn date
 {
     ExportCell out;
     const Value v = grid.cellValue(row, column);
-    if (v.isNull())
-        return out;
+    if (v.isNull()) return out;
     bool timed = false;
     if (const std::optional<QDateTime> date = dates == DateColumn::No ? std::nullopt : cellDate(v, &timed)) {
         out.kind = dates == DateColumn::DateTime ? ExportCell::DateTime : ExportCell::Date;
@@ -435,8 +412,7 @@ bool writeXlsx(const DataGrid& grid, const QString& path, QString* error)
     const QByteArray file = path.toUtf8();
     lxw_workbook* book = workbook_new(file.constData());
     if (!book) {
-        if (error)
-            *error = QStringLiteral("无法创建文件：") + path;
+        if (error) *error = QStringLiteral("无法创建文件：") + path;
         return false;
     }
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
@@ -457,8 +433,7 @@ bool writeXlsx(const DataGrid& grid, const QString& path, QString* error)
     format_set_num_format(dateFormats[0], kDateFormat);
     format_set_num_format(dateFormats[1], kDateTimeFormat);
     QList<DateColumn> dates;
-    for (int c : shown)
-        dates << dateColumn(grid, c);
+    for (int c : shown) dates << dateColumn(grid, c);
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const auto col = lxw_col_t(i);
         worksheet_write_string(sheet, 0, col, oneLineTitle(cols[shown[i]].title).toUtf8().constData(), bold);
@@ -479,17 +454,23 @@ bool writeXlsx(const DataGrid& grid, const QString& path, QString* error)
                 worksheet_write_datetime(sheet, row, col, &at, dateFormats[cell.kind == ExportCell::DateTime ? 1 : 0]);
                 break;
             }
-            case ExportCell::Boolean: worksheet_write_boolean(sheet, row, col, cell.ticked ? 1 : 0, nullptr); break;
-            case ExportCell::Number: worksheet_write_number(sheet, row, col, cell.number, numberFormats[i]); break;
-            case ExportCell::Text: worksheet_write_string(sheet, row, col, cell.text.toUtf8().constData(), nullptr); break;
-            case ExportCell::Empty: break;
+            case ExportCell::Boolean:
+                worksheet_write_boolean(sheet, row, col, cell.ticked ? 1 : 0, nullptr);
+                break;
+            case ExportCell::Number:
+                worksheet_write_number(sheet, row, col, cell.number, numberFormats[i]);
+                break;
+            case ExportCell::Text:
+                worksheet_write_string(sheet, row, col, cell.text.toUtf8().constData(), nullptr);
+                break;
+            case ExportCell::Empty:
+                break;
             }
         }
     }
     const lxw_error result = workbook_close(book);
     if (result != LXW_NO_ERROR) {
-        if (error)
-            *error = QStringLiteral("导出失败：") + QString::fromUtf8(lxw_strerror(result));
+        if (error) *error = QStringLiteral("导出失败：") + QString::fromUtf8(lxw_strerror(result));
         return false;
     }
     return true;
@@ -505,7 +486,10 @@ bool writeXls(const DataGrid& grid, const QString& path, QString* error)
     if (rowCount + 1 > XlsBook::kMaxRows || shown.size() > XlsBook::kMaxColumns) {
         if (error)
             *error = QStringLiteral("共%1行%2列，超过.xls文件的%3行%4列，请导出为.xlsx文件。")
-                         .arg(rowCount + 1).arg(shown.size()).arg(XlsBook::kMaxRows).arg(XlsBook::kMaxColumns);
+                         .arg(rowCount + 1)
+                         .arg(shown.size())
+                         .arg(XlsBook::kMaxRows)
+                         .arg(XlsBook::kMaxColumns);
         return false;
     }
     XlsBook book;
@@ -530,31 +514,37 @@ bool writeXls(const DataGrid& grid, const QString& path, QString* error)
             switch (cell.kind) {
             case ExportCell::Date:
             case ExportCell::DateTime:
-                book.writeNumber(r + 1, col, workbook::dateSerial(cell.at), dateFormats[cell.kind == ExportCell::DateTime ? 1 : 0]);
+                book.writeNumber(r + 1, col, workbook::dateSerial(cell.at),
+                                 dateFormats[cell.kind == ExportCell::DateTime ? 1 : 0]);
                 break;
-            case ExportCell::Boolean: book.writeBoolean(r + 1, col, cell.ticked); break;
-            case ExportCell::Number: book.writeNumber(r + 1, col, cell.number, numberFormats[i]); break;
-            case ExportCell::Text: book.writeText(r + 1, col, cell.text); break;
-            case ExportCell::Empty: break;
+            case ExportCell::Boolean:
+                book.writeBoolean(r + 1, col, cell.ticked);
+                break;
+            case ExportCell::Number:
+                book.writeNumber(r + 1, col, cell.number, numberFormats[i]);
+                break;
+            case ExportCell::Text:
+                book.writeText(r + 1, col, cell.text);
+                break;
+            case ExportCell::Empty:
+                break;
             }
         }
     }
     QString why;
     if (!book.save(path, &why)) {
-        if (error)
-            *error = QStringLiteral("导出失败：") + why;
+        if (error) *error = QStringLiteral("导出失败：") + why;
         return false;
     }
     return true;
 }
 
-} // namespace
+}   // namespace
 
 QString excelFileName(const QString& chosen)
 {
     const QString name = chosen.trimmed();
-    if (name.endsWith(kXlsx, Qt::CaseInsensitive) || isXls(name))
-        return name;
+    if (name.endsWith(kXlsx, Qt::CaseInsensitive) || isXls(name)) return name;
     return name + kXlsx;
 }
 
@@ -567,11 +557,9 @@ bool SaveExcel(DataGrid* grid) { return SaveExcel(grid, QStringLiteral("导出�
 
 bool SaveExcel(DataGrid* grid, const QString& doneText)
 {
-    if (!hasRows(grid))
-        return false;
+    if (!hasRows(grid)) return false;
     const QString chosen = askExcelFile(grid->window());
-    if (chosen.trimmed().isEmpty())
-        return false;
+    if (chosen.trimmed().isEmpty()) return false;
     QString error;
     if (!writeGridWorkbook(*grid, excelFileName(chosen), &error)) {
         ui::messageBox(error, ui::kCaptionInfo, ui::Icon::Error);
@@ -583,18 +571,15 @@ bool SaveExcel(DataGrid* grid, const QString& doneText)
 
 void RestoreGridLayouts(QWidget* form)
 {
-    if (!form || form->objectName().isEmpty())
-        return;
+    if (!form || form->objectName().isEmpty()) return;
     const IniFile ini = IniFile::grid();
     for (DataGrid* grid : form->findChildren<DataGrid*>())
-        if (!grid->objectName().isEmpty())
-            grid->restoreLayout(ini, form->objectName());
+        if (!grid->objectName().isEmpty()) grid->restoreLayout(ini, form->objectName());
 }
 
 void SaveGridLayouts(QWidget* form)
 {
-    if (!form || form->objectName().isEmpty())
-        return;
+    if (!form || form->objectName().isEmpty()) return;
     IniFile ini = IniFile::grid();
     for (DataGrid* grid : form->findChildren<DataGrid*>())
         if (!grid->objectName().isEmpty() && grid->model()->columnCount() > 0)
@@ -603,16 +588,14 @@ void SaveGridLayouts(QWidget* form)
 
 void KeepGridLayouts(QWidget* form)
 {
-    if (!form)
-        return;
+    if (!form) return;
     RestoreGridLayouts(form);
     form->installEventFilter(new LayoutKeeper(form));
 }
 
 QString askExcelFile(QWidget* parent)
 {
-    if (saveFileQuestion())
-        return saveFileQuestion()(parent);
+    if (saveFileQuestion()) return saveFileQuestion()(parent);
     const QString xlsx = QStringLiteral("Excel 工作簿 (*.xlsx)");
     const QString xls = QStringLiteral("Excel 97-2003 工作簿 (*.xls)");
     QString chosenFilter = xlsx;
@@ -628,4 +611,4 @@ void setSaveFileQuestion(std::function<QString(QWidget*)> ask) { saveFileQuestio
 
 void setGridPreview(std::function<void(report::Report&, QWidget*)> show) { gridPreview() = std::move(show); }
 
-} // namespace qm
+}   // namespace qm

@@ -61,4 +61,4 @@ void KeepGridLayouts(QWidget* form);
 void setSaveFileQuestion(std::function<QString(QWidget* parent)> ask);
 void setGridPreview(std::function<void(report::Report& report, QWidget* parent)> show);
 
-} // namespace qm
+}   // namespace qm

@@ -14,4 +14,4 @@ void SetDBGridSortingAll(QWidget* form);
 // SaveExcel saying doneText when the file was written.
 bool SaveExcel(DataGrid* grid, const QString& doneText);
 
-} // namespace qm
+}   // namespace qm

@@ -31,7 +31,8 @@ ImportWizard::ImportWizard(const QString& formName, const QString& caption, cons
     browse->setObjectName(QStringLiteral("Button_File"));
     browse->setText(QStringLiteral("..."));
     Edit_File = importpages::addFileRow(first, fl, browse);
-    StringGrid1 = importpages::makeMapGrid(first, targets, {QStringLiteral("数据库字段"), QStringLiteral("Excel字段")}, firstNumber);
+    StringGrid1 = importpages::makeMapGrid(first, targets, {QStringLiteral("数据库字段"), QStringLiteral("Excel字段")},
+                                           firstNumber);
     for (int t = 0; t < m_targets; ++t) importpages::mapCombo(StringGrid1, t)->addItem(QStringLiteral("无"));
     fl->addWidget(StringGrid1, 1);
     auto* buttons = new QHBoxLayout;
@@ -50,8 +51,8 @@ ImportWizard::ImportWizard(const QString& formName, const QString& caption, cons
     PageControl1->setCurrentIndex(0);
 
     connect(browse, &QToolButton::clicked, this, [this] {
-        const QString path =
-            QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.xls;*.xlsx (*.xls *.xlsx)"));
+        const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                          QStringLiteral("*.xls;*.xlsx (*.xls *.xlsx)"));
         if (!path.isEmpty()) openFile(path);
     });
     connect(Button_Import, &QPushButton::clicked, this, [this] { runImport(); });
@@ -78,7 +79,8 @@ bool ImportWizard::openFile(const QString& path)
 std::vector<int> ImportWizard::chosenColumns() const
 {
     std::vector<int> m(std::size_t(m_targets), 0);
-    for (int t = 0; t < m_targets; ++t) m[std::size_t(t)] = std::max(0, importpages::mapCombo(StringGrid1, t)->currentIndex());
+    for (int t = 0; t < m_targets; ++t)
+        m[std::size_t(t)] = std::max(0, importpages::mapCombo(StringGrid1, t)->currentIndex());
     return m;
 }
 
@@ -93,4 +95,4 @@ void ImportWizard::showLog(const QStringList& lines)
     PageControl1->setCurrentIndex(1);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -51,4 +51,4 @@ private:
     QStringList m_choices;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -21,8 +21,7 @@ namespace {
 
 void refill(QComboBox* combo, const std::optional<QStringList>& items, int select = -1)
 {
-    if (!combo || !items)
-        return;
+    if (!combo || !items) return;
     combo->clear();
     combo->addItems(*items);
     combo->setCurrentIndex(select < combo->count() ? select : -1);
@@ -30,19 +29,16 @@ void refill(QComboBox* combo, const std::optional<QStringList>& items, int selec
 
 void loadTree(QTreeWidget* tree, const QString& sql)
 {
-    if (!tree)
-        return;
+    if (!tree) return;
     ui::BusyCursor busy;
     DataSet ds;
-    if (!Select_SQL(sql, ds))
-        return;
+    if (!Select_SQL(sql, ds)) return;
     tree->clear();
     Fill_Tree_View(QStringLiteral("0"), nullptr, ds, tree);
-    if (tree->topLevelItemCount() > 0)
-        tree->topLevelItem(0)->setExpanded(true);
+    if (tree->topLevelItemCount() > 0) tree->topLevelItem(0)->setExpanded(true);
 }
 
-} // namespace
+}   // namespace
 
 void Load_Kdxx(QComboBox* combo) { refill(combo, lists::couriers(), 0); }
 void Get_Brand(QComboBox* combo) { refill(combo, lists::brands()); }
@@ -51,8 +47,7 @@ void Get_bxsm(QComboBox* combo) { refill(combo, lists::warrantyTexts()); }
 void Load_Chain(QComboBox* combo, QStringList& ids)
 {
     const std::optional<lists::Chains> chains = lists::chains();
-    if (!combo || !chains)
-        return;
+    if (!combo || !chains) return;
     refill(combo, chains->names);
     ids = chains->ids;
 }
@@ -60,14 +55,11 @@ void Load_Chain(QComboBox* combo, QStringList& ids)
 void Load_Settlement(QComboBox* combo, QList<bool>& flags, int xszt)
 {
     const std::optional<lists::Settlements> s = lists::settlements();
-    if (!combo || !s)
-        return;
+    if (!combo || !s) return;
     refill(combo, s->names);
-    if (xszt != 0 && xszt != 1)
-        return;
+    if (xszt != 0 && xszt != 1) return;
     const QList<bool>& from = xszt == 0 ? s->purchaseOnCredit : s->saleOnCredit;
-    for (qsizetype i = 0; i < from.size() && i < flags.size(); ++i)
-        flags[i] = from[i];
+    for (qsizetype i = 0; i < from.size() && i < flags.size(); ++i) flags[i] = from[i];
 }
 
 // The operator list lives with the session until the data module holds it.
@@ -102,31 +94,26 @@ void LoadTree_Splx(QTreeWidget* tree)
 
 void LoadTree_Hyjf(QTreeWidget* tree)
 {
-    if (!tree)
-        return;
+    if (!tree) return;
     ui::BusyCursor busy;
     DataSet ds;
-    if (!Select_SQL(QStringLiteral("select id,Father_Num,Child_Num,NoteName,jf from Part_Class "), ds))
-        return;
+    if (!Select_SQL(QStringLiteral("select id,Father_Num,Child_Num,NoteName,jf from Part_Class "), ds)) return;
     Load_Tree(QStringLiteral("0"), nullptr, ds, tree);
-    if (tree->topLevelItemCount() > 0)
-        tree->topLevelItem(0)->setExpanded(true);
+    if (tree->topLevelItemCount() > 0) tree->topLevelItem(0)->setExpanded(true);
 }
 
 QString Get_Selectck(const QComboBox* combo)
 {
     QStringList items;
     if (combo)
-        for (int i = 0; i < combo->count(); ++i)
-            items << combo->itemText(i);
+        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
     return Get_Selectck(items);
 }
 
 QString GetString(const QTreeWidgetItem* node)
 {
     QString out;
-    if (!node)
-        return out;
+    if (!node) return out;
     for (int i = 0; i < node->childCount(); ++i) {
         const QTreeWidgetItem* child = node->child(i);
         out += QLatin1Char(',') + sql::quote(nodeDate(child).Num);
@@ -138,14 +125,10 @@ QString GetString(const QTreeWidgetItem* node)
 void Set_Select_Date(QDateEdit* from, QDateEdit* to, QAbstractButton* query, int zt, const QDate& today)
 {
     const std::optional<DateRange> range = selectDatePreset(zt, today);
-    if (!range)
-        return;
-    if (from)
-        from->setDate(range->from);
-    if (to)
-        to->setDate(range->to);
-    if (query)
-        query->click();
+    if (!range) return;
+    if (from) from->setDate(range->from);
+    if (to) to->setDate(range->to);
+    if (query) query->click();
 }
 
 QPushButton* makePeriodPresetButton(QWidget* parent, const QString& name, QDateEdit* from, QDateEdit* to,
@@ -165,4 +148,4 @@ QPushButton* makePeriodPresetButton(QWidget* parent, const QString& name, QDateE
     return more;
 }
 
-} // namespace qm
+}   // namespace qm

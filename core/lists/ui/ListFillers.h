@@ -19,16 +19,16 @@ namespace qm {
 
 class DataSet;
 
-void Load_Kdxx(QComboBox* combo);     // "不用快递" first and chosen
+void Load_Kdxx(QComboBox* combo);   // "不用快递" first and chosen
 void Get_Brand(QComboBox* combo);
 void Get_bxsm(QComboBox* combo);
 void Load_Chain(QComboBox* combo, QStringList& ids);   // ids[i] is the branch of item i
 // flags[i] := purchase (xszt 0) or sale (xszt 1) on credit allowed for item i; flags keeps its
 // length (rows past it set nothing) and other xszt leave it alone.
 void Load_Settlement(QComboBox* combo, QList<bool>& flags, int xszt);
-void Load_Czy(QComboBox* combo);                        // the operators of the data module
+void Load_Czy(QComboBox* combo);   // the operators of the data module
 void Load_Czy(QComboBox* combo, const DataSet& CDS_Czy);
-void Load_FyZc(QComboBox* combo, int zt);               // 0 expenses, 1 income
+void Load_FyZc(QComboBox* combo, int zt);   // 0 expenses, 1 income
 void Load_Hylx(QComboBox* combo);
 void Load_Ygxx(QComboBox* combo, int zt);
 void Load_AllCkxx(QComboBox* combo);
@@ -54,4 +54,4 @@ void Set_Select_Date(QDateEdit* from, QDateEdit* to, QAbstractButton* query, int
 QPushButton* makePeriodPresetButton(QWidget* parent, const QString& name, QDateEdit* from, QDateEdit* to,
                                     QAbstractButton* query);
 
-} // namespace qm
+}   // namespace qm

@@ -15,7 +15,8 @@ namespace qm {
 
 TF_Image::TF_Image(QWidget* parent) : FormBase(QStringLiteral("F_Image"), QStringLiteral("浏览图片"), parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setFixedSize(958, 593);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -42,8 +43,8 @@ void TF_Image::showScaled()
     const QSize room = Image1->size().isEmpty() ? size() : Image1->size();
     // Proportional, and never blown up past the picture's own size.
     const QSize target = m_image.size().boundedTo(room) == m_image.size()
-                             ? m_image.size()
-                             : m_image.size().scaled(room, Qt::KeepAspectRatio);
+        ? m_image.size()
+        : m_image.size().scaled(room, Qt::KeepAspectRatio);
     Image1->setPixmap(QPixmap::fromImage(m_image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
@@ -65,8 +66,7 @@ void TF_Image::resizeEvent(QResizeEvent* event)
 bool Open_Image(const QString& p_id)
 {
     DataSet ds;
-    if (!Select_SQL(QStringLiteral("select p_image from Part_image where p_id=") + sql::quote(p_id), ds))
-        return false;
+    if (!Select_SQL(QStringLiteral("select p_image from Part_image where p_id=") + sql::quote(p_id), ds)) return false;
     const Value v = ds.active() && !ds.isEmpty() ? ds.value(0) : Value();
     if (v.isNull() || v.toBytes().isEmpty()) {
         ui::messageBox(QStringLiteral("该商品没有图片！"), ui::kCaptionInfo, ui::Icon::Information);
@@ -83,4 +83,4 @@ bool Open_Image(const QString& p_id)
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

@@ -28,4 +28,4 @@ private:
 // there is none. False when nothing was shown.
 bool Open_Image(const QString& p_id);
 
-} // namespace qm
+}   // namespace qm

@@ -11,7 +11,8 @@
 
 namespace qm {
 
-TF_Image_res::TF_Image_res(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+TF_Image_res::TF_Image_res(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
 {
     setObjectName(QStringLiteral("F_Image_res"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -42,16 +43,14 @@ TF_Image_res::TF_Image_res(QWidget* parent) : QWidget(parent, Qt::Window | Qt::F
 
 void TF_Image_res::showGreeting(int n)
 {
-    for (int i = 0; i < pictures.size(); ++i)
-        pictures[i]->setVisible(i + 1 == n);
+    for (int i = 0; i < pictures.size(); ++i) pictures[i]->setVisible(i + 1 == n);
     Label1->raise();
 }
 
 int TF_Image_res::shownGreeting() const
 {
     for (int i = 0; i < pictures.size(); ++i)
-        if (!pictures[i]->isHidden())
-            return i + 1;
+        if (!pictures[i]->isHidden()) return i + 1;
     return 0;
 }
 
@@ -77,12 +76,11 @@ void TF_Image_res::keyPressEvent(QKeyEvent* event)
 TF_Image_res* showHolidayGreeting(const QDate& today)
 {
     const int n = greeting::greetingNumber(today);
-    if (n == 0)
-        return nullptr;
+    if (n == 0) return nullptr;
     auto* window = new TF_Image_res;
     window->showGreeting(n);
     window->show();
     return window;
 }
 
-} // namespace qm
+}   // namespace qm

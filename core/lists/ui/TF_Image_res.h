@@ -28,4 +28,4 @@ protected:
 // holidays, the greeting is shown (not modal) and returned; otherwise nothing is created.
 TF_Image_res* showHolidayGreeting(const QDate& today = QDate::currentDate());
 
-} // namespace qm
+}   // namespace qm

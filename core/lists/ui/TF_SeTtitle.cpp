@@ -18,7 +18,8 @@ TF_SeTtitle::TF_SeTtitle(QWidget* parent) : FormBase(QStringLiteral("F_SeTtitle"
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->addWidget(CheckListBox1);
 
-    auto* note = new QLabel(QStringLiteral("把要显示的列选\n中，系统每次进\n入的时候会自动\n隐藏掉未选中的\n列。"), this);
+    auto* note = new QLabel(QStringLiteral("把要显示的列选\n中，系统每次进\n入的时候会自动\n隐藏掉未选中的\n列。"),
+                            this);
     note->setObjectName(QStringLiteral("Label1"));
     saveButton = new QPushButton(QStringLiteral("保存"), this);
     saveButton->setObjectName(QStringLiteral("BitBtn1"));
@@ -48,9 +49,8 @@ void TF_SeTtitle::addColumn(const QString& title, bool shown)
 QList<bool> TF_SeTtitle::checked() const
 {
     QList<bool> out;
-    for (int i = 0; i < CheckListBox1->count(); ++i)
-        out << (CheckListBox1->item(i)->checkState() == Qt::Checked);
+    for (int i = 0; i < CheckListBox1->count(); ++i) out << (CheckListBox1->item(i)->checkState() == Qt::Checked);
     return out;
 }
 
-} // namespace qm
+}   // namespace qm

@@ -21,4 +21,4 @@ public:
     QPushButton* exitButton;
 };
 
-} // namespace qm
+}   // namespace qm

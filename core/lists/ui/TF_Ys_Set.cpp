@@ -28,12 +28,9 @@ const LineList kLists[] = {
     {"P_Wxcs", "维修措施", "编辑维修措施", "编辑，每个措\n施写成一行。"},
 };
 
-const LineList* listOf(int tag)
-{
-    return tag >= 1 && tag <= 5 ? &kLists[tag - 1] : nullptr;
-}
+const LineList* listOf(int tag) { return tag >= 1 && tag <= 5 ? &kLists[tag - 1] : nullptr; }
 
-} // namespace
+}   // namespace
 
 TF_Ys_Set::TF_Ys_Set(QWidget* parent) : FormBase(QStringLiteral("F_Ys_Set"), QString(), parent)
 {
@@ -79,15 +76,13 @@ void TF_Ys_Set::prepare(FormBase* form, int tag)
     if (!form || !l) return;
     form->setProperty("Tag", tag);
     form->setWindowTitle(QString::fromUtf8(l->caption));
-    if (auto* heading = form->findChild<QLabel*>(QStringLiteral("Label5"))) heading->setText(QString::fromUtf8(l->heading));
+    if (auto* heading = form->findChild<QLabel*>(QStringLiteral("Label5")))
+        heading->setText(QString::fromUtf8(l->heading));
     if (auto* hint = form->findChild<QLabel*>(QStringLiteral("Label6")))
         hint->setText(QStringLiteral("请在左边框中\n") + QString::fromUtf8(l->hintEnd));
 }
 
-int TF_Ys_Set::tag() const
-{
-    return property("Tag").toInt();
-}
+int TF_Ys_Set::tag() const { return property("Tag").toInt(); }
 
 void TF_Ys_Set::showEvent(QShowEvent* event)
 {
@@ -113,4 +108,4 @@ void TF_Ys_Set::Button1Click()
     accept();
 }
 
-} // namespace qm
+}   // namespace qm

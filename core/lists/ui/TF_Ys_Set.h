@@ -17,10 +17,10 @@ public:
     explicit TF_Ys_Set(QWidget* parent = nullptr);
 
     QPlainTextEdit* Memo1;
-    QLabel* Label5;        // heading
-    QLabel* Label6;        // hint, three lines
-    QPushButton* Button1;  // "保存"
-    QPushButton* Button2;  // "退出"
+    QLabel* Label5;         // heading
+    QLabel* Label6;         // hint, three lines
+    QPushButton* Button1;   // "保存"
+    QPushButton* Button2;   // "退出"
 
     void Button1Click();
 
@@ -36,4 +36,4 @@ private:
     int tag() const;
 };
 
-} // namespace qm
+}   // namespace qm

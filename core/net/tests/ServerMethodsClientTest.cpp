@@ -6,33 +6,38 @@ using namespace qm;
 
 // has_<Method><Proxy>: whether the proxy class has a member of that name, for every method
 // of the catalogue.
-#define QM_HAS_METHOD(name, ...) template <class P> constexpr bool has_##name = requires { &P::name; };
+#define QM_HAS_METHOD(name, ...) \
+    template <class P> constexpr bool has_##name = requires { &P::name; };
 QM_SERVER_METHODS(QM_HAS_METHOD)
 
 static_assert(has_EchoString<PosServerMethodsClient> && has_Save_HyXs<PosServerMethodsClient>);
-static_assert(!has_Save_RiloXs<PosServerMethodsClient> && !has_Update_Image<PosServerMethodsClient> &&
-              !has_Update_Style_Access<PosServerMethodsClient>);
-static_assert(!has_Delete_Spxx_Pl<PosServerMethodsClient> && !has_Read_Image<PosServerMethodsClient> &&
-              !has_Update_Wxjldj<PosServerMethodsClient>);
+static_assert(
+    !has_Save_RiloXs<
+        PosServerMethodsClient> && !has_Update_Image<PosServerMethodsClient> && !has_Update_Style_Access<PosServerMethodsClient>);
+static_assert(
+    !has_Delete_Spxx_Pl<
+        PosServerMethodsClient> && !has_Read_Image<PosServerMethodsClient> && !has_Update_Wxjldj<PosServerMethodsClient>);
 static_assert(has_Save_RiloXs<DeskServerMethodsClient> && has_Update_Image<DeskServerMethodsClient>);
-static_assert(!has_Delete_Spxx_Pl<DeskServerMethodsClient> && !has_Update_ChangeSpid<DeskServerMethodsClient> &&
-              !has_Update_KbSp<DeskServerMethodsClient> && !has_Select_wxSelectUser<DeskServerMethodsClient>);
-static_assert(has_Delete_Spxx_Pl<TServerMethods1Client> && has_Update_Wxjldj<TServerMethods1Client> &&
-              has_Save_RiloXs<TServerMethods1Client> && has_Save_HyXs<TServerMethods1Client>);
+static_assert(
+    !has_Delete_Spxx_Pl<
+        DeskServerMethodsClient> && !has_Update_ChangeSpid<DeskServerMethodsClient> && !has_Update_KbSp<DeskServerMethodsClient> && !has_Select_wxSelectUser<DeskServerMethodsClient>);
+static_assert(
+    has_Delete_Spxx_Pl<
+        TServerMethods1Client> && has_Update_Wxjldj<TServerMethods1Client> && has_Save_RiloXs<TServerMethods1Client> && has_Save_HyXs<TServerMethods1Client>);
 
 // Var parameters are references, the others values or const references, in wire order
 // (the shared methods are members of the point of sale's proxy, the base of the others).
 static_assert(std::is_same_v<decltype(&TServerMethods1Client::Save_PfXs),
                              int (PosServerMethodsClient::*)(const QString&, QString&, QString&, const OleVariant&,
-                                                            const OleVariant&)>);
+                                                             const OleVariant&)>);
 static_assert(std::is_same_v<decltype(&TServerMethods1Client::Yz_use),
                              int (PosServerMethodsClient::*)(const QString&, const QString&, const QString&, QString&,
-                                                            OleVariant&)>);
+                                                             OleVariant&)>);
 static_assert(std::is_same_v<decltype(&TServerMethods1Client::Getxsje),
                              int (PosServerMethodsClient::*)(const QString&, QString&, const OleVariant&, Currency&,
-                                                            Currency&, bool&)>);
-static_assert(std::is_same_v<decltype(&TServerMethods1Client::EchoString),
-                             QString (PosServerMethodsClient::*)(const QString&)>);
+                                                             Currency&, bool&)>);
+static_assert(
+    std::is_same_v<decltype(&TServerMethods1Client::EchoString), QString (PosServerMethodsClient::*)(const QString&)>);
 
 // The proxies themselves: each method is a member of exactly the proxies of the programs the
 // catalogue offers it to, and the three proxies hold 191, 176 and 172 methods.
@@ -41,7 +46,8 @@ struct Membership {
     bool pos, desk, back;
 };
 #define QM_MEMBERSHIP(name, ...) \
-    Membership{#name, has_##name<PosServerMethodsClient>, has_##name<DeskServerMethodsClient>, has_##name<TServerMethods1Client>},
+    Membership{#name, has_##name<PosServerMethodsClient>, has_##name<DeskServerMethodsClient>, \
+               has_##name<TServerMethods1Client>},
 constexpr Membership kMembership[] = {QM_SERVER_METHODS(QM_MEMBERSHIP)};
 
 TEST(ServerMethodsClientTest, EachProxyHasExactlyItsProgramsMethods)

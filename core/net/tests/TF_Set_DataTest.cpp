@@ -112,7 +112,8 @@ TEST_F(TF_Set_DataTest, SaveWithoutASuccessfulTestDoesNothing)
     dlg.Edit1->setText(QStringLiteral("10.0.0.9"));
     dlg.Edit2->setText(QStringLiteral("8019"));
     dlg.Button2Click();
-    EXPECT_EQ(IniFile::sysSetup().readString(QStringLiteral("user"), QStringLiteral("server_name")), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(IniFile::sysSetup().readString(QStringLiteral("user"), QStringLiteral("server_name")),
+              QStringLiteral("127.0.0.1"));
     EXPECT_EQ(dlg.result(), 0);
 }
 

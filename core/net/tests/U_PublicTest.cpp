@@ -25,12 +25,12 @@ TEST(PosExTest, PositionOfTheNthOccurrence)
         {";", "a;b;c;d", 1, 2},
         {";", "a;b;c;d", 2, 4},
         {";", "a;b;c;d", 3, 6},
-        {";", "a;b;c;d", 5, 6},      // fewer than asked: the last one found
+        {";", "a;b;c;d", 5, 6},   // fewer than asked: the last one found
         {";", "abcdefg", 1, 0},
         {";", "abcdefg", 3, 0},
         {";", "a;b", 0, 0},
         {";", "", 1, 0},
-        {";;", "x;;;;y", 2, 3},      // the next search starts right after the match's first character
+        {";;", "x;;;;y", 2, 3},   // the next search starts right after the match's first character
         {"收入", "费用;收入;其他收入", 2, 9},
     };
     for (const Case& c : cases)
@@ -56,9 +56,9 @@ TEST(OpenServer, StartsTheProgramFoldersServerOnlyWhenConfiguredAndNotRunning)
         QDir().mkpath(table.path());
         if (!running) return;
         QDir().mkpath(table.filePath(QStringLiteral("4242")));
-        for (const auto& [file, content] : {std::pair{"stat", "4242 (Quilmar_Tavo) S 1 4242"},
-                                            std::pair{"comm", "Quilmar_Tavo\n"},
-                                            std::pair{"cmdline", "/opt/shop/Quilmar_Tavo\0--serve"}}) {
+        for (const auto& [file, content] :
+             {std::pair{"stat", "4242 (Quilmar_Tavo) S 1 4242"}, std::pair{"comm", "Quilmar_Tavo\n"},
+              std::pair{"cmdline", "/opt/shop/Quilmar_Tavo\0--serve"}}) {
             QFile f(table.filePath(QStringLiteral("4242/") + QLatin1String(file)));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(content);
@@ -69,8 +69,7 @@ TEST(OpenServer, StartsTheProgramFoldersServerOnlyWhenConfiguredAndNotRunning)
         bool running;
         bool started;
     } cases[] = {
-        {0, false, false}, {1, false, true}, {2, false, true}, {3, false, false},
-        {1, true, false},  {2, true, false},
+        {0, false, false}, {1, false, true}, {2, false, true}, {3, false, false}, {1, true, false}, {2, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "SoftVer " << c.softVer << (c.running ? " running" : ""));

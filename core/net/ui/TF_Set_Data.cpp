@@ -10,8 +10,7 @@
 
 namespace qm {
 
-TF_Set_Data::TF_Set_Data(QWidget* parent)
-    : FormBase(QStringLiteral("F_Set_Data"), QStringLiteral("数据库设置"), parent)
+TF_Set_Data::TF_Set_Data(QWidget* parent) : FormBase(QStringLiteral("F_Set_Data"), QStringLiteral("数据库设置"), parent)
 {
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("服务器地址："), this), 0, 0);
@@ -101,4 +100,4 @@ void installSetDataDialog(bool singleMachineLock)
     });
 }
 
-} // namespace qm
+}   // namespace qm

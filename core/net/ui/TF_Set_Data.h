@@ -32,4 +32,4 @@ void installSetDataDialog(bool singleMachineLock = false);
 // What that lock does to an open dialog.
 void lockAddressOnSingleMachine(TF_Set_Data& dialog);
 
-} // namespace qm
+}   // namespace qm

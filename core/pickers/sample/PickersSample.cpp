@@ -33,7 +33,7 @@ void render(QWidget& w, const char* file)
     qm::testing::shoot(w, g_out + QLatin1Char('/') + QString::fromLatin1(file));
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -64,8 +64,7 @@ int main(int argc, char** argv)
     }
     {
         TF_SelectPrice chooser;
-        if (const auto rows = salesPrices(QStringLiteral("00001"), QStringLiteral("K0002")))
-            chooser.setPrices(*rows);
+        if (const auto rows = salesPrices(QStringLiteral("00001"), QStringLiteral("K0002"))) chooser.setPrices(*rows);
         render(chooser, "select-price.png");
     }
     {
@@ -99,8 +98,8 @@ int main(int argc, char** argv)
         dialog.Label_zypz->setText(QStringLiteral("DDR4 3200"));
         setMoney(dialog.AdvEdit1, Currency::fromInt(329));
         for (int i = 1; i <= 6; ++i)
-            insertCH(dialog.ClientDataSet1, QStringLiteral("KS16G-%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("黑色"),
-                     QStringLiteral("[内存]"), Currency::fromInt(329));
+            insertCH(dialog.ClientDataSet1, QStringLiteral("KS16G-%1").arg(i, 4, 10, QLatin1Char('0')),
+                     QStringLiteral("黑色"), QStringLiteral("[内存]"), Currency::fromInt(329));
         dialog.ClientDataSet1.first();
         dialog.setSerialBoxVisible(true);
         dialog.AdvEdit6->setText(QStringLiteral("0003"));

@@ -12,8 +12,7 @@ namespace {
 QStringList serials(DataSet& list)
 {
     QStringList out;
-    for (const SerialRow& r : serialRows(list, false))
-        out << r.ch;
+    for (const SerialRow& r : serialRows(list, false)) out << r.ch;
     return out;
 }
 
@@ -42,11 +41,13 @@ TEST(SerialEntry, RefusesEmptyAndRepeatedSerialsAndInsertsAtTheTop)
     createSerialList(list, false);
     const Currency dj = Currency::fromInt(50);
     EXPECT_EQ(addSerial(list, QStringLiteral("  "), dj, {}, {}), SerialAdded::Empty);
-    EXPECT_EQ(addSerial(list, QStringLiteral(" SN1 "), dj, QStringLiteral("黑色"), QStringLiteral("[内存]")), SerialAdded::Added);
+    EXPECT_EQ(addSerial(list, QStringLiteral(" SN1 "), dj, QStringLiteral("黑色"), QStringLiteral("[内存]")),
+              SerialAdded::Added);
     EXPECT_EQ(addSerial(list, QStringLiteral("SN2"), dj, {}, {}), SerialAdded::Added);
     EXPECT_EQ(addSerial(list, QStringLiteral("sn1"), dj, {}, {}), SerialAdded::Duplicate) << "letter case aside";
     EXPECT_EQ(serials(list), (QStringList{QStringLiteral("SN2"), QStringLiteral("SN1")}));
-    EXPECT_EQ(serialRows(list, false)[1], (SerialRow{QStringLiteral("SN1"), dj, QStringLiteral("黑色"), QStringLiteral("[内存]")}));
+    EXPECT_EQ(serialRows(list, false)[1],
+              (SerialRow{QStringLiteral("SN1"), dj, QStringLiteral("黑色"), QStringLiteral("[内存]")}));
 }
 
 TEST(SerialEntry, BatchSkipsBlankAndKnownLinesAndAddsARepeatOnce)
@@ -54,7 +55,8 @@ TEST(SerialEntry, BatchSkipsBlankAndKnownLinesAndAddsARepeatOnce)
     DataSet list;
     createSerialList(list, false);
     addSerial(list, QStringLiteral("A1"), Currency(), {}, {});
-    const int added = addSerials(list, QStringLiteral("B1\r\n\r\n  A1 \nB2\nB1\n"), Currency::fromInt(9), QStringLiteral("白色"), {});
+    const int added = addSerials(list, QStringLiteral("B1\r\n\r\n  A1 \nB2\nB1\n"), Currency::fromInt(9),
+                                 QStringLiteral("白色"), {});
     EXPECT_EQ(added, 2);
     EXPECT_EQ(list.recordCount(), 3);
     EXPECT_EQ(textLines(QStringLiteral("a\nb\n")).size(), 2);
@@ -99,8 +101,14 @@ TEST(TickList, ScannedLinesTickInOrderAndStopAtTheFirstUnknownOrBlankLine)
         QStringList ticked;
     };
     const Case cases[] = {
-        {"both known", {QStringLiteral("S1"), QStringLiteral(" S3 ")}, std::nullopt, {QStringLiteral("S1"), QStringLiteral("S3")}},
-        {"unknown keeps earlier ticks", {QStringLiteral("S2"), QStringLiteral("X9"), QStringLiteral("S3")}, 1, {QStringLiteral("S2")}},
+        {"both known",
+         {QStringLiteral("S1"), QStringLiteral(" S3 ")},
+         std::nullopt,
+         {QStringLiteral("S1"), QStringLiteral("S3")}},
+        {"unknown keeps earlier ticks",
+         {QStringLiteral("S2"), QStringLiteral("X9"), QStringLiteral("S3")},
+         1,
+         {QStringLiteral("S2")}},
         {"blank line", {QStringLiteral("S1"), QStringLiteral(""), QStringLiteral("S2")}, 1, {QStringLiteral("S1")}},
     };
     for (const Case& c : cases) {
@@ -124,8 +132,7 @@ TEST(TickList, PriceSpreadsToEveryRowRoundedAndTheCursorStays)
     list.setRecNo(2);
     setAllPrices(list, *Currency::parse("88.5"));
     EXPECT_EQ(list.recNo(), 2);
-    for (const SerialRow& r : serialRows(list, false))
-        EXPECT_EQ(r.dj, *Currency::parse("88.5"));
+    for (const SerialRow& r : serialRows(list, false)) EXPECT_EQ(r.dj, *Currency::parse("88.5"));
     tickAll(list, true);
     EXPECT_EQ(tickedCount(list), 3);
     tickAll(list, false);
@@ -135,19 +142,15 @@ TEST(TickList, PriceSpreadsToEveryRowRoundedAndTheCursorStays)
 // A document line as the document forms keep it.
 void documentLine(DataSet& lines, bool withSerialFields)
 {
-    for (const char* f : {"p_id", "bz"})
-        lines.addFieldDef(QString::fromLatin1(f), FieldType::String, 100);
+    for (const char* f : {"p_id", "bz"}) lines.addFieldDef(QString::fromLatin1(f), FieldType::String, 100);
     if (withSerialFields)
-        for (const char* f : {"ch", "ys", "pz"})
-            lines.addFieldDef(QString::fromLatin1(f), FieldType::String, 100);
-    for (const char* f : {"dj", "sl", "dzl", "zje"})
-        lines.addFieldDef(QString::fromLatin1(f), FieldType::Float);
+        for (const char* f : {"ch", "ys", "pz"}) lines.addFieldDef(QString::fromLatin1(f), FieldType::String, 100);
+    for (const char* f : {"dj", "sl", "dzl", "zje"}) lines.addFieldDef(QString::fromLatin1(f), FieldType::Float);
     lines.createDataSet();
     lines.append();
     lines.setValue(QStringLiteral("p_id"), QStringLiteral("00001"));
     lines.setValue(QStringLiteral("bz"), QStringLiteral("old"));
-    if (withSerialFields)
-        lines.setValue(QStringLiteral("ch"), QStringLiteral("OLD-SN"));
+    if (withSerialFields) lines.setValue(QStringLiteral("ch"), QStringLiteral("OLD-SN"));
     lines.setValue(QStringLiteral("dj"), 50.0);
     lines.setValue(QStringLiteral("sl"), 1.0);
     lines.setValue(QStringLiteral("dzl"), 1.0);
@@ -223,10 +226,12 @@ TEST(ApplyLineEdit, AmountIsTheServersLineAmount)
         r.dzl = c.dzl;
         r.sl = c.sl;
         applyLineEdit(lines, r, LineKind::Sales);
-        EXPECT_EQ(lines.value(QStringLiteral("zje")).toCurrency(), *Currency::parse(QString::fromLatin1(c.zje))) << c.name;
-        EXPECT_EQ(lines.value(QStringLiteral("zje")).toCurrency(), pricing::lineAmount(r.dj, r.sl, r.dzl).value_or(Currency()))
+        EXPECT_EQ(lines.value(QStringLiteral("zje")).toCurrency(), *Currency::parse(QString::fromLatin1(c.zje)))
+            << c.name;
+        EXPECT_EQ(lines.value(QStringLiteral("zje")).toCurrency(),
+                  pricing::lineAmount(r.dj, r.sl, r.dzl).value_or(Currency()))
             << c.name;
     }
 }
 
-} // namespace
+}   // namespace

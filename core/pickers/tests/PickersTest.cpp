@@ -45,8 +45,7 @@ QStringList column(DataSet& ds, const QString& field)
 {
     QStringList out;
     const int f = ds.fieldIndex(field);
-    for (int r = 0; r < ds.recordCount(); ++r)
-        out << ds.valueAt(r, f).toString();
+    for (int r = 0; r < ds.recordCount(); ++r) out << ds.valueAt(r, f).toString();
     return out;
 }
 
@@ -93,12 +92,12 @@ protected:
 
 struct CallerRow {
     const char* caller;
-    PartnerKind kind;      // customer / supplier; member with member = true
+    PartnerKind kind;   // customer / supplier; member with member = true
     bool member;
-    const char* search;    // what the caller puts into the search box
-    const char* typed;     // what the operator then types ("" = nothing)
-    Qt::Key key;           // then presses in the search box (or the grid for the member picker)
-    const char* field;     // what the caller reads
+    const char* search;   // what the caller puts into the search box
+    const char* typed;    // what the operator then types ("" = nothing)
+    Qt::Key key;          // then presses in the search box (or the grid for the member picker)
+    const char* field;    // what the caller reads
     const char* expected;
 };
 
@@ -117,24 +116,18 @@ TEST_P(CallerRows, ClosesWithTheRowTheCallerReads)
             EXPECT_GE(picker->CDS_Hyxx.recordCount(), 2) << "queried at creation";
             picker->CDS_Hyxx.locate(QStringLiteral("M_ID"), QString::fromUtf8(row.expected));
             key(picker->DBGridEh1, row.key);
-            if (picker->isVisible())
-                picker->reject();
+            if (picker->isVisible()) picker->reject();
             return;
         }
         auto* picker = qobject_cast<PartnerPicker*>(modal);
         ASSERT_NE(picker, nullptr);
-        if (*row.typed)
-            type(picker->AdvEdit1, QString::fromUtf8(row.typed));
+        if (*row.typed) type(picker->AdvEdit1, QString::fromUtf8(row.typed));
         key(picker->AdvEdit1, row.key);
-        if (picker->isVisible())
-            picker->reject();
+        if (picker->isVisible()) picker->reject();
     });
-    if (row.member)
-        picked = pickMember(nullptr);
-    else if (row.kind == PartnerKind::Customer)
-        picked = pickCustomer(nullptr, QString::fromUtf8(row.search));
-    else
-        picked = pickSupplier(nullptr, QString::fromUtf8(row.search));
+    if (row.member) picked = pickMember(nullptr);
+    else if (row.kind == PartnerKind::Customer) picked = pickCustomer(nullptr, QString::fromUtf8(row.search));
+    else picked = pickSupplier(nullptr, QString::fromUtf8(row.search));
     ASSERT_TRUE(picked.has_value()) << row.caller;
     EXPECT_EQ(picked->text(QString::fromUtf8(row.field)), QString::fromUtf8(row.expected)) << row.caller;
     EXPECT_TRUE(shown().isEmpty()) << shown().join(QLatin1Char('\n')).toStdString();
@@ -168,7 +161,8 @@ TEST_F(PickerHarness, SalesmanFilterFollowsTheSettingAndTheDefaultEmployee)
         const char* employee;
         QStringList ids;
     };
-    const QStringList all{QStringLiteral("K0001"), QStringLiteral("K0002"), QStringLiteral("K0003"), QStringLiteral("K0004")};
+    const QStringList all{QStringLiteral("K0001"), QStringLiteral("K0002"), QStringLiteral("K0003"),
+                          QStringLiteral("K0004")};
     const Case cases[] = {
         {false, "张伟", all},
         {true, "", all},
@@ -196,7 +190,8 @@ TEST_F(PickerHarness, StoppedPartnersAreNeverListedAndQuotesFindLiterally)
         EXPECT_FALSE(column(customers.CDS_Kh, QStringLiteral("C_ID")).contains(QStringLiteral("K0005"))) << search;
         suppliers.AdvEdit1->setText(QString::fromUtf8(search));
         suppliers.SpeedButton6Click();
-        EXPECT_FALSE(column(suppliers.CDS_Ghs, QStringLiteral("Provide_id")).contains(QStringLiteral("G0003"))) << search;
+        EXPECT_FALSE(column(suppliers.CDS_Ghs, QStringLiteral("Provide_id")).contains(QStringLiteral("G0003")))
+            << search;
     }
     customers.AdvEdit1->setText(QStringLiteral("x' or '1'='1"));
     customers.SpeedButton6Click();
@@ -235,12 +230,12 @@ TEST_F(PickerHarness, ATypeNodeNarrowsTheListAndTheRootClearsIt)
     ASSERT_NE(root, nullptr);
     QTreeWidgetItem* wholesale = nullptr;
     for (int i = 0; i < root->childCount(); ++i)
-        if (nodeDate(root->child(i)).Caption == QStringLiteral("批发客户"))
-            wholesale = root->child(i);
+        if (nodeDate(root->child(i)).Caption == QStringLiteral("批发客户")) wholesale = root->child(i);
     ASSERT_NE(wholesale, nullptr);
     picker.chooseType(wholesale);
     EXPECT_EQ(picker.selectID(), QStringLiteral(",'00000003'"));
-    EXPECT_EQ(column(picker.CDS_Kh, QStringLiteral("C_ID")), (QStringList{QStringLiteral("K0002"), QStringLiteral("K0004")}));
+    EXPECT_EQ(column(picker.CDS_Kh, QStringLiteral("C_ID")),
+              (QStringList{QStringLiteral("K0002"), QStringLiteral("K0004")}));
     picker.chooseType(root);
     EXPECT_TRUE(picker.selectID().isEmpty());
     EXPECT_EQ(picker.CDS_Kh.recordCount(), 4);
@@ -282,11 +277,11 @@ TEST_F(PickerHarness, AfterAddTheEditorsNewPartnerIsCurrentAndCancelLeavesTheLis
     setPartnerEditor(PartnerKind::Supplier, [&](const PartnerEdit& e) -> std::optional<QString> {
         EXPECT_FALSE(e.change);
         EXPECT_EQ(e.row, nullptr);
-        if (!save)
-            return std::nullopt;
+        if (!save) return std::nullopt;
         // What the supplier editor stores before it closes with OK.
-        EXPECT_TRUE(qm::testing::execStraight(QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, P_Type)"
-                                            " values ('G0100', '新加的供货商', 0, '00000002')")));
+        EXPECT_TRUE(qm::testing::execStraight(
+            QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, P_Type)"
+                           " values ('G0100', '新加的供货商', 0, '00000002')")));
         return QStringLiteral(" G0100 ");
     });
     TF_SelectGhs picker;
@@ -325,7 +320,9 @@ TEST_F(PickerHarness, WithoutAnEditorAddAndChangeSayTheFormIsNotInstalled)
     picker.SpeedButton6Click();
     key(picker.DBGridEh1, Qt::Key_F5);
     key(picker.DBGridEh1, Qt::Key_F6);
-    EXPECT_EQ(shown(), (QStringList{editorNotInstalledText(PartnerKind::Supplier), editorNotInstalledText(PartnerKind::Supplier)}));
+    EXPECT_EQ(
+        shown(),
+        (QStringList{editorNotInstalledText(PartnerKind::Supplier), editorNotInstalledText(PartnerKind::Supplier)}));
     EXPECT_TRUE(picker.isVisible());
     key(picker.DBGridEh1, Qt::Key_Escape);
     EXPECT_EQ(picker.result(), QDialog::Rejected);
@@ -340,11 +337,13 @@ TEST_F(PickerHarness, MemberPickerListsActiveMembersByTypeOnlyWhenQueried)
     EXPECT_EQ(picker.AdvComboBox1->itemText(0), QStringLiteral("所有类型"));
     EXPECT_EQ(picker.AdvComboBox1->count(), 4);
     QStringList ids = column(picker.CDS_Hyxx, QStringLiteral("M_ID"));
-    EXPECT_EQ(ids, (QStringList{QStringLiteral("M0001"), QStringLiteral("M0002"), QStringLiteral("M0004")})) << "M0003 is inactive";
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("M0001"), QStringLiteral("M0002"), QStringLiteral("M0004")}))
+        << "M0003 is inactive";
     picker.AdvComboBox1->setCurrentText(QStringLiteral("金卡会员"));
     EXPECT_EQ(picker.CDS_Hyxx.recordCount(), 3) << "a new type alone runs no query";
     picker.SpeedButton6->click();
-    EXPECT_EQ(column(picker.CDS_Hyxx, QStringLiteral("M_ID")), (QStringList{QStringLiteral("M0002"), QStringLiteral("M0004")}));
+    EXPECT_EQ(column(picker.CDS_Hyxx, QStringLiteral("M_ID")),
+              (QStringList{QStringLiteral("M0002"), QStringLiteral("M0004")}));
     type(picker.AdvEdit1, QStringLiteral("孙"));
     key(picker.AdvEdit1, Qt::Key_Return);
     EXPECT_EQ(column(picker.CDS_Hyxx, QStringLiteral("M_ID")), QStringList{QStringLiteral("M0002")});
@@ -385,7 +384,8 @@ TEST_F(PickerHarness, PriceListsComeFromTheGoodsAndTheCustomersLatestPrice)
     EXPECT_EQ((*purchase)[0].title, QStringLiteral("计划进价1"));
     EXPECT_EQ((*purchase)[0].price, Currency::fromInt(1050));
     EXPECT_EQ((*purchase)[3].title, QStringLiteral("最近进价"));
-    const std::optional<std::vector<pickers::PriceRow>> sales = pickers::salesPrices(QStringLiteral("00001"), QStringLiteral("K0002"));
+    const std::optional<std::vector<pickers::PriceRow>> sales = pickers::salesPrices(QStringLiteral("00001"),
+                                                                                     QStringLiteral("K0002"));
     ASSERT_TRUE(sales.has_value());
     ASSERT_EQ(sales->size(), 5u);
     EXPECT_EQ((*sales)[0].price, Currency::fromInt(1150));
@@ -407,12 +407,19 @@ TEST_F(PickerHarness, PriceChooserGivesTheRowAndNothingOnCancel)
     };
     const Case cases[] = {
         {"确定 on the first price", [](TF_SelectPrice* p) { p->Button1->click(); }, 1},
-        {"double click on the second", [](TF_SelectPrice* p) {
+        {"double click on the second",
+         [](TF_SelectPrice* p) {
              QTableWidget* g = p->AdvStringGrid1;
              p->selectRow(2);
              emit g->cellDoubleClicked(2, 1);
-         }, 2},
-        {"header row confirmed", [](TF_SelectPrice* p) { p->selectRow(0); p->Button1->click(); }, 0},
+         },
+         2},
+        {"header row confirmed",
+         [](TF_SelectPrice* p) {
+             p->selectRow(0);
+             p->Button1->click();
+         },
+         0},
         {"取消", [](TF_SelectPrice* p) { p->Button2->click(); }, std::nullopt},
         {"Esc", [](TF_SelectPrice* p) { key(p->AdvStringGrid1, Qt::Key_Escape); }, std::nullopt},
     };
@@ -436,8 +443,9 @@ TEST_F(PickerHarness, IncomingSerialsSingleAndBatchSetTheQuantity)
     dialog.show();
     pickers::setMoney(dialog.AdvEdit1, Currency::fromInt(1050));
     EXPECT_EQ(dialog.AdvEdit5->text(), QStringLiteral("1050.00")) << "the serial price follows";
-    EXPECT_EQ(dialog.CheckListEdit1->options(), (QStringList{QStringLiteral("内存"), QStringLiteral("硬盘"),
-                                                             QStringLiteral("显卡"), QStringLiteral("电源")}));
+    EXPECT_EQ(
+        dialog.CheckListEdit1->options(),
+        (QStringList{QStringLiteral("内存"), QStringLiteral("硬盘"), QStringLiteral("显卡"), QStringLiteral("电源")}));
     EXPECT_EQ(dialog.AdvComboBox1->count(), 3);
 
     struct Step {
@@ -445,8 +453,11 @@ TEST_F(PickerHarness, IncomingSerialsSingleAndBatchSetTheQuantity)
         const char* message;   // "" = added
         int rows;
     };
-    const Step steps[] = {{"SN-1", "", 1}, {"  ", "序列号不能为空，请重新输入！", 1}, {"SN-2", "", 2},
-                          {"SN-1", "该序列号已经录入过了，请重新输入！", 2}, {"SN-3", "", 3}};
+    const Step steps[] = {{"SN-1", "", 1},
+                          {"  ", "序列号不能为空，请重新输入！", 1},
+                          {"SN-2", "", 2},
+                          {"SN-1", "该序列号已经录入过了，请重新输入！", 2},
+                          {"SN-3", "", 3}};
     for (const Step& s : steps) {
         sink.shown.clear();
         type(dialog.AdvEdit6, QString::fromUtf8(s.serial));
@@ -503,7 +514,9 @@ TEST_F(PickerHarness, LockedSerialBoxAddsEachScanAtOnceWithTheSameDetails)
     const std::vector<pickers::SerialRow> rows = pickers::serialRows(dialog.ClientDataSet1, false);
     ASSERT_EQ(rows.size(), 3u);
     for (const pickers::SerialRow& r : rows)
-        EXPECT_EQ(r, (pickers::SerialRow{r.ch, Currency::fromInt(99), QStringLiteral("银色"), QStringLiteral("[内存,显卡]")}));
+        EXPECT_EQ(
+            r,
+            (pickers::SerialRow{r.ch, Currency::fromInt(99), QStringLiteral("银色"), QStringLiteral("[内存,显卡]")}));
     EXPECT_EQ(dialog.AdvEdit2->value(), 3);
     // Unlocked, Enter walks on to the serial price instead.
     dialog.CheckBox2->setChecked(false);
@@ -535,9 +548,10 @@ TEST_F(PickerHarness, PriceAndQuantityAboveTheLimitAreRefusedInEveryLineDialog)
             QString priceMessage;
         };
         out.setSerialBoxVisible(false);
-        for (const Dialog& d : {Dialog{&in, in.AdvEdit1, in.AdvEdit2, QStringLiteral("价格金额过大，请重新输入！")},
-                                Dialog{&out, out.AdvEdit1, out.AdvEdit3, QStringLiteral("单价金额过大，请重新输入！")},
-                                Dialog{&edit, edit.AdvEdit2, edit.AdvEdit3, QStringLiteral("价格金额过大，请重新输入！")}}) {
+        for (const Dialog& d :
+             {Dialog{&in, in.AdvEdit1, in.AdvEdit2, QStringLiteral("价格金额过大，请重新输入！")},
+              Dialog{&out, out.AdvEdit1, out.AdvEdit3, QStringLiteral("单价金额过大，请重新输入！")},
+              Dialog{&edit, edit.AdvEdit2, edit.AdvEdit3, QStringLiteral("价格金额过大，请重新输入！")}}) {
             sink.shown.clear();
             d.form->show();
             d.form->activateWindow();
@@ -545,8 +559,9 @@ TEST_F(PickerHarness, PriceAndQuantityAboveTheLimitAreRefusedInEveryLineDialog)
             pickers::setFigure(d.price, c.price, 2);
             pickers::setFigure(d.quantity, c.quantity, 2);
             key(d.price, Qt::Key_F5);
-            const QString expected = QString::fromUtf8(c.message) == QStringLiteral("price") ? d.priceMessage
-                                                                                               : QString::fromUtf8(c.message);
+            const QString expected = QString::fromUtf8(c.message) == QStringLiteral("price")
+                ? d.priceMessage
+                : QString::fromUtf8(c.message);
             EXPECT_EQ(shown().join(QString()), expected) << c.name << " " << d.form->objectName().toStdString();
             EXPECT_EQ(d.form->isVisible(), !expected.isEmpty()) << c.name;
             if (!expected.isEmpty()) {
@@ -607,7 +622,8 @@ TEST_F(PickerHarness, PastedSerialsTickKnownRowsAndStopAtAnUnknownOne)
         EXPECT_EQ(f.dialog.Select_SL, c.ticked.size()) << c.name;
         if (!c.closes) {
             EXPECT_EQ(f.dialog.PageControl1->currentIndex(), 1) << c.name;
-            EXPECT_EQ(f.dialog.Memo1->textCursor().selectedText(), QString::fromUtf8(c.message).mid(4).section(QLatin1Char(']'), 0, 0))
+            EXPECT_EQ(f.dialog.Memo1->textCursor().selectedText(),
+                      QString::fromUtf8(c.message).mid(4).section(QLatin1Char(']'), 0, 0))
                 << c.name;
         }
     }
@@ -645,8 +661,7 @@ TEST_F(PickerHarness, QuickSelectionTicksASingleMatchAndHiddenTicksAreStillRetur
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(result->serialShown);
     QStringList ticked;
-    for (const pickers::SerialRow& r : result->ticked)
-        ticked << r.ch;
+    for (const pickers::SerialRow& r : result->ticked) ticked << r.ch;
     EXPECT_EQ(ticked, (QStringList{QStringLiteral("AB-200"), QStringLiteral("CD-300")}));
     EXPECT_EQ(result->quantity, 2);
     EXPECT_DOUBLE_EQ(result->discount, 0.8);
@@ -675,8 +690,7 @@ TEST_F(PickerHarness, TicksAndSelectAllKeepTheCountAndLeavingThePriceSpreadsIt)
     pickers::setMoney(f.dialog.AdvEdit1, *Currency::parse("88.8"));
     f.dialog.AdvEdit2->setFocus();
     EXPECT_EQ(list.recNo(), 3);
-    for (const pickers::SerialRow& r : pickers::serialRows(list, false))
-        EXPECT_EQ(r.dj, *Currency::parse("88.8"));
+    for (const pickers::SerialRow& r : pickers::serialRows(list, false)) EXPECT_EQ(r.dj, *Currency::parse("88.8"));
 }
 
 // ---------------------------------------------------------------- line edit dialog
@@ -711,7 +725,8 @@ TEST_F(PickerHarness, ASavedConfigurationListIsOfferedAtOnceAndLaterAndSurvivesA
         edit.Memo1->setPlainText(QStringLiteral("  32G 内存\n1TB 固态'硬盘\n\n"));
         edit.Button1->click();
         EXPECT_TRUE(edit.Panel2->isVisible()) << "the editor stays open";
-        EXPECT_EQ(edit.configurationChoices(), (QStringList{QStringLiteral("32G 内存"), QStringLiteral("1TB 固态'硬盘")}));
+        EXPECT_EQ(edit.configurationChoices(),
+                  (QStringList{QStringLiteral("32G 内存"), QStringLiteral("1TB 固态'硬盘")}));
         key(edit.AdvEdit5, Qt::Key_Escape);
         EXPECT_EQ(edit.result(), QDialog::Rejected);
     }
@@ -728,8 +743,7 @@ TEST_F(PickerHarness, EditLineFillsFromTheDocumentLineAndWritesItBack)
     DataSet line;
     for (const char* f : {"P_ID", "P_Name", "p_gn", "ch", "ys", "pz", "bz"})
         line.addFieldDef(QString::fromLatin1(f), FieldType::String, 200);
-    for (const char* f : {"dj", "sl", "dzl", "zje"})
-        line.addFieldDef(QString::fromLatin1(f), FieldType::Float);
+    for (const char* f : {"dj", "sl", "dzl", "zje"}) line.addFieldDef(QString::fromLatin1(f), FieldType::Float);
     line.createDataSet();
     line.append();
     line.setValue(QStringLiteral("P_ID"), QStringLiteral("00002"));
@@ -754,4 +768,4 @@ TEST_F(PickerHarness, EditLineFillsFromTheDocumentLineAndWritesItBack)
     EXPECT_EQ(line.value(QStringLiteral("bz")).toString(), QStringLiteral("改价"));
 }
 
-} // namespace
+}   // namespace

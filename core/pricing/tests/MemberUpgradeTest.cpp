@@ -23,18 +23,18 @@ struct Case {
     const char* type;   // nullptr: the member keeps its type
 };
 
-} // namespace
+}   // namespace
 
 TEST(MemberUpgrade, SpendingStrictlyInsideARangeMovesTheMember)
 {
     const Case cases[] = {
-        {"0", nullptr},                 // the 0/0 type holds nobody
-        {"1000", nullptr},              // a bound itself is outside
+        {"0", nullptr},      // the 0/0 type holds nobody
+        {"1000", nullptr},   // a bound itself is outside
         {"1000.01", "银卡会员"},
         {"4999.99", "银卡会员"},
-        {"5000", nullptr},              // the end of one range and the start of the next
+        {"5000", nullptr},   // the end of one range and the start of the next
         {"5000.0001", "金卡会员"},
-        {"9000", "金卡会员"},           // gold (id 3) and diamond (id 4) overlap: the lower id
+        {"9000", "金卡会员"},   // gold (id 3) and diamond (id 4) overlap: the lower id
         {"20000", "钻石会员"},
         {"30000", nullptr},
         {"-5", nullptr},

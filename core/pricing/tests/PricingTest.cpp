@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PromotionPrice,
     ::testing::Values(
         PriceCase{"NoRuleGuestPaysRetail", std::nullopt, std::nullopt, kGuest, {yuan(100), 1.0, false}},
-        PriceCase{"NoRuleMemberPaysMemberPriceAtOwnFactor", std::nullopt, std::nullopt, kMember, {yuan(90), 0.95, false}},
+        PriceCase{
+            "NoRuleMemberPaysMemberPriceAtOwnFactor", std::nullopt, std::nullopt, kMember, {yuan(90), 0.95, false}},
         PriceCase{"NoRuleMemberTypeRowUsesRetail", std::nullopt, 0.85, kMember, {yuan(100), 0.85, false}},
         PriceCase{"GuestGetsRetailDiscount", rule(0.9), std::nullopt, kGuest, {yuan(100), 0.9, false}},
         PriceCase{"LowestFactorScheme", rule(0.9, 0), std::nullopt, kMember, {yuan(90), 0.9, false}},
@@ -70,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         PriceCase{"GuestIgnoresMemberTypeRow", rule(0.9), 0.7, kGuest, {yuan(100), 0.9, false}},
         PriceCase{"SpecialPriceForGuest", special(AlwaysOn), std::nullopt, kGuest, {yuan(80), 1.0, true}},
         PriceCase{"SpecialPriceBeatsMemberFactors", special(AlwaysOn), 0.5, kMember, {yuan(70), 1.0, true}},
-        PriceCase{"SpecialPriceOutsideItsDatesFallsBack", special(DateRange, "2026-12-17", "2026-12-31"), 0.5, kMember,
+        PriceCase{"SpecialPriceOutsideItsDatesFallsBack",
+                  special(DateRange, "2026-12-17", "2026-12-31"),
+                  0.5,
+                  kMember,
                   {yuan(100), 0.5, false}}),
     [](const ::testing::TestParamInfo<PriceCase>& i) { return std::string(i.param.name); });
 
@@ -85,11 +89,11 @@ TEST(SpecialPricePeriod, DateBoundsAndWeekdays)
         {special(DateRange, "2026-12-16", "2026-12-16"), kWednesday, true},   // one day, both bounds included
         {special(DateRange, "2026-12-01", "2026-12-15"), kWednesday, false},
         {special(DateRange, "2026-12-17", "2026-12-20"), kWednesday, false},
-        {special(DateRange, "", "2026-12-20"), kWednesday, false},              // unreadable start
+        {special(DateRange, "", "2026-12-20"), kWednesday, false},   // unreadable start
         {special(Weekdays, {}, {}, "0001000"), kWednesday, true},
         {special(Weekdays, {}, {}, "1110111"), kWednesday, false},
-        {special(Weekdays, {}, {}, "000"), kWednesday, false},                  // short mask
-        {special(7), kWednesday, false},                                        // unknown kind
+        {special(Weekdays, {}, {}, "000"), kWednesday, false},   // short mask
+        {special(7), kWednesday, false},                         // unknown kind
     };
     for (const Case& c : cases)
         EXPECT_EQ(specialPriceHolds(c.rule, c.day), c.holds) << c.rule.rq1.toStdString() << c.rule.rq3.toStdString();
@@ -156,7 +160,13 @@ TEST(GiftLines, WhichPlanIsInForce)
         {"two in force: lowest id", {plan(9, 1), plan(5, 1), plan(2, 1, 0)}, 5},
         {"buy quantity zero", {plan(1, 0)}, 0},
         {"buy quantity negative", {plan(1, -2)}, 0},
-        {"other goods", {[] { GiftPlan p = plan(1, 1); p.goodsId = "B"; return p; }()}, 0},
+        {"other goods",
+         {[] {
+             GiftPlan p = plan(1, 1);
+             p.goodsId = "B";
+             return p;
+         }()},
+         0},
     };
     for (const Case& c : cases) {
         const std::vector<GiftLine> lines = giftLines(c.plans, QStringLiteral("A1"), 3, kWednesday);
@@ -236,4 +246,4 @@ TEST(LineAmount, ExactForGeneratedAwkwardLines)
     }
 }
 
-} // namespace
+}   // namespace

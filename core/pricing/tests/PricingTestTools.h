@@ -8,4 +8,4 @@ namespace qm::pricing::testing {
 inline Currency yuan(double v) { return Currency::fromDouble(v); }
 inline const QDate kWednesday(2026, 12, 16);
 
-} // namespace qm::pricing::testing
+}   // namespace qm::pricing::testing

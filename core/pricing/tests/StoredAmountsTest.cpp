@@ -29,15 +29,16 @@ protected:
     }
     qint64 add(Currency price, double quantity, double discount)
     {
-        const qm::sql::Result r =
-            db->execNative(QStringLiteral("insert into Lines (Dj, Sl, dzl) values (?1, ?2, ?3)"), {price, quantity, discount});
+        const qm::sql::Result r = db->execNative(QStringLiteral("insert into Lines (Dj, Sl, dzl) values (?1, ?2, ?3)"),
+                                                 {price, quantity, discount});
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         return r.lastInsertId;
     }
     // The stored amount of a row; none when it holds NULL.
     std::optional<Currency> stored(qint64 row)
     {
-        const qm::sql::Result r = db->queryNative(QStringLiteral("select Line_je from Lines where auto_id = ?1"), {row});
+        const qm::sql::Result r = db->queryNative(QStringLiteral("select Line_je from Lines where auto_id = ?1"),
+                                                  {row});
         EXPECT_TRUE(r.ok && r.packet.rows.size() == 1) << r.error.toStdString();
         if (r.packet.rows.empty() || r.packet.rows[0][0].isNull()) return std::nullopt;
         return r.packet.rows[0][0].toCurrency();
@@ -116,7 +117,8 @@ TEST_F(StoredAmounts, FollowTheLineAndKeepWhatTheBookingWrote)
         {"Dj = 100", "167.7"}, {"Sl = 2", "111.8"}, {"dzl = 1", "200"}, {"Line_je = 5", "5"}, {"Dj = 100", "5"},
     };
     for (const auto& c : changes) {
-        ASSERT_TRUE(db->execNative(QStringLiteral("update Lines set %1 where auto_id = 1").arg(QLatin1String(c.set))).ok);
+        ASSERT_TRUE(
+            db->execNative(QStringLiteral("update Lines set %1 where auto_id = 1").arg(QLatin1String(c.set))).ok);
         EXPECT_EQ(stored(1), money(c.expected)) << c.set;
     }
 
@@ -125,4 +127,4 @@ TEST_F(StoredAmounts, FollowTheLineAndKeepWhatTheBookingWrote)
     EXPECT_EQ(stored(3), std::nullopt);
 }
 
-} // namespace
+}   // namespace

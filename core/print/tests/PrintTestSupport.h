@@ -26,8 +26,7 @@ struct Printed {
     QStringList texts() const
     {
         QStringList all;
-        for (const report::RenderedPage& p : doc.pages)
-            all << p.texts();
+        for (const report::RenderedPage& p : doc.pages) all << p.texts();
         return all;
     }
     // The texts an object of the template printed, over every page, in order.
@@ -36,8 +35,7 @@ struct Printed {
         QStringList out;
         for (const report::RenderedPage& p : doc.pages)
             for (const report::PageItem& it : p.itemsOf(object))
-                if (it.kind == report::PageItem::Kind::Text)
-                    out << it.text;
+                if (it.kind == report::PageItem::Kind::Text) out << it.text;
         return out;
     }
 };
@@ -88,16 +86,14 @@ private:
 // A line data set with the given columns; each row gives the values in that order.
 inline void fillTable(DataSet& ds, const QList<QPair<QString, FieldType>>& columns, const QList<QList<Value>>& rows)
 {
-    for (const auto& [name, type] : columns)
-        ds.addFieldDef(name, type, type == FieldType::String ? 200 : 0);
+    for (const auto& [name, type] : columns) ds.addFieldDef(name, type, type == FieldType::String ? 200 : 0);
     ds.createDataSet();
     for (const QList<Value>& row : rows) {
         ds.append();
-        for (int i = 0; i < int(row.size()); ++i)
-            ds.setValue(columns.at(i).first, row.at(i));
+        for (int i = 0; i < int(row.size()); ++i) ds.setValue(columns.at(i).first, row.at(i));
         ds.post();
     }
     ds.first();
 }
 
-} // namespace qm::print::testing
+}   // namespace qm::print::testing

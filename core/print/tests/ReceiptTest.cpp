@@ -46,15 +46,15 @@ QByteArray body(const char* printTime)
     return kStars + QByteArray(9, ' ') + QByteArray::fromHex("bbe1d4b1b3e4d6b5") + '\n' + kStars
         + g("充值时间：2024-05-06 10:30:00\n") + g("会员编号：HY0001\n") + g("会员名称：王小明\n")
         + g("卡内余额：620元\n") + kStars + g("交费金额：100元\n") + g("赠送金额：20元\n") + g("实际存入：120元\n")
-        + g("付款方式：现金\n") + kStars + g("操作员：admin\n") + g("打印时间：") + printTime + '\n'
-        + g("备注：\n") + kStars;
+        + g("付款方式：现金\n") + kStars + g("操作员：admin\n") + g("打印时间：") + printTime + '\n' + g("备注：\n")
+        + kStars;
 }
 
 ReceiptSettings shopSettings()
 {
     ReceiptSettings s;
-    s.bt1 = u8("泉码电脑");          // 4 characters: 8 - 2 = 6 spaces
-    s.bt2 = u8("欢迎您光临");        // 5 characters: 16 - 2 = 14 spaces
+    s.bt1 = u8("泉码电脑");     // 4 characters: 8 - 2 = 6 spaces
+    s.bt2 = u8("欢迎您光临");   // 5 characters: 16 - 2 = 14 spaces
     s.jz1 = u8("谢谢惠顾");
     s.jz2 = "Tel 0755-83211234";
     s.kh = 3;
@@ -65,9 +65,8 @@ ReceiptSettings shopSettings()
 
 TEST(HyczReceipt, OneReceiptByteForByte)
 {
-    const QByteArray want = kPulse + kDouble + QByteArray(6, ' ') + g("泉码电脑\n") + kNormal
-        + QByteArray(14, ' ') + g("欢迎您光临\n") + body("2024-05-06 10:31:00") + g("谢谢惠顾\n")
-        + "Tel 0755-83211234\n" + "\n\n\n";
+    const QByteArray want = kPulse + kDouble + QByteArray(6, ' ') + g("泉码电脑\n") + kNormal + QByteArray(14, ' ')
+        + g("欢迎您光临\n") + body("2024-05-06 10:31:00") + g("谢谢惠顾\n") + "Tel 0755-83211234\n" + "\n\n\n";
     EXPECT_EQ(hyczReceipt(topUp(), shopSettings(), "2024-05-06 10:31:00").toHex(' '), want.toHex(' '));
 }
 
@@ -117,10 +116,8 @@ TEST(HyczReceipt, TitlesAreCentredByTheirLength)
         s.bt2 = u8(c.bt2);
         const QByteArray got = hyczReceipt(topUp(), s, "t");
         QByteArray want;
-        if (!s.bt1.isEmpty())
-            want += kDouble + QByteArray(c.spaces1, ' ') + gbk::encode(s.bt1) + '\n' + kNormal;
-        if (!s.bt2.isEmpty())
-            want += QByteArray(c.spaces2, ' ') + gbk::encode(s.bt2) + '\n';
+        if (!s.bt1.isEmpty()) want += kDouble + QByteArray(c.spaces1, ' ') + gbk::encode(s.bt1) + '\n' + kNormal;
+        if (!s.bt2.isEmpty()) want += QByteArray(c.spaces2, ' ') + gbk::encode(s.bt2) + '\n';
         EXPECT_TRUE(got.startsWith(want + kStars)) << qPrintable(QString::fromLatin1(got.left(80).toHex(' ')));
     }
 }
@@ -218,7 +215,7 @@ TEST_F(PrintHyczTest, MissingPrinterIsTold)
         const char* target;
         const char* told;
     } cases[] = {
-        {"POS58", "找不到小票打印机“POS58”"},       // a CUPS queue; here CUPS has none or does not run
+        {"POS58", "找不到小票打印机“POS58”"},   // a CUPS queue; here CUPS has none or does not run
         {"/nonexistent/usb/lp0", "无法打开打印设备“/nonexistent/usb/lp0”"},
         {"127.0.0.1:1", "无法连接网络打印机“127.0.0.1:1”"},
         {"bad name", "“bad name”不是有效的打印机名称"},
@@ -237,4 +234,4 @@ TEST_F(PrintHyczTest, MissingPrinterIsTold)
     }
 }
 
-} // namespace
+}   // namespace

@@ -50,17 +50,23 @@ const char* const kStoredDocuments[] = {
     // a transfer is an out row and an in row per line.
     "insert into StockChange (id, Zt, Ztsm, P_ID, T_P_Unit, Dj, Sl, dzl, ch, InvoiceNO, W_Name, DW_ID, "
     "Personnel_Name, Date_Time, U_Name, bz, jrrq) values "
-    "('XS001', 4, '销售出库', 'A001', '台', 3899, -1, 1, 'SN20240501', '', '总仓', 'K001', '张三', '2024-05-06', 'admin', '', ''), "
-    "('XS001', 4, '销售出库', 'B002', '个', 89.5, -2, 0.9, '', '', '总仓', 'K001', '张三', '2024-05-06', 'admin', '', ''), "
+    "('XS001', 4, '销售出库', 'A001', '台', 3899, -1, 1, 'SN20240501', '', '总仓', 'K001', '张三', '2024-05-06', "
+    "'admin', '', ''), "
+    "('XS001', 4, '销售出库', 'B002', '个', 89.5, -2, 0.9, '', '', '总仓', 'K001', '张三', '2024-05-06', 'admin', '', "
+    "''), "
     "('XT001', 5, '销售退货', 'B002', '个', 250, 2, 1, '', '', '总仓', 'K002', '张三', '2024-05-07', 'admin', '', ''), "
-    "('HH001', 5, '换货退回', 'A001', '台', 3899, 1, 1, 'SN20240501', '', '总仓', 'K001', '张三', '2024-05-08', 'admin', '', ''), "
-    "('HH001', 4, '换货换出', 'B002', '个', 89.5, -2, 1, '', '', '总仓', 'K001', '张三', '2024-05-08', 'admin', '', ''), "
+    "('HH001', 5, '换货退回', 'A001', '台', 3899, 1, 1, 'SN20240501', '', '总仓', 'K001', '张三', '2024-05-08', "
+    "'admin', '', ''), "
+    "('HH001', 4, '换货换出', 'B002', '个', 89.5, -2, 1, '', '', '总仓', 'K001', '张三', '2024-05-08', 'admin', '', "
+    "''), "
     "('DB001', 7, '调拔出库', 'A001', '台', 3899, -1, 1, '', '', '总仓', '', '张三', '2024-05-10', 'admin', '', ''), "
     "('DB001', 8, '调拔入库', 'A001', '台', 3899, 1, 1, '', '', '门店仓', '', '张三', '2024-05-10', 'admin', '', ''), "
     "('DB001', 7, '调拔出库', 'B002', '个', 89.5, -2, 1, '', '', '总仓', '', '张三', '2024-05-10', 'admin', '', ''), "
     "('DB001', 8, '调拔入库', 'B002', '个', 89.5, 2, 1, '', '', '门店仓', '', '张三', '2024-05-10', 'admin', '', ''), "
-    "('JC001', 15, '客户借货', 'A001', '台', 3899, -1, 1, 'SN20240502', '借去试用', '总仓', 'K001', '张三', '2024-05-11', 'admin', '', '2024-05-11 15:00:00'), "
-    "('BS001', 9, '库存报损', 'B002', '个', 89.5, -1, 1, '', '', '总仓', '', '张三', '2024-05-12', 'admin', '外壳破损', '')",
+    "('JC001', 15, '客户借货', 'A001', '台', 3899, -1, 1, 'SN20240502', '借去试用', '总仓', 'K001', '张三', "
+    "'2024-05-11', 'admin', '', '2024-05-11 15:00:00'), "
+    "('BS001', 9, '库存报损', 'B002', '个', 89.5, -1, 1, '', '', '总仓', '', '张三', '2024-05-12', 'admin', "
+    "'外壳破损', '')",
     "insert into TempSheet (id, zt, Date_Time, P_ID, T_P_Unit, dj, sl, dzl, bz) values "
     "('DD001', 1, '2024-05-13', 'A001', '台', 3800, 2, 1, '月底到货')",
 };
@@ -72,8 +78,7 @@ protected:
         static int argc = 1;
         static char name[] = "test_print_reprint";
         static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
+        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
     }
 
     void SetUp() override
@@ -158,7 +163,8 @@ TEST_F(ReprintTest, ExchangeNumberKeepsTheSignsOfItsQuantities)
 {
     Print_Xsck_Cx(QStringLiteral("HH001"), true);
     const Printed& doc = only();
-    EXPECT_EQ(doc.column(QStringLiteral("P_Name")), (QStringList{u8("联想扬天M4000台式电脑"), u8("罗技M330无线静音鼠标")}));
+    EXPECT_EQ(doc.column(QStringLiteral("P_Name")),
+              (QStringList{u8("联想扬天M4000台式电脑"), u8("罗技M330无线静音鼠标")}));
     EXPECT_EQ(doc.column(QStringLiteral("sl")), (QStringList{"1", "-2"}));
     EXPECT_EQ(doc.column(QStringLiteral("zje")), (QStringList{"3899.00", "-179.00"}));
     // The exchange's line query has no P_Unit: the unit still prints, from T_P_Unit.
@@ -169,7 +175,8 @@ TEST_F(ReprintTest, TransferListsEachLineOnceWithBothWarehouses)
 {
     Print_Kcdb_Cx(QStringLiteral("DB001"), true);
     const Printed& doc = only();
-    EXPECT_EQ(doc.column(QStringLiteral("P_Name")), (QStringList{u8("联想扬天M4000台式电脑"), u8("罗技M330无线静音鼠标")}));
+    EXPECT_EQ(doc.column(QStringLiteral("P_Name")),
+              (QStringList{u8("联想扬天M4000台式电脑"), u8("罗技M330无线静音鼠标")}));
     EXPECT_EQ(doc.column(QStringLiteral("sl")), (QStringList{"1", "2"}));
     EXPECT_EQ(doc.vars.value(u8("发货仓库")), u8("总仓"));
     EXPECT_EQ(doc.vars.value(u8("收货仓库")), u8("门店仓"));
@@ -296,4 +303,4 @@ TEST_F(ReprintTest, AFailedQueryPrintsNothingMore)
     EXPECT_TRUE(sink.shown.empty());
 }
 
-} // namespace
+}   // namespace

@@ -34,8 +34,7 @@ protected:
         static int argc = 1;
         static char name[] = "test_print_setup";
         static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        if (!QApplication::instance()) new QApplication(argc, argv);
     }
     void SetUp() override
     {
@@ -54,8 +53,7 @@ protected:
         writeReceiptSettings(ini, s);
     }
     static ReceiptSettings stored() { return readReceiptSettings(IniFile::sysSetup()); }
-    template <typename W>
-    static W* find(TF_Print_Setup& f, const char* name)
+    template <typename W> static W* find(TF_Print_Setup& f, const char* name)
     {
         W* w = f.findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
@@ -182,7 +180,7 @@ TEST_F(TF_Print_SetupTest, EnterInTheLastFooterSavesEscLeavesWithoutSaving)
     EXPECT_EQ(stored().bt1, QString());
 }
 
-} // namespace
+}   // namespace
 
 // A printer that is not a queue of this machine is typed: checked on "保存", kept as typed,
 // shown again as typed, and the top-up receipt reaches it.

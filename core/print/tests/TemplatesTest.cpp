@@ -24,17 +24,16 @@ protected:
         static int argc = 1;
         static char name[] = "test_print_templates";
         static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
+        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
     }
 };
 
 const QList<QPair<QString, FieldType>> kLineColumns = {
-    {"P_ID", FieldType::String},     {"P_Name", FieldType::String}, {"P_Type", FieldType::String},
-    {"P_Unit", FieldType::String},   {"T_P_Unit", FieldType::String}, {"P_Brand", FieldType::String},
-    {"dj", FieldType::Float},        {"sl", FieldType::Float},      {"dzl", FieldType::Float},
-    {"zhj", FieldType::Float},       {"zje", FieldType::Float},     {"ch", FieldType::String},
-    {"ys", FieldType::String},       {"pz", FieldType::String},     {"bz", FieldType::String},
+    {"P_ID", FieldType::String},   {"P_Name", FieldType::String},   {"P_Type", FieldType::String},
+    {"P_Unit", FieldType::String}, {"T_P_Unit", FieldType::String}, {"P_Brand", FieldType::String},
+    {"dj", FieldType::Float},      {"sl", FieldType::Float},        {"dzl", FieldType::Float},
+    {"zhj", FieldType::Float},     {"zje", FieldType::Float},       {"ch", FieldType::String},
+    {"ys", FieldType::String},     {"pz", FieldType::String},       {"bz", FieldType::String},
 };
 
 // A desktop with its serial number and two discounted mice: 3899 + 2 x 89.5 x 0.9 = 4060.10.
@@ -51,9 +50,15 @@ void twoLines(DataSet& ds)
 void orderLines(DataSet& ds)
 {
     fillTable(ds,
-              {{"P_ID", FieldType::String}, {"P_Name", FieldType::String}, {"P_Type", FieldType::String},
-               {"T_P_Unit", FieldType::String}, {"P_Brand", FieldType::String}, {"dj", FieldType::Float},
-               {"sl", FieldType::Float}, {"zje", FieldType::Float}, {"bz", FieldType::String}},
+              {{"P_ID", FieldType::String},
+               {"P_Name", FieldType::String},
+               {"P_Type", FieldType::String},
+               {"T_P_Unit", FieldType::String},
+               {"P_Brand", FieldType::String},
+               {"dj", FieldType::Float},
+               {"sl", FieldType::Float},
+               {"zje", FieldType::Float},
+               {"bz", FieldType::String}},
               {{"A001", u8("联想扬天M4000台式电脑"), u8("台式机"), u8("台"), "M4000-i5", 3899.0, 1.0, 3899.0, ""},
                {"B002", u8("罗技M330无线静音鼠标"), u8("鼠标"), u8("个"), "M330", 80.55, 2.0, 161.1, ""}});
 }
@@ -119,9 +124,9 @@ struct Case {
     const char* name;
     DocumentKind kind;
     std::function<void()> print;
-    QStringList head;      // texts the head and the totals must show, each as one item
-    QStringList lines;     // the goods names of the table rows, in order
-    QStringList totals;    // the amount totals under each table
+    QStringList head;     // texts the head and the totals must show, each as one item
+    QStringList lines;    // the goods names of the table rows, in order
+    QStringList totals;   // the amount totals under each table
 };
 
 const QStringList kTwoNames = {u8("联想扬天M4000台式电脑"), u8("罗技M330无线静音鼠标")};
@@ -136,18 +141,31 @@ std::vector<Case> cases()
         lines2.clearFieldDefs();
     };
     return {
-        {"sale", DocumentKind::Xsck,
-         [=] { reset(); twoLines(lines); Print_Xsck(customer(), lines, true); },
+        {"sale",
+         DocumentKind::Xsck,
+         [=] {
+             reset();
+             twoLines(lines);
+             Print_Xsck(customer(), lines, true);
+         },
          {u8("销售单"), u8("客户：华强电脑城"), u8("联系电话：0755-83211234"), u8("出货仓库：总仓"),
-          u8("单号：XS20240506001"), u8("快递单号：SF1234567890"), u8("应收金额：4060.10"),
-          u8("实收金额：4000.00"), u8("优惠金额：60.10"), u8("客户欠款：0.00"), u8("备注：含上门安装")},
-         kTwoNames, {"4060.10"}},
-        {"sales return", DocumentKind::Xsth,
-         [=] { reset(); twoLines(lines); Print_Xsth(customer(), lines, true); },
+          u8("单号：XS20240506001"), u8("快递单号：SF1234567890"), u8("应收金额：4060.10"), u8("实收金额：4000.00"),
+          u8("优惠金额：60.10"), u8("客户欠款：0.00"), u8("备注：含上门安装")},
+         kTwoNames,
+         {"4060.10"}},
+        {"sales return",
+         DocumentKind::Xsth,
+         [=] {
+             reset();
+             twoLines(lines);
+             Print_Xsth(customer(), lines, true);
+         },
          {u8("销售退货单"), u8("收货仓库：总仓"), u8("应付金额：4060.10"), u8("实付金额：4000.00"),
           u8("结算方式：现金")},
-         kTwoNames, {"4060.10"}},
-        {"exchange", DocumentKind::Xshh,
+         kTwoNames,
+         {"4060.10"}},
+        {"exchange",
+         DocumentKind::Xshh,
          [=] {
              reset();
              twoLines(lines);
@@ -164,69 +182,110 @@ std::vector<Case> cases()
          },
          {u8("销售换货单"), u8("退回仓库：总仓"), u8("换出仓库：门店仓"), u8("退回商品"), u8("换出商品"),
           u8("退回总额：4060.10"), u8("换出总额：329.00"), u8("应退金额：30"), u8("实退金额：30")},
-         kTwoNames + QStringList{u8("金士顿16G DDR4内存条")}, {"4060.10", "329.00"}},
-        {"goods lent", DocumentKind::Khjh,
-         [=] { reset(); twoLines(lines); Print_Khjh(customer(), lines, true); },
+         kTwoNames + QStringList{u8("金士顿16G DDR4内存条")},
+         {"4060.10", "329.00"}},
+        {"goods lent",
+         DocumentKind::Khjh,
+         [=] {
+             reset();
+             twoLines(lines);
+             Print_Khjh(customer(), lines, true);
+         },
          {u8("客户借货单"), u8("借出仓库：总仓"), u8("客户：华强电脑城"), u8("经办人：张三")},
-         kTwoNames, {"4060.10"}},
-        {"sales order", DocumentKind::Xsdd,
-         [=] { reset(); orderLines(lines); Print_Xsdd(customer(), lines, true); },
+         kTwoNames,
+         {"4060.10"}},
+        {"sales order",
+         DocumentKind::Xsdd,
+         [=] {
+             reset();
+             orderLines(lines);
+             Print_Xsdd(customer(), lines, true);
+         },
          {u8("销售订单"), u8("订货金额：4060.10"), u8("预付订金：500.00"), u8("出货仓库：总仓")},
-         kTwoNames, {"4060.10"}},
-        {"purchase receipt", DocumentKind::Cgjh,
-         [=] { reset(); twoLines(lines); Print_Cgjh(supplier(), lines, true); },
+         kTwoNames,
+         {"4060.10"}},
+        {"purchase receipt",
+         DocumentKind::Cgjh,
+         [=] {
+             reset();
+             twoLines(lines);
+             Print_Cgjh(supplier(), lines, true);
+         },
          {u8("采购入库单"), u8("供货商：深圳市华硕电子有限公司"), u8("收货仓库：总仓"), u8("应付金额：4060.10"),
           u8("实付金额：2860.10"), u8("欠款金额：1200.00"), u8("我方欠款：1200.00")},
-         kTwoNames, {"4060.10"}},
-        {"purchase return", DocumentKind::Cgth,
-         [=] { reset(); twoLines(lines); Print_Cgth(supplier(), lines, true); },
+         kTwoNames,
+         {"4060.10"}},
+        {"purchase return",
+         DocumentKind::Cgth,
+         [=] {
+             reset();
+             twoLines(lines);
+             Print_Cgth(supplier(), lines, true);
+         },
          {u8("采购退货单"), u8("应收金额：4060.10"), u8("实收金额：2860.10"), u8("单号：JH20240506001")},
-         kTwoNames, {"4060.10"}},
-        {"purchase order", DocumentKind::Cgdd,
-         [=] { reset(); orderLines(lines); Print_Cgdd(supplier(), lines, true); },
+         kTwoNames,
+         {"4060.10"}},
+        {"purchase order",
+         DocumentKind::Cgdd,
+         [=] {
+             reset();
+             orderLines(lines);
+             Print_Cgdd(supplier(), lines, true);
+         },
          {u8("采购订单"), u8("订货金额：4060.10"), u8("预付订金：1000.00"), u8("联系人：王五")},
-         kTwoNames, {"4060.10"}},
-        {"loss", DocumentKind::Kcbs,
+         kTwoNames,
+         {"4060.10"}},
+        {"loss",
+         DocumentKind::Kcbs,
          [=] {
              reset();
              twoLines(lines);
              Print_Kcbs({"", "BS20240506001", u8("总仓"), u8("张三"), "admin", "2024-05-06"}, lines, true);
          },
-         {u8("库存报损单"), u8("报损仓库：总仓"), u8("经办人：张三"), u8("日期：2024-05-06"),
-          u8("单号：BS20240506001"), u8("操作员：admin")},
-         kTwoNames, {"4060.10"}},
-        {"overage", DocumentKind::Kcby,
+         {u8("库存报损单"), u8("报损仓库：总仓"), u8("经办人：张三"), u8("日期：2024-05-06"), u8("单号：BS20240506001"),
+          u8("操作员：admin")},
+         kTwoNames,
+         {"4060.10"}},
+        {"overage",
+         DocumentKind::Kcby,
          [=] {
              reset();
              twoLines(lines);
              Print_Kcby({"", "BY20240506001", u8("总仓"), u8("张三"), "admin", "2024-05-06"}, lines, true);
          },
-         {u8("库存报溢单"), u8("报溢仓库：总仓"), u8("单号：BY20240506001")}, kTwoNames, {"4060.10"}},
-        {"transfer", DocumentKind::Kcdb,
+         {u8("库存报溢单"), u8("报溢仓库：总仓"), u8("单号：BY20240506001")},
+         kTwoNames,
+         {"4060.10"}},
+        {"transfer",
+         DocumentKind::Kcdb,
          [=] {
              reset();
              twoLines(lines);
              Print_Kcdb({"", "DB20240506001", u8("总仓"), u8("门店仓"), u8("张三"), "admin", "2024-05-06"}, lines,
                         true);
          },
-         {u8("库存调拨单"), u8("发货仓库：总仓"), u8("收货仓库：门店仓"), u8("单号：DB20240506001")}, kTwoNames,
+         {u8("库存调拨单"), u8("发货仓库：总仓"), u8("收货仓库：门店仓"), u8("单号：DB20240506001")},
+         kTwoNames,
          {"4060.10"}},
-        {"receipt voucher", DocumentKind::Khskd,
+        {"receipt voucher",
+         DocumentKind::Khskd,
          [] {
              Print_Khskd({u8("五月货款"), Currency::fromDouble(1234.5), u8("华强电脑城"), u8("张三"), u8("现金"),
                           "admin", "2024-05-06"});
          },
          {u8("收　款　单"), u8("华强电脑城"), u8("收款日期：2024-05-06"), u8("五月货款"), u8("经办人：张三"),
           u8("现金")},
-         {}, {}},
-        {"payment voucher", DocumentKind::Ghsfkd,
+         {},
+         {}},
+        {"payment voucher",
+         DocumentKind::Ghsfkd,
          [] {
              Print_Ghsfkd({u8("四月货款"), Currency::fromDouble(1234.5), u8("深圳市华硕电子有限公司"), u8("张三"),
                            u8("银行转账"), "admin", "2024-05-06"});
          },
-         {u8("付　款　单"), u8("深圳市华硕电子有限公司"), u8("付款日期：2024-05-06"), u8("四月货款"),
-          u8("银行转账")},
-         {}, {}},
+         {u8("付　款　单"), u8("深圳市华硕电子有限公司"), u8("付款日期：2024-05-06"), u8("四月货款"), u8("银行转账")},
+         {},
+         {}},
     };
 }
 
@@ -248,8 +307,7 @@ TEST_F(TemplatesTest, EveryDocumentPrintsItsHeadLinesAndTotals)
         EXPECT_EQ(doc.column(QStringLiteral("P_Name")), c.lines);
         EXPECT_EQ(doc.column(QStringLiteral("total_zje")), c.totals);
         // Nothing on the page still shows a reference the engine did not work out.
-        for (const QString& t : texts)
-            EXPECT_FALSE(t.contains(u'[')) << qPrintable(t);
+        for (const QString& t : texts) EXPECT_FALSE(t.contains(u'[')) << qPrintable(t);
 
         const bool voucher = c.kind == DocumentKind::Khskd || c.kind == DocumentKind::Ghsfkd;
         if (voucher) {
@@ -297,8 +355,12 @@ TEST_F(TemplatesTest, LinesLackingColumnsOfTheTemplatePrintThemEmpty)
     // An exchange's own lines have no P_Brand and no serial numbers; the sale template asks for both.
     DataSet lines;
     fillTable(lines,
-              {{"P_ID", FieldType::String}, {"P_Name", FieldType::String}, {"T_P_Unit", FieldType::String},
-               {"dj", FieldType::Float}, {"sl", FieldType::Float}, {"zje", FieldType::Float}},
+              {{"P_ID", FieldType::String},
+               {"P_Name", FieldType::String},
+               {"T_P_Unit", FieldType::String},
+               {"dj", FieldType::Float},
+               {"sl", FieldType::Float},
+               {"zje", FieldType::Float}},
               {{"A001", u8("联想扬天M4000台式电脑"), u8("台"), 3899.0, 1.0, 3899.0}});
     Print_Xsck(customer(), lines, true);
     ASSERT_TRUE(sink.shown.empty());
@@ -316,8 +378,8 @@ TEST_F(TemplatesTest, ManyLinesGoOnToFurtherPagesWithTheColumnHeadsAgain)
     DataSet lines;
     QList<QList<Value>> rows;
     for (int i = 1; i <= 30; ++i)
-        rows.append({QStringLiteral("P%1").arg(i, 3, 10, QChar(u'0')), u8("机箱风扇 %1").arg(i), "", u8("个"),
-                     u8("个"), "", 10.0, 1.0, 1.0, 10.0, 10.0, "", "", "", ""});
+        rows.append({QStringLiteral("P%1").arg(i, 3, 10, QChar(u'0')), u8("机箱风扇 %1").arg(i), "", u8("个"), u8("个"),
+                     "", 10.0, 1.0, 1.0, 10.0, 10.0, "", "", "", ""});
     fillTable(lines, kLineColumns, rows);
     Print_Xsck(customer(), lines, true);
     ASSERT_EQ(printed.size(), 1u);
@@ -330,8 +392,8 @@ TEST_F(TemplatesTest, ManyLinesGoOnToFurtherPagesWithTheColumnHeadsAgain)
         if (!page.itemsOf(QStringLiteral("P_Name")).isEmpty()) {
             EXPECT_TRUE(page.texts().contains(u8("商品名称")));
         }
-        EXPECT_TRUE(page.texts().contains(u8("第 %1 页 / 共 %2 页").arg(&page - &doc.doc.pages.front() + 1)
-                                              .arg(doc.doc.pages.size())));
+        EXPECT_TRUE(page.texts().contains(
+            u8("第 %1 页 / 共 %2 页").arg(&page - &doc.doc.pages.front() + 1).arg(doc.doc.pages.size())));
     }
     EXPECT_FALSE(doc.doc.pages.back().itemsOf(QStringLiteral("total_zje")).isEmpty());
 }
@@ -394,8 +456,7 @@ TEST_F(TemplatesTest, APrintLeavesNothingOfItselfForTheNext)
 
 TEST_F(TemplatesTest, DirectPrintWithoutAPrinterIsTold)
 {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "this machine has a printer";
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
     setDocumentOutput({});   // the program's own output: the preview, or printing at once
     DataSet lines;
     twoLines(lines);
@@ -404,4 +465,4 @@ TEST_F(TemplatesTest, DirectPrintWithoutAPrinterIsTold)
     EXPECT_TRUE(sink.shown.front().text.startsWith(u8("单据没有打印："))) << qPrintable(sink.shown.front().text);
 }
 
-} // namespace
+}   // namespace

@@ -18,8 +18,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 QString valueOf(const Variables& vars, const char* name)
 {
     for (const auto& [n, v] : vars)
-        if (n == u8(name))
-            return v;
+        if (n == u8(name)) return v;
     return QStringLiteral("<unset>");
 }
 
@@ -54,7 +53,8 @@ TEST(LineQueries, ExchangeKeepsSignsTransferListsTheReceivingRows)
     const QString sale = Get_SQL(QStringLiteral("XS001"));
     EXPECT_TRUE(sale.startsWith(QStringLiteral("select StockChange.P_ID,P_Name,P_Type,P_Unit,P_Unit as T_P_Unit,")));
     EXPECT_TRUE(sale.contains(QStringLiteral(",abs(sl) as sl,")));
-    EXPECT_TRUE(sale.endsWith(QStringLiteral(" from StockChange,PartBasic where StockChange.P_ID=PartBasic.P_ID and id='XS001'")));
+    EXPECT_TRUE(sale.endsWith(
+        QStringLiteral(" from StockChange,PartBasic where StockChange.P_ID=PartBasic.P_ID and id='XS001'")));
 
     const QString exchange = Get_SQL(QStringLiteral("HH20240508001"));
     EXPECT_FALSE(exchange.contains(QStringLiteral("abs(sl) as sl")));
@@ -67,9 +67,10 @@ TEST(LineQueries, ExchangeKeepsSignsTransferListsTheReceivingRows)
     EXPECT_TRUE(transfer.endsWith(u8("id='DB001' and ztsm='调拔入库'")));
     EXPECT_FALSE(sale.contains(QStringLiteral("ztsm")));
 
-    EXPECT_EQ(Get_SQL_DD(QStringLiteral("DD001")),
-              QStringLiteral("select TempSheet.P_ID,P_Name,P_Type,T_P_Unit,P_Brand,T_P_Tm,dj,sl,dj*sl as zje,ch,ys,pz,bz "
-                             "from TempSheet,PartBasic where TempSheet.P_ID=PartBasic.P_ID and id='DD001'"));
+    EXPECT_EQ(
+        Get_SQL_DD(QStringLiteral("DD001")),
+        QStringLiteral("select TempSheet.P_ID,P_Name,P_Type,T_P_Unit,P_Brand,T_P_Tm,dj,sl,dj*sl as zje,ch,ys,pz,bz "
+                       "from TempSheet,PartBasic where TempSheet.P_ID=PartBasic.P_ID and id='DD001'"));
 }
 
 // A typed or scanned number never changes the query: it stays one quoted literal.
@@ -113,12 +114,15 @@ TEST(DocumentVariables, EachKindNamesItsWarehouseAndAmounts)
         const char* name;
         const char* value;
     } cases[] = {
-        {K::Xsck, "出货仓库", "总仓"},     {K::Xsth, "收货仓库", "总仓"},     {K::Khjh, "借出仓库", "总仓"},
-        {K::Xsdd, "出货仓库", "总仓"},     {K::Xshh, "退回仓库", "退货仓"},   {K::Xshh, "换出仓库", "门店仓"},
-        {K::Xsck, "应收金额", "30"},       {K::Xsck, "实收金额", "12.5"},     {K::Khjh, "应收金额", "30"},
-        {K::Xsth, "应付金额", "30"},       {K::Xsth, "实付金额", "12.5"},     {K::Xsth, "应收金额", "<unset>"},
-        {K::Xsdd, "订货金额", "100"},      {K::Xsdd, "应收金额", "<unset>"},  {K::Xsdd, "优惠金额", "<unset>"},
-        {K::Xsdd, "发票号", "<unset>"},    {K::Xsck, "快递单号", "SF1"},      {K::Xsth, "快递单号", "<unset>"},
+        {K::Xsck, "出货仓库", "总仓"},         {K::Xsth, "收货仓库", "总仓"},
+        {K::Khjh, "借出仓库", "总仓"},         {K::Xsdd, "出货仓库", "总仓"},
+        {K::Xshh, "退回仓库", "退货仓"},       {K::Xshh, "换出仓库", "门店仓"},
+        {K::Xsck, "应收金额", "30"},           {K::Xsck, "实收金额", "12.5"},
+        {K::Khjh, "应收金额", "30"},           {K::Xsth, "应付金额", "30"},
+        {K::Xsth, "实付金额", "12.5"},         {K::Xsth, "应收金额", "<unset>"},
+        {K::Xsdd, "订货金额", "100"},          {K::Xsdd, "应收金额", "<unset>"},
+        {K::Xsdd, "优惠金额", "<unset>"},      {K::Xsdd, "发票号", "<unset>"},
+        {K::Xsck, "快递单号", "SF1"},          {K::Xsth, "快递单号", "<unset>"},
         {K::Xshh, "应收金额", "应收金额：30"}, {K::Xshh, "实收金额", "实收金额：12.5"},
     };
     for (const auto& c : cases) {
@@ -142,8 +146,8 @@ TEST(DocumentVariables, EachKindNamesItsWarehouseAndAmounts)
 
 TEST(DocumentVariables, VouchersCarryTheAmountInFiguresAndWords)
 {
-    const Variables receipt = receiptVoucherVariables({"", Currency::fromDouble(1234.5), u8("华强电脑城"), "", "", "", ""},
-                                                      u8("泉码电脑"));
+    const Variables receipt = receiptVoucherVariables(
+        {"", Currency::fromDouble(1234.5), u8("华强电脑城"), "", "", "", ""}, u8("泉码电脑"));
     EXPECT_EQ(valueOf(receipt, "金额小写"), u8("￥1234.50"));
     EXPECT_EQ(valueOf(receipt, "金额大写"), report::upperMoney(Currency::fromDouble(1234.5)));
     EXPECT_EQ(valueOf(receipt, "收款单位"), u8("泉码电脑"));
@@ -160,8 +164,7 @@ TEST(CompanyVariables, SetTheSixTextsAndTheLogo)
     static int argc = 1;
     static char name[] = "test_print_u_print";
     static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance())
-        new QGuiApplication(argc, argv);
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
 
     report::Template t;
     report::Band band;
@@ -197,8 +200,7 @@ TEST(PrinterList, EntryNamesThePrinterAfterOn)
         {"A on B on C", "B on C"},
         {"Canon-online", "Canon-online"},
     };
-    for (const auto& [entry, printer] : cases)
-        EXPECT_EQ(printerOfEntry(u8(entry)), u8(printer)) << entry;
+    for (const auto& [entry, printer] : cases) EXPECT_EQ(printerOfEntry(u8(entry)), u8(printer)) << entry;
 }
 
-} // namespace
+}   // namespace

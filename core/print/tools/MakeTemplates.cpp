@@ -15,7 +15,7 @@ namespace {
 using namespace qm::report;
 using qm::print::DocumentKind;
 
-constexpr double kWidth = 194;      // A5 landscape, 8 mm left and right
+constexpr double kWidth = 194;   // A5 landscape, 8 mm left and right
 constexpr double kHeadRow = 6;
 constexpr double kTableRow = 6.5;
 const QString kL1 = qm::print::kLines;
@@ -44,7 +44,7 @@ ReportObject cell(const QString& content, double x, double w, double h, HAlign a
 
 struct Column {
     const char* header;
-    const char* field;    // the expression printed in the data row
+    const char* field;   // the expression printed in the data row
     double width;
     HAlign align = HAlign::Left;
     bool wrap = false;
@@ -59,29 +59,60 @@ QList<Column> columnsOf(DocumentKind kind)
     switch (kind) {
     case K::Xsck:
     case K::Xsth:
-        return {{"序号", "[Line#]", 8, C}, {"商品编号", "[P_ID]", 20, L, true}, {"商品名称", "[P_Name]", 44, L, true},
-                {"规格型号", "[P_Brand]", 22, L, true}, {"单位", "[T_P_Unit]", 10, C}, {"串号", "[ch]", 24, L, true},
-                {"数量", "[sl]", 12, R}, {"单价", "[dj:0.00]", 16, R}, {"折扣", "[dzl]", 10, R},
-                {"金额", "[zje:0.00]", 18, R}, {"备注", "[bz]", 10, L, true}};
+        return {{"序号", "[Line#]", 8, C},
+                {"商品编号", "[P_ID]", 20, L, true},
+                {"商品名称", "[P_Name]", 44, L, true},
+                {"规格型号", "[P_Brand]", 22, L, true},
+                {"单位", "[T_P_Unit]", 10, C},
+                {"串号", "[ch]", 24, L, true},
+                {"数量", "[sl]", 12, R},
+                {"单价", "[dj:0.00]", 16, R},
+                {"折扣", "[dzl]", 10, R},
+                {"金额", "[zje:0.00]", 18, R},
+                {"备注", "[bz]", 10, L, true}};
     case K::Xshh:
-        return {{"序号", "[Line#]", 8, C}, {"商品编号", "[P_ID]", 22, L, true}, {"商品名称", "[P_Name]", 52, L, true},
-                {"单位", "[T_P_Unit]", 10, C}, {"串号", "[ch]", 28, L, true}, {"数量", "[sl]", 13, R},
-                {"单价", "[dj:0.00]", 17, R}, {"折扣", "[dzl]", 10, R}, {"金额", "[zje:0.00]", 20, R},
+        return {{"序号", "[Line#]", 8, C},
+                {"商品编号", "[P_ID]", 22, L, true},
+                {"商品名称", "[P_Name]", 52, L, true},
+                {"单位", "[T_P_Unit]", 10, C},
+                {"串号", "[ch]", 28, L, true},
+                {"数量", "[sl]", 13, R},
+                {"单价", "[dj:0.00]", 17, R},
+                {"折扣", "[dzl]", 10, R},
+                {"金额", "[zje:0.00]", 20, R},
                 {"备注", "[bz]", 14, L, true}};
     case K::Khjh:
-        return {{"序号", "[Line#]", 8, C}, {"商品编号", "[P_ID]", 22, L, true}, {"商品名称", "[P_Name]", 52, L, true},
-                {"单位", "[P_Unit]", 10, C}, {"串号", "[ch]", 28, L, true}, {"数量", "[sl]", 13, R},
-                {"单价", "[dj:0.00]", 17, R}, {"折扣", "[dzl]", 10, R}, {"金额", "[zje:0.00]", 20, R},
+        return {{"序号", "[Line#]", 8, C},
+                {"商品编号", "[P_ID]", 22, L, true},
+                {"商品名称", "[P_Name]", 52, L, true},
+                {"单位", "[P_Unit]", 10, C},
+                {"串号", "[ch]", 28, L, true},
+                {"数量", "[sl]", 13, R},
+                {"单价", "[dj:0.00]", 17, R},
+                {"折扣", "[dzl]", 10, R},
+                {"金额", "[zje:0.00]", 20, R},
                 {"备注", "[bz]", 14, L, true}};
     case K::Xsdd:
     case K::Cgdd:
-        return {{"序号", "[Line#]", 8, C}, {"商品编号", "[P_ID]", 24, L, true}, {"商品名称", "[P_Name]", 60, L, true},
-                {"规格型号", "[P_Brand]", 24, L, true}, {"单位", "[T_P_Unit]", 12, C}, {"数量", "[sl]", 16, R},
-                {"单价", "[dj:0.00]", 18, R}, {"金额", "[zje:0.00]", 20, R}, {"备注", "[bz]", 12, L, true}};
+        return {{"序号", "[Line#]", 8, C},
+                {"商品编号", "[P_ID]", 24, L, true},
+                {"商品名称", "[P_Name]", 60, L, true},
+                {"规格型号", "[P_Brand]", 24, L, true},
+                {"单位", "[T_P_Unit]", 12, C},
+                {"数量", "[sl]", 16, R},
+                {"单价", "[dj:0.00]", 18, R},
+                {"金额", "[zje:0.00]", 20, R},
+                {"备注", "[bz]", 12, L, true}};
     default:
-        return {{"序号", "[Line#]", 8, C}, {"商品编号", "[P_ID]", 22, L, true}, {"商品名称", "[P_Name]", 48, L, true},
-                {"规格型号", "[P_Brand]", 22, L, true}, {"单位", "[T_P_Unit]", 10, C}, {"串号", "[ch]", 26, L, true},
-                {"数量", "[sl]", 13, R}, {"单价", "[dj:0.00]", 17, R}, {"金额", "[zje:0.00]", 18, R},
+        return {{"序号", "[Line#]", 8, C},
+                {"商品编号", "[P_ID]", 22, L, true},
+                {"商品名称", "[P_Name]", 48, L, true},
+                {"规格型号", "[P_Brand]", 22, L, true},
+                {"单位", "[T_P_Unit]", 10, C},
+                {"串号", "[ch]", 26, L, true},
+                {"数量", "[sl]", 13, R},
+                {"单价", "[dj:0.00]", 17, R},
+                {"金额", "[zje:0.00]", 18, R},
                 {"备注", "[bz]", 10, L, true}};
     }
 }
@@ -100,7 +131,8 @@ void headRows(Band& band, double y, const QList<Row>& rows)
     }
 }
 
-Band titleBand(const QString& caption, const QList<Row>& rows, const QString& numberText = QStringLiteral("单号：[单号]"))
+Band titleBand(const QString& caption, const QList<Row>& rows,
+               const QString& numberText = QStringLiteral("单号：[单号]"))
 {
     Band b;
     b.kind = Band::Kind::ReportTitle;
@@ -191,8 +223,7 @@ Band totalsBand(const QList<Column>& cols, const QString& dataSet, const QString
     double x = 0;
     double labelWidth = 0;
     int first = 0;
-    while (first < cols.size() && qstrcmp(cols.at(first).header, "数量") != 0)
-        labelWidth += cols.at(first++).width;
+    while (first < cols.size() && qstrcmp(cols.at(first).header, "数量") != 0) labelWidth += cols.at(first++).width;
     ReportObject label = cell(caption, 0, labelWidth, 7, HAlign::Center);
     label.font.bold = true;
     b.objects << label;
@@ -200,14 +231,12 @@ Band totalsBand(const QList<Column>& cols, const QString& dataSet, const QString
     for (int i = first; i < cols.size(); ++i) {
         const Column& c = cols.at(i);
         QString content;
-        if (qstrcmp(c.header, "数量") == 0)
-            content = QStringLiteral("[SUM(%1.sl)]").arg(dataSet);
-        else if (qstrcmp(c.header, "金额") == 0)
-            content = QStringLiteral("[SUM(%1.zje):0.00]").arg(dataSet);
+        if (qstrcmp(c.header, "数量") == 0) content = QStringLiteral("[SUM(%1.sl)]").arg(dataSet);
+        else if (qstrcmp(c.header, "金额") == 0) content = QStringLiteral("[SUM(%1.zje):0.00]").arg(dataSet);
         ReportObject o = cell(content, x, c.width, 7, HAlign::Right);
         o.name = qstrcmp(c.header, "数量") == 0 ? QStringLiteral("total_sl")
-               : qstrcmp(c.header, "金额") == 0 ? QStringLiteral("total_zje")
-                                                 : QString();
+            : qstrcmp(c.header, "金额") == 0    ? QStringLiteral("total_zje")
+                                                : QString();
         o.font.bold = !content.isEmpty();
         b.objects << o;
         x += c.width;
@@ -249,8 +278,9 @@ Band pageFooter()
     rule.kind = ReportObject::Kind::Line;
     rule.width = kWidth;
     b.objects << rule;
-    ReportObject contact = text(u8("地址：[单位地址]　电话：[单位联系电话]　传真：[传真号码]　邮编：[邮政编码]　网址：[网址]"),
-                                0, 0.5, kWidth - 36, 5.5);
+    ReportObject contact = text(
+        u8("地址：[单位地址]　电话：[单位联系电话]　传真：[传真号码]　邮编：[邮政编码]　网址：[网址]"), 0, 0.5,
+        kWidth - 36, 5.5);
     contact.font.size = 8;
     b.objects << contact;
     ReportObject page = text(u8("第 [Page#] 页 / 共 [TotalPages#] 页"), kWidth - 36, 0.5, 36, 5.5);
@@ -278,32 +308,55 @@ QList<Row> headOf(DocumentKind kind)
     using K = DocumentKind;
     switch (kind) {
     case K::Xsck:
-        return {{{u8("客户：[客户]"), 72}, {u8("联系人：[联系人]"), 36}, {u8("联系电话：[联系电话]"), 42}, {u8("日期：[日期]"), 44}},
+        return {{{u8("客户：[客户]"), 72},
+                 {u8("联系人：[联系人]"), 36},
+                 {u8("联系电话：[联系电话]"), 42},
+                 {u8("日期：[日期]"), 44}},
                 {{u8("联系地址：[联系地址]"), 108}, {u8("出货仓库：[出货仓库]"), 42}, {u8("经办人：[经办人]"), 44}},
-                {{u8("结算方式：[结算方式]"), 42}, {u8("发票号：[发票号]"), 40}, {u8("快递名称：[快递名称]"), 42},
+                {{u8("结算方式：[结算方式]"), 42},
+                 {u8("发票号：[发票号]"), 40},
+                 {u8("快递名称：[快递名称]"), 42},
                  {u8("快递单号：[快递单号]"), 70}}};
     case K::Xsth:
-        return {{{u8("客户：[客户]"), 72}, {u8("联系人：[联系人]"), 36}, {u8("联系电话：[联系电话]"), 42}, {u8("日期：[日期]"), 44}},
+        return {{{u8("客户：[客户]"), 72},
+                 {u8("联系人：[联系人]"), 36},
+                 {u8("联系电话：[联系电话]"), 42},
+                 {u8("日期：[日期]"), 44}},
                 {{u8("联系地址：[联系地址]"), 108}, {u8("收货仓库：[收货仓库]"), 42}, {u8("经办人：[经办人]"), 44}},
                 {{u8("结算方式：[结算方式]"), 72}, {u8("发票号：[发票号]"), 78}}};
     case K::Xshh:
-        return {{{u8("客户：[客户]"), 72}, {u8("联系人：[联系人]"), 36}, {u8("联系电话：[联系电话]"), 42}, {u8("日期：[日期]"), 44}},
+        return {{{u8("客户：[客户]"), 72},
+                 {u8("联系人：[联系人]"), 36},
+                 {u8("联系电话：[联系电话]"), 42},
+                 {u8("日期：[日期]"), 44}},
                 {{u8("联系地址：[联系地址]"), 108}, {u8("退回仓库：[退回仓库]"), 42}, {u8("换出仓库：[换出仓库]"), 44}},
                 {{u8("结算方式：[结算方式]"), 72}, {u8("发票号：[发票号]"), 78}, {u8("经办人：[经办人]"), 44}}};
     case K::Khjh:
-        return {{{u8("客户：[客户]"), 72}, {u8("联系人：[联系人]"), 36}, {u8("联系电话：[联系电话]"), 42}, {u8("日期：[日期]"), 44}},
+        return {{{u8("客户：[客户]"), 72},
+                 {u8("联系人：[联系人]"), 36},
+                 {u8("联系电话：[联系电话]"), 42},
+                 {u8("日期：[日期]"), 44}},
                 {{u8("联系地址：[联系地址]"), 108}, {u8("借出仓库：[借出仓库]"), 42}, {u8("经办人：[经办人]"), 44}}};
     case K::Xsdd:
-        return {{{u8("客户：[客户]"), 72}, {u8("联系人：[联系人]"), 36}, {u8("联系电话：[联系电话]"), 42}, {u8("日期：[日期]"), 44}},
+        return {{{u8("客户：[客户]"), 72},
+                 {u8("联系人：[联系人]"), 36},
+                 {u8("联系电话：[联系电话]"), 42},
+                 {u8("日期：[日期]"), 44}},
                 {{u8("联系地址：[联系地址]"), 108}, {u8("出货仓库：[出货仓库]"), 42}, {u8("经办人：[经办人]"), 44}},
                 {{u8("结算方式：[结算方式]"), 72}}};
     case K::Cgjh:
     case K::Cgth:
-        return {{{u8("供货商：[供货商]"), 72}, {u8("联系人：[联系人]"), 36}, {u8("联系电话：[联系电话]"), 42}, {u8("日期：[日期]"), 44}},
+        return {{{u8("供货商：[供货商]"), 72},
+                 {u8("联系人：[联系人]"), 36},
+                 {u8("联系电话：[联系电话]"), 42},
+                 {u8("日期：[日期]"), 44}},
                 {{u8("联系地址：[联系地址]"), 108}, {u8("收货仓库：[收货仓库]"), 42}, {u8("经办人：[经办人]"), 44}},
                 {{u8("结算方式：[结算方式]"), 72}, {u8("发票号：[发票号]"), 78}}};
     case K::Cgdd:
-        return {{{u8("供货商：[供货商]"), 72}, {u8("联系人：[联系人]"), 36}, {u8("联系电话：[联系电话]"), 42}, {u8("日期：[日期]"), 44}},
+        return {{{u8("供货商：[供货商]"), 72},
+                 {u8("联系人：[联系人]"), 36},
+                 {u8("联系电话：[联系电话]"), 42},
+                 {u8("日期：[日期]"), 44}},
                 {{u8("联系地址：[联系地址]"), 108}, {u8("收货仓库：[收货仓库]"), 42}, {u8("经办人：[经办人]"), 44}},
                 {{u8("结算方式：[结算方式]"), 72}}};
     case K::Kcbs:
@@ -327,21 +380,30 @@ QList<Row> summaryOf(DocumentKind kind)
     switch (kind) {
     case K::Xsck:
     case K::Khjh:
-        return {{{u8("应收金额：[应收金额:0.00]"), w5}, {u8("优惠金额：[优惠金额:0.00]"), w5},
-                 {u8("预付款扣除：[预付款扣除:0.00]"), w5}, {u8("实收金额：[实收金额:0.00]"), w5},
+        return {{{u8("应收金额：[应收金额:0.00]"), w5},
+                 {u8("优惠金额：[优惠金额:0.00]"), w5},
+                 {u8("预付款扣除：[预付款扣除:0.00]"), w5},
+                 {u8("实收金额：[实收金额:0.00]"), w5},
                  {u8("欠款金额：[欠款金额:0.00]"), w5}},
                 {{u8("[客户欠款]"), 72}, {u8("备注：[备注]"), kWidth - 72}},
                 customerSign};
     case K::Xsth:
-        return {{{u8("应付金额：[应付金额:0.00]"), w5}, {u8("优惠金额：[优惠金额:0.00]"), w5},
-                 {u8("预付款扣除：[预付款扣除:0.00]"), w5}, {u8("实付金额：[实付金额:0.00]"), w5},
+        return {{{u8("应付金额：[应付金额:0.00]"), w5},
+                 {u8("优惠金额：[优惠金额:0.00]"), w5},
+                 {u8("预付款扣除：[预付款扣除:0.00]"), w5},
+                 {u8("实付金额：[实付金额:0.00]"), w5},
                  {u8("欠款金额：[欠款金额:0.00]"), w5}},
                 {{u8("[客户欠款]"), 72}, {u8("备注：[备注]"), kWidth - 72}},
                 customerSign};
     case K::Xshh:
-        return {{{u8("退回总额：[退回总额:0.00]"), w5}, {u8("换出总额：[换出总额:0.00]"), w5}, {u8("[应收金额]"), w5},
-                 {u8("[实收金额]"), w5}, {u8("优惠金额：[优惠金额:0.00]"), w5}},
-                {{u8("预付款扣除：[预付款扣除:0.00]"), w5}, {u8("欠款金额：[欠款金额:0.00]"), w5}, {u8("[客户欠款]"), w5},
+        return {{{u8("退回总额：[退回总额:0.00]"), w5},
+                 {u8("换出总额：[换出总额:0.00]"), w5},
+                 {u8("[应收金额]"), w5},
+                 {u8("[实收金额]"), w5},
+                 {u8("优惠金额：[优惠金额:0.00]"), w5}},
+                {{u8("预付款扣除：[预付款扣除:0.00]"), w5},
+                 {u8("欠款金额：[欠款金额:0.00]"), w5},
+                 {u8("[客户欠款]"), w5},
                  {u8("备注：[备注]"), 2 * w5}},
                 customerSign};
     case K::Xsdd:
@@ -349,14 +411,18 @@ QList<Row> summaryOf(DocumentKind kind)
                 {{u8("[客户欠款]"), 72}, {u8("备注：[备注]"), kWidth - 72}},
                 customerSign};
     case K::Cgjh:
-        return {{{u8("应付金额：[应付金额:0.00]"), w5}, {u8("优惠金额：[优惠金额:0.00]"), w5},
-                 {u8("预付款扣除：[预付款扣除:0.00]"), w5}, {u8("实付金额：[实付金额:0.00]"), w5},
+        return {{{u8("应付金额：[应付金额:0.00]"), w5},
+                 {u8("优惠金额：[优惠金额:0.00]"), w5},
+                 {u8("预付款扣除：[预付款扣除:0.00]"), w5},
+                 {u8("实付金额：[实付金额:0.00]"), w5},
                  {u8("欠款金额：[欠款金额:0.00]"), w5}},
                 {{u8("[供货商欠款]"), 72}, {u8("备注：[备注]"), kWidth - 72}},
                 supplierSign};
     case K::Cgth:
-        return {{{u8("应收金额：[应收金额:0.00]"), w5}, {u8("优惠金额：[优惠金额:0.00]"), w5},
-                 {u8("预付款扣除：[预付款扣除:0.00]"), w5}, {u8("实收金额：[实收金额:0.00]"), w5},
+        return {{{u8("应收金额：[应收金额:0.00]"), w5},
+                 {u8("优惠金额：[优惠金额:0.00]"), w5},
+                 {u8("预付款扣除：[预付款扣除:0.00]"), w5},
+                 {u8("实收金额：[实收金额:0.00]"), w5},
                  {u8("欠款金额：[欠款金额:0.00]"), w5}},
                 {{u8("[供货商欠款]"), 72}, {u8("备注：[备注]"), kWidth - 72}},
                 {{u8("操作员：[操作员]"), 72}, {u8("供货商签字："), 78}}};
@@ -480,16 +546,19 @@ Template repairSheet(const QString& title, const QList<Row>& rows, const Row& si
 Template intakeSheet()
 {
     const double w3 = kWidth / 3, w4 = kWidth / 4;
-    return repairSheet(u8("维修登记单"),
-                       {{{u8("客户名称：[客户名称]"), w3}, {u8("联系人：[联系人]"), w3}, {u8("联系电话：[联系电话]"), w3}},
-                        {{u8("联系地址：[联系地址]"), kWidth}},
-                        {{u8("配件序列号：[配件序列号]"), w4}, {u8("颜色：[颜色]"), w4}, {u8("购买日期：[购买日期]"), w4},
-                         {u8("保修状态：[保修状态]"), w4}},
-                        {{u8("配件品牌：[配件品牌]"), w3}, {u8("配置：[配置]"), w3}, {u8("其它信息：[其它信息]"), w3}},
-                        {{u8("登记日期：[登记日期]"), w3}, {u8("维修状态：[维修状态]"), w3}, {u8("经办人：[经办人]"), w3}},
-                        {{u8("故障说明：[故障说明]"), kWidth}},
-                        {{u8("备注信息：[备注信息]"), kWidth}}},
-                       {{u8("客户签字："), w3}, {u8("经手人签字："), w3}, {u8("取机时请带好本单"), w3}});
+    return repairSheet(
+        u8("维修登记单"),
+        {{{u8("客户名称：[客户名称]"), w3}, {u8("联系人：[联系人]"), w3}, {u8("联系电话：[联系电话]"), w3}},
+         {{u8("联系地址：[联系地址]"), kWidth}},
+         {{u8("配件序列号：[配件序列号]"), w4},
+          {u8("颜色：[颜色]"), w4},
+          {u8("购买日期：[购买日期]"), w4},
+          {u8("保修状态：[保修状态]"), w4}},
+         {{u8("配件品牌：[配件品牌]"), w3}, {u8("配置：[配置]"), w3}, {u8("其它信息：[其它信息]"), w3}},
+         {{u8("登记日期：[登记日期]"), w3}, {u8("维修状态：[维修状态]"), w3}, {u8("经办人：[经办人]"), w3}},
+         {{u8("故障说明：[故障说明]"), kWidth}},
+         {{u8("备注信息：[备注信息]"), kWidth}}},
+        {{u8("客户签字："), w3}, {u8("经手人签字："), w3}, {u8("取机时请带好本单"), w3}});
 }
 
 // The pick-up ticket: the order and the unit as taken in, then what was repaired, what it cost
@@ -497,19 +566,22 @@ Template intakeSheet()
 Template pickupTicket()
 {
     const double w3 = kWidth / 3, w4 = kWidth / 4;
-    return repairSheet(u8("维修取机单"),
-                       {{{u8("客户名称：[客户名称]"), w3}, {u8("联系人：[联系人]"), w3}, {u8("联系电话：[联系电话]"), w3}},
-                        {{u8("联系地址：[联系地址]"), kWidth}},
-                        {{u8("配件序列号：[配件序列号]"), w4}, {u8("颜色：[颜色]"), w4}, {u8("购买日期：[购买日期]"), w4},
-                         {u8("保修状态：[保修状态]"), w4}},
-                        {{u8("配件品牌：[配件品牌]"), w3}, {u8("配置：[配置]"), w3}, {u8("其它信息：[其它信息]"), w3}},
-                        {{u8("登记日期：[登记日期]"), w3}, {u8("维修状态：[维修状态]"), w3}, {u8("经办人：[经办人]"), w3}},
-                        {{u8("故障说明：[故障说明]"), kWidth}},
-                        {{u8("维修措施：[维修措施]"), w3 * 2}, {u8("新序列号：[新序列号]"), w3}},
-                        {{u8("维修员工：[维修员工]"), w3}, {u8("取机日期：[取机日期]"), w3}, {u8("结算经办人：[结算经办人]"), w3}},
-                        {{u8("维修金额：[维修金额]"), w3}, {u8("客户实付金额：[客户实付金额]"), w3}, {u8("付款方式：[付款方式]"), w3}},
-                        {{u8("备注信息：[备注信息]"), kWidth}}},
-                       {{u8("客户签字："), w3}, {u8("经手人签字："), w3}, {u8("谢谢惠顾"), w3}});
+    return repairSheet(
+        u8("维修取机单"),
+        {{{u8("客户名称：[客户名称]"), w3}, {u8("联系人：[联系人]"), w3}, {u8("联系电话：[联系电话]"), w3}},
+         {{u8("联系地址：[联系地址]"), kWidth}},
+         {{u8("配件序列号：[配件序列号]"), w4},
+          {u8("颜色：[颜色]"), w4},
+          {u8("购买日期：[购买日期]"), w4},
+          {u8("保修状态：[保修状态]"), w4}},
+         {{u8("配件品牌：[配件品牌]"), w3}, {u8("配置：[配置]"), w3}, {u8("其它信息：[其它信息]"), w3}},
+         {{u8("登记日期：[登记日期]"), w3}, {u8("维修状态：[维修状态]"), w3}, {u8("经办人：[经办人]"), w3}},
+         {{u8("故障说明：[故障说明]"), kWidth}},
+         {{u8("维修措施：[维修措施]"), w3 * 2}, {u8("新序列号：[新序列号]"), w3}},
+         {{u8("维修员工：[维修员工]"), w3}, {u8("取机日期：[取机日期]"), w3}, {u8("结算经办人：[结算经办人]"), w3}},
+         {{u8("维修金额：[维修金额]"), w3}, {u8("客户实付金额：[客户实付金额]"), w3}, {u8("付款方式：[付款方式]"), w3}},
+         {{u8("备注信息：[备注信息]"), kWidth}}},
+        {{u8("客户签字："), w3}, {u8("经手人签字："), w3}, {u8("谢谢惠顾"), w3}});
 }
 
 // The front desk's configuration sheet: one row per part type, its totals, the money once the
@@ -517,27 +589,30 @@ Template pickupTicket()
 Template configurationSheet()
 {
     const HAlign R = HAlign::Right, L = HAlign::Left;
-    const QList<Column> cols{{"配件类型", "[P_LX]", 24, L, true}, {"配件编号", "[P_ID]", 22, L, true},
+    const QList<Column> cols{{"配件类型", "[P_LX]", 24, L, true},   {"配件编号", "[P_ID]", 22, L, true},
                              {"配件名称", "[P_name]", 50, L, true}, {"规格型号", "[P_Brand]", 26, L, true},
                              {"单价", "[dj:0.00]", 16, R},          {"数量", "[sl]", 12, R},
                              {"金额", "[zje:0.00]", 18, R},         {"保修说明", "[Bxsm]", 26, L, true}};
     const double w4 = kWidth / 4;
     Template t = base(u8("电脑配置单"));
-    t.bands << titleBand(u8("电脑配置单"),
-                         {{{u8("客户名称：[客户名称]"), 72}, {u8("联系电话：[联系电话]"), 56}, {u8("日期：[日期]"), 66}},
-                          {{u8("装机顾问：[装机顾问]"), 72}, {u8("付款方式：[付款方式]"), 56}, {u8("操作员：[操作员]"), 66}}},
-                         u8("编号：[编号]"))
+    t.bands << titleBand(
+        u8("电脑配置单"),
+        {{{u8("客户名称：[客户名称]"), 72}, {u8("联系电话：[联系电话]"), 56}, {u8("日期：[日期]"), 66}},
+         {{u8("装机顾问：[装机顾问]"), 72}, {u8("付款方式：[付款方式]"), 56}, {u8("操作员：[操作员]"), 66}}},
+        u8("编号：[编号]"))
             << columnHeader(cols) << dataBand(cols, kL1)
             << stacked({totalsBand(cols, kL1, u8("合计")),
-                        summaryBand({{{u8("应收金额：[应收金额]"), w4}, {u8("实收金额：[实收金额]"), w4},
-                                      {u8("优惠金额：[优惠金额]"), w4}, {u8("欠款金额：[欠款金额]"), w4}},
+                        summaryBand({{{u8("应收金额：[应收金额]"), w4},
+                                      {u8("实收金额：[实收金额]"), w4},
+                                      {u8("优惠金额：[优惠金额]"), w4},
+                                      {u8("欠款金额：[欠款金额]"), w4}},
                                      {{u8("备注：[备注]"), kWidth}},
                                      {{u8("客户签字："), kWidth / 2}, {u8("装机顾问签字："), kWidth / 2}}})})
             << pageFooter();
     return t;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -25,8 +25,7 @@ void lines(DataSet& ds, int count)
     ds.clearFieldDefs();
     for (const char* f : {"P_ID", "P_Name", "P_Brand", "P_Unit", "T_P_Unit", "ch", "bz"})
         ds.addFieldDef(QString::fromLatin1(f), FieldType::String, 200);
-    for (const char* f : {"dj", "sl", "dzl", "zje"})
-        ds.addFieldDef(QString::fromLatin1(f), FieldType::Float);
+    for (const char* f : {"dj", "sl", "dzl", "zje"}) ds.addFieldDef(QString::fromLatin1(f), FieldType::Float);
     ds.createDataSet();
     const struct {
         const char* id;
@@ -116,7 +115,7 @@ TPrintrk supplier()
     return p;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -138,18 +137,22 @@ int main(int argc, char** argv)
         p.setFont(f);
         p.drawText(QRect(120, 0, 180, 120), Qt::AlignVCenter, QStringLiteral("QM"));
     }
-    const CompanyData company{u8("泉码电脑科技有限公司"), u8("深圳市福田区华强北路1002号"), "518031",
-                              "0755-83210000", "0755-83211111", "www.quilmar.cn", &logo};
+    const CompanyData company{u8("泉码电脑科技有限公司"),
+                              u8("深圳市福田区华强北路1002号"),
+                              "518031",
+                              "0755-83210000",
+                              "0755-83211111",
+                              "www.quilmar.cn",
+                              &logo};
     int failed = 0;
     QString current;
     setDocumentOutput([&](report::Report& r, bool) {
         loadCompany(r, company);
-        if (r.variable(u8("收款单位")).isEmpty())
-            r.setVariable(u8("收款单位"), company.C_Name);
-        if (r.variable(u8("付款单位")).isEmpty())
-            r.setVariable(u8("付款单位"), company.C_Name);
+        if (r.variable(u8("收款单位")).isEmpty()) r.setVariable(u8("收款单位"), company.C_Name);
+        if (r.variable(u8("付款单位")).isEmpty()) r.setVariable(u8("付款单位"), company.C_Name);
         QString error;
-        if (!report::writePdf(r.layout(), out.filePath(current + QStringLiteral(".pdf")), r.reportTemplate().title, &error)) {
+        if (!report::writePdf(r.layout(), out.filePath(current + QStringLiteral(".pdf")), r.reportTemplate().title,
+                              &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             ++failed;
         }
@@ -160,18 +163,39 @@ int main(int argc, char** argv)
         current = templateFile(kind).section(u'.', 0, 0);
         print();
     };
-    run(DocumentKind::Xsck, [&] { lines(a, 5); Print_Xsck(customer(), a, true); });
-    run(DocumentKind::Xsth, [&] { lines(a, 2); Print_Xsth(customer(), a, true); });
+    run(DocumentKind::Xsck, [&] {
+        lines(a, 5);
+        Print_Xsck(customer(), a, true);
+    });
+    run(DocumentKind::Xsth, [&] {
+        lines(a, 2);
+        Print_Xsth(customer(), a, true);
+    });
     run(DocumentKind::Xshh, [&] {
         lines(a, 1);
         lines(b, 2);
         Print_Xshh(customer(), a, b, true);
     });
-    run(DocumentKind::Khjh, [&] { lines(a, 3); Print_Khjh(customer(), a, true); });
-    run(DocumentKind::Xsdd, [&] { lines(a, 4); Print_Xsdd(customer(), a, true); });
-    run(DocumentKind::Cgjh, [&] { lines(a, 14); Print_Cgjh(supplier(), a, true); });
-    run(DocumentKind::Cgth, [&] { lines(a, 2); Print_Cgth(supplier(), a, true); });
-    run(DocumentKind::Cgdd, [&] { lines(a, 5); Print_Cgdd(supplier(), a, true); });
+    run(DocumentKind::Khjh, [&] {
+        lines(a, 3);
+        Print_Khjh(customer(), a, true);
+    });
+    run(DocumentKind::Xsdd, [&] {
+        lines(a, 4);
+        Print_Xsdd(customer(), a, true);
+    });
+    run(DocumentKind::Cgjh, [&] {
+        lines(a, 14);
+        Print_Cgjh(supplier(), a, true);
+    });
+    run(DocumentKind::Cgth, [&] {
+        lines(a, 2);
+        Print_Cgth(supplier(), a, true);
+    });
+    run(DocumentKind::Cgdd, [&] {
+        lines(a, 5);
+        Print_Cgdd(supplier(), a, true);
+    });
     run(DocumentKind::Kcbs, [&] {
         lines(a, 2);
         Print_Kcbs({"", "BS20240506001", u8("总仓"), u8("张三"), "admin", "2024-05-06"}, a, true);

@@ -9,4 +9,4 @@ void installPrintPreview()
     print::setDocumentPreview([](report::Report& r) { report::showPreview(r); });
 }
 
-} // namespace qm
+}   // namespace qm

@@ -6,4 +6,4 @@ namespace qm {
 
 void installPrintPreview();
 
-} // namespace qm
+}   // namespace qm

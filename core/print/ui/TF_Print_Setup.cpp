@@ -16,10 +16,7 @@
 
 namespace qm {
 
-TF_Print_Setup::TF_Print_Setup(QWidget* parent)
-    : TF_Print_Setup(rawprint::RawPrinter().installedPrinters(), parent)
-{
-}
+TF_Print_Setup::TF_Print_Setup(QWidget* parent) : TF_Print_Setup(rawprint::RawPrinter().installedPrinters(), parent) {}
 
 TF_Print_Setup::TF_Print_Setup(const QStringList& printers, QWidget* parent)
     : FormBase(print::kReceiptSection, QStringLiteral("小票设置"), parent)
@@ -101,8 +98,9 @@ void TF_Print_Setup::load()
     const int index = s.Print_Name.isEmpty() ? -1 : m_printer->findText(s.Print_Name);
     m_printer->setCurrentIndex(index);
     const auto typed = rawprint::Target::parse(s.Print_Name, nullptr);
-    m_printer->setEditText(index < 0 && typed && typed->kind != rawprint::Target::Kind::Queue ? s.Print_Name.trimmed()
-                                                                                             : m_printer->currentText());
+    m_printer->setEditText(index < 0 && typed && typed->kind != rawprint::Target::Kind::Queue
+                               ? s.Print_Name.trimmed()
+                               : m_printer->currentText());
     m_bt1->setText(s.bt1);
     m_bt2->setText(s.bt2);
     m_jz1->setText(s.jz1);
@@ -146,4 +144,4 @@ bool TF_Print_Setup::save()
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

@@ -47,4 +47,4 @@ private:
     QPushButton* m_exit = nullptr;
 };
 
-} // namespace qm
+}   // namespace qm

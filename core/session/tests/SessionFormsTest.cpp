@@ -63,7 +63,10 @@ void press(QWidget* window, Qt::Key key)
 
 // Ends the process no more: counts the attempts.
 struct EndProcessCounter {
-    EndProcessCounter() { setEndProcess([this] { ++count; }); }
+    EndProcessCounter()
+    {
+        setEndProcess([this] { ++count; });
+    }
     ~EndProcessCounter() { setEndProcess({}); }
     int count = 0;
 };
@@ -71,7 +74,8 @@ struct EndProcessCounter {
 bool exec(const TestServer& server, const QString& sql)
 {
     QString error;
-    auto db = sql::Database::open(server.dataFolder() + QStringLiteral("/") + server.account() + QStringLiteral(".db"), &error);
+    auto db = sql::Database::open(server.dataFolder() + QStringLiteral("/") + server.account() + QStringLiteral(".db"),
+                                  &error);
     return db && db->execNative(sql).ok;
 }
 
@@ -111,7 +115,9 @@ protected:
         auto db = sql::Database::open(server.dataFolder() + QStringLiteral("/accounts.registry"), &error);
         ASSERT_TRUE(db) << error.toStdString();
         for (auto it = markers.cbegin(); it != markers.cend(); ++it)
-            ASSERT_TRUE(db->execNative(QStringLiteral("update Accounts set db_zt=?1 where S_Name=?2"), {it.value(), it.key()}).ok);
+            ASSERT_TRUE(
+                db->execNative(QStringLiteral("update Accounts set db_zt=?1 where S_Name=?2"), {it.value(), it.key()})
+                    .ok);
     }
 
     TestServer server;
@@ -134,7 +140,8 @@ TEST_F(AccountChoice, TheMarkedOfThreeIsTakenWithoutAsking)
 {
     addAccountSet(QStringLiteral("second"), QStringLiteral("第二账套"));
     addAccountSet(QStringLiteral("third"), QStringLiteral("第三账套"));
-    mark({{server.account(), QStringLiteral("0")}, {QStringLiteral("second"), QStringLiteral("1")},
+    mark({{server.account(), QStringLiteral("0")},
+          {QStringLiteral("second"), QStringLiteral("1")},
           {QStringLiteral("third"), QStringLiteral("0")}});
     ModalWatcher watcher([](QWidget* w) { press(w, Qt::Key_Escape); });
     EXPECT_TRUE(Select_Account(0));
@@ -175,7 +182,10 @@ TEST_F(AccountChoice, ChangeTakesTheRowUnderTheCursorWithF5EnterOrTheButton)
     ASSERT_TRUE(Select_Account(0));
     const std::vector<std::function<void(TF_Account*)>> ways{
         [](TF_Account* f) { press(f, Qt::Key_F5); },
-        [](TF_Account* f) { f->DBGridEh1->setFocus(); QTest::keyClick(f->DBGridEh1, Qt::Key_Return); },
+        [](TF_Account* f) {
+            f->DBGridEh1->setFocus();
+            QTest::keyClick(f->DBGridEh1, Qt::Key_Return);
+        },
         [](TF_Account* f) { f->Button1->click(); },
     };
     for (const auto& way : ways) {
@@ -365,7 +375,8 @@ TEST_F(SignIn, EnterWalksToThePasswordAndSignsInWithTheOperatorsState)
     EXPECT_EQ(s.Chain_ID, QStringLiteral("02"));
     EXPECT_EQ(s.Qx[std::size_t(Module::Setup)], QStringLiteral("0111"));
     EXPECT_EQ(s.Ware_Name, (QStringList{QStringLiteral("门市仓库"), QStringLiteral("主仓库")}));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(s.Dl_Date).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(s.Dl_Date).hasMatch())
         << s.Dl_Date.toStdString();
     EXPECT_EQ(DM().CDS_Czy.value(QStringLiteral("U_Name")).toString(), QStringLiteral("张店长"));
     EXPECT_EQ(panes, (QStringList{QStringLiteral("当前操作员：张店长"), QStringLiteral("所属分店：天河分店")}));
@@ -375,7 +386,8 @@ TEST_F(SignIn, EnterWalksToThePasswordAndSignsInWithTheOperatorsState)
 
 TEST_F(SignIn, AdminMayDoEverythingWhateverItsStoredStrings)
 {
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update Users set U_Setup='0000000000000000000000', U_Kc='0' where U_Name='admin'")));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("update Users set U_Setup='0000000000000000000000', U_Kc='0' where U_Name='admin'")));
     auto f = open(0);
     f->AdvComboBox1->setEditText(QStringLiteral("admin"));
     f->AdvEdit1->setText(server().adminPassword());
@@ -427,7 +439,8 @@ TEST_F(SignIn, RegistrationRefusedShowsTheServersText)
 {
     EXPECT_FALSE(Czy_dl(QStringLiteral("没有这个人")));
     ASSERT_EQ(sink.texts().size(), 1);
-    EXPECT_TRUE(sink.texts().front().startsWith(QStringLiteral("服务器返回信息！"))) << sink.texts().front().toStdString();
+    EXPECT_TRUE(sink.texts().front().startsWith(QStringLiteral("服务器返回信息！")))
+        << sink.texts().front().toStdString();
     EXPECT_GT(sink.texts().front().size(), QStringLiteral("服务器返回信息！").size());
     sink.shown.clear();
     EXPECT_FALSE(Czy_dl(QStringLiteral("张店长"))) << "the password not proved on this connection";
@@ -435,8 +448,8 @@ TEST_F(SignIn, RegistrationRefusedShowsTheServersText)
     {
         ServerCallLock lock(serverCallLock());
         OleVariant unused;
-        ASSERT_EQ(pub()._Server.pos()->Yz_use(pub().Client_Database, QStringLiteral("张店长"), QStringLiteral("zd-pass"),
-                                             pub().Result_Str, unused),
+        ASSERT_EQ(pub()._Server.pos()->Yz_use(pub().Client_Database, QStringLiteral("张店长"),
+                                              QStringLiteral("zd-pass"), pub().Result_Str, unused),
                   0);
     }
     EXPECT_TRUE(Czy_dl(QStringLiteral("张店长")));
@@ -476,8 +489,9 @@ protected:
 
 TEST_F(Parameters, SetSetupReadsTheRowAndWritesTheCardSettings)
 {
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("update Sys_Setup set PurchasePrice_TS=12.5, SPid=1, Tm_lx=1, Setup_Xyed=1, Fkc=1,"
-                                        " IC=1, IC_LX=1, IC_DK=2, IC_MM='A1B2'")));
+    ASSERT_TRUE(
+        Exec_SQL(QStringLiteral("update Sys_Setup set PurchasePrice_TS=12.5, SPid=1, Tm_lx=1, Setup_Xyed=1, Fkc=1,"
+                                " IC=1, IC_LX=1, IC_DK=2, IC_MM='A1B2'")));
     ASSERT_TRUE(Set_Setup());
     EXPECT_EQ(pub().PurchasePrice_TS, Currency::fromRaw(125000));
     EXPECT_EQ(pub().SPidws, 5);
@@ -493,7 +507,8 @@ TEST_F(Parameters, SetSetupReadsTheRowAndWritesTheCardSettings)
 
 TEST_F(Parameters, SetCompanyTakesTheTextsAndTheLogo)
 {
-    ASSERT_TRUE(testing::execStraight(QStringLiteral("update Company set C_Name='金桥电脑城', C_Tel='020-38880000', C_Image=null")));
+    ASSERT_TRUE(testing::execStraight(
+        QStringLiteral("update Company set C_Name='金桥电脑城', C_Tel='020-38880000', C_Image=null")));
     ASSERT_TRUE(Set_Company());
     EXPECT_EQ(pub().C_Name, QStringLiteral("金桥电脑城"));
     EXPECT_EQ(pub().C_Tel, QStringLiteral("020-38880000"));
@@ -506,7 +521,8 @@ TEST_F(Parameters, SetCompanyTakesTheTextsAndTheLogo)
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(logo.save(&buffer, "JPG"));
     QString error;
-    auto db = sql::Database::open(server().dataFolder() + QStringLiteral("/") + server().account() + QStringLiteral(".db"), &error);
+    auto db = sql::Database::open(
+        server().dataFolder() + QStringLiteral("/") + server().account() + QStringLiteral(".db"), &error);
     ASSERT_TRUE(db);
     ASSERT_TRUE(db->execNative(QStringLiteral("update Company set C_Image=?1"), {Value(jpeg)}).ok);
     ASSERT_TRUE(Set_Company());
@@ -545,5 +561,5 @@ TEST_F(OlderAccountSet, SetSetupWithoutTmLxGivesZero)
     EXPECT_TRUE(sink.shown.empty());
 }
 
-} // namespace
-} // namespace qm
+}   // namespace
+}   // namespace qm

@@ -30,7 +30,8 @@ void accountList(DataSet& ds, const std::vector<QString>& markers)
 {
     ds.close();
     ds.clearFieldDefs();
-    for (const char* f : {"DB_Name", "rq", "S_Name", "ztbz", "DB_Bz", "db_zt"}) ds.addFieldDef(QString::fromUtf8(f), FieldType::String, 50);
+    for (const char* f : {"DB_Name", "rq", "S_Name", "ztbz", "DB_Bz", "db_zt"})
+        ds.addFieldDef(QString::fromUtf8(f), FieldType::String, 50);
     ds.createDataSet();
     int n = 0;
     for (const QString& m : markers) {
@@ -60,12 +61,13 @@ TEST_P(AutomaticAccount, TakesTheOnlyOrTheFirstMarkedRow)
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, AutomaticAccount,
-    ::testing::Values(AccountCase{"OneUnmarked", {QStringLiteral("0")}, 1},
-                      AccountCase{"SecondOfThreeMarked", {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")}, 2},
-                      AccountCase{"NoneOfThreeMarked", {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}, 0},
-                      AccountCase{"TwoMarkedTakesFirst", {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1")}, 2},
-                      AccountCase{"MarkerComparedExactly", {QStringLiteral(" 1"), QStringLiteral("1 "), QStringLiteral("01")}, 0},
-                      AccountCase{"EmptyList", {}, 0}),
+    ::testing::Values(
+        AccountCase{"OneUnmarked", {QStringLiteral("0")}, 1},
+        AccountCase{"SecondOfThreeMarked", {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")}, 2},
+        AccountCase{"NoneOfThreeMarked", {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}, 0},
+        AccountCase{"TwoMarkedTakesFirst", {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1")}, 2},
+        AccountCase{"MarkerComparedExactly", {QStringLiteral(" 1"), QStringLiteral("1 "), QStringLiteral("01")}, 0},
+        AccountCase{"EmptyList", {}, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(TakeAccount, SetsTheDatabaseAndTheStatusPane)
@@ -93,9 +95,12 @@ struct RightCase {
 TEST(Rights, OnlyTheCharacterZeroRefuses)
 {
     const std::vector<RightCase> cases{
-        {QStringLiteral("0"), 1, false},       {QStringLiteral("1"), 1, true},
-        {QStringLiteral("10"), 2, false},      {QStringLiteral("01"), 2, true},
-        {QStringLiteral("1x1"), 2, true},      {QStringLiteral(" "), 1, true},
+        {QStringLiteral("0"), 1, false},
+        {QStringLiteral("1"), 1, true},
+        {QStringLiteral("10"), 2, false},
+        {QStringLiteral("01"), 2, true},
+        {QStringLiteral("1x1"), 2, true},
+        {QStringLiteral(" "), 1, true},
         {QStringLiteral("0000000000"), 11, true},   // past the end: allowed
         {QString(), 1, true},
     };
@@ -107,8 +112,10 @@ class OperatorRow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* f : {"U_Name", "id", "Ht_Myyg", "Chain_ID", "Chain_Name"}) ds.addFieldDef(QString::fromUtf8(f), FieldType::String, 50);
-        for (const RightsString& r : kRightsStrings) ds.addFieldDef(QLatin1String(r.column), FieldType::String, r.length);
+        for (const char* f : {"U_Name", "id", "Ht_Myyg", "Chain_ID", "Chain_Name"})
+            ds.addFieldDef(QString::fromUtf8(f), FieldType::String, 50);
+        for (const RightsString& r : kRightsStrings)
+            ds.addFieldDef(QLatin1String(r.column), FieldType::String, r.length);
         ds.createDataSet();
     }
     void add(const QString& name, const QString& rights)
@@ -195,8 +202,8 @@ protected:
     static void sysSetup(DataSet& ds, bool withTmLx)
     {
         ds.addFieldDef(QStringLiteral("PurchasePrice_TS"), FieldType::Currency);
-        for (const char* f : {"P_MinimumPrice_TS", "Fkc", "CK_TS", "SMS_TX", "SPid", "MemberID", "Setup_ygxx", "Setup_Mrkh",
-                              "Setup_Kcdb_Cbj", "IC"})
+        for (const char* f : {"P_MinimumPrice_TS", "Fkc", "CK_TS", "SMS_TX", "SPid", "MemberID", "Setup_ygxx",
+                              "Setup_Mrkh", "Setup_Kcdb_Cbj", "IC"})
             ds.addFieldDef(QString::fromUtf8(f), FieldType::Boolean);
         for (const char* f : {"Setup_Xyed", "IC_LX", "IC_DK"}) ds.addFieldDef(QString::fromUtf8(f), FieldType::Integer);
         if (withTmLx) ds.addFieldDef(QStringLiteral("Tm_lx"), FieldType::Integer);
@@ -204,8 +211,10 @@ protected:
         ds.createDataSet();
         ds.append();
         ds.setValue(QStringLiteral("PurchasePrice_TS"), Currency::fromRaw(125000));
-        for (const char* f : {"Fkc", "SPid", "Setup_ygxx", "Setup_Kcdb_Cbj", "IC"}) ds.setValue(QString::fromUtf8(f), true);
-        for (const char* f : {"P_MinimumPrice_TS", "CK_TS", "SMS_TX", "MemberID", "Setup_Mrkh"}) ds.setValue(QString::fromUtf8(f), false);
+        for (const char* f : {"Fkc", "SPid", "Setup_ygxx", "Setup_Kcdb_Cbj", "IC"})
+            ds.setValue(QString::fromUtf8(f), true);
+        for (const char* f : {"P_MinimumPrice_TS", "CK_TS", "SMS_TX", "MemberID", "Setup_Mrkh"})
+            ds.setValue(QString::fromUtf8(f), false);
         ds.setValue(QStringLiteral("Setup_Xyed"), 1);
         ds.setValue(QStringLiteral("IC_LX"), 1);
         ds.setValue(QStringLiteral("IC_DK"), 3);
@@ -303,8 +312,8 @@ TEST_F(ParameterRows, CompanyLogoNoneValidAndInvalid)
     EXPECT_TRUE(sink.shown.empty());
 }
 
-} // namespace
-} // namespace qm
+}   // namespace
+}   // namespace qm
 
 // ---- the rights table
 
@@ -346,11 +355,16 @@ TEST(RightsTable, NamedRightsPointAtTheirPositions)
         const char* caption;
     };
     const Case cases[] = {
-        {AddGoods, Str::Setup, "2、添加商品"},          {Operators, Str::Setup, "11、操作员设置"},
-        {Branches, Str::Setup, "22、分店设置"},         {ChangePurchaseDate, Str::Purchase, "26、修改进货单退货单日期"},
-        {Promotions, Str::Sale, "20、促销方案"},        {SaleQueryCost, Str::Sale, "38、销售查询显示成本"},
-        {StockQuery, Str::Kc, "11、库存综合查询"},      {DeleteCashMovement, Str::Money, "10、删除出入款"},
-        {GridColumns, Str::Other, "9、设置表格显示列"}, {MemberSpendingStatistics, Str::Member, "11、会员消费统计"},
+        {AddGoods, Str::Setup, "2、添加商品"},
+        {Operators, Str::Setup, "11、操作员设置"},
+        {Branches, Str::Setup, "22、分店设置"},
+        {ChangePurchaseDate, Str::Purchase, "26、修改进货单退货单日期"},
+        {Promotions, Str::Sale, "20、促销方案"},
+        {SaleQueryCost, Str::Sale, "38、销售查询显示成本"},
+        {StockQuery, Str::Kc, "11、库存综合查询"},
+        {DeleteCashMovement, Str::Money, "10、删除出入款"},
+        {GridColumns, Str::Other, "9、设置表格显示列"},
+        {MemberSpendingStatistics, Str::Member, "11、会员消费统计"},
         {RepairAllBranches, Str::Wx, "12、查询所有分店数据"},
     };
     for (const Case& c : cases) {
@@ -358,7 +372,8 @@ TEST(RightsTable, NamedRightsPointAtTheirPositions)
         EXPECT_EQ(positionCaption(c.string, c.right.position), QString::fromUtf8(c.caption));
     }
     EXPECT_EQ(positionCaption(PosShiftHandover.string, PosShiftHandover.position), QStringLiteral("9、操作员交班"));
-    EXPECT_EQ(positionCaption(DeskChangeDocumentDate.string, DeskChangeDocumentDate.position), QStringLiteral("7、修改单据日期"));
+    EXPECT_EQ(positionCaption(DeskChangeDocumentDate.string, DeskChangeDocumentDate.position),
+              QStringLiteral("7、修改单据日期"));
     EXPECT_EQ(moduleCaption(Str::Setup), QStringLiteral("一、系统设置"));
     EXPECT_EQ(moduleCaption(Str::MobileJbxx), QStringLiteral("四、基本信息"));
 }

@@ -17,4 +17,4 @@ inline void clearParameters()
     s.C_Jpg.reset();
 }
 
-} // namespace qm::test
+}   // namespace qm::test

@@ -39,4 +39,4 @@ bool changeAccountSet(const std::function<void()>& reloadCaches)
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

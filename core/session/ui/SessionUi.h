@@ -18,4 +18,4 @@ bool U_Login(int zt);
 // False when the operator kept the current set.
 bool changeAccountSet(const std::function<void()>& reloadCaches = {});
 
-} // namespace qm
+}   // namespace qm

@@ -16,7 +16,8 @@ TF_Account::TF_Account(int tag, QWidget* parent)
     : FormBase(QStringLiteral("F_Account"), QStringLiteral("选择账套"), parent), Tag(tag)
 {
     auto* layout = new QVBoxLayout(this);
-    Label1 = new QLabel(QStringLiteral("请在账套列表中用光标选择您要管理的账套，如果您没有选择，\n系统默认为选择第一套。"), this);
+    Label1 = new QLabel(
+        QStringLiteral("请在账套列表中用光标选择您要管理的账套，如果您没有选择，\n系统默认为选择第一套。"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     layout->addWidget(Label1);
 
@@ -60,9 +61,10 @@ void TF_Account::setList(const DataSet& list)
         c.width = width;
         return c;
     };
-    DBGridEh1->setDataSet(&ClientDataSet1, {column("DB_Name", "账套名称", 140), column("rq", "创建日期", 100),
-                                            column("S_Name", "数据库名称", 110), column("ztbz", "默认账套", 80),
-                                            column("DB_Bz", "账套备注", 150)});
+    DBGridEh1->setDataSet(&ClientDataSet1,
+                          {column("DB_Name", "账套名称", 140), column("rq", "创建日期", 100),
+                           column("S_Name", "数据库名称", 110), column("ztbz", "默认账套", 80),
+                           column("DB_Bz", "账套备注", 150)});
     if (ClientDataSet1.active()) ClientDataSet1.first();
     DBGridEh1->setFocus();
 }
@@ -98,4 +100,4 @@ void TF_Account::done(int result)
     if (result != QDialog::Accepted && Tag == 0) endProcess();
 }
 
-} // namespace qm
+}   // namespace qm

@@ -36,4 +36,4 @@ protected:
     bool onEnter(QWidget* focused) override;
 };
 
-} // namespace qm
+}   // namespace qm

@@ -19,7 +19,7 @@ namespace {
 LoginSteps g_steps;
 const QSize kLoginSize(520, 330);
 const int kBannerHeight = 120;
-} // namespace
+}   // namespace
 
 void setLoginSteps(LoginSteps steps) { g_steps = std::move(steps); }
 
@@ -90,8 +90,8 @@ TF_Login::TF_Login(int tag, QWidget* parent)
                                         style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("登录系统"),
                                         QStringLiteral("登录"));
     AdvShapeButton2 = makePictureButton(this, QStringLiteral("AdvShapeButton2"),
-                                        style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消登录"),
-                                        QStringLiteral("取消"));
+                                        style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                        QStringLiteral("取消登录"), QStringLiteral("取消"));
     for (QToolButton* b : {AdvShapeButton1, AdvShapeButton2}) b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     buttons->addStretch(1);
     buttons->addWidget(AdvShapeButton1);
@@ -166,4 +166,4 @@ void TF_Login::paintEvent(QPaintEvent*)
     p.drawImage(0, 0, m_background);
 }
 
-} // namespace qm
+}   // namespace qm

@@ -52,4 +52,4 @@ void setLoginSteps(LoginSteps steps);
 // The dialog's background: a gradient with the program's name, drawn at run time.
 QImage loginBackground(const QSize& size);
 
-} // namespace qm
+}   // namespace qm

@@ -35,4 +35,4 @@ TF_Popedom::TF_Popedom(QWidget* parent) : FormBase(QStringLiteral("F_Popedom"), 
     Button1->setFocus();
 }
 
-} // namespace qm
+}   // namespace qm

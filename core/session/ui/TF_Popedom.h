@@ -13,8 +13,8 @@ public:
     explicit TF_Popedom(QWidget* parent = nullptr);
 
     QLabel* Image1;
-    QLabel* Label1;        // "您没有权限操作该功能！"
-    QPushButton* Button1;  // "确定"
+    QLabel* Label1;         // "您没有权限操作该功能！"
+    QPushButton* Button1;   // "确定"
 };
 
-} // namespace qm
+}   // namespace qm

@@ -16,10 +16,7 @@ namespace {
 constexpr int kWidth = 520;
 constexpr int kHeight = 300;
 
-void letMessagesRun()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
+void letMessagesRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 // A step that throws is shown like any error of the program, and the sequence goes on: the
 // splash must close whatever one step did.
@@ -35,13 +32,13 @@ void run(const std::function<void()>& step)
     }
 }
 
-} // namespace
+}   // namespace
 
 void ApplicationEvents1Exception(const QString& message)
 {
     qWarning().noquote() << "Unhandled error:" << message;
     const QString caption = QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("云岚电脑销售")
-                                                                               : QApplication::applicationDisplayName();
+                                                                             : QApplication::applicationDisplayName();
     ui::messageBox(message.isEmpty() ? QStringLiteral("未知错误") : message, caption, ui::Icon::Error);
 }
 
@@ -120,10 +117,7 @@ void TF_Welcome::showEvent(QShowEvent* event)
     Timer1->start();
 }
 
-bool TF_Welcome::onEscape()
-{
-    return true;
-}
+bool TF_Welcome::onEscape() { return true; }
 
 void TF_Welcome::setStatus(const QString& text)
 {
@@ -159,4 +153,4 @@ void TF_Welcome::Timer1Timer()
     accept();
 }
 
-} // namespace qm
+}   // namespace qm

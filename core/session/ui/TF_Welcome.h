@@ -17,14 +17,14 @@ namespace qm {
 // fails reports in its own words and the sequence goes on; only linkData does not return
 // before a connection stands or the program has ended.
 struct StartUpSteps {
-    std::function<void()> initialize;      // the program's own settings (colours, formats)
-    std::function<void()> openServer;      // start the local application server when configured
-    std::function<void()> linkData;        // connect, asking for host and port
-    std::function<void()> selectAccount;   // the account set
-    std::function<void()> loadSetup;       // system parameters, then company data
-    std::function<void()> loadTrees;       // the cached category trees
-    std::function<void()> loadSms;         // SMS settings and gateway sign-in (back office)
-    int pauseMs = 1500;                    // after starting the local server
+    std::function<void()> initialize;               // the program's own settings (colours, formats)
+    std::function<void()> openServer;               // start the local application server when configured
+    std::function<void()> linkData;                 // connect, asking for host and port
+    std::function<void()> selectAccount;            // the account set
+    std::function<void()> loadSetup;                // system parameters, then company data
+    std::function<void()> loadTrees;                // the cached category trees
+    std::function<void()> loadSms;                  // SMS settings and gateway sign-in (back office)
+    int pauseMs = 1500;                             // after starting the local server
     std::function<QPixmap(const QSize&)> picture;   // the program's splash picture
 };
 
@@ -70,4 +70,4 @@ private:
     StartUpSteps m_steps;
 };
 
-} // namespace qm
+}   // namespace qm

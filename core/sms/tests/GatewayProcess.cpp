@@ -12,9 +12,9 @@ GatewayProcess::GatewayProcess()
 {
     ensureApplication();
     m_process.start(QStringLiteral(QM_SMS_GATEWAY_EXE),
-                    {QStringLiteral("--listen"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("0"),
-                     QStringLiteral("--log"), m_dir.filePath(QStringLiteral("gateway.log")), QStringLiteral("--account"),
-                     QStringLiteral("shop:s3cret:1000"), QStringLiteral("--account"),
+                    {QStringLiteral("--listen"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                     QStringLiteral("0"), QStringLiteral("--log"), m_dir.filePath(QStringLiteral("gateway.log")),
+                     QStringLiteral("--account"), QStringLiteral("shop:s3cret:1000"), QStringLiteral("--account"),
                      QStringLiteral("centre:c3ntre:1234"), QStringLiteral("--account"), QStringLiteral("poor:poorpw:5"),
                      QStringLiteral("--refuse"), QStringLiteral("发票"), QStringLiteral("--fail"),
                      QStringLiteral("13900000000")});
@@ -66,4 +66,4 @@ QString GatewayProcess::closedEndpoint()
     return QStringLiteral("127.0.0.1:%1").arg(l.port());
 }
 
-} // namespace qm::testing
+}   // namespace qm::testing

@@ -22,7 +22,7 @@ public:
     QString endpoint() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
     // Log lines after the time, tab-separated ("sent\tshop\t138...\ttext").
     QStringList log() const;
-    QStringList sent() const;    // "number\ttext" of each delivered message
+    QStringList sent() const;   // "number\ttext" of each delivered message
 
     // An endpoint nobody listens on.
     static QString closedEndpoint();
@@ -33,4 +33,4 @@ private:
     quint16 m_port = 0;
 };
 
-} // namespace qm::testing
+}   // namespace qm::testing

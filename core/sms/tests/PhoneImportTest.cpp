@@ -49,8 +49,12 @@ TEST(PhoneImport, EachSeparatorStartsFromTheLoadedText)
 TEST(PhoneImport, CounterLines)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"", "共有0个电话"}, {"138", "共有1个电话"}, {"138\n139", "共有2个电话"},
-        {"138\n139\n", "共有2个电话"}, {"138\r\n139\r\n140", "共有3个电话"}, {"138\n\n139", "共有3个电话"},
+        {"", "共有0个电话"},
+        {"138", "共有1个电话"},
+        {"138\n139", "共有2个电话"},
+        {"138\n139\n", "共有2个电话"},
+        {"138\r\n139\r\n140", "共有3个电话"},
+        {"138\n\n139", "共有3个电话"},
     };
     for (const auto& [list, counter] : cases) EXPECT_EQ(phoneCounterText(list), QString::fromUtf8(counter)) << list;
 }
@@ -75,8 +79,10 @@ protected:
     {
         using namespace workbook::testing;
         BiffSheet sheet{"Sheet1",
-                        {{0, 0, BiffCell::Text, "姓名", 0}, {0, 1, BiffCell::Number, {}, 13800000001.0},
-                         {1, 1, BiffCell::Text, " 13800000002 ", 0}, {2, 1, BiffCell::Number, {}, 6901234567890.0},
+                        {{0, 0, BiffCell::Text, "姓名", 0},
+                         {0, 1, BiffCell::Number, {}, 13800000001.0},
+                         {1, 1, BiffCell::Text, " 13800000002 ", 0},
+                         {2, 1, BiffCell::Number, {}, 6901234567890.0},
                          {4, 1, BiffCell::Number, {}, 13800000005.0}}};
         const QString path = dir.filePath("phones.xls");
         QFile f(path);
@@ -92,7 +98,8 @@ TEST_F(PhoneWorkbook, ColumnDownToTheFirstBlankCell)
     for (const QString& path : {writeXlsx(), writeXls()}) {
         const workbook::Sheet sheet = workbook::readFirstSheet(path);
         ASSERT_TRUE(sheet.ok()) << qPrintable(sheet.error);
-        EXPECT_EQ(phoneColumn(sheet, 2), (QStringList{"13800000001", "13800000002", "6901234567890"})) << qPrintable(path);
+        EXPECT_EQ(phoneColumn(sheet, 2), (QStringList{"13800000001", "13800000002", "6901234567890"}))
+            << qPrintable(path);
         EXPECT_EQ(phoneColumn(sheet, 1), QStringList{"姓名"}) << "row 1 is data, not a header";
         EXPECT_TRUE(phoneColumn(sheet, 0).isEmpty());
         EXPECT_TRUE(phoneColumn(sheet, 3).isEmpty());

@@ -65,7 +65,7 @@ private:
     QStringList m_lines;
 };
 
-} // namespace
+}   // namespace
 
 class SmsBirthday : public qm::testing::SmsServerTest {
 protected:
@@ -78,12 +78,13 @@ protected:
     }
     static void add(const Member& m)
     {
-        ASSERT_NO_THROW(server().execStraight(QStringLiteral("insert into Member (M_ID, M_Name, M_Tel, M_Money, M_Consume, M_Integral,"
-                                            " BirState, M_Birthday, SrSMS_ZT, M_State) values ('%1', '会员%1', '%2',"
-                                            " 200.5, 1000, 88, %3, '%4', %5, 0)")
-                                 .arg(m.id, m.tel)
-                                 .arg(m.birState)
-                                 .arg(m.birthday, m.greeted ? "'" + QString(m.greeted) + "'" : QString("null"))));
+        ASSERT_NO_THROW(server().execStraight(
+            QStringLiteral("insert into Member (M_ID, M_Name, M_Tel, M_Money, M_Consume, M_Integral,"
+                           " BirState, M_Birthday, SrSMS_ZT, M_State) values ('%1', '会员%1', '%2',"
+                           " 200.5, 1000, 88, %3, '%4', %5, 0)")
+                .arg(m.id, m.tel)
+                .arg(m.birState)
+                .arg(m.birthday, m.greeted ? "'" + QString(m.greeted) + "'" : QString("null"))));
     }
     static QString greetedMark(const char* id)
     {
@@ -108,11 +109,11 @@ TEST_F(SmsBirthday, SolarAndLunarMembersGreetedOnceAndMarkedOnlyWhenSent)
     ASSERT_NE(lunarToday, "03-15");
     add({"A", "13800000001", 0, "03-15", nullptr});
     add({"B", " 13800000002 ", 1, lunarToday, "2024"});
-    add({"C", "13800000003", 0, "03-15", "2025"});       // greeted this year already
-    add({"D", "", 0, "03-15", nullptr});                 // no phone: skipped, not marked
-    add({"E", "13900000000", 0, "03-15", nullptr});      // the gateway fails this number
-    add({"F", "13800000006", 0, "03-16", nullptr});      // not today
-    add({"G", "13800000007", 1, "03-15", nullptr});      // lunar 03-15 is not today
+    add({"C", "13800000003", 0, "03-15", "2025"});    // greeted this year already
+    add({"D", "", 0, "03-15", nullptr});              // no phone: skipped, not marked
+    add({"E", "13900000000", 0, "03-15", nullptr});   // the gateway fails this number
+    add({"F", "13800000006", 0, "03-16", nullptr});   // not today
+    add({"G", "13800000007", 1, "03-15", nullptr});   // lunar 03-15 is not today
 
     const BirthdayJobReport r = runBirthdayJob(settings, fixedClock());
     EXPECT_FALSE(r.queryFailed);
@@ -155,9 +156,9 @@ TEST_F(SmsBirthday, NothingSentMeansNotMarked)
         const char* markB;
     };
     const Case cases[] = {
-        {"  ", "shop", "null", "2024"},               // empty template: nothing to send, mark as it was
-        {"满100%减10", "shop", "null", "2024"},        // a text the send refuses
-        {"生日快乐", "", "null", "2024"},              // no gateway account: skipped, untouched
+        {"  ", "shop", "null", "2024"},           // empty template: nothing to send, mark as it was
+        {"满100%减10", "shop", "null", "2024"},   // a text the send refuses
+        {"生日快乐", "", "null", "2024"},         // no gateway account: skipped, untouched
     };
     for (const Case& c : cases) {
         settings.hysr_nr = QString::fromUtf8(c.tpl);
@@ -177,8 +178,7 @@ TEST_F(SmsBirthday, NothingSentMeansNotMarked)
 
 TEST_F(SmsBirthday, TwoWorkstationsAtOnceGreetEachMemberOnce)
 {
-    for (const char* id : {"A", "B", "C", "D", "E", "F"})
-        add({id, "1380000000", 0, "03-15", nullptr});
+    for (const char* id : {"A", "B", "C", "D", "E", "F"}) add({id, "1380000000", 0, "03-15", nullptr});
     std::mutex lock;
     std::map<QString, int> greetings;
     auto hooks = [&](const QString& claimId) {
@@ -211,8 +211,7 @@ TEST_F(SmsBirthday, TwoWorkstationsAtOnceGreetEachMemberOnce)
 TEST_F(SmsBirthday, TwentyNinthOfFebruaryOnlyOnThatDate)
 {
     add({"A", "13800000001", 0, "02-29", nullptr});
-    const std::pair<QDate, int> cases[] = {
-        {QDate(2025, 2, 28), 0}, {QDate(2025, 3, 1), 0}, {QDate(2024, 2, 29), 1}};
+    const std::pair<QDate, int> cases[] = {{QDate(2025, 2, 28), 0}, {QDate(2025, 3, 1), 0}, {QDate(2024, 2, 29), 1}};
     for (const auto& [day, selected] : cases) {
         BirthdayJobHooks h;
         h.now = [d = day] { return QDateTime(d, QTime(9, 0)); };
@@ -260,7 +259,8 @@ TEST_F(SmsBirthday, LinkLostDuringTheQueryIsLogged)
         ~LetGo() { QFile::remove(file); }
     } letGo{hold};
     const QString reached = hold + QStringLiteral(".reached");
-    for (int i = 0; i < 6000 && !QFile::exists(reached); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 6000 && !QFile::exists(reached); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(QFile::exists(reached)) << "the birthday query never reached its translation";
     qm::testing::cutLinksTo(s.port());
     const BirthdayJobReport r = job.get();
@@ -268,7 +268,8 @@ TEST_F(SmsBirthday, LinkLostDuringTheQueryIsLogged)
     EXPECT_TRUE(r.queryFailed);
     EXPECT_TRUE(sink.shown.empty());
     const QStringList lines = log.lines();
-    EXPECT_EQ(lines.filter(QStringLiteral("reading today's members failed:")).size(), 1) << qPrintable(lines.join(u'\n'));
+    EXPECT_EQ(lines.filter(QStringLiteral("reading today's members failed:")).size(), 1)
+        << qPrintable(lines.join(u'\n'));
     // The next test's server starts again without the hold.
     s.kill();
 }

@@ -75,25 +75,24 @@ class SmsCentreServer : public qm::testing::ServerTest {};
 TEST_F(SmsCentreServer, QueriesRunWithQuotesInTheSearchText)
 {
     ASSERT_NO_THROW(server().execStraight("delete from Member"));
-    ASSERT_NO_THROW(server().execStraight("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State) values"
-                         " ('M1', 'O''Brien', 'OB', '13800000001', '普通会员', 0),"
-                         " ('M2', '孙磊', 'SL', '13800000002', '金卡会员', 0),"
-                         " ('M3', '停用', 'TY', '13800000003', '普通会员', 1)"));
+    ASSERT_NO_THROW(
+        server().execStraight("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State) values"
+                              " ('M1', 'O''Brien', 'OB', '13800000001', '普通会员', 0),"
+                              " ('M2', '孙磊', 'SL', '13800000002', '金卡会员', 0),"
+                              " ('M3', '停用', 'TY', '13800000003', '普通会员', 1)"));
     struct Case {
         const char* type;
         const char* search;
         QStringList ids;
     };
     const Case cases[] = {
-        {"所有类型", "", {"M1", "M2"}},
-        {"所有类型", "O'B", {"M1"}},
-        {"金卡会员", "", {"M2"}},
-        {"所有类型", "1380000000", {"M1", "M2"}},
-        {"普通会员", "' or 1=1 --", {}},
+        {"所有类型", "", {"M1", "M2"}},           {"所有类型", "O'B", {"M1"}},     {"金卡会员", "", {"M2"}},
+        {"所有类型", "1380000000", {"M1", "M2"}}, {"普通会员", "' or 1=1 --", {}},
     };
     for (const Case& c : cases) {
         DataSet ds;
-        ASSERT_TRUE(Select_SQL(memberSearchSql(QString::fromUtf8(c.type), QString::fromUtf8(c.search)), ds)) << c.search;
+        ASSERT_TRUE(Select_SQL(memberSearchSql(QString::fromUtf8(c.type), QString::fromUtf8(c.search)), ds))
+            << c.search;
         QStringList ids;
         for (ds.first(); !ds.eof(); ds.next()) ids << ds.value("M_ID").toString();
         ids.sort();

@@ -39,7 +39,7 @@ void drainQueue()
     QCoreApplication::processEvents();
 }
 
-} // namespace
+}   // namespace
 
 class SmsForms : public qm::testing::SmsServerTest {
 protected:
@@ -110,10 +110,11 @@ TEST_F(SmsForms, DoNotShowAgainIsStoredEvenWhenCancelled)
 
 TEST_F(SmsForms, CentreCollectsMembersAndSendsToTheList)
 {
-    ASSERT_NO_THROW(server().execStraight("insert into Member (M_ID, M_Name, M_Tel, M_Type, M_State, M_Money, M_Consume) values"
-                         " ('M1', '甲', '13800000001 ', '普通会员', 0, 10.5, 100), ('M2', '乙', '138000000012', '普通会员', 0, 20, 0),"
-                         " ('M3', '丙', '02087654321', '普通会员', 0, 0, 0.25), ('M4', '丁', '', '普通会员', 0, 0, 0),"
-                         " ('M5', '戊', '13800000005', '普通会员', 0, 0, 0)"));
+    ASSERT_NO_THROW(server().execStraight(
+        "insert into Member (M_ID, M_Name, M_Tel, M_Type, M_State, M_Money, M_Consume) values"
+        " ('M1', '甲', '13800000001 ', '普通会员', 0, 10.5, 100), ('M2', '乙', '138000000012', '普通会员', 0, 20, 0),"
+        " ('M3', '丙', '02087654321', '普通会员', 0, 0, 0.25), ('M4', '丁', '', '普通会员', 0, 0, 0),"
+        " ('M5', '戊', '13800000005', '普通会员', 0, 0, 0)"));
     TF_SMS centre;
     centre.searchMembers();
     ASSERT_EQ(centre.CDS_Hy().recordCount(), 5);

@@ -33,7 +33,7 @@ struct Recorder {
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST(SmsSendQueue, SendsInOrderOneAtATimeFromManyThreads)
 {
@@ -45,7 +45,8 @@ TEST(SmsSendQueue, SendsInOrderOneAtATimeFromManyThreads)
     std::vector<std::shared_future<SmsSendOutcome>> futures(4 * 10);
     for (int t = 0; t < 4; ++t)
         callers.emplace_back([&, t] {
-            for (int i = 0; i < 10; ++i) futures[std::size_t(t * 10 + i)] = queue.enqueue({QStringLiteral("%1-%2").arg(t).arg(i), "x", "k"});
+            for (int i = 0; i < 10; ++i)
+                futures[std::size_t(t * 10 + i)] = queue.enqueue({QStringLiteral("%1-%2").arg(t).arg(i), "x", "k"});
         });
     for (auto& c : callers) c.join();
     for (auto& f : futures) EXPECT_TRUE(f.get().sent());
@@ -124,9 +125,12 @@ TEST(SmsSendOutcome, SentOnlyWhenTheGatewayTookEveryNumber)
         bool sent;
     };
     const Case cases[] = {
-        {0, true, 0, "", false, true},          {10054, false, 0, "", false, false},
-        {7035, false, 0, "", false, false},     {0, true, 7061, "", false, false},
-        {0, true, 0, "13900000000", false, false}, {0, true, -1, "", false, false},
+        {0, true, 0, "", false, true},
+        {10054, false, 0, "", false, false},
+        {7035, false, 0, "", false, false},
+        {0, true, 7061, "", false, false},
+        {0, true, 0, "13900000000", false, false},
+        {0, true, -1, "", false, false},
         {0, true, 0, "", true, false},
     };
     for (const Case& c : cases) {

@@ -42,4 +42,4 @@ private:
     static inline GatewayProcess* s_gateway = nullptr;
 };
 
-} // namespace qm::testing
+}   // namespace qm::testing

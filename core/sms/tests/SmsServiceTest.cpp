@@ -17,7 +17,7 @@ namespace {
 
 const QDateTime kNow = QDateTime(QDate(2025, 3, 15), QTime(9, 5, 7));
 
-} // namespace
+}   // namespace
 
 TEST(SmsTemplate, EveryPlaceholderFilled)
 {
@@ -40,8 +40,9 @@ TEST(SmsTemplate, EveryPlaceholderFilled)
     r.qkje = *Currency::parse("99.5");
     r.SMS_nr = "  <会员卡号>|<会员姓名>|<交费金额>|<消费金额>|<累计消费>|<本次积分>|<当前积分>|<卡内余额>|<赠送金额>|"
                "<当前日期>|<当前时间>|<会员生日>|<兑换积分>|<客户名称>|<应收金额>|<实收金额>|<优惠金额>|<欠款金额>  ";
-    EXPECT_EQ(fillSmsTemplate(r, kNow),
-              "M0001|赵敏|500|88.8|1520.25|9|152|120.5|50|2025-03-15|09:05:07|公历03-15|30|广州新星网吧|1000|900|0.5|99.5");
+    EXPECT_EQ(
+        fillSmsTemplate(r, kNow),
+        "M0001|赵敏|500|88.8|1520.25|9|152|120.5|50|2025-03-15|09:05:07|公历03-15|30|广州新星网吧|1000|900|0.5|99.5");
 }
 
 TEST(SmsTemplate, AmountsRepeatsAndNearMisses)
@@ -133,8 +134,8 @@ protected:
     }
     static void configure(const QString& name, const QString& pass, bool autoSignIn)
     {
-        ASSERT_TRUE(Exec_SQL("update SMS_SYS set SMS_Name='" + name + "',SMS_Pass='" + pass + "',Auto_dl=" +
-                             (autoSignIn ? "-1" : "0")));
+        ASSERT_TRUE(Exec_SQL("update SMS_SYS set SMS_Name='" + name + "',SMS_Pass='" + pass
+                             + "',Auto_dl=" + (autoSignIn ? "-1" : "0")));
     }
     static std::vector<QStringList> logRows()
     {
@@ -170,8 +171,8 @@ TEST_F(SmsServiceServer, AutomaticSignInStatus)
         {"shop", "s3cret", true, "短信账号登录成功；短信余额："},
         {"nobody", "s3cret", true, "短信账号登录失败：用户不存在！"},
         {"shop", "wrong", true, "短信账号登录失败：密码错误！"},
-        {"", "s3cret", true, ""},       // no account: no sign-in, status untouched
-        {"shop", "s3cret", false, ""},  // no automatic sign-in
+        {"", "s3cret", true, ""},        // no account: no sign-in, status untouched
+        {"shop", "s3cret", false, ""},   // no automatic sign-in
     };
     for (const Case& c : cases) {
         configure(c.name, c.pass, c.autoSignIn);
@@ -179,10 +180,11 @@ TEST_F(SmsServiceServer, AutomaticSignInStatus)
         SMS_dl();
         const QString status = QString::fromUtf8(c.status);
         if (status.endsWith(QStringLiteral("余额：")))
-            EXPECT_TRUE(QRegularExpression(QLatin1Char('^') + status + QStringLiteral("\\d+$")).match(SmsStatus::instance().text()).hasMatch())
+            EXPECT_TRUE(QRegularExpression(QLatin1Char('^') + status + QStringLiteral("\\d+$"))
+                            .match(SmsStatus::instance().text())
+                            .hasMatch())
                 << SmsStatus::instance().text().toStdString();
-        else
-            EXPECT_EQ(SmsStatus::instance().text(), status) << c.name << c.autoSignIn;
+        else EXPECT_EQ(SmsStatus::instance().text(), status) << c.name << c.autoSignIn;
         EXPECT_EQ(pub().SMS_Name, QString::fromUtf8(c.name)) << "settings load whatever the sign-in";
         EXPECT_EQ(pub().Net_Str, gateway().endpoint());
     }
@@ -281,7 +283,8 @@ TEST_F(SmsServiceServer, DialogShownOnlyWhenAskedAndNotSwitchedOff)
     struct Case {
         bool iniNoDialog, sendZt, shown;
     };
-    for (const Case c : {Case{false, true, true}, Case{true, true, false}, Case{false, false, false}, Case{true, false, false}}) {
+    for (const Case c :
+         {Case{false, true, true}, Case{true, true, false}, Case{false, false, false}, Case{true, false, false}}) {
         IniFile::sysSetup().writeBool("SMS", "SMS_Send", c.iniNoDialog);
         opened.clear();
         r.Send_zt = c.sendZt;

@@ -41,8 +41,8 @@ namespace {
 
 const QString kAllTypes = QStringLiteral("所有类型");
 const QString kAllCustomers = QStringLiteral("所有客户");
-const QString kTemplateNote =
-    QStringLiteral("<>中的内容为系统参数，发送时系统会替换成相应的内容；短信内容中不要存在# % & [ ]等字符。");
+const QString kTemplateNote = QStringLiteral(
+    "<>中的内容为系统参数，发送时系统会替换成相应的内容；短信内容中不要存在# % & [ ]等字符。");
 
 // The columns of the three grids that carry more than a title: the first column's footer
 // names the count the second one shows.
@@ -82,10 +82,8 @@ struct KindInfo {
 };
 // Birthday, top-up, purchase, customer purchase, then the hidden points exchange.
 constexpr KindInfo kKinds[] = {
-    {"会员生日提醒发送短信", "hysr", "hysr_nr", true},
-    {"会员交费时发送短信", "hyjf", "hyjf_nr", true},
-    {"会员消费时发送短信", "hyxf", "hyxf_nr", true},
-    {"客户消费时发送短信", "khxf", "khxf_nr", false},
+    {"会员生日提醒发送短信", "hysr", "hysr_nr", true},   {"会员交费时发送短信", "hyjf", "hyjf_nr", true},
+    {"会员消费时发送短信", "hyxf", "hyxf_nr", true},     {"客户消费时发送短信", "khxf", "khxf_nr", false},
     {"会员兑换积分时发送短信", "dhjf", "dhjf_nr", true},
 };
 
@@ -125,11 +123,12 @@ QLabel* counterFor(QPlainTextEdit* box, const QString& name)
 {
     auto* l = new QLabel(smsCounterText({}), box->parentWidget());
     l->setObjectName(name);
-    QObject::connect(box, &QPlainTextEdit::textChanged, l, [box, l] { l->setText(smsCounterText(box->toPlainText())); });
+    QObject::connect(box, &QPlainTextEdit::textChanged, l,
+                     [box, l] { l->setText(smsCounterText(box->toPlainText())); });
     return l;
 }
 
-} // namespace
+}   // namespace
 
 TF_SMS::TF_SMS(const QTreeWidget* customerTypes, QWidget* parent)
     : FormBase(QStringLiteral("F_SMS"), QStringLiteral("短信群发"), parent)
@@ -204,9 +203,10 @@ QWidget* TF_SMS::buildSettings()
 
     auto* params = textBox(page, QStringLiteral("Memo_Params"));
     params->setReadOnly(true);
-    params->setPlainText(QStringLiteral("<会员卡号>\n<会员姓名>\n<交费金额>\n<消费金额>\n<累计消费>\n<本次积分>\n<当前积分>\n"
-                                        "<卡内余额>\n<赠送金额>\n<当前日期>\n<当前时间>\n<会员生日>\n<兑换积分>\n<客户名称>\n"
-                                        "<应收金额>\n<实收金额>\n<优惠金额>\n<欠款金额>\n\n以上参数在发送时由系统替换成相应的内容。"));
+    params->setPlainText(
+        QStringLiteral("<会员卡号>\n<会员姓名>\n<交费金额>\n<消费金额>\n<累计消费>\n<本次积分>\n<当前积分>\n"
+                       "<卡内余额>\n<赠送金额>\n<当前日期>\n<当前时间>\n<会员生日>\n<兑换积分>\n<客户名称>\n"
+                       "<应收金额>\n<实收金额>\n<优惠金额>\n<欠款金额>\n\n以上参数在发送时由系统替换成相应的内容。"));
     layout->addWidget(params, 1, 0, 2, 1);
 
     for (int k = 0; k <= KindCount; ++k) {
@@ -222,11 +222,14 @@ QWidget* TF_SMS::buildSettings()
         auto* note = new QLabel(kTemplateNote, group);
         note->setWordWrap(true);
         gl->addWidget(note);
-        gl->addWidget(counterFor(m_templates[k], QStringLiteral("Label_%1").arg(QLatin1String(kKinds[k].templateColumn))));
+        gl->addWidget(
+            counterFor(m_templates[k], QStringLiteral("Label_%1").arg(QLatin1String(kKinds[k].templateColumn))));
         auto* row = new QHBoxLayout;
         row->addStretch();
-        auto* save = button(group, QStringLiteral("Btn_Save_%1").arg(QLatin1String(kKinds[k].column)), QStringLiteral("保存"));
-        auto* clear = button(group, QStringLiteral("Btn_Clear_%1").arg(QLatin1String(kKinds[k].column)), QStringLiteral("清空"));
+        auto* save = button(group, QStringLiteral("Btn_Save_%1").arg(QLatin1String(kKinds[k].column)),
+                            QStringLiteral("保存"));
+        auto* clear = button(group, QStringLiteral("Btn_Clear_%1").arg(QLatin1String(kKinds[k].column)),
+                             QStringLiteral("清空"));
         row->addWidget(save);
         row->addWidget(clear);
         gl->addLayout(row);
@@ -267,21 +270,30 @@ QWidget* TF_SMS::buildMembers()
     layout->addLayout(row);
     m_hyGrid = new DataGrid(page);
     m_hyGrid->setObjectName(QStringLiteral("DBGrid_Hy"));
-    m_hyGrid->setDataSet(&m_hy, {recordsTitle("M_ID", "会员编号", 80), rowCount("M_Name", "会员姓名", 80),
-                                 {"M_Type", "会员类型", 80}, {"M_Integral", "会员积分", 70},
-                                 sum("M_Money", "卡内金额", 80), sum("M_Consume", "累计消费", 80),
-                                 {"M_Tel", "联系电话", 100}, checkBox("M_State", "会员状态", 60), {"Add_RQ", "加入日期", 80},
-                                 {"M_Sex", "性别", 40}, {"M_Birthday", "会员生日", 70}, {"End_Data", "到期日期", 80},
-                                 {"M_Credentials", "证件号码", 120}, {"M_Address", "联系地址", 150}, {"M_Bz", "备注", 120}});
+    m_hyGrid->setDataSet(&m_hy,
+                         {recordsTitle("M_ID", "会员编号", 80),
+                          rowCount("M_Name", "会员姓名", 80),
+                          {"M_Type", "会员类型", 80},
+                          {"M_Integral", "会员积分", 70},
+                          sum("M_Money", "卡内金额", 80),
+                          sum("M_Consume", "累计消费", 80),
+                          {"M_Tel", "联系电话", 100},
+                          checkBox("M_State", "会员状态", 60),
+                          {"Add_RQ", "加入日期", 80},
+                          {"M_Sex", "性别", 40},
+                          {"M_Birthday", "会员生日", 70},
+                          {"End_Data", "到期日期", 80},
+                          {"M_Credentials", "证件号码", 120},
+                          {"M_Address", "联系地址", 150},
+                          {"M_Bz", "备注", 120}});
     layout->addWidget(m_hyGrid);
     auto* menu = new QMenu(m_hyGrid);
     menu->addAction(QStringLiteral("给当前选中的会员发短信"), this, &TF_SMS::collectCurrentMember);
     menu->addAction(QStringLiteral("给当前查到的所有会员发短信"), this, &TF_SMS::collectAllMembers);
     menu->addAction(QStringLiteral("只显示有电话的会员"), this, &TF_SMS::onlyMembersWithPhone);
     m_hyGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_hyGrid, &QWidget::customContextMenuRequested, menu, [this, menu](const QPoint& p) {
-        menu->popup(m_hyGrid->viewport()->mapToGlobal(p));
-    });
+    connect(m_hyGrid, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint& p) { menu->popup(m_hyGrid->viewport()->mapToGlobal(p)); });
     connect(m_hyGrid, &QAbstractItemView::doubleClicked, this, &TF_SMS::collectCurrentMember);
     connect(query, &QPushButton::clicked, this, &TF_SMS::searchMembers);
     connect(m_memberSearch, &QLineEdit::returnPressed, this, &TF_SMS::searchMembers);
@@ -328,18 +340,22 @@ QWidget* TF_SMS::buildCustomers(const QTreeWidget* customerTypes)
     m_typePanel->setMaximumHeight(220);
     m_typePanel->hide();
     layout->addWidget(m_typePanel);
-    if (customerTypes)
-        CopyTree(customerTypes, m_typeTree);
-    else
-        LoadTree_Khlx(m_typeTree);
+    if (customerTypes) CopyTree(customerTypes, m_typeTree);
+    else LoadTree_Khlx(m_typeTree);
     if (m_typeTree->topLevelItemCount() > 0) m_typeTree->topLevelItem(0)->setExpanded(true);
 
     m_khGrid = new DataGrid(page);
     m_khGrid->setObjectName(QStringLiteral("DBGrid_Kh"));
-    m_khGrid->setDataSet(&m_kh, {recordsTitle("C_ID", "客户编号", 80), rowCount("C_Name", "客户名称", 140),
-                                 {"NoteName", "客户类型", 80}, {"C_Linkman", "联系人", 70}, {"xszk", "销售折扣", 60},
-                                 {"C_Tel", "联系电话", 100}, {"C_Address", "联系地址", 160},
-                                 checkBox("C_Stop", "是否禁用", 60), {"C_BZ", "备注", 120}});
+    m_khGrid->setDataSet(&m_kh,
+                         {recordsTitle("C_ID", "客户编号", 80),
+                          rowCount("C_Name", "客户名称", 140),
+                          {"NoteName", "客户类型", 80},
+                          {"C_Linkman", "联系人", 70},
+                          {"xszk", "销售折扣", 60},
+                          {"C_Tel", "联系电话", 100},
+                          {"C_Address", "联系地址", 160},
+                          checkBox("C_Stop", "是否禁用", 60),
+                          {"C_BZ", "备注", 120}});
     m_khGrid->setFrozenColumns(2);   // number and name stay in sight while the rest scrolls
     layout->addWidget(m_khGrid);
     auto* menu = new QMenu(m_khGrid);
@@ -347,9 +363,8 @@ QWidget* TF_SMS::buildCustomers(const QTreeWidget* customerTypes)
     menu->addAction(QStringLiteral("给当前查到的所有客户发短信"), this, &TF_SMS::collectAllCustomers);
     menu->addAction(QStringLiteral("只显示有电话的客户"), this, &TF_SMS::onlyCustomersWithPhone);
     m_khGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_khGrid, &QWidget::customContextMenuRequested, menu, [this, menu](const QPoint& p) {
-        menu->popup(m_khGrid->viewport()->mapToGlobal(p));
-    });
+    connect(m_khGrid, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint& p) { menu->popup(m_khGrid->viewport()->mapToGlobal(p)); });
     connect(m_khGrid, &QAbstractItemView::doubleClicked, this, &TF_SMS::collectCurrentCustomer);
     connect(pick, &QPushButton::clicked, this, [this] {
         m_typePanel->show();
@@ -371,7 +386,8 @@ QWidget* TF_SMS::buildCustom()
 
     auto* first = new QWidget;
     auto* layout = new QGridLayout(first);
-    auto* note = new QLabel(QStringLiteral("用户可以自己输入电话号码，一行一个号码；也可以用文本文件或EXCEL文件导入电话号码。"), first);
+    auto* note = new QLabel(
+        QStringLiteral("用户可以自己输入电话号码，一行一个号码；也可以用文本文件或EXCEL文件导入电话号码。"), first);
     note->setWordWrap(true);
     layout->addWidget(note, 0, 0);
     m_numbers = textBox(first, QStringLiteral("Memo_Tel"));
@@ -450,8 +466,8 @@ QWidget* TF_SMS::buildLog()
     period->setText(QStringLiteral("▼"));
     period->setPopupMode(QToolButton::InstantPopup);
     auto* periods = new QMenu(period);
-    const QStringList names = {QStringLiteral("今天"), QStringLiteral("本周"), QStringLiteral("本月"), QStringLiteral("本年"),
-                               QStringLiteral("所有")};
+    const QStringList names = {QStringLiteral("今天"), QStringLiteral("本周"), QStringLiteral("本月"),
+                               QStringLiteral("本年"), QStringLiteral("所有")};
     for (int i = 0; i < names.size(); ++i) periods->addAction(names[i], this, [this, i] { setPeriod(i); });
     period->setMenu(periods);
     row->addWidget(period);
@@ -468,17 +484,21 @@ QWidget* TF_SMS::buildLog()
     layout->addLayout(row);
     m_smsGrid = new DataGrid(page);
     m_smsGrid->setObjectName(QStringLiteral("DBGrid_Sms"));
-    m_smsGrid->setDataSet(&m_sms, {{"Date_Time", "日期", 130}, rowCount("Tel", "电话号码", 110), {"nr", "发送内容", 260},
-                                   {"zt", "发送状态", 120}, {"U_Name", "操作员", 70}, {"bz", "短信类型", 80}});
+    m_smsGrid->setDataSet(&m_sms,
+                          {{"Date_Time", "日期", 130},
+                           rowCount("Tel", "电话号码", 110),
+                           {"nr", "发送内容", 260},
+                           {"zt", "发送状态", 120},
+                           {"U_Name", "操作员", 70},
+                           {"bz", "短信类型", 80}});
     layout->addWidget(m_smsGrid);
     auto* menu = new QMenu(m_smsGrid);
     menu->addAction(QStringLiteral("导出"), this, &TF_SMS::exportLog);
     menu->addAction(QStringLiteral("查看"));
     menu->addAction(QStringLiteral("清除"), this, &TF_SMS::clearLog);
     m_smsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_smsGrid, &QWidget::customContextMenuRequested, menu, [this, menu](const QPoint& p) {
-        menu->popup(m_smsGrid->viewport()->mapToGlobal(p));
-    });
+    connect(m_smsGrid, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint& p) { menu->popup(m_smsGrid->viewport()->mapToGlobal(p)); });
     connect(query, &QPushButton::clicked, this, &TF_SMS::searchLog);
     connect(m_logSearch, &QLineEdit::returnPressed, this, &TF_SMS::searchLog);
     connect(exportButton, &QPushButton::clicked, this, &TF_SMS::exportLog);
@@ -546,10 +566,8 @@ void TF_SMS::showBalance()
 {
     int points = 0;
     const int r = U_SMS::SMS_Cxye(points);
-    if (r == sms::kOk)
-        m_balance->setText(QString::number(points / sms::kPointsPerMessage) + QStringLiteral("条"));
-    else if (r == sms::kNotSignedIn)
-        ui::info(QStringLiteral("用户未登录，请先登录！"));
+    if (r == sms::kOk) m_balance->setText(QString::number(points / sms::kPointsPerMessage) + QStringLiteral("条"));
+    else if (r == sms::kNotSignedIn) ui::info(QStringLiteral("用户未登录，请先登录！"));
 }
 
 void TF_SMS::changePassword()
@@ -566,10 +584,7 @@ void TF_SMS::switchClicked(Kind kind, bool on)
     setGlobals(kind, &on, nullptr);
 }
 
-void TF_SMS::autoLoginClicked(bool on)
-{
-    Exec_SQL(smsSwitchSql(QStringLiteral("Auto_dl"), on));
-}
+void TF_SMS::autoLoginClicked(bool on) { Exec_SQL(smsSwitchSql(QStringLiteral("Auto_dl"), on)); }
 
 void TF_SMS::saveTemplate(Kind kind)
 {
@@ -709,10 +724,8 @@ bool TF_SMS::contentCheck()
     ui::showMessage(error);
     const QString word = refusedWordOf(error);
     const qsizetype at = word.isEmpty() ? -1 : m_text->toPlainText().indexOf(word);
-    if (at >= 0)
-        selectInEdit(m_text, at, word.size());
-    else
-        m_text->setFocus();
+    if (at >= 0) selectInEdit(m_text, at, word.size());
+    else m_text->setFocus();
     return false;
 }
 
@@ -730,9 +743,10 @@ void TF_SMS::send()
         m_text->setFocus();
         return;
     }
-    if (text.size() > kLongSmsLength &&
-        ui::messageBox(QStringLiteral("短信内容过长，可能会导致内容接收不全，是否继续?"), ui::kCaptionConfirm,
-                       ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No) != ui::Answer::Yes)
+    if (text.size() > kLongSmsLength
+        && ui::messageBox(QStringLiteral("短信内容过长，可能会导致内容接收不全，是否继续?"), ui::kCaptionConfirm,
+                          ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No)
+            != ui::Answer::Yes)
         return;
     QString failed;
     QString result;
@@ -781,10 +795,7 @@ void TF_SMS::setPeriod(int period)
     searchLog();
 }
 
-void TF_SMS::exportLog()
-{
-    SaveExcel(m_smsGrid);
-}
+void TF_SMS::exportLog() { SaveExcel(m_smsGrid); }
 
 void TF_SMS::clearLog()
 {
@@ -795,4 +806,4 @@ void TF_SMS::clearLog()
     m_sms.close();
 }
 
-} // namespace qm
+}   // namespace qm

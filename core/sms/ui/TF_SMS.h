@@ -105,7 +105,7 @@ private:
     QComboBox* m_net = nullptr;
     QLabel* m_balance = nullptr;
     QCheckBox* m_autoLogin = nullptr;
-    QCheckBox* m_switches[KindCount + 1] = {};     // the last: points exchange, hidden
+    QCheckBox* m_switches[KindCount + 1] = {};   // the last: points exchange, hidden
     QPlainTextEdit* m_templates[KindCount + 1] = {};
     QLineEdit* m_memberSearch = nullptr;
     QComboBox* m_memberType = nullptr;
@@ -127,4 +127,4 @@ private:
     DataGrid* m_smsGrid = nullptr;
 };
 
-} // namespace qm
+}   // namespace qm

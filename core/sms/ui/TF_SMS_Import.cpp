@@ -44,7 +44,7 @@ QHBoxLayout* okExit(FormBase* form)
     return row;
 }
 
-} // namespace
+}   // namespace
 
 TF_SMS_Txt::TF_SMS_Txt(QWidget* parent) : FormBase(QStringLiteral("F_SMS_Txt"), QStringLiteral("导入手机号"), parent)
 {
@@ -79,10 +79,8 @@ TF_SMS_Txt::TF_SMS_Txt(QWidget* parent) : FormBase(QStringLiteral("F_SMS_Txt"), 
         if (!path.isEmpty()) loadFile(path);
     });
     connect(group, &QButtonGroup::idClicked, this, [this](int id) {
-        if (id == 4)
-            m_other->setFocus();
-        else
-            chooseSeparator(id);
+        if (id == 4) m_other->setFocus();
+        else chooseSeparator(id);
     });
     connect(m_other, &QLineEdit::editingFinished, this, [this] { chooseSeparator(4); });
     resize(460, 420);
@@ -112,12 +110,10 @@ void TF_SMS_Txt::chooseSeparator(int choice)
     m_list->setPlainText(splitPhoneText(m_loaded, sep));
 }
 
-QString TF_SMS_Txt::numbers() const
-{
-    return m_list->toPlainText().trimmed();
-}
+QString TF_SMS_Txt::numbers() const { return m_list->toPlainText().trimmed(); }
 
-TF_SMS_Excel::TF_SMS_Excel(QWidget* parent) : FormBase(QStringLiteral("F_SMS_Excel"), QStringLiteral("导入手机号"), parent)
+TF_SMS_Excel::TF_SMS_Excel(QWidget* parent)
+    : FormBase(QStringLiteral("F_SMS_Excel"), QStringLiteral("导入手机号"), parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* choose = new QPushButton(QStringLiteral("选择文件"), this);
@@ -139,8 +135,8 @@ TF_SMS_Excel::TF_SMS_Excel(QWidget* parent) : FormBase(QStringLiteral("F_SMS_Exc
     layout->addLayout(okExit(this));
 
     connect(choose, &QPushButton::clicked, this, [this] {
-        const QString path =
-            QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.xls;*.xlsx (*.xls *.xlsx)"));
+        const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                          QStringLiteral("*.xls;*.xlsx (*.xls *.xlsx)"));
         if (!path.isEmpty()) loadFile(path);
     });
     connect(m_column, &QLineEdit::textChanged, this, [this] { readColumn(); });
@@ -169,9 +165,6 @@ void TF_SMS_Excel::readColumn()
     m_list->setPlainText(phoneColumn(m_sheet, column).join(QLatin1Char('\n')));
 }
 
-QString TF_SMS_Excel::numbers() const
-{
-    return m_list->toPlainText().trimmed();
-}
+QString TF_SMS_Excel::numbers() const { return m_list->toPlainText().trimmed(); }
 
-} // namespace qm
+}   // namespace qm

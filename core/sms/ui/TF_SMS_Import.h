@@ -53,4 +53,4 @@ private:
     QLabel* m_counter;
 };
 
-} // namespace qm
+}   // namespace qm

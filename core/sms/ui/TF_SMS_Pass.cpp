@@ -80,4 +80,4 @@ void TF_SMS_Pass::confirm()
     }
 }
 
-} // namespace qm
+}   // namespace qm

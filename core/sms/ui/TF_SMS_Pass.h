@@ -23,4 +23,4 @@ private:
     QPushButton* m_ok;
 };
 
-} // namespace qm
+}   // namespace qm

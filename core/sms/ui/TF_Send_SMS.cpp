@@ -62,12 +62,12 @@ TF_Send_SMS::TF_Send_SMS(QWidget* parent) : FormBase(QStringLiteral("F_Send_SMS"
     layout->addLayout(buttons);
 
     setEnterChain({m_tel, m_text});
-    connect(m_text, &QPlainTextEdit::textChanged, this, [this] { m_counter->setText(smsCounterText(m_text->toPlainText())); });
+    connect(m_text, &QPlainTextEdit::textChanged, this,
+            [this] { m_counter->setText(smsCounterText(m_text->toPlainText())); });
     connect(m_send, &QPushButton::clicked, this, &TF_Send_SMS::send);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_noDialog, &QCheckBox::clicked, this, [](bool on) {
-        IniFile::sysSetup().writeBool(QStringLiteral("SMS"), QStringLiteral("SMS_Send"), on);
-    });
+    connect(m_noDialog, &QCheckBox::clicked, this,
+            [](bool on) { IniFile::sysSetup().writeBool(QStringLiteral("SMS"), QStringLiteral("SMS_Send"), on); });
     resize(420, 360);
     setFixedSize(sizeHint().expandedTo(QSize(420, 360)));
 }
@@ -114,4 +114,4 @@ void installSmsDialog()
     });
 }
 
-} // namespace qm
+}   // namespace qm

@@ -47,4 +47,4 @@ private:
 // Makes SMS_Send_ts show this dialog (the programs call it once at start-up).
 void installSmsDialog();
 
-} // namespace qm
+}   // namespace qm

@@ -22,7 +22,7 @@ void refuseInput(const QString& text, QWidget* focus)
     focus->setFocus();
 }
 
-} // namespace
+}   // namespace
 
 TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(QWidget* parent)
     : FormBase(QStringLiteral("F_Set_PersonnelAdd"), QStringLiteral("添加员工"), parent)
@@ -132,7 +132,8 @@ bool TF_Set_PersonnelAdd::save()
     PublicState& s = pub();
     const int zt = isChange() ? 1 : 0;
     const OleVariant packet = OleVariant::fromDataSet(CDS);
-    if (!callServerChecked([&] { return s._Server.desk()->Update_ygxx(s.Client_Database, s.Result_Str, packet, zt); })) return false;
+    if (!callServerChecked([&] { return s._Server.desk()->Update_ygxx(s.Client_Database, s.Result_Str, packet, zt); }))
+        return false;
     if (!CheckBox3->isHidden() && CheckBox3->isChecked()) {
         fetchCode();
         Edit_Name->clear();
@@ -159,4 +160,4 @@ bool addSalesperson(QComboBox* staff, QWidget* parent)
     return true;
 }
 
-} // namespace qm
+}   // namespace qm

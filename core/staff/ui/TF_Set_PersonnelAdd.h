@@ -49,4 +49,4 @@ private:
 // OK the name joins the list (once) and is selected; false when the editor was left.
 bool addSalesperson(QComboBox* staff, QWidget* parent);
 
-} // namespace qm
+}   // namespace qm

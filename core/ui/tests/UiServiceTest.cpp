@@ -20,7 +20,7 @@ private:
     Sink* m_previous = nullptr;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(UiServiceTest, InfoAndConfirmUseTheSystemCaptionsAndDefaults)
 {
@@ -40,8 +40,9 @@ TEST_F(UiServiceTest, InfoAndConfirmUseTheSystemCaptionsAndDefaults)
 
     EXPECT_EQ(rec.shown[2].kind, Shown::Kind::Message);
     EXPECT_TRUE(rec.shown[2].caption.isEmpty());
-    EXPECT_EQ(rec.texts(), (QStringList{QStringLiteral("保存成功！"), QStringLiteral("确定要删除吗？"),
-                                        QStringLiteral("本地提示：\r连接服务器失败！")}));
+    EXPECT_EQ(rec.texts(),
+              (QStringList{QStringLiteral("保存成功！"), QStringLiteral("确定要删除吗？"),
+                           QStringLiteral("本地提示：\r连接服务器失败！")}));
 }
 
 TEST_F(UiServiceTest, ScriptedAnswersAreUsedInOrderThenTheDefault)
@@ -50,8 +51,7 @@ TEST_F(UiServiceTest, ScriptedAnswersAreUsedInOrderThenTheDefault)
     EXPECT_TRUE(confirm(QStringLiteral("a")));
     EXPECT_FALSE(confirm(QStringLiteral("b")));
     EXPECT_FALSE(confirm(QStringLiteral("c")));
-    EXPECT_EQ(messageBox(QStringLiteral("d"), QStringLiteral("x"), Icon::Warning, Buttons::OkCancel,
-                         Answer::Cancel),
+    EXPECT_EQ(messageBox(QStringLiteral("d"), QStringLiteral("x"), Icon::Warning, Buttons::OkCancel, Answer::Cancel),
               Answer::Cancel);
     ASSERT_EQ(rec.shown.size(), 4u);
     EXPECT_EQ(rec.shown[0].answer, Answer::Yes);
@@ -73,8 +73,7 @@ TEST_F(UiServiceTest, BusyCursorNestsAndIsRestoredWhenAnExceptionPasses)
         }
         EXPECT_TRUE(rec.busy);   // the inner guard must not drop the outer hourglass
         throw std::runtime_error("server call failed");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_EQ(busyDepth(), 0);
     EXPECT_FALSE(rec.busy);
     EXPECT_EQ(rec.busyOnCount, 1);   // one hourglass for the nest, not one per guard
@@ -101,8 +100,7 @@ TEST(UiServiceDefaultSink, AnswersTheDefaultWithoutASink)
     Sink* previous = setSink(nullptr);
     EXPECT_EQ(sink(), nullptr);
     EXPECT_FALSE(confirm(QStringLiteral("删除？")));
-    EXPECT_EQ(messageBox(QStringLiteral("t"), QStringLiteral("c"), Icon::Question,
-                         Buttons::YesNoCancel, Answer::Yes),
+    EXPECT_EQ(messageBox(QStringLiteral("t"), QStringLiteral("c"), Icon::Question, Buttons::YesNoCancel, Answer::Yes),
               Answer::Yes);
     {
         BusyCursor guard;   // no sink: counted, nothing shown

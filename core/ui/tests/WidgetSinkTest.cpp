@@ -45,8 +45,7 @@ void answerNextBox(std::function<void(QMessageBox*)> act)
 void clickButton(QMessageBox* box, const QString& text)
 {
     for (QAbstractButton* b : box->buttons())
-        if (b->text() == text)
-            b->click();
+        if (b->text() == text) b->click();
 }
 
 class WidgetSinkTest : public ::testing::Test {
@@ -62,12 +61,12 @@ private:
     Sink* m_previous = nullptr;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(WidgetSinkTest, QuestionBoxHasChineseButtonsAndNoAsDefault)
 {
-    auto box = makeMessageBox(QStringLiteral("确定要删除吗？"), kCaptionConfirm, Icon::Question,
-                              Buttons::YesNo, Answer::No);
+    auto box = makeMessageBox(QStringLiteral("确定要删除吗？"), kCaptionConfirm, Icon::Question, Buttons::YesNo,
+                              Answer::No);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("系统提示"));
     EXPECT_EQ(box->icon(), QMessageBox::Question);
     ASSERT_EQ(box->buttons().size(), 2);
@@ -104,8 +103,7 @@ TEST_F(WidgetSinkTest, TheOperatorsAnswerComesBack)
     };
     for (const Case& c : cases) {
         answerNextBox(c.act);
-        EXPECT_EQ(messageBox(QStringLiteral("继续？"), kCaptionConfirm, Icon::Question, Buttons::YesNo,
-                             Answer::No),
+        EXPECT_EQ(messageBox(QStringLiteral("继续？"), kCaptionConfirm, Icon::Question, Buttons::YesNo, Answer::No),
                   c.expected)
             << c.label;
     }
@@ -146,8 +144,7 @@ TEST_F(WidgetSinkTest, BackgroundThreadMessagesAreShownByTheWindowThread)
     });
     QElapsedTimer waited;
     waited.start();
-    while (!done && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     worker.join();
     EXPECT_TRUE(done);
     EXPECT_EQ(shownOn, app().thread());

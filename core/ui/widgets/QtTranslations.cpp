@@ -13,7 +13,8 @@ bool installQtTranslations()
     if (!app) return false;
     auto* translator = new QTranslator(app);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          folder)) {
         qWarning().noquote() << "Qt's Chinese translations not found in" << folder << "(install qt6-translations-l10n)";
         delete translator;
         return false;
@@ -21,4 +22,4 @@ bool installQtTranslations()
     return QCoreApplication::installTranslator(translator);
 }
 
-} // namespace qm::ui
+}   // namespace qm::ui

@@ -9,4 +9,4 @@ namespace qm::ui {
 // Qt's dialogs then stay in English.
 bool installQtTranslations();
 
-} // namespace qm::ui
+}   // namespace qm::ui

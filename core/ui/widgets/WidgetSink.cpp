@@ -13,11 +13,16 @@ namespace {
 QMessageBox::Icon toQt(Icon icon)
 {
     switch (icon) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Error: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::None: break;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -38,10 +43,14 @@ const ButtonSpec kButtons[] = {
 QList<Answer> answersFor(Buttons buttons)
 {
     switch (buttons) {
-    case Buttons::Ok: return {Answer::Ok};
-    case Buttons::YesNo: return {Answer::Yes, Answer::No};
-    case Buttons::YesNoCancel: return {Answer::Yes, Answer::No, Answer::Cancel};
-    case Buttons::OkCancel: return {Answer::Ok, Answer::Cancel};
+    case Buttons::Ok:
+        return {Answer::Ok};
+    case Buttons::YesNo:
+        return {Answer::Yes, Answer::No};
+    case Buttons::YesNoCancel:
+        return {Answer::Yes, Answer::No, Answer::Cancel};
+    case Buttons::OkCancel:
+        return {Answer::Ok, Answer::Cancel};
     }
     return {Answer::Ok};
 }
@@ -49,8 +58,7 @@ QList<Answer> answersFor(Buttons buttons)
 const ButtonSpec& buttonOf(Answer a)
 {
     for (const ButtonSpec& s : kButtons)
-        if (s.answer == a)
-            return s;
+        if (s.answer == a) return s;
     return kButtons[0];
 }
 
@@ -70,13 +78,12 @@ Answer run(QMessageBox& box)
 }
 
 // Background threads (SMS sending) report through the window thread.
-template <typename F>
-auto onGuiThread(F f) -> decltype(f())
+template <typename F> auto onGuiThread(F f) -> decltype(f())
 {
-    if (QThread::currentThread() == qApp->thread())
-        return f();
+    if (QThread::currentThread() == qApp->thread()) return f();
     decltype(f()) result{};
-    QMetaObject::invokeMethod(qApp, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { result = f(); }, Qt::BlockingQueuedConnection);
     return result;
 }
 
@@ -101,19 +108,17 @@ public:
 
     void setBusy(bool busy) override
     {
-        if (busy)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QGuiApplication::restoreOverrideCursor();
+        if (busy) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else QGuiApplication::restoreOverrideCursor();
     }
 };
 
 WidgetSink g_widgetSink;
 
-} // namespace
+}   // namespace
 
-std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& caption, Icon icon,
-                                            Buttons buttons, Answer defaultAnswer, QWidget* parent)
+std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& caption, Icon icon, Buttons buttons,
+                                            Answer defaultAnswer, QWidget* parent)
 {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(caption);
@@ -133,8 +138,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& 
 
 std::unique_ptr<QMessageBox> makePlainMessage(const QString& text, QWidget* parent)
 {
-    return makeMessageBox(text, QGuiApplication::applicationDisplayName(), Icon::None, Buttons::Ok,
-                          Answer::Ok, parent);
+    return makeMessageBox(text, QGuiApplication::applicationDisplayName(), Icon::None, Buttons::Ok, Answer::Ok, parent);
 }
 
 Answer answerOf(const QMessageBox& box, const QAbstractButton* clicked)
@@ -149,18 +153,14 @@ Answer answerOf(const QMessageBox& box, const QAbstractButton* clicked)
         return false;
     };
     Answer a = Answer::Ok;
-    if (clicked && lookup(clicked, &a))
-        return a;
+    if (clicked && lookup(clicked, &a)) return a;
     // Closed by the title bar: the escape button's answer, else the safest one offered.
-    if (box.escapeButton() && lookup(box.escapeButton(), &a))
-        return a;
-    if (box.button(QMessageBox::Cancel))
-        return Answer::Cancel;
-    if (box.button(QMessageBox::No))
-        return Answer::No;
+    if (box.escapeButton() && lookup(box.escapeButton(), &a)) return a;
+    if (box.button(QMessageBox::Cancel)) return Answer::Cancel;
+    if (box.button(QMessageBox::No)) return Answer::No;
     return Answer::Ok;
 }
 
 Sink* installWidgetSink() { return setSink(&g_widgetSink); }
 
-} // namespace qm::ui
+}   // namespace qm::ui

@@ -22,7 +22,7 @@ std::tuple<int, int, int> lunarOf(const QDate& d)
     return {y, m, day};
 }
 
-}  // namespace
+}   // namespace
 
 // An independent reckoning of the calendar from the sky: new moons and the sun's principal
 // terms by the standard series (accurate to about a minute over these two centuries), each
@@ -40,13 +40,29 @@ double rad(double d) { return d * kPi / 180.0; }
 double deltaTDays(double y)
 {
     double t = 0, s = 0;
-    if (y < 1920) { t = y - 1900; s = -2.79 + 1.494119 * t - 0.0598939 * t * t + 0.0061966 * t * t * t - 0.000197 * t * t * t * t; }
-    else if (y < 1941) { t = y - 1920; s = 21.20 + 0.84493 * t - 0.0761 * t * t + 0.0020936 * t * t * t; }
-    else if (y < 1961) { t = y - 1950; s = 29.07 + 0.407 * t - t * t / 233 + t * t * t / 2547; }
-    else if (y < 1986) { t = y - 1975; s = 45.45 + 1.067 * t - t * t / 260 - t * t * t / 718; }
-    else if (y < 2005) { t = y - 2000; s = 63.86 + 0.3345 * t - 0.060374 * t * t + 0.0017275 * t * t * t + 0.000651814 * std::pow(t, 4) + 0.00002373599 * std::pow(t, 5); }
-    else if (y < 2050) { t = y - 2000; s = 62.92 + 0.32217 * t + 0.005589 * t * t; }
-    else { const double u = (y - 1820) / 100; s = -20 + 32 * u * u - 0.5628 * (2150 - y); }
+    if (y < 1920) {
+        t = y - 1900;
+        s = -2.79 + 1.494119 * t - 0.0598939 * t * t + 0.0061966 * t * t * t - 0.000197 * t * t * t * t;
+    } else if (y < 1941) {
+        t = y - 1920;
+        s = 21.20 + 0.84493 * t - 0.0761 * t * t + 0.0020936 * t * t * t;
+    } else if (y < 1961) {
+        t = y - 1950;
+        s = 29.07 + 0.407 * t - t * t / 233 + t * t * t / 2547;
+    } else if (y < 1986) {
+        t = y - 1975;
+        s = 45.45 + 1.067 * t - t * t / 260 - t * t * t / 718;
+    } else if (y < 2005) {
+        t = y - 2000;
+        s = 63.86 + 0.3345 * t - 0.060374 * t * t + 0.0017275 * t * t * t + 0.000651814 * std::pow(t, 4)
+            + 0.00002373599 * std::pow(t, 5);
+    } else if (y < 2050) {
+        t = y - 2000;
+        s = 62.92 + 0.32217 * t + 0.005589 * t * t;
+    } else {
+        const double u = (y - 1820) / 100;
+        s = -20 + 32 * u * u - 0.5628 * (2150 - y);
+    }
     return s / 86400.0;
 }
 
@@ -70,15 +86,23 @@ double newMoon(double k)
         + 0.00004 * std::sin(2 * Mp - 2 * F) + 0.00004 * std::sin(3 * M) + 0.00003 * std::sin(Mp + M - 2 * F)
         + 0.00003 * std::sin(2 * Mp + 2 * F) - 0.00003 * std::sin(Mp + M + 2 * F) + 0.00003 * std::sin(Mp - M + 2 * F)
         - 0.00002 * std::sin(Mp - M - 2 * F) - 0.00002 * std::sin(3 * Mp + M) + 0.00002 * std::sin(4 * Mp);
-    const double arg[14] = {299.77 + 0.107408 * k - 0.009173 * T2, 251.88 + 0.016321 * k, 251.83 + 26.651886 * k,
-                            349.42 + 36.412478 * k, 84.66 + 18.206239 * k, 141.74 + 53.303771 * k,
-                            207.14 + 2.453732 * k, 154.84 + 7.306860 * k, 34.52 + 27.261239 * k,
-                            207.19 + 0.121824 * k, 291.34 + 1.844379 * k, 161.72 + 24.198154 * k,
-                            239.56 + 25.513099 * k, 331.55 + 3.592518 * k};
+    const double arg[14] = {299.77 + 0.107408 * k - 0.009173 * T2,
+                            251.88 + 0.016321 * k,
+                            251.83 + 26.651886 * k,
+                            349.42 + 36.412478 * k,
+                            84.66 + 18.206239 * k,
+                            141.74 + 53.303771 * k,
+                            207.14 + 2.453732 * k,
+                            154.84 + 7.306860 * k,
+                            34.52 + 27.261239 * k,
+                            207.19 + 0.121824 * k,
+                            291.34 + 1.844379 * k,
+                            161.72 + 24.198154 * k,
+                            239.56 + 25.513099 * k,
+                            331.55 + 3.592518 * k};
     const double coef[14] = {0.000325, 0.000165, 0.000164, 0.000126, 0.000110, 0.000062, 0.000060,
                              0.000056, 0.000047, 0.000042, 0.000040, 0.000037, 0.000035, 0.000023};
-    for (int i = 0; i < 14; ++i)
-        jde += coef[i] * std::sin(rad(arg[i]));
+    for (int i = 0; i < 14; ++i) jde += coef[i] * std::sin(rad(arg[i]));
     return jde;
 }
 
@@ -95,8 +119,7 @@ double sunLongitude(double jde)
 double sunReaches(double degrees, double guess)
 {
     double jde = guess;
-    for (int i = 0; i < 20; ++i)
-        jde += std::remainder(degrees - sunLongitude(jde), 360.0) * 365.2422 / 360.0;
+    for (int i = 0; i < 20; ++i) jde += std::remainder(degrees - sunLongitude(jde), 360.0) * 365.2422 / 360.0;
     return jde;
 }
 
@@ -110,7 +133,7 @@ Moment inChina(double jde)
     const double ut = toUniversal(jde);
     const double local = ut + 0.5 + 8.0 / 24.0;
     const double minutes = (local - std::floor(local)) * 1440.0;
-    const bool beforeBeijingTime = ut < 2425611.5;  // 1929-01-01
+    const bool beforeBeijingTime = ut < 2425611.5;   // 1929-01-01
     const double margin = beforeBeijingTime ? 20.0 : 2.0;
     return {QDate::fromJulianDay(static_cast<qint64>(std::floor(local))),
             minutes < margin || minutes > 1440.0 - margin};
@@ -126,18 +149,15 @@ struct Month {
 std::vector<Month> months()
 {
     std::vector<Moment> moons;
-    for (int k = -1240; k <= 1250; ++k)
-        moons.push_back(inChina(newMoon(k)));
+    for (int k = -1240; k <= 1250; ++k) moons.push_back(inChina(newMoon(k)));
     std::vector<Month> out;
     for (int year = 1900; year < 2100; ++year) {
         const double guess = 2451545.0 + (year - 2000) * 365.2422 + 355;
         std::vector<Moment> terms;
-        for (int j = 0; j <= 12; ++j)
-            terms.push_back(inChina(sunReaches(270.0 + 30.0 * j, guess + 30.44 * j)));
+        for (int j = 0; j <= 12; ++j) terms.push_back(inChina(sunReaches(270.0 + 30.0 * j, guess + 30.44 * j)));
         auto month11 = [&](const QDate& solstice) {
             std::size_t i = 0;
-            while (moons[i + 1].day <= solstice)
-                ++i;
+            while (moons[i + 1].day <= solstice) ++i;
             return i;
         };
         const std::size_t first = month11(terms[0].day), next = month11(terms[12].day);
@@ -148,28 +168,24 @@ std::vector<Month> months()
         for (const Moment& t : terms) {
             for (std::size_t i = first; i <= next; ++i) {
                 termOnTheEdge = termOnTheEdge
-                                || (leapYear && t.nearMidnight
-                                    && (t.day == moons[i].day || t.day.addDays(1) == moons[i].day));
+                    || (leapYear && t.nearMidnight && (t.day == moons[i].day || t.day.addDays(1) == moons[i].day));
             }
         }
         int number = 11;
         for (std::size_t i = first; i < next; ++i) {
             bool hasTerm = false;
-            for (const Moment& t : terms)
-                hasTerm = hasTerm || (t.day >= moons[i].day && t.day < moons[i + 1].day);
+            for (const Moment& t : terms) hasTerm = hasTerm || (t.day >= moons[i].day && t.day < moons[i + 1].day);
             const bool leap = leapYear && !leapTaken && !hasTerm && i > first;
             leapTaken = leapTaken || leap;
-            if (i > first && !leap)
-                number = number % 12 + 1;
-            out.push_back({moons[i].day, number,
-                           moons[i].nearMidnight || moons[i + 1].nearMidnight || termOnTheEdge});
+            if (i > first && !leap) number = number % 12 + 1;
+            out.push_back({moons[i].day, number, moons[i].nearMidnight || moons[i + 1].nearMidnight || termOnTheEdge});
         }
     }
     return out;
 }
 
-}  // namespace sky
-}  // namespace
+}   // namespace sky
+}   // namespace
 
 TEST(Calendar, ConvertsTheDatesShopsCheck)
 {
@@ -225,8 +241,7 @@ TEST(Calendar, ConvertsTheDatesShopsCheck)
 
 TEST(Calendar, DatesOutsideTheTableGiveNoLunarDate)
 {
-    for (const QDate& d : {QDate(1900, 12, 31), QDate(1800, 1, 1), QDate(2100, 2, 9),
-                           QDate(2100, 6, 1), QDate()}) {
+    for (const QDate& d : {QDate(1900, 12, 31), QDate(1800, 1, 1), QDate(2100, 2, 9), QDate(2100, 6, 1), QDate()}) {
         SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
         std::uint16_t y = 99, m = 99, day = 99;
         EXPECT_FALSE(GetLunarDate(d, y, m, day));
@@ -236,7 +251,7 @@ TEST(Calendar, DatesOutsideTheTableGiveNoLunarDate)
     std::uint16_t y = 99, m = 99, d = 99;
     EXPECT_TRUE(l_CalcLunarDate(y, m, d, 72722));
     EXPECT_FALSE(l_CalcLunarDate(y, m, d, 72723));
-    EXPECT_FALSE(l_CalcLunarDate(y, m, d, 0xFFFFFFFFu));  // a negative span seen as unsigned
+    EXPECT_FALSE(l_CalcLunarDate(y, m, d, 0xFFFFFFFFu));   // a negative span seen as unsigned
     EXPECT_EQ(std::make_tuple(int(y), int(m), int(d)), std::make_tuple(0, 0, 0));
 }
 
@@ -289,11 +304,9 @@ TEST(Calendar, YearAndMonthLengths)
     EXPECT_EQ(LunarMonthDays(2100, 1), 0u);
     EXPECT_EQ(LunarYearDays(2100), 0);
 
-    const std::pair<int, int> leaps[] = {{1903, 5}, {1984, 10}, {2020, 4}, {2023, 2}, {2025, 6},
-                                         {2033, 11}, {2050, 3}, {2052, 8}, {2099, 2}, {2026, 0}, {1900, 0},
-                                         {2051, 0}, {2100, 0}};
-    for (const auto& [year, leap] : leaps)
-        EXPECT_EQ(GetLeapMonth(std::uint16_t(year)), leap) << year;
+    const std::pair<int, int> leaps[] = {{1903, 5}, {1984, 10}, {2020, 4}, {2023, 2}, {2025, 6}, {2033, 11}, {2050, 3},
+                                         {2052, 8}, {2099, 2},  {2026, 0}, {1900, 0}, {2051, 0}, {2100, 0}};
+    for (const auto& [year, leap] : leaps) EXPECT_EQ(GetLeapMonth(std::uint16_t(year)), leap) << year;
 }
 
 TEST(Calendar, DateDiffCountsWholeDaysBothWays)
@@ -310,13 +323,12 @@ TEST(Calendar, FormatsDates)
         {2, QStringLiteral("2026-12-5")},
         {3, QStringLiteral("2026/12/5")},
         {4, QStringLiteral("2026年12月5日")},
-        {5, QStringLiteral("二○二六年一二月五日")},  // zero is U+25CB, not U+3007
+        {5, QStringLiteral("二○二六年一二月五日")},   // zero is U+25CB, not U+3007
         {6, QStringLiteral("贰零贰陆年壹贰月伍日")},
         {0, QString()},
         {7, QString()},
     };
-    for (const auto& [format, want] : cases)
-        EXPECT_EQ(FormatDate(d, format), want) << format;
+    for (const auto& [format, want] : cases) EXPECT_EQ(FormatDate(d, format), want) << format;
 
     EXPECT_EQ(FormatDate(QDate(2026, 1, 9), 2), QStringLiteral("2026-01-9"));
     EXPECT_EQ(FormatDate(QDate(2026, 2, 17), 1), QStringLiteral("01-01"));
@@ -332,8 +344,7 @@ TEST(Calendar, EveryMonthOfTheTableBeginsOnItsNewMoon)
     int compared = 0, leftOut = 0;
     for (std::size_t i = 0; i + 1 < months.size(); ++i) {
         const sky::Month& m = months[i];
-        if (m.start < QDate(1901, 2, 19) || m.start > QDate(2100, 2, 8))
-            continue;
+        if (m.start < QDate(1901, 2, 19) || m.start > QDate(2100, 2, 8)) continue;
         if (m.uncertain) {
             ++leftOut;
             continue;

@@ -17,12 +17,11 @@ const QString kKey = QStringLiteral("qmtavo");
 QString printableAscii()
 {
     QString s;
-    for (char16_t c = 0x20; c < 0x7F; ++c)
-        s += QChar(c);
+    for (char16_t c = 0x20; c < 0x7F; ++c) s += QChar(c);
     return s;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(DES, FixedVectorsWithAGivenStartValue)
 {
@@ -53,7 +52,7 @@ TEST(DES, FixedVectorsWithAGivenStartValue)
 TEST(DES, RoundTripsForEveryStartValue)
 {
     const QString sources[] = {
-        QString(), QStringLiteral("a"), QStringLiteral("ffffff"), QStringLiteral("A1B2C3D4E5F6"),
+        QString(),        QStringLiteral("a"),          QStringLiteral("ffffff"),    QStringLiteral("A1B2C3D4E5F6"),
         printableAscii(), QStringLiteral("会员卡密码"), QStringLiteral("Café-№5 ÿ"),
     };
     for (const QString& source : sources) {
@@ -79,16 +78,12 @@ TEST(DES, StoredFormIsUpperCaseHexOfTwoDigitsPerCharacter)
     }
     // The start value is drawn anew each time, so one password is stored differently.
     QSet<QString> seen;
-    for (int i = 0; i < 20; ++i)
-        seen.insert(EncrypStr(QStringLiteral("123456"), kKey));
+    for (int i = 0; i < 20; ++i) seen.insert(EncrypStr(QStringLiteral("123456"), kKey));
     EXPECT_GT(seen.size(), 1);
 }
 
 // A value stored by an older version holds one byte per character even above ASCII.
-TEST(DES, ReadsOneBytePerCharacterValues)
-{
-    EXPECT_EQ(UncrypStr(QStringLiteral("1088"), kKey), QStringLiteral("é"));
-}
+TEST(DES, ReadsOneBytePerCharacterValues) { EXPECT_EQ(UncrypStr(QStringLiteral("1088"), kKey), QStringLiteral("é")); }
 
 TEST(DES, RejectsMalformedTextsAndUnusableKeys)
 {

@@ -11,16 +11,15 @@ TEST(PYIndexUnit, InitialsOfWholeTexts)
         {QStringLiteral("中国人民银行"), QStringLiteral("zgrmyx")},
         {QStringLiteral("一丁万"), QStringLiteral("ydw")},
         {QStringLiteral("ABC-123 内存"), QStringLiteral("ABC-123 nc")},
-        {QStringLiteral("电脑，内存"), QStringLiteral("dn，nc")},          // full-width comma kept
-        {QStringLiteral("Ｕ盘"), QStringLiteral("Ｕp")},                  // full-width letter kept
-        {QStringLiteral("Café 长城"), QStringLiteral("Café cc")},         // Latin-1 letter kept
-        {QStringLiteral("㐀鿦"), QStringLiteral("㐀鿦")},                 // ideographs outside the table
-        {QString::fromUtf8("\xF0\xA0\x80\x80") + QStringLiteral("重"),  // U+20000, a surrogate pair
+        {QStringLiteral("电脑，内存"), QStringLiteral("dn，nc")},        // full-width comma kept
+        {QStringLiteral("Ｕ盘"), QStringLiteral("Ｕp")},                 // full-width letter kept
+        {QStringLiteral("Café 长城"), QStringLiteral("Café cc")},        // Latin-1 letter kept
+        {QStringLiteral("㐀鿦"), QStringLiteral("㐀鿦")},            // ideographs outside the table
+        {QString::fromUtf8("\xF0\xA0\x80\x80") + QStringLiteral("重"),   // U+20000, a surrogate pair
          QString::fromUtf8("\xF0\xA0\x80\x80") + QStringLiteral("z")},
         {QString(), QString()},
     };
-    for (const auto& [text, want] : cases)
-        EXPECT_EQ(GetStrPYIndex(text), want) << text.toStdString();
+    for (const auto& [text, want] : cases) EXPECT_EQ(GetStrPYIndex(text), want) << text.toStdString();
 }
 
 TEST(PYIndexUnit, FirstCharacterWithOrWithoutAlternatives)
@@ -51,18 +50,18 @@ TEST(PYIndexUnit, FirstCharacterWithOrWithoutAlternatives)
         {QStringLiteral("长"), false, QStringLiteral("cz")},
         {QStringLiteral("重"), false, QStringLiteral("zc")},
         {QStringLiteral("乐"), false, QStringLiteral("ly")},
-        {QStringLiteral("龥"), false, QStringLiteral("y")},  // the last slot, U+9FA5
+        {QStringLiteral("龥"), false, QStringLiteral("y")},   // the last slot, U+9FA5
         // Everyday characters with readings of different initials, most common first.
-        {QStringLiteral("单"), false, QStringLiteral("dcs")},  // dān, chán, shàn
-        {QStringLiteral("便"), false, QStringLiteral("bp")},   // biàn, pián (便宜)
-        {QStringLiteral("给"), false, QStringLiteral("gj")},   // gěi, then jǐ (给予)
-        {QStringLiteral("调"), false, QStringLiteral("dt")},   // diào, tiáo
-        {QStringLiteral("会"), false, QStringLiteral("hk")},   // huì, then kuài (会计)
-        {QStringLiteral("差"), false, QStringLiteral("cj")},   // chà, chā, cī, then jiē
-        {QStringLiteral("种"), false, QStringLiteral("zc")},   // zhǒng, then the surname chóng
-        {QStringLiteral("率"), false, QStringLiteral("ls")},   // lǜ, then shuài
-        {QStringLiteral("解"), false, QStringLiteral("jx")},   // jiě, then xiè
-        {QStringLiteral("否"), false, QStringLiteral("fp")},   // fǒu, then pǐ
+        {QStringLiteral("单"), false, QStringLiteral("dcs")},   // dān, chán, shàn
+        {QStringLiteral("便"), false, QStringLiteral("bp")},    // biàn, pián (便宜)
+        {QStringLiteral("给"), false, QStringLiteral("gj")},    // gěi, then jǐ (给予)
+        {QStringLiteral("调"), false, QStringLiteral("dt")},    // diào, tiáo
+        {QStringLiteral("会"), false, QStringLiteral("hk")},    // huì, then kuài (会计)
+        {QStringLiteral("差"), false, QStringLiteral("cj")},    // chà, chā, cī, then jiē
+        {QStringLiteral("种"), false, QStringLiteral("zc")},    // zhǒng, then the surname chóng
+        {QStringLiteral("率"), false, QStringLiteral("ls")},    // lǜ, then shuài
+        {QStringLiteral("解"), false, QStringLiteral("jx")},    // jiě, then xiè
+        {QStringLiteral("否"), false, QStringLiteral("fp")},    // fǒu, then pǐ
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetPYIndex(c.text, c.onlyFirst), c.want) << c.text.toStdString() << " " << c.onlyFirst;
@@ -81,12 +80,11 @@ TEST(PYIndexUnit, EveryTableSlotIsWellFormed)
         for (qsizetype i = 0; i < all.size(); ++i) {
             const char16_t l = all[i].unicode();
             ASSERT_TRUE(l >= u'a' && l <= u'z' && l != u'i' && l != u'u' && l != u'v') << int(c);
-            ASSERT_EQ(all.indexOf(all[i]), i) << int(c);  // no repeated initial
+            ASSERT_EQ(all.indexOf(all[i]), i) << int(c);   // no repeated initial
         }
         ASSERT_EQ(GetPYIndex(ch, true), all.left(1)) << int(c);
         ASSERT_EQ(GetStrPYIndex(ch), all.left(1)) << int(c);
-        if (all.size() > 1)
-            ++withTwoOrMore;
+        if (all.size() > 1) ++withTwoOrMore;
     }
     // Most characters have one reading; a table shifted by a slot or padded wrongly would
     // not keep this proportion.

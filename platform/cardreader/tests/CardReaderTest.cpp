@@ -26,7 +26,7 @@ TEST(AscHex, TurnsDigitPairsIntoBytes)
         {"ffffff", 3, true, {0xFF, 0xFF, 0xFF}},
         {"1A2b3C", 3, true, {0x1A, 0x2B, 0x3C}},
         {"000102", 3, true, {0x00, 0x01, 0x02}},
-        {"12345", 3, false, {}},       // ends before the third byte
+        {"12345", 3, false, {}},   // ends before the third byte
         {"12345g", 3, false, {}},
         {" 12345", 3, false, {}},
         {"", 0, true, {}},
@@ -167,4 +167,4 @@ TEST_F(ConfiguredReader, SimFolderRelativeToTheProgramFolderKeepsItsOpenHandle)
     EXPECT_EQ(dynamic_cast<SimulatedCardReader*>(&qm::card::cardReader()), nullptr);
 }
 
-} // namespace
+}   // namespace

@@ -25,16 +25,14 @@ QStringList column(DataSet& ds, const QString& name)
 QStringList list(std::initializer_list<const char*> items)
 {
     QStringList out;
-    for (const char* s : items)
-        out << QString::fromUtf8(s);
+    for (const char* s : items) out << QString::fromUtf8(s);
     return out;
 }
 
 void addRow(DataSet& ds, std::initializer_list<std::pair<const char*, Value>> cells)
 {
     ds.append();
-    for (const auto& [name, v] : cells)
-        ds.setValue(QString::fromLatin1(name), v);
+    for (const auto& [name, v] : cells) ds.setValue(QString::fromLatin1(name), v);
     ds.post();
 }
 
@@ -100,7 +98,7 @@ TEST_F(GoodsLines, ValuesAreConvertedToTheFieldsType)
     } cases[] = {
         {"sl", Value("12.5"), Value(12.5)},
         {"sl", Value(3), Value(3.0)},
-        {"sl", Value(""), Value()},                        // blank text clears a number
+        {"sl", Value(""), Value()},   // blank text clears a number
         {"dj", Value(2.675), Value(Currency::fromRaw(26750))},
         {"dj", Value("0.00005"), Value(Currency::fromRaw(1))},
         {"zs", Value(1), Value(true)},
@@ -108,7 +106,7 @@ TEST_F(GoodsLines, ValuesAreConvertedToTheFieldsType)
         {"rq", Value("2024-03-05"), Value(day(2024, 3, 5))},
         {"rq", Value("2024-03-05 18:30:00"), Value(day(2024, 3, 5))},   // a Date holds no time
         {"P_ID", Value(42), Value("42")},
-        {"P_ID", Value(""), Value("")},                    // empty text stays text, not null
+        {"P_ID", Value(""), Value("")},                                     // empty text stays text, not null
         {"P_Name", Value("华硕主板套装加内存条"), Value("华硕主板套装")},   // String(6) keeps 6 characters
     };
     for (const auto& c : cases) {
@@ -214,10 +212,8 @@ TEST_F(GoodsLines, DeletingWalkVisitsEachRowOnce)
         work.first();
         while (!work.eof()) {
             ++visits;
-            if (QString::fromLatin1(c.deleteWhen).contains(work.value("P_ID").toString()))
-                work.deleteRecord();
-            else
-                work.next();
+            if (QString::fromLatin1(c.deleteWhen).contains(work.value("P_ID").toString())) work.deleteRecord();
+            else work.next();
         }
         EXPECT_EQ(column(work, "P_ID"), c.left) << c.deleteWhen;
         EXPECT_EQ(visits, 3) << c.deleteWhen;
@@ -306,14 +302,12 @@ protected:
             {"e", "", Value(Currency::fromRaw(30000)), Value()},
             {"f", "2024-01-15", Value(Currency::fromRaw(500)), 2},
         };
-        for (const auto& r : rows)
-            addRow(ds, {{"name", r.name}, {"rq", r.rq}, {"je", r.je}, {"sl", r.sl}});
+        for (const auto& r : rows) addRow(ds, {{"name", r.name}, {"rq", r.rq}, {"je", r.je}, {"sl", r.sl}});
     }
     QStringList order()
     {
         QStringList out;
-        for (const QString& s : column(ds, "name"))
-            out << s;
+        for (const QString& s : column(ds, "name")) out << s;
         return out;
     }
     DataSet ds;
@@ -328,10 +322,8 @@ TEST_F(SortKeys, IndexOrdersNullsFirstAscendingLastDescendingAndKeepsTiesInNatur
     } cases[] = {
         {"rq", false, list({"b", "e", "c", "f", "a", "d"})},   // null, "", then by text
         {"rq", true, list({"a", "d", "c", "f", "e", "b"})},    // ties a,d and c,f stay in natural order
-        {"je", false, list({"c", "b", "a", "d", "f", "e"})},
-        {"je", true, list({"e", "a", "d", "f", "b", "c"})},
-        {"sl;name", false, list({"e", "b", "d", "a", "c", "f"})},
-        {"SL;RQ", true, list({"a", "c", "f", "d", "b", "e"})},
+        {"je", false, list({"c", "b", "a", "d", "f", "e"})},      {"je", true, list({"e", "a", "d", "f", "b", "c"})},
+        {"sl;name", false, list({"e", "b", "d", "a", "c", "f"})}, {"SL;RQ", true, list({"a", "c", "f", "d", "b", "e"})},
     };
     for (const auto& c : cases) {
         ds.addIndex("px", c.fields, c.descending);
@@ -408,7 +400,7 @@ TEST_F(SortKeys, LocateSearchesInIndexOrder)
     ds.setIndexName("px");
     ASSERT_TRUE(ds.locate("rq", "2024-02-01"));
     EXPECT_EQ(ds.value("name").toString(), "d");   // d comes before a in this order
-    ASSERT_TRUE(ds.locate("sl", "2"));              // text converted to the field's type
+    ASSERT_TRUE(ds.locate("sl", "2"));             // text converted to the field's type
     EXPECT_EQ(ds.value("name").toString(), "f");
     ASSERT_TRUE(ds.locate("je", 3.0));
     EXPECT_EQ(ds.value("name").toString(), "e");
@@ -428,11 +420,11 @@ TEST_F(SortKeys, FilterExpressions)
         QStringList names;
     } cases[] = {
         {"rq='2024-02-01'", list({"a", "d"})},
-        {" rq <>''", list({"a", "c", "d", "f"})},              // null counts as ''
+        {" rq <>''", list({"a", "c", "d", "f"})},   // null counts as ''
         {"rq=''", list({"b", "e"})},
         {"je>0.05", list({"e"})},
         {"je>=0.05", list({"a", "d", "e", "f"})},
-        {"je<=0", list({"b", "c"})},                             // a null amount counts as 0
+        {"je<=0", list({"b", "c"})},   // a null amount counts as 0
         {"sl=2 and je=0.05", list({"a", "f"})},
         {"sl=1 or sl=2 and name='c'", list({"b", "c", "d"})},   // "and" binds tighter
         {"(sl=1 or sl=2) and name='c'", list({"c"})},
@@ -461,8 +453,7 @@ TEST(DataSetFilter, QuotedTextAndFilterThenWalk)
     ds.addFieldDef("NoteName", FieldType::String, 20);
     ds.createDataSet();
     const char* rows[][2] = {{"00000001", "电脑"}, {"00000002", "O'Neil's"}, {"00000001", "配件"}, {"00000003", "x"}};
-    for (const auto& r : rows)
-        addRow(ds, {{"Father_Num", r[0]}, {"NoteName", r[1]}});
+    for (const auto& r : rows) addRow(ds, {{"Father_Num", r[0]}, {"NoteName", r[1]}});
     ds.setFilter("Father_Num='00000001'");
     ds.setFiltered(true);
     EXPECT_EQ(ds.recordCount(), 2);
@@ -498,19 +489,18 @@ TEST(DataSetFilter, LikeMatchesTextWithoutCase)
         const char* ch;
         Value sl;
     } rows[] = {{"SN-ab_01", 1.5}, {"sn-AB%02", 12.0}, {"xab", Value()}, {"电脑主机", 3.0}, {"", 0.0}};
-    for (const auto& r : rows)
-        addRow(ds, {{"ch", r.ch}, {"sl", r.sl}});
+    for (const auto& r : rows) addRow(ds, {{"ch", r.ch}, {"sl", r.sl}});
     struct Case {
         const char* filter;
         QStringList names;
     } cases[] = {
         {"ch like '%ab%'", list({"SN-ab_01", "sn-AB%02", "xab"})},
         {"ch LIKE 'sn%'", list({"SN-ab_01", "sn-AB%02"})},
-        {"ch like '%\\_%'", list({"SN-ab_01"})},                  // an escaped "_" is itself
+        {"ch like '%\\_%'", list({"SN-ab_01"})},   // an escaped "_" is itself
         {"ch like '%\\%%'", list({"sn-AB%02"})},
-        {"ch like '__-%'", list({"SN-ab_01", "sn-AB%02"})},        // "_" is one character
+        {"ch like '__-%'", list({"SN-ab_01", "sn-AB%02"})},   // "_" is one character
         {"ch like '%主机'", list({"电脑主机"})},
-        {"ch like 'ab'", list({})},                                 // no wildcard: the whole text
+        {"ch like 'ab'", list({})},   // no wildcard: the whole text
         {"ch like '%'", list({"SN-ab_01", "sn-AB%02", "xab", "电脑主机", ""})},
         {"sl like '1%' and ch like '%b%'", list({"SN-ab_01", "sn-AB%02"})},   // a number by its text
         {"ch like '%a%b%c'", list({})},
@@ -577,8 +567,7 @@ TEST_F(GoodsLines, ListenersAndDisabledControls)
     {
         ControlsDisabled quiet(ds);
         EXPECT_TRUE(ds.controlsDisabled());
-        for (ds.first(); !ds.eof(); ds.next()) {
-        }
+        for (ds.first(); !ds.eof(); ds.next()) {}
         EXPECT_TRUE(seen.empty());
         ControlsDisabled nested(ds);
     }
@@ -588,8 +577,7 @@ TEST_F(GoodsLines, ListenersAndDisabledControls)
     try {
         ControlsDisabled quiet(ds);
         ds.fieldByName("missing");
-    } catch (const DataSetError&) {
-    }
+    } catch (const DataSetError&) {}
     EXPECT_FALSE(ds.controlsDisabled());
     EXPECT_TRUE(seen.empty());   // nothing changed inside, so nothing to tell
 
@@ -602,8 +590,7 @@ TEST_F(GoodsLines, ListenersAndDisabledControls)
         ds.removeListener(selfId);
     });
     ds.addListener([&](DataSet::Change) {
-        if (added++ == 0)
-            ds.addListener([](DataSet::Change) {});
+        if (added++ == 0) ds.addListener([](DataSet::Change) {});
     });
     ds.first();
     ds.next();
@@ -659,12 +646,14 @@ TEST_F(GoodsLines, DataRoundTripAndBadPackets)
 TEST(DataSetLoadedRows, EditsInsertsAndDeletesOverLoadedRowsKeepEveryValue)
 {
     PacketContent in;
-    in.fields = {{"code", FieldType::String, 10}, {"memo", FieldType::Memo, 0}, {"n", FieldType::Integer, 0},
+    in.fields = {{"code", FieldType::String, 10},   {"memo", FieldType::Memo, 0},   {"n", FieldType::Integer, 0},
                  {"price", FieldType::Currency, 0}, {"rq", FieldType::DateTime, 0}, {"pic", FieldType::Blob, 0}};
     in.rows = {
-        {Value("A1"), Value("内存条"), Value(qint64(1)), Value(Currency::fromRaw(15000)), Value(day(2024, 1, 2)), Value(QByteArray("\0\1", 2))},
+        {Value("A1"), Value("内存条"), Value(qint64(1)), Value(Currency::fromRaw(15000)), Value(day(2024, 1, 2)),
+         Value(QByteArray("\0\1", 2))},
         {Value("A2"), Value(""), Value(qint64(2)), Value(), Value(), Value()},
-        {Value("A3"), Value(), Value(qint64(3)), Value(Currency::fromRaw(-5)), Value(day(1999, 12, 31)), Value(QByteArray())},
+        {Value("A3"), Value(), Value(qint64(3)), Value(Currency::fromRaw(-5)), Value(day(1999, 12, 31)),
+         Value(QByteArray())},
     };
     DataSet ds;
     {
@@ -683,7 +672,7 @@ TEST(DataSetLoadedRows, EditsInsertsAndDeletesOverLoadedRowsKeepEveryValue)
     ds.setValue("memo", "又改");   // the same cell twice
     ds.post();
     ds.setRecNo(1);
-    ds.deleteRecord();             // a loaded row with a blob goes; its place is used again
+    ds.deleteRecord();   // a loaded row with a blob goes; its place is used again
     ds.last();
     ds.append();
     ds.setValue("code", "B1");
@@ -712,9 +701,12 @@ TEST(DataSetLoadedRows, EditsInsertsAndDeletesOverLoadedRowsKeepEveryValue)
     const PacketContent out = PacketCodec::decode(ds.data());
     ASSERT_EQ(out.rows.size(), 4u);
     EXPECT_EQ(out.rows[0], (std::vector<Value>{Value("B0"), Value(), Value(), Value(), Value(), Value()}));
-    EXPECT_EQ(out.rows[1], (std::vector<Value>{Value("A2"), Value("又改"), Value(qint64(2)), Value(Currency::fromRaw(20000)), Value(), Value()}));
+    EXPECT_EQ(out.rows[1],
+              (std::vector<Value>{Value("A2"), Value("又改"), Value(qint64(2)), Value(Currency::fromRaw(20000)),
+                                  Value(), Value()}));
     EXPECT_EQ(out.rows[2], in.rows[2]);
-    EXPECT_EQ(out.rows[3], (std::vector<Value>{Value("B1"), Value("新行"), Value(qint64(9)), Value(), Value(), Value()}));
+    EXPECT_EQ(out.rows[3],
+              (std::vector<Value>{Value("B1"), Value("新行"), Value(qint64(9)), Value(), Value(), Value()}));
 }
 
-} // namespace
+}   // namespace

@@ -41,8 +41,7 @@ QByteArray reseal(QByteArray packet)
 QByteArray bytes(std::initializer_list<int> b)
 {
     QByteArray out;
-    for (int x : b)
-        out.append(char(x));
+    for (int x : b) out.append(char(x));
     return out;
 }
 
@@ -52,9 +51,9 @@ void expectSameContent(const PacketContent& a, const PacketContent& b)
     ASSERT_EQ(a.rows.size(), b.rows.size());
     for (std::size_t r = 0; r < a.rows.size(); ++r)
         for (std::size_t f = 0; f < a.rows[r].size(); ++f)
-            EXPECT_EQ(a.rows[r][f], b.rows[r][f]) << "row " << r << " field " << a.fields[qsizetype(f)].name.toStdString()
-                                                  << ": " << a.rows[r][f].toString().toStdString() << " vs "
-                                                  << b.rows[r][f].toString().toStdString();
+            EXPECT_EQ(a.rows[r][f], b.rows[r][f])
+                << "row " << r << " field " << a.fields[qsizetype(f)].name.toStdString() << ": "
+                << a.rows[r][f].toString().toStdString() << " vs " << b.rows[r][f].toString().toStdString();
 }
 
 // One column per field type, each with the values a shop's data holds and the edges of the
@@ -70,23 +69,33 @@ std::vector<TypeCase> typeCases()
 {
     const QByteArray blob("\x00\x01\xff\x00zip", 7);
     return {
-        {"P_Name", FieldType::String, 50,
+        {"P_Name",
+         FieldType::String,
+         50,
          {Value(), Value(""), Value("联想笔记本 ThinkPad X1"), Value("O'Brien \"quoted\"\n\ttab"), Value("😀 emoji")}},
         {"C_Address", FieldType::WideString, 100, {Value("广东省深圳市福田区"), Value(), Value(" ")}},
         {"P_BZ", FieldType::Memo, 0, {Value(QString(5000, QChar(u'备'))), Value(""), Value()}},
-        {"sl", FieldType::Integer, 0,
+        {"sl",
+         FieldType::Integer,
+         0,
          {Value(0), Value(-1), Value(std::numeric_limits<qint64>::max()), Value(std::numeric_limits<qint64>::min()),
           Value()}},
         {"zt", FieldType::SmallInt, 0, {Value(-32768), Value(32767), Value(16), Value()}},
-        {"dj", FieldType::Float, 0,
+        {"dj",
+         FieldType::Float,
+         0,
          {Value(0.1 + 0.2), Value(-0.0), Value(1e-310), Value(std::numeric_limits<double>::max()),
           Value(std::numeric_limits<double>::infinity()), Value()}},
-        {"je", FieldType::Currency, 0,
+        {"je",
+         FieldType::Currency,
+         0,
          {Value(Currency::fromRaw(26750)), Value(Currency::fromRaw(std::numeric_limits<std::int64_t>::min())),
           Value(Currency::fromRaw(std::numeric_limits<std::int64_t>::max())), Value(Currency()), Value()}},
         {"P_StopUse", FieldType::Boolean, 0, {Value(true), Value(false), Value()}},
         {"rq", FieldType::Date, 0, {Value(at(2024, 2, 29)), Value(at(1899, 12, 30)), Value(at(9999, 12, 31)), Value()}},
-        {"jrrq", FieldType::DateTime, 0,
+        {"jrrq",
+         FieldType::DateTime,
+         0,
          {Value(at(2024, 3, 31, 2, 30, 0)), Value(at(1969, 12, 31, 23, 59, 59, 999)), Value(at(2024, 1, 1, 0, 0, 0, 1)),
           Value()}},
         {"P_Picture", FieldType::Blob, 0, {Value(blob), Value(QByteArray()), Value()}},
@@ -100,8 +109,7 @@ TEST(PacketCodec, RoundTripOfEveryFieldType)
         PacketContent in;
         in.fields.append(FieldDef{QString::fromUtf8(tc.name), tc.type, tc.size});
         in.fields.append(FieldDef{QStringLiteral("备注"), FieldType::String, 20});   // a neighbour column
-        for (const auto& v : tc.values)
-            in.rows.push_back({v, Value("后")});
+        for (const auto& v : tc.values) in.rows.push_back({v, Value("后")});
         const PacketContent out = PacketCodec::decode(PacketCodec::encode(in));
         SCOPED_TRACE(tc.name);
         expectSameContent(in, out);
@@ -112,13 +120,11 @@ TEST(PacketCodec, RoundTripOfAllTypesInOneRowKeepsFloatBitsAndNullPlacement)
 {
     PacketContent in;
     const auto cases = typeCases();
-    for (const auto& tc : cases)
-        in.fields.append(FieldDef{QString::fromUtf8(tc.name), tc.type, tc.size});
+    for (const auto& tc : cases) in.fields.append(FieldDef{QString::fromUtf8(tc.name), tc.type, tc.size});
     // Row r takes value r of each column (cycling), so nulls fall in different bitmap bits.
     for (std::size_t r = 0; r < 6; ++r) {
         std::vector<Value> row;
-        for (const auto& tc : cases)
-            row.push_back(tc.values[(r + row.size()) % tc.values.size()]);
+        for (const auto& tc : cases) row.push_back(tc.values[(r + row.size()) % tc.values.size()]);
         in.rows.push_back(std::move(row));
     }
     const PacketContent out = PacketCodec::decode(PacketCodec::encode(in));
@@ -144,13 +150,11 @@ TEST(PacketCodec, BuilderGivesTheBytesOfEncode)
     const auto cases = typeCases();
     for (const std::size_t rowCount : {std::size_t(0), std::size_t(3), std::size_t(200)}) {
         PacketContent in;
-        for (const auto& tc : cases)
-            in.fields.append(FieldDef{QString::fromUtf8(tc.name), tc.type, tc.size});
+        for (const auto& tc : cases) in.fields.append(FieldDef{QString::fromUtf8(tc.name), tc.type, tc.size});
         PacketBuilder b(in.fields);
         for (std::size_t r = 0; r < rowCount; ++r) {
             std::vector<Value> row;
-            for (const auto& tc : cases)
-                row.push_back(tc.values[(r + row.size()) % tc.values.size()]);
+            for (const auto& tc : cases) row.push_back(tc.values[(r + row.size()) % tc.values.size()]);
             b.addRow(row.data());
             in.rows.push_back(std::move(row));
         }
@@ -177,7 +181,9 @@ TEST(PacketCodec, DefinitionsOnlyAndEmptyPackets)
 TEST(PacketCodec, ValuesOfAnotherKindAreWrittenAsTheFieldsType)
 {
     PacketContent in;
-    in.fields = {{"sl", FieldType::Integer, 0}, {"je", FieldType::Currency, 0}, {"rq", FieldType::Date, 0},
+    in.fields = {{"sl", FieldType::Integer, 0},
+                 {"je", FieldType::Currency, 0},
+                 {"rq", FieldType::Date, 0},
                  {"mc", FieldType::String, 10}};
     in.rows.push_back({Value("12"), Value(2.675), Value(at(2024, 3, 5, 10, 30)), Value(42)});
     in.rows.push_back({Value(), Value(), Value(QDateTime()), Value()});   // an invalid date goes as null
@@ -200,8 +206,11 @@ TEST(PacketCodec, RowOfTheWrongWidthIsRefused)
 PacketContent smallContent()
 {
     PacketContent c;
-    c.fields = {{"P_ID", FieldType::String, 20}, {"sl", FieldType::Float, 0}, {"je", FieldType::Currency, 0},
-                {"ok", FieldType::Boolean, 0},   {"rq", FieldType::Date, 0}};
+    c.fields = {{"P_ID", FieldType::String, 20},
+                {"sl", FieldType::Float, 0},
+                {"je", FieldType::Currency, 0},
+                {"ok", FieldType::Boolean, 0},
+                {"rq", FieldType::Date, 0}};
     c.rows.push_back({Value("A001"), Value(2.5), Value(Currency::fromRaw(123400)), Value(true), Value(at(2024, 1, 2))});
     c.rows.push_back({Value("主板"), Value(), Value(Currency::fromRaw(-5)), Value(false), Value()});
     return c;
@@ -243,12 +252,10 @@ TEST(PacketCodec, SeededCorruptionBehindAValidChecksum)
             const qsizetype i = PacketCodec::HeaderSize + qsizetype(rng() % std::uint32_t(payload));
             bad[i] = char(rng());
         }
-        if (rng() % 4 == 0)
-            bad.truncate(PacketCodec::HeaderSize + qsizetype(rng() % std::uint32_t(payload)));
+        if (rng() % 4 == 0) bad.truncate(PacketCodec::HeaderSize + qsizetype(rng() % std::uint32_t(payload)));
         try {
             const PacketContent c = PacketCodec::decode(reseal(bad));
-            for (const auto& row : c.rows)
-                ASSERT_EQ(qsizetype(row.size()), c.fields.size());
+            for (const auto& row : c.rows) ASSERT_EQ(qsizetype(row.size()), c.fields.size());
             PacketCodec::decode(PacketCodec::encode(c));   // what decodes must encode again
         } catch (const PacketError&) {
             ++refused;
@@ -260,12 +267,10 @@ TEST(PacketCodec, SeededCorruptionBehindAValidChecksum)
     for (int round = 0; round < 5000; ++round) {
         QByteArray junk;
         const int n = int(rng() % 64);
-        for (int k = 0; k < n; ++k)
-            junk.append(char(rng()));
+        for (int k = 0; k < n; ++k) junk.append(char(rng()));
         try {
             PacketCodec::decode(seal(junk));
-        } catch (const PacketError&) {
-        }
+        } catch (const PacketError&) {}
     }
 }
 
@@ -319,4 +324,4 @@ TEST(PacketCodec, LooksLikePacket)
     EXPECT_FALSE(PacketCodec::looksLikePacket(QByteArray("select * from Users")));
 }
 
-} // namespace
+}   // namespace

@@ -20,7 +20,7 @@ TEST(Value, NullIsNeitherEmptyTextNorZero)
     EXPECT_FALSE(Value(0).isNull());
     EXPECT_NE(Value(), Value(""));
     EXPECT_NE(Value(), Value(0));
-    EXPECT_NE(Value(0), Value(0.0));            // kinds differ
+    EXPECT_NE(Value(0), Value(0.0));   // kinds differ
     EXPECT_NE(Value(0), Value(false));
     EXPECT_EQ(Value(), Value());
     // ...yet null reads as "", 0 and false, as an empty field does.
@@ -44,13 +44,12 @@ TEST(Value, AsStringOfEveryKind)
         {Value(Currency::fromRaw(-1)), "-0.0001"},
         {Value(true), "True"},
         {Value(false), "False"},
-        {Value(at(2024, 3, 5)), "2024-03-05"},                   // midnight: the date alone
+        {Value(at(2024, 3, 5)), "2024-03-05"},   // midnight: the date alone
         {Value(at(2024, 3, 5, 0, 0, 1)), "2024-03-05 00:00:01"},
         {Value(QDateTime()), ""},
         {Value(QByteArray("abc")), "abc"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.v.toString(), QString::fromUtf8(c.text)) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(c.v.toString(), QString::fromUtf8(c.text)) << c.text;
 }
 
 TEST(Value, NumericConversions)
@@ -63,9 +62,9 @@ TEST(Value, NumericConversions)
         bool asBool;
     } cases[] = {
         {Value("12"), 12, 12, 120000, true},
-        {Value(" 12.5 "), 13, 12.5, 125000, true},      // rounds half away from zero
+        {Value(" 12.5 "), 13, 12.5, 125000, true},   // rounds half away from zero
         {Value("-2.5"), -3, -2.5, -25000, true},
-        {Value("abc"), 0, 0, 0, false},                 // not a number: 0
+        {Value("abc"), 0, 0, 0, false},   // not a number: 0
         {Value(""), 0, 0, 0, false},
         {Value("True"), 0, 0, 0, true},
         {Value("y"), 0, 0, 0, true},
@@ -100,4 +99,4 @@ TEST(Value, DateTimes)
     EXPECT_NE(Value(QDateTime()), Value(at(2024, 3, 5)));
 }
 
-} // namespace
+}   // namespace

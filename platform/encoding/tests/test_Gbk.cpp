@@ -7,19 +7,13 @@
 #include <vector>
 
 // Readable failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
 using namespace qm;
 
-QString u(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 TEST(Gbk, ChineseSentenceRoundTrips)
 {
@@ -32,7 +26,10 @@ TEST(Gbk, ChineseSentenceRoundTrips)
 
 TEST(Gbk, KnownCodes)
 {
-    struct Case { const char* text; QByteArray gbk; };
+    struct Case {
+        const char* text;
+        QByteArray gbk;
+    };
     const Case cases[] = {
         {"中文", QByteArray("\xD6\xD0\xCE\xC4")},
         {"会员充值", QByteArray("\xBB\xE1\xD4\xB1\xB3\xE4\xD6\xB5")},
@@ -48,24 +45,33 @@ TEST(Gbk, KnownCodes)
 
 TEST(Gbk, UnmappableCharactersBecomeOneQuestionMarkEach)
 {
-    struct Case { QString text; QByteArray gbk; };
+    struct Case {
+        QString text;
+        QByteArray gbk;
+    };
     const Case cases[] = {
-        {u("a😀b"), "a?b"},            // outside the BMP: a surrogate pair, still one '?'
+        {u("a😀b"), "a?b"},   // outside the BMP: a surrogate pair, still one '?'
         {u("价😀😀格"), "\xBC\xDB??\xB8\xF1"},
         {QString(QChar(0xD800)) + u("x"), "?x"},   // a lone surrogate
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(gbk::encode(c.text), c.gbk) << c.text.toStdString();
+    for (const Case& c : cases) EXPECT_EQ(gbk::encode(c.text), c.gbk) << c.text.toStdString();
 }
 
 TEST(Gbk, InvalidSequencesDecodeToReplacementWithoutLosingTheRest)
 {
     const QString r(QChar(0xFFFD));
-    struct Case { QByteArray bytes; QString text; };
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
     const Case cases[] = {
-        {"ab\xD6", u("ab") + r},                 // cut inside a pair
-        {"\xD6" "0a", r + u("0a")},              // lead byte before a byte that cannot trail
-        {"\xFF" "a", r + u("a")},
+        {"ab\xD6", u("ab") + r},   // cut inside a pair
+        {"\xD6"
+         "0a",
+         r + u("0a")},   // lead byte before a byte that cannot trail
+        {"\xFF"
+         "a",
+         r + u("a")},
         {"\xD6\xD0\xFF\xCE\xC4", u("中") + r + u("文")},
     };
     for (const Case& c : cases) {
@@ -76,43 +82,49 @@ TEST(Gbk, InvalidSequencesDecodeToReplacementWithoutLosingTheRest)
 
 TEST(Gbk, ByteWidth)
 {
-    struct Case { const char* text; int width; };
-    const Case cases[] = {
-        {"中a", 3}, {"", 0}, {"abc", 3}, {"商品编码", 8}, {"１２", 4},   // full-width digits are 2
-        {"€", 1}, {"😀", 1},
+    struct Case {
+        const char* text;
+        int width;
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(gbk::byteWidth(u(c.text)), c.width) << c.text;
+    const Case cases[] = {
+        {"中a", 3}, {"", 0},  {"abc", 3}, {"商品编码", 8}, {"１２", 4},   // full-width digits are 2
+        {"€", 1},   {"😀", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(gbk::byteWidth(u(c.text)), c.width) << c.text;
 }
 
 TEST(Gbk, LeftBytesNeverSplitsACharacter)
 {
-    struct Case { const char* text; int max; const char* left; };
-    const Case cases[] = {
-        {"中a文", 3, "中a"}, {"中文", 3, "中"}, {"中文", 1, ""}, {"ab", 5, "ab"},
-        {"ab", 0, ""}, {"a😀b", 2, "a😀"},
+    struct Case {
+        const char* text;
+        int max;
+        const char* left;
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(gbk::leftBytes(u(c.text), c.max), u(c.left)) << c.text << " " << c.max;
+    const Case cases[] = {
+        {"中a文", 3, "中a"}, {"中文", 3, "中"}, {"中文", 1, ""}, {"ab", 5, "ab"}, {"ab", 0, ""}, {"a😀b", 2, "a😀"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(gbk::leftBytes(u(c.text), c.max), u(c.left)) << c.text << " " << c.max;
 }
 
 TEST(Gbk, Utf8Validation)
 {
-    struct Case { QByteArray bytes; bool valid; };
+    struct Case {
+        QByteArray bytes;
+        bool valid;
+    };
     const Case cases[] = {
         {"plain ascii", true},
         {u("中文€😀").toUtf8(), true},
         {"", true},
-        {"\xC0\xAF", false},            // overlong '/'
-        {"\xE0\x80\xAF", false},        // overlong, three bytes
-        {"\xED\xA0\x80", false},        // a surrogate
-        {"\xF4\x90\x80\x80", false},    // above U+10FFFF
-        {"\xE4\xB8", false},            // cut short
-        {"\x80", false},                // continuation without lead
-        {"\xD6\xD0\xCE\xC4", false},    // GBK "中文"
+        {"\xC0\xAF", false},           // overlong '/'
+        {"\xE0\x80\xAF", false},       // overlong, three bytes
+        {"\xED\xA0\x80", false},       // a surrogate
+        {"\xF4\x90\x80\x80", false},   // above U+10FFFF
+        {"\xE4\xB8", false},           // cut short
+        {"\x80", false},               // continuation without lead
+        {"\xD6\xD0\xCE\xC4", false},   // GBK "中文"
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(gbk::isValidUtf8(c.bytes), c.valid) << c.bytes.toHex().toStdString();
+    for (const Case& c : cases) EXPECT_EQ(gbk::isValidUtf8(c.bytes), c.valid) << c.bytes.toHex().toStdString();
 }
 
 TEST(Gbk, ConvertsOnSeveralThreadsAtOnce)
@@ -127,13 +139,11 @@ TEST(Gbk, ConvertsOnSeveralThreadsAtOnce)
                 // The truncated tail leaves a converter mid-sequence; the next call must not
                 // inherit that state.
                 gbk::decode(expected.left(expected.size() - 1));
-                if (gbk::encode(text) != expected || gbk::decode(expected) != text)
-                    ++failures;
+                if (gbk::encode(text) != expected || gbk::decode(expected) != text) ++failures;
             }
         });
-    for (auto& th : threads)
-        th.join();
+    for (auto& th : threads) th.join();
     EXPECT_EQ(failures.load(), 0);
 }
 
-}  // namespace
+}   // namespace

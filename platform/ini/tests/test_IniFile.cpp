@@ -12,19 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
 using qm::IniFile;
 
-QString u(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 class IniFileTest : public ::testing::Test {
 protected:
@@ -48,46 +42,49 @@ protected:
 };
 
 // A file as shops' machines have them: hand-edited, odd case, spacing, comments, duplicates.
-const char* const kHandWritten =
-    "; written by hand\n"
-    "[User]\n"
-    "  Server_Name  =  192.168.1.20  \n"
-    "server_port=8019\n"
-    "# a remark\n"
-    "SoftVer=1\n"
-    "server_port=9999\n"
-    "Path = a=b=c\n"
-    "Quoted=\"  with spaces  \"\n"
-    "Single='x'\n"
-    "Unbalanced=\"x'\n"
-    "Lone=\"\n"
-    "Empty=\n"
-    "no equals sign here\n"
-    "\n"
-    "[ F_Remind ]\n"
-    "CheckBox1=0\n"
-    "[user]\n"
-    "late=1\n"
-    "[商品]\n"
-    "编码长度=13\n";
+const char* const kHandWritten = "; written by hand\n"
+                                 "[User]\n"
+                                 "  Server_Name  =  192.168.1.20  \n"
+                                 "server_port=8019\n"
+                                 "# a remark\n"
+                                 "SoftVer=1\n"
+                                 "server_port=9999\n"
+                                 "Path = a=b=c\n"
+                                 "Quoted=\"  with spaces  \"\n"
+                                 "Single='x'\n"
+                                 "Unbalanced=\"x'\n"
+                                 "Lone=\"\n"
+                                 "Empty=\n"
+                                 "no equals sign here\n"
+                                 "\n"
+                                 "[ F_Remind ]\n"
+                                 "CheckBox1=0\n"
+                                 "[user]\n"
+                                 "late=1\n"
+                                 "[商品]\n"
+                                 "编码长度=13\n";
 
 TEST_F(IniFileTest, ReadsAHandWrittenFileAsWindowsDoes)
 {
     put(kHandWritten);
     const IniFile ini(file());
-    struct Case { const char* section; const char* key; const char* expected; };
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
     const Case cases[] = {
         {"user", "server_name", "192.168.1.20"},
         {"USER", "SERVER_NAME", "192.168.1.20"},
         {" user ", " server_name ", "192.168.1.20"},
-        {"user", "server_port", "8019"},             // the first of duplicates wins
-        {"user", "path", "a=b=c"},                   // everything after the first "="
+        {"user", "server_port", "8019"},   // the first of duplicates wins
+        {"user", "path", "a=b=c"},         // everything after the first "="
         {"user", "Quoted", "  with spaces  "},
         {"user", "Single", "x"},
         {"user", "Unbalanced", "\"x'"},
         {"user", "Lone", "\""},
         {"user", "Empty", ""},
-        {"user", "late", "(default)"},               // a repeated section is not searched
+        {"user", "late", "(default)"},   // a repeated section is not searched
         {"user", "no equals sign here", "(default)"},
         {"f_remind", "checkbox1", "0"},
         {"商品", "编码长度", "13"},
@@ -95,15 +92,14 @@ TEST_F(IniFileTest, ReadsAHandWrittenFileAsWindowsDoes)
         {"user", "# a remark", "(default)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ini.readString(u(c.section), u(c.key), u("(default)")), u(c.expected))
-            << c.section << " / " << c.key;
+        EXPECT_EQ(ini.readString(u(c.section), u(c.key), u("(default)")), u(c.expected)) << c.section << " / " << c.key;
 
     EXPECT_TRUE(ini.valueExists(u("USER"), u("empty")));
     EXPECT_FALSE(ini.valueExists(u("user"), u("late")));
     EXPECT_EQ(ini.sections(), (QStringList{u("User"), u("F_Remind"), u("商品")}));
     EXPECT_EQ(ini.keys(u("user")),
-              (QStringList{u("Server_Name"), u("server_port"), u("SoftVer"), u("Path"), u("Quoted"),
-                           u("Single"), u("Unbalanced"), u("Lone"), u("Empty")}));
+              (QStringList{u("Server_Name"), u("server_port"), u("SoftVer"), u("Path"), u("Quoted"), u("Single"),
+                           u("Unbalanced"), u("Lone"), u("Empty")}));
     EXPECT_TRUE(ini.sectionExists(u("f_REMIND")));
     EXPECT_FALSE(ini.sectionExists(u("Remind")));
 }
@@ -114,13 +110,17 @@ TEST_F(IniFileTest, TypedReads)
         "int=42\nneg= -7 \nhex=$1F\nhex2=0x10\nword=abc\nmixed=12abc\nfrac=1.5\n"
         "zero=0\ntwo=2\nempty=\nquoted=\"5\"\n");
     const IniFile ini(file());
-    struct Case { const char* key; int integer; bool boolean; double real; };
+    struct Case {
+        const char* key;
+        int integer;
+        bool boolean;
+        double real;
+    };
     // Defaults used below: integer -1, bool true, float -1.
     const Case cases[] = {
-        {"int", 42, true, 42},  {"neg", -7, true, -7},      {"hex", 31, true, -1},
-        {"hex2", 16, true, -1}, {"word", -1, true, -1},     {"mixed", -1, true, -1},
-        {"frac", -1, true, 1.5}, {"zero", 0, false, 0},     {"two", 2, true, 2},
-        {"empty", -1, true, -1}, {"quoted", 5, true, 5},    {"absent", -1, true, -1},
+        {"int", 42, true, 42},  {"neg", -7, true, -7},   {"hex", 31, true, -1},   {"hex2", 16, true, -1},
+        {"word", -1, true, -1}, {"mixed", -1, true, -1}, {"frac", -1, true, 1.5}, {"zero", 0, false, 0},
+        {"two", 2, true, 2},    {"empty", -1, true, -1}, {"quoted", 5, true, 5},  {"absent", -1, true, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ini.readInteger(u("n"), u(c.key), -1), c.integer) << c.key;
@@ -167,7 +167,7 @@ TEST_F(IniFileTest, WritesKeepCommentsOrderCaseAndLayout)
     ini.writeString(u("user"), u("SERVER_NAME"), u("new-host"));   // existing: its spelling stays
     ini.writeInteger(u("USER"), u("softver"), 2);                  // only the first duplicate
     ini.writeString(u("user"), u("server_port"), u("8019"));       // new: after the last entry
-    ini.writeBool(u("F_Remind"), u("CheckBox1"), false);            // new section at the end
+    ini.writeBool(u("F_Remind"), u("CheckBox1"), false);           // new section at the end
     ini.writeBool(u("F_Remind"), u("CheckBox2"), true);
     ini.writeFloat(u("F_Print_Setup"), u("Width"), 57.5);
     EXPECT_FALSE(ini.lastSaveFailed());
@@ -220,11 +220,11 @@ TEST_F(IniFileTest, EraseSectionAndDeleteKey)
 {
     put("[a]\nx=1\n; about b\n[B]\ny=1\nY=2\nz=3\n[c]\nw=1\n[b]\nv=1\n");
     IniFile ini(file());
-    ini.deleteKey(u("b"), u("y"));        // every duplicate, so the key is really gone
+    ini.deleteKey(u("b"), u("y"));   // every duplicate, so the key is really gone
     EXPECT_FALSE(ini.valueExists(u("b"), u("y")));
     EXPECT_EQ(contents(), QByteArray("[a]\nx=1\n; about b\n[B]\nz=3\n[c]\nw=1\n[b]\nv=1\n"));
 
-    ini.eraseSection(u("B"));              // with its repetition further down
+    ini.eraseSection(u("B"));   // with its repetition further down
     EXPECT_FALSE(ini.sectionExists(u("b")));
     EXPECT_EQ(contents(), QByteArray("[a]\nx=1\n; about b\n[c]\nw=1\n"));
 
@@ -255,7 +255,7 @@ TEST_F(IniFileTest, ReadsNoticeAnEditMadeInPlaceByAnotherProgram)
     put("[user]\nSoftVer=1\n");
     const IniFile ini(file());
     EXPECT_EQ(ini.readInteger(u("user"), u("SoftVer")), 1);
-    QThread::msleep(20);            // past the file system's clock tick
+    QThread::msleep(20);          // past the file system's clock tick
     put("[user]\nSoftVer=2\n");   // same inode, same size
     EXPECT_EQ(ini.readInteger(u("user"), u("SoftVer")), 2);
     QFile::remove(file());
@@ -303,4 +303,4 @@ TEST_F(IniFileTest, FailedSaveIsReportedNotThrown)
     EXPECT_FALSE(good.lastSaveFailed());
 }
 
-}  // namespace
+}   // namespace

@@ -10,10 +10,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -45,4 +42,4 @@ TEST(ProgramFolder, TestsCanMoveItAndTheIniFilesFollow)
     EXPECT_EQ(qm::programFolder(), real);
 }
 
-}  // namespace
+}   // namespace

@@ -64,9 +64,8 @@ TEST(PasswordHashTest, WhatEachStoredFormLetsIn)
         bool opens;
     };
     const Case cases[] = {
-        {"", "", true},          {"", " ", false},        {"", "anything", false},
-        {"pass", "pass", true},  {"pass", "pass ", false}, {"pass", "", false},
-        {" ", "", false},        {" ", "  ", false},
+        {"", "", true},           {"", " ", false},    {"", "anything", false}, {"pass", "pass", true},
+        {"pass", "pass ", false}, {"pass", "", false}, {" ", "", false},        {" ", "  ", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(verifyPassword(QString::fromLatin1(c.typed), QString::fromLatin1(c.stored)), c.opens)

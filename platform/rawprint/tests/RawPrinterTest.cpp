@@ -22,8 +22,7 @@ protected:
         static int argc = 1;
         static char name[] = "test_rawprint";
         static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
     }
 
     // A receipt as the printer gets it: GBK text, ESC/POS commands, NUL bytes, a line feed.
@@ -122,8 +121,7 @@ TEST_F(RawPrinterTest, NetworkPrinterOnLoopbackGetsTheBytesExactly)
     const QString target = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
     // Bigger than one socket buffer, so the writing really has to wait for the printer.
     QByteArray job;
-    for (int i = 0; i < 4000; ++i)
-        job += receipt();
+    for (int i = 0; i < 4000; ++i) job += receipt();
 
     QByteArray got;
     qm::rawprint::JobResult result;
@@ -132,8 +130,7 @@ TEST_F(RawPrinterTest, NetworkPrinterOnLoopbackGetsTheBytesExactly)
     QTcpSocket* peer = server.nextPendingConnection();
     ASSERT_NE(peer, nullptr);
     while (peer->state() == QAbstractSocket::ConnectedState || peer->bytesAvailable() > 0) {
-        if (peer->bytesAvailable() == 0 && !peer->waitForReadyRead(30000))
-            break;
+        if (peer->bytesAvailable() == 0 && !peer->waitForReadyRead(30000)) break;
         got += peer->readAll();
     }
     client.join();
@@ -161,9 +158,10 @@ TEST_F(RawPrinterTest, NetworkPrinterThatIsOffIsReported)
 TEST_F(RawPrinterTest, CupsQueueGetsARawJobWithTheBytesOnStandardInput)
 {
     Options o;
-    o.lpProgram = script(QStringLiteral("lp"), "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n"
-                                               "cat > \"$(dirname \"$0\")/job\"\n"
-                                               "echo 'request id is POS58-7 (0 file(s))'\n");
+    o.lpProgram = script(QStringLiteral("lp"),
+                         "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n"
+                         "cat > \"$(dirname \"$0\")/job\"\n"
+                         "echo 'request id is POS58-7 (0 file(s))'\n");
     const auto r = RawPrinter(o).send(QStringLiteral("POS58"), receipt());
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(read(QStringLiteral("job")), receipt());
@@ -173,9 +171,10 @@ TEST_F(RawPrinterTest, CupsQueueGetsARawJobWithTheBytesOnStandardInput)
 TEST_F(RawPrinterTest, CupsRefusalAndMissingCupsAreReported)
 {
     Options refusing;
-    refusing.lpProgram = script(QStringLiteral("lp"), "cat > /dev/null\n"
-                                                      "echo 'lp: The printer or class does not exist.' >&2\n"
-                                                      "exit 1\n");
+    refusing.lpProgram = script(QStringLiteral("lp"),
+                                "cat > /dev/null\n"
+                                "echo 'lp: The printer or class does not exist.' >&2\n"
+                                "exit 1\n");
     auto r = RawPrinter(refusing).send(QStringLiteral("POS58"), receipt());
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(QStringLiteral("POS58"))) << r.error.toStdString();
@@ -196,7 +195,8 @@ TEST_F(RawPrinterTest, CupsRefusalAndMissingCupsAreReported)
 TEST_F(RawPrinterTest, InstalledPrintersComeFromCups)
 {
     Options o;
-    o.lpstatProgram = script(QStringLiteral("lpstat"), "[ \"$1\" = -e ] || exit 2\nprintf 'POS58\\nOffice_Laser\\n\\n'\n");
+    o.lpstatProgram = script(QStringLiteral("lpstat"),
+                             "[ \"$1\" = -e ] || exit 2\nprintf 'POS58\\nOffice_Laser\\n\\n'\n");
     QString error = QStringLiteral("stale");
     EXPECT_EQ(RawPrinter(o).installedPrinters(&error), (QStringList{"POS58", "Office_Laser"}));
     EXPECT_TRUE(error.isEmpty());
@@ -210,4 +210,4 @@ TEST_F(RawPrinterTest, InstalledPrintersComeFromCups)
     EXPECT_TRUE(error.contains(QStringLiteral("CUPS"))) << error.toStdString();
 }
 
-} // namespace
+}   // namespace

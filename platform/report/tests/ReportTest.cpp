@@ -26,8 +26,7 @@ protected:
         static int argc = 1;
         static char name[] = "test_report_layout";
         static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
+        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
     }
 };
 
@@ -92,8 +91,7 @@ Template saleTemplate()
     caption.font.size = 16;
     caption.font.bold = true;
     caption.align = HAlign::Center;
-    title.objects << caption
-                  << text(QStringLiteral("djid"), QStringLiteral("单号：[单号]"), 0, 66)
+    title.objects << caption << text(QStringLiteral("djid"), QStringLiteral("单号：[单号]"), 0, 66)
                   << text(QStringLiteral("khmc"), QStringLiteral("客户：[客户]"), 66, 66)
                   << text(QStringLiteral("firstId"), QStringLiteral("首行：[Lines.P_ID]"), 0, 66)
                   << text(QStringLiteral("invoice"), QStringLiteral("发票号：[发票号]"), 66, 66)
@@ -108,8 +106,7 @@ Template saleTemplate()
                    << text(QStringLiteral("hName"), QStringLiteral("商品名称"), 12, 60, 7)
                    << text(QStringLiteral("hSl"), QStringLiteral("数量"), 72, 20, 7)
                    << text(QStringLiteral("hZje"), QStringLiteral("金额"), 92, 40, 7);
-    for (auto& o : header.objects)
-        o.borders = Borders::all();
+    for (auto& o : header.objects) o.borders = Borders::all();
 
     Band lines;
     lines.kind = Band::Kind::MasterData;
@@ -120,13 +117,13 @@ Template saleTemplate()
                   << text(QStringLiteral("sl"), QStringLiteral("[Lines.sl]"), 72, 20)
                   << text(QStringLiteral("zje"), QStringLiteral("[zje:0.00]"), 92, 25)
                   << text(QStringLiteral("color"), QStringLiteral("[ys]"), 117, 15);
-    for (auto& o : lines.objects)
-        o.borders = Borders::all();
+    for (auto& o : lines.objects) o.borders = Borders::all();
 
     Band footer;
     footer.kind = Band::Kind::Footer;
     footer.height = 14;
-    footer.objects << text(QStringLiteral("total"), QStringLiteral("合计：[SUM(Lines.zje):0.00]  共[COUNT(Lines)]行"), 0, 132);
+    footer.objects << text(QStringLiteral("total"), QStringLiteral("合计：[SUM(Lines.zje):0.00]  共[COUNT(Lines)]行"),
+                           0, 132);
     ReportObject words = text(QStringLiteral("words"), QStringLiteral("[SUM(Lines.zje)]"), 0, 132);
     words.kind = ReportObject::Kind::CapitalAmount;
     words.y = 7;
@@ -148,8 +145,7 @@ QStringList textsOf(const RenderedDocument& doc, const QString& object)
     QStringList out;
     for (const RenderedPage& p : doc.pages)
         for (const PageItem& it : p.itemsOf(object))
-            if (it.kind == PageItem::Kind::Text)
-                out << it.text;
+            if (it.kind == PageItem::Kind::Text) out << it.text;
     return out;
 }
 
@@ -190,8 +186,7 @@ TEST_F(ReportTest, ThreeRowsPrintWithHeadTotalsAndPageNumbers)
     const double header = items.itemsOf(QStringLiteral("hName"))[0].rect.bottom();
     QList<double> tops;
     for (const PageItem& it : items.itemsOf(QStringLiteral("name")))
-        if (it.kind == PageItem::Kind::Text)
-            tops << it.rect.top();
+        if (it.kind == PageItem::Kind::Text) tops << it.rect.top();
     ASSERT_EQ(tops.size(), 3);
     EXPECT_DOUBLE_EQ(tops[0], header);
     EXPECT_DOUBLE_EQ(tops[1], tops[0] + 6);
@@ -245,8 +240,7 @@ TEST_F(ReportTest, EmptyDataSetPrintsHeadAndZeroTotals)
 TEST_F(ReportTest, LongDocumentBreaksPagesAndRepeatsTheColumnHeader)
 {
     QList<Line> many;
-    for (int i = 0; i < 60; ++i)
-        many << Line{"X", "显示器", 1, 10};
+    for (int i = 0; i < 60; ++i) many << Line{"X", "显示器", 1, 10};
     Fixture f(many);
     const RenderedDocument doc = f.report.layout();
     ASSERT_GE(doc.pages.size(), 2);
@@ -259,8 +253,7 @@ TEST_F(ReportTest, LongDocumentBreaksPagesAndRepeatsTheColumnHeader)
         EXPECT_EQ(page.itemsOf(QStringLiteral("pages"))[0].text,
                   QStringLiteral("第%1页 共%2页").arg(p + 1).arg(doc.pages.size()));
         for (const PageItem& it : page.itemsOf(QStringLiteral("name"))) {
-            if (it.kind != PageItem::Kind::Text)
-                continue;
+            if (it.kind != PageItem::Kind::Text) continue;
             ++rows;
             EXPECT_LE(it.rect.bottom(), bottomLimit + 1e-9) << "page " << p + 1;
             EXPECT_GT(it.rect.top(), page.itemsOf(QStringLiteral("hName"))[0].rect.top());
@@ -277,19 +270,20 @@ TEST_F(ReportTest, LongDocumentBreaksPagesAndRepeatsTheColumnHeader)
 
 TEST_F(ReportTest, StretchingRowFitsWrappedNameAndKeepsTheGridJoined)
 {
-    Fixture f({{"A001", "联想笔记本电脑 ThinkPad E14 第十一代酷睿 i5 十六吉内存 五百一十二吉固态硬盘 银色 含原装电源适配器", 1, 4999},
-               {"B002", "罗技无线鼠标", 2, 89.5}});
+    Fixture f(
+        {{"A001", "联想笔记本电脑 ThinkPad E14 第十一代酷睿 i5 十六吉内存 五百一十二吉固态硬盘 银色 含原装电源适配器",
+          1, 4999},
+         {"B002", "罗技无线鼠标", 2, 89.5}});
     Band& band = f.report.reportTemplate().bands[2];
     band.stretch = true;
     band.objects[1].wordWrap = true;
     const RenderedDocument doc = f.report.layout();
     QList<PageItem> names;
     for (const PageItem& it : doc.pages[0].itemsOf(QStringLiteral("name")))
-        if (it.kind == PageItem::Kind::Text)
-            names << it;
+        if (it.kind == PageItem::Kind::Text) names << it;
     ASSERT_EQ(names.size(), 2);
     const double first = names[0].rect.height();
-    EXPECT_GT(first, 6 * 2.5);                  // three lines or more of 10-point text
+    EXPECT_GT(first, 6 * 2.5);   // three lines or more of 10-point text
     EXPECT_DOUBLE_EQ(names[1].rect.top(), names[0].rect.bottom());
     EXPECT_DOUBLE_EQ(names[1].rect.height(), 6);
     // The amount cell of the tall row reaches down to the same foot as the name cell.
@@ -307,20 +301,20 @@ TEST(Barcode, EachEanNamePrintsItsOwnSymbology)
     struct Case {
         const char* symbology;
         const char* data;
-        const char* printed;  // empty: refused
+        const char* printed;   // empty: refused
         int bars;
     };
     const Case cases[] = {
         {"ean8", "96385074", "96385074", 22},
         {"ean8", "9638507", "96385074", 22},
         {"ean8", "123", "00001236", 22},
-        {"ean8", "96385075", "", 0},        // wrong check digit
-        {"ean8", "690123456789", "", 0},    // too long for an EAN-8
+        {"ean8", "96385075", "", 0},       // wrong check digit
+        {"ean8", "690123456789", "", 0},   // too long for an EAN-8
         {"ean13", "6901234567892", "6901234567892", 30},
         {"ean13", "690123456789", "6901234567892", 30},
         {"ean13", "96385074", "0000963850742", 30},
         {"ean13", "1234567", "0000012345670", 30},
-        {"ean13", "6901234567891", "", 0},  // wrong check digit
+        {"ean13", "6901234567891", "", 0},   // wrong check digit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.symbology) + " " + c.data);
@@ -382,14 +376,12 @@ TEST_F(ReportTest, BarcodesRenderAsBarsInsideTheirBox)
     // The human-readable line of an EAN-13 carries its check digit.
     QStringList eanText;
     for (const PageItem& it : page.itemsOf(QStringLiteral("ean")))
-        if (it.kind == PageItem::Kind::Text)
-            eanText << it.text;
+        if (it.kind == PageItem::Kind::Text) eanText << it.text;
     EXPECT_EQ(eanText, QStringList{QStringLiteral("6901234567892")});
     // A 2D symbol keeps square modules.
     QRectF qrBox;
     for (const PageItem& it : page.itemsOf(QStringLiteral("qr")))
-        if (it.kind == PageItem::Kind::Fill)
-            qrBox = qrBox.isNull() ? it.rect : qrBox.united(it.rect);
+        if (it.kind == PageItem::Kind::Fill) qrBox = qrBox.isNull() ? it.rect : qrBox.united(it.rect);
     EXPECT_NEAR(qrBox.width(), qrBox.height(), 0.01);
     EXPECT_LE(qrBox.height(), 20 + 1e-9);
     // Data the symbology cannot hold shows why, where the barcode would be.
@@ -438,8 +430,7 @@ TEST_F(ReportTest, PdfAndImageCarryThePage)
     const auto inked = [&](QRect area) {
         int dark = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                dark += qGray(image.pixel(x, y)) < 128;
+            for (int x = area.left(); x <= area.right(); ++x) dark += qGray(image.pixel(x, y)) < 128;
         return dark;
     };
     const double px = 100 / 25.4;
@@ -501,13 +492,12 @@ TEST_F(ReportTest, TemplateFromFileFindsItsPictureBesideIt)
     EXPECT_TRUE(doc.pages[0].itemsOf(QStringLiteral("none")).isEmpty());
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(ReportTest, ColumnsPutRowsSideBySideAndBreakPagesByLine)
 {
     QList<Line> many;
-    for (int i = 0; i < 25; ++i)
-        many << Line{"X", "标签", 1, 10};
+    for (int i = 0; i < 25; ++i) many << Line{"X", "标签", 1, 10};
     Fixture f(many);
     Template& t = f.report.reportTemplate();
     Band& data = t.bands[2];
@@ -519,8 +509,7 @@ TEST_F(ReportTest, ColumnsPutRowsSideBySideAndBreakPagesByLine)
     QList<QPointF> at;
     for (const RenderedPage& page : doc.pages)
         for (const PageItem& it : page.itemsOf(QStringLiteral("name")))
-            if (it.kind == PageItem::Kind::Text)
-                at << it.rect.topLeft();
+            if (it.kind == PageItem::Kind::Text) at << it.rect.topLeft();
     ASSERT_EQ(at.size(), 25);
     EXPECT_DOUBLE_EQ(at[1].x() - at[0].x(), step);
     EXPECT_DOUBLE_EQ(at[2].x() - at[0].x(), 2 * step);
@@ -569,8 +558,7 @@ TEST_F(ReportTest, ClippedTextStaysInItsBox)
     const auto inked = [&](double top) {
         int dark = 0;
         for (int y = int(top * px); y < int((top + 6) * px); ++y)
-            for (int x = int(31 * px); x < image.width(); ++x)
-                dark += qGray(image.pixel(x, y)) < 128;
+            for (int x = int(31 * px); x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
         return dark;
     };
     EXPECT_EQ(inked(5), 0);
@@ -588,8 +576,8 @@ TEST_F(ReportTest, ShrinkToFitSetsWideNumbersSmallerThenElides)
     band.stretch = true;
     // Wrapped texts shrink only for a word longer than the box; one still too long at the
     // smallest size is cut short on its line, the lines before it kept.
-    const char* texts[] = {"12.50", "123,456.50", "999,999,999,999.99", "Mouse Pad Kit Set", "6901234567890",
-                           "条码 6901234567890"};
+    const char* texts[] = {"12.50",         "123,456.50",        "999,999,999,999.99", "Mouse Pad Kit Set",
+                           "6901234567890", "条码 6901234567890"};
     const double widths[] = {14, 14, 14, 14, 20, 12};
     for (int i = 0; i < int(std::size(texts)); ++i) {
         ReportObject o;

@@ -129,7 +129,8 @@ TEST(Template, BrokenTemplatesGiveAClearError)
         {R"({"version":1})", "format"},
         {R"({"format":"quilmar-report"})", "version"},
         {R"({"format":"quilmar-report","version":3})", "版本 3"},
-        {R"({"format":"quilmar-report","version":2,"bands":[{"type":"masterData","dataSet":"L","columns":2.5}]})", "columns"},
+        {R"({"format":"quilmar-report","version":2,"bands":[{"type":"masterData","dataSet":"L","columns":2.5}]})",
+         "columns"},
         {R"({"format":"quilmar-report","version":1,"bands":[{"type":"summary"}]})", "bands[0].type"},
         {R"({"format":"quilmar-report","version":1,"bands":[{"type":"masterData"}]})", "dataSet"},
         {R"({"format":"quilmar-report","version":1,"bands":[{"type":"footer","objects":[{"type":"text","x":"5"}]}]})",
@@ -172,4 +173,4 @@ TEST(Template, FileErrorsNameTheFile)
     EXPECT_TRUE(error.contains(QStringLiteral("无法保存报表模板"))) << error.toStdString();
 }
 
-} // namespace
+}   // namespace

@@ -18,7 +18,7 @@ TEST(UpperMoney, WritesEveryDigitWithItsUnit)
         {500, "零元零角伍分整"},
         {10010000, "壹仟零佰零拾壹元零角零分整"},
         {12345678900, "壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分整"},
-        {12345000, "壹仟贰佰叁拾肆元伍角零分整"},          // a voucher of 1234.5
+        {12345000, "壹仟贰佰叁拾肆元伍角零分整"},   // a voucher of 1234.5
         {9999999999999900, "玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整"},
     };
     for (const Case& c : cases)
@@ -55,4 +55,4 @@ TEST(UpperMoney, AmountsFromOneTrillionGoOnWithTheUnitCycle)
     EXPECT_TRUE(top.endsWith(QStringLiteral("柒元零角零分整"))) << top.toStdString();
 }
 
-} // namespace
+}   // namespace

@@ -24,8 +24,8 @@ namespace qm::report {
 namespace {
 
 constexpr double kPixelsPerMm = 4.0;
-constexpr int kHandle = 6;          // pixels of the resize corner
-constexpr double kMinSize = 1.0;    // mm: an object never shrinks to nothing
+constexpr int kHandle = 6;         // pixels of the resize corner
+constexpr double kMinSize = 1.0;   // mm: an object never shrinks to nothing
 
 int px(double mm) { return int(mm * kPixelsPerMm + 0.5); }
 
@@ -36,7 +36,7 @@ QString bandCaption(const Band& b)
     return s;
 }
 
-} // namespace
+}   // namespace
 
 // The page drawn to scale: bands one under the other from the top margin, objects as
 // outlined boxes with their text, the selection with its resize corner.
@@ -93,8 +93,7 @@ protected:
         for (int b = 0; b < t.bands.size(); ++b) {
             const Band& band = t.bands[b];
             const QRect br(printable.left(), px(bandTop(b)), printable.width(), px(band.height));
-            if (b == m_d->selectedBand() && m_d->selectedObject() < 0)
-                p.fillRect(br, QColor(230, 240, 255));
+            if (b == m_d->selectedBand() && m_d->selectedObject() < 0) p.fillRect(br, QColor(230, 240, 255));
             p.setPen(QPen(QColor(120, 150, 200), 1, Qt::DashLine));
             p.drawLine(br.bottomLeft(), br.bottomRight());
             p.setFont(small);
@@ -107,7 +106,8 @@ protected:
             p.setPen(QPen(QColor(0, 90, 220), 1));
             p.setBrush(Qt::NoBrush);
             p.drawRect(r.adjusted(-1, -1, 0, 0));
-            p.fillRect(QRect(r.bottomRight() - QPoint(kHandle - 1, kHandle - 1), QSize(kHandle, kHandle)), QColor(0, 90, 220));
+            p.fillRect(QRect(r.bottomRight() - QPoint(kHandle - 1, kHandle - 1), QSize(kHandle, kHandle)),
+                       QColor(0, 90, 220));
         }
     }
 
@@ -167,12 +167,24 @@ protected:
         const bool resize = e->modifiers() & Qt::ShiftModifier;
         double dx = 0, dy = 0;
         switch (e->key()) {
-        case Qt::Key_Left: dx = -step; break;
-        case Qt::Key_Right: dx = step; break;
-        case Qt::Key_Up: dy = -step; break;
-        case Qt::Key_Down: dy = step; break;
-        case Qt::Key_Delete: m_d->deleteSelected(); return;
-        default: QWidget::keyPressEvent(e); return;
+        case Qt::Key_Left:
+            dx = -step;
+            break;
+        case Qt::Key_Right:
+            dx = step;
+            break;
+        case Qt::Key_Up:
+            dy = -step;
+            break;
+        case Qt::Key_Down:
+            dy = step;
+            break;
+        case Qt::Key_Delete:
+            m_d->deleteSelected();
+            return;
+        default:
+            QWidget::keyPressEvent(e);
+            return;
         }
         if (resize) m_d->resizeSelected(dx, dy);
         else m_d->moveSelected(dx, dy);
@@ -228,8 +240,12 @@ private:
         f.setUnderline(o.font.underline);
         p.setFont(f);
         p.setPen(Qt::black);
-        int flags = o.align == HAlign::Left ? Qt::AlignLeft : o.align == HAlign::Center ? Qt::AlignHCenter : Qt::AlignRight;
-        flags |= o.valign == VAlign::Top ? Qt::AlignTop : o.valign == VAlign::Middle ? Qt::AlignVCenter : Qt::AlignBottom;
+        int flags = o.align == HAlign::Left ? Qt::AlignLeft
+            : o.align == HAlign::Center     ? Qt::AlignHCenter
+                                            : Qt::AlignRight;
+        flags |= o.valign == VAlign::Top ? Qt::AlignTop
+            : o.valign == VAlign::Middle ? Qt::AlignVCenter
+                                         : Qt::AlignBottom;
         if (o.wordWrap) flags |= Qt::TextWordWrap;
         if (o.kind == ReportObject::Kind::Barcode) flags = Qt::AlignHCenter | Qt::AlignBottom;
         p.drawText(r.adjusted(2, 1, -2, -1), flags, o.text);
@@ -343,7 +359,8 @@ void ReportDesigner::buildUi()
     form->addRow(m_wrap);
     auto* frames = new QHBoxLayout;
     const char* frameNames[4] = {"Check_FrameLeft", "Check_FrameTop", "Check_FrameRight", "Check_FrameBottom"};
-    const QString frameTexts[4] = {QStringLiteral("左"), QStringLiteral("上"), QStringLiteral("右"), QStringLiteral("下")};
+    const QString frameTexts[4] = {QStringLiteral("左"), QStringLiteral("上"), QStringLiteral("右"),
+                                   QStringLiteral("下")};
     for (int i = 0; i < 4; ++i) frames->addWidget(m_frame[i] = check(frameNames[i], frameTexts[i]));
     form->addRow(QStringLiteral("边框："), frames);
     m_x = spin("Spin_Left", QStringLiteral("左(mm)："), 0, 2000);
@@ -542,7 +559,8 @@ void ReportDesigner::applyProperties()
         o->font.underline = m_underline->isChecked();
         o->align = HAlign(m_align->currentIndex());
         o->wordWrap = m_wrap->isChecked();
-        o->borders = {m_frame[0]->isChecked(), m_frame[1]->isChecked(), m_frame[2]->isChecked(), m_frame[3]->isChecked()};
+        o->borders = {m_frame[0]->isChecked(), m_frame[1]->isChecked(), m_frame[2]->isChecked(),
+                      m_frame[3]->isChecked()};
         o->x = m_x->value();
         o->y = m_y->value();
         o->width = m_w->value();
@@ -579,17 +597,20 @@ void ReportDesigner::saveAsked()
 
 void ReportDesigner::saveAsAsked()
 {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), m_path, QStringLiteral("报表文件 (*.qmr)"));
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), m_path,
+                                                QStringLiteral("报表文件 (*.qmr)"));
     if (path.isEmpty()) return;
     if (!path.endsWith(Template::FileSuffix, Qt::CaseInsensitive)) path += Template::FileSuffix;
     QString error;
-    if (!saveAs(path, &error)) QMessageBox::warning(this, QStringLiteral("系统提示"), QStringLiteral("报表保存失败：") + error);
+    if (!saveAs(path, &error))
+        QMessageBox::warning(this, QStringLiteral("系统提示"), QStringLiteral("报表保存失败：") + error);
 }
 
 void ReportDesigner::reject()
 {
     if (m_modified) {
-        const auto answer = QMessageBox::question(this, QStringLiteral("系统提示"), QStringLiteral("报表已修改，是否保存？"),
+        const auto answer = QMessageBox::question(this, QStringLiteral("系统提示"),
+                                                  QStringLiteral("报表已修改，是否保存？"),
                                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel) return;
         if (answer == QMessageBox::Yes) {
@@ -603,4 +624,4 @@ void ReportDesigner::reject()
     QDialog::reject();
 }
 
-} // namespace qm::report
+}   // namespace qm::report

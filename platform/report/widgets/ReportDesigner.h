@@ -43,7 +43,7 @@ public:
     // Edits of the selection, each one undoable step. Lengths in millimetres.
     void moveSelected(double dx, double dy);
     void resizeSelected(double dw, double dh);
-    void addObject(ReportObject::Kind kind);      // into the selected band (the first when none)
+    void addObject(ReportObject::Kind kind);   // into the selected band (the first when none)
     void deleteSelected();
     bool canUndo() const { return !m_undo.isEmpty(); }
     void undo();
@@ -52,7 +52,7 @@ public:
     bool saveAs(const QString& path, QString* error);
 
     // The mouse and key work of the canvas goes through these.
-    void beginChange();                          // one undo step for what follows
+    void beginChange();   // one undo step for what follows
     void setGeometry(int band, int object, double x, double y, double w, double h);
 
 protected:
@@ -100,4 +100,4 @@ private:
     QLineEdit* m_bandDataSet = nullptr;
 };
 
-} // namespace qm::report
+}   // namespace qm::report

@@ -43,7 +43,7 @@ void setUpPrinter(QPrinter& printer, const Report& report)
     printer.setDocName(report.reportTemplate().title);
     applyPageSettings(printer, page);
 }
-} // namespace
+}   // namespace
 
 class PageView : public QWidget {
 public:
@@ -66,8 +66,7 @@ protected:
         painter.fillRect(rect(), Qt::white);
         const RenderedDocument& doc = m_preview->document();
         const int page = m_preview->currentPage();
-        if (page < 0 || page >= int(doc.pages.size()))
-            return;
+        if (page < 0 || page >= int(doc.pages.size())) return;
         paintPage(painter, doc.pages.at(page), pxPerMm());
         const int found = m_preview->foundItem();
         if (found >= 0 && found < int(doc.pages.at(page).items.size())) {
@@ -109,8 +108,7 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
 
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("zoomBox"));
-    for (const ZoomChoice& z : kZooms)
-        m_zoomBox->addItem(QString::fromUtf16(z.text));
+    for (const ZoomChoice& z : kZooms) m_zoomBox->addItem(QString::fromUtf16(z.text));
     connect(m_zoomBox, &QComboBox::activated, this, &ReportPreview::zoomChosen);
     bar->addWidget(m_zoomBox);
     button("zoomOutButton", QStringLiteral("缩小"), [this] { setZoom(m_zoom / 1.25); });
@@ -181,8 +179,7 @@ void ReportPreview::updateControls()
 void ReportPreview::setCurrentPage(int page)
 {
     page = std::clamp(page, 0, std::max(0, pageCount() - 1));
-    if (page != m_foundPage)
-        m_foundItem = -1;
+    if (page != m_foundPage) m_foundItem = -1;
     m_page = page;
     updateControls();
 }
@@ -195,8 +192,7 @@ void ReportPreview::setZoom(double zoom)
     const QSignalBlocker block(m_zoomBox);
     int shown = -1;
     for (int i = 0; i < int(std::size(kZooms)); ++i)
-        if (kZooms[i].zoom > 0 && std::abs(kZooms[i].zoom - m_zoom) < 1e-9)
-            shown = i;
+        if (kZooms[i].zoom > 0 && std::abs(kZooms[i].zoom - m_zoom) < 1e-9) shown = i;
     m_zoomBox->setPlaceholderText(QStringLiteral("%1%").arg(std::lround(m_zoom * 100)));
     m_zoomBox->setCurrentIndex(shown);
 }
@@ -205,8 +201,7 @@ void ReportPreview::fitWidth()
 {
     const double w = m_doc.page.pageWidth() * logicalDpiX() / kMmPerInch;
     const int avail = m_scroll->viewport()->width() - 4;
-    if (w > 0 && avail > 0)
-        setZoom(avail / w);
+    if (w > 0 && avail > 0) setZoom(avail / w);
 }
 
 void ReportPreview::fitPage()
@@ -220,15 +215,11 @@ void ReportPreview::fitPage()
 
 void ReportPreview::zoomChosen(int index)
 {
-    if (index < 0 || index >= int(std::size(kZooms)))
-        return;
+    if (index < 0 || index >= int(std::size(kZooms))) return;
     const double z = kZooms[index].zoom;
-    if (z == 0)
-        fitWidth();
-    else if (z < 0)
-        fitPage();
-    else
-        setZoom(z);
+    if (z == 0) fitWidth();
+    else if (z < 0) fitPage();
+    else setZoom(z);
     const QSignalBlocker block(m_zoomBox);
     m_zoomBox->setCurrentIndex(index);   // a fit stays named as chosen
 }
@@ -267,10 +258,7 @@ bool ReportPreview::findNext(const QString& words)
     return true;
 }
 
-bool ReportPreview::exportPdf(const QString& path, QString* error)
-{
-    return writePdf(m_doc, path, m_doc.title, error);
-}
+bool ReportPreview::exportPdf(const QString& path, QString* error) { return writePdf(m_doc, path, m_doc.title, error); }
 
 bool ReportPreview::exportExcel(const QString& path, QString* error) { return exportWorksheet(m_doc, path, error); }
 
@@ -297,7 +285,8 @@ QString ReportPreview::suggestedName(const QString& suffix) const
 
 void ReportPreview::exportExcelAsked()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出Excel"), suggestedName(QStringLiteral(".xlsx")),
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出Excel"),
+                                                      suggestedName(QStringLiteral(".xlsx")),
                                                       QStringLiteral("Excel 工作簿 (*.xlsx)"));
     if (path.isEmpty()) return;
     QString error;
@@ -306,9 +295,9 @@ void ReportPreview::exportExcelAsked()
 
 void ReportPreview::saveAsked()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存报表"),
-                                                      suggestedName(QLatin1String(DocumentFileSuffix)),
-                                                      QStringLiteral("报表文件 (*%1)").arg(QLatin1String(DocumentFileSuffix)));
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("保存报表"), suggestedName(QLatin1String(DocumentFileSuffix)),
+        QStringLiteral("报表文件 (*%1)").arg(QLatin1String(DocumentFileSuffix)));
     if (path.isEmpty()) return;
     QString error;
     if (!saveDocumentTo(path, &error)) QMessageBox::warning(this, QStringLiteral("系统信息"), error);
@@ -316,8 +305,9 @@ void ReportPreview::saveAsked()
 
 void ReportPreview::openAsked()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("打开报表"), QString(),
-                                                      QStringLiteral("报表文件 (*%1)").arg(QLatin1String(DocumentFileSuffix)));
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("打开报表"), QString(),
+        QStringLiteral("报表文件 (*%1)").arg(QLatin1String(DocumentFileSuffix)));
     if (path.isEmpty()) return;
     QString error;
     if (!openDocument(path, &error)) QMessageBox::warning(this, QStringLiteral("系统信息"), error);
@@ -327,13 +317,11 @@ bool ReportPreview::printTo(QPrinter& printer, QString* error) { return printDoc
 
 void ReportPreview::exportPdfAsked()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"), suggestedName(QStringLiteral(".pdf")),
-                                                      QStringLiteral("PDF 文件 (*.pdf)"));
-    if (path.isEmpty())
-        return;
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("导出PDF"), suggestedName(QStringLiteral(".pdf")), QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty()) return;
     QString error;
-    if (!exportPdf(path, &error))
-        QMessageBox::warning(this, QStringLiteral("系统信息"), error);
+    if (!exportPdf(path, &error)) QMessageBox::warning(this, QStringLiteral("系统信息"), error);
 }
 
 void ReportPreview::printAsked()
@@ -342,11 +330,9 @@ void ReportPreview::printAsked()
     setUpPrinter(printer, m_report);
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("printDialog"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    if (dialog.exec() != QDialog::Accepted) return;
     QString error;
-    if (!printTo(printer, &error))
-        QMessageBox::warning(this, QStringLiteral("系统信息"), error);
+    if (!printTo(printer, &error)) QMessageBox::warning(this, QStringLiteral("系统信息"), error);
 }
 
 void ReportPreview::pageSetupAsked()
@@ -359,8 +345,7 @@ void ReportPreview::pageSetupAsked()
     printer.setPageMargins(page.margins, QPageLayout::Millimeter);
     QPageSetupDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("pageSetupDialog"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    if (dialog.exec() != QDialog::Accepted) return;
     m_report.reportTemplate().page = pageSettingsFrom(printer, page);
     relayout();
 }
@@ -371,4 +356,4 @@ void showPreview(Report& report, QWidget* parent)
     preview.exec();
 }
 
-} // namespace qm::report
+}   // namespace qm::report

@@ -28,7 +28,7 @@ public:
     int currentPage() const { return m_page; }   // 0-based
     void setCurrentPage(int page);
     double zoom() const { return m_zoom; }
-    void setZoom(double zoom);                  // 1 = actual size
+    void setZoom(double zoom);   // 1 = actual size
     void fitWidth();
     void fitPage();
 
@@ -78,4 +78,4 @@ private:
 // Shows the preview modally; returns when the operator closes it.
 void showPreview(Report& report, QWidget* parent = nullptr);
 
-} // namespace qm::report
+}   // namespace qm::report

@@ -14,7 +14,7 @@ Variant roundTrip(const Variant& v)
     r.expectEnd();
     return back;
 }
-} // namespace
+}   // namespace
 
 TEST(WireTest, EveryValueKindComesBackAsItWent)
 {
@@ -47,14 +47,18 @@ TEST(WireTest, EveryValueKindComesBackAsItWent)
 TEST(WireTest, DamagedValuesAreRefused)
 {
     const std::vector<QByteArray> damaged = {
-        QByteArray(),                                   // no tag
-        QByteArray("\x01\x00\x00\x00\x05" "abc", 8),   // string shorter than its length
-        QByteArray("\x02\x00\x00", 3),                  // short Int32
-        QByteArray("\x03\x00\x00\x00\x00", 5),          // short Currency
-        QByteArray("\x04\x02", 2),                      // boolean neither 0 nor 1
-        QByteArray("\x05\x00\x00\x00\x03" "bad", 8),   // date-time that is not one
-        QByteArray("\x08\xff\xff\xff\xff", 5),          // packet longer than the frame
-        QByteArray("\x42", 1),                          // unknown tag
+        QByteArray(),   // no tag
+        QByteArray("\x01\x00\x00\x00\x05"
+                   "abc",
+                   8),                           // string shorter than its length
+        QByteArray("\x02\x00\x00", 3),           // short Int32
+        QByteArray("\x03\x00\x00\x00\x00", 5),   // short Currency
+        QByteArray("\x04\x02", 2),               // boolean neither 0 nor 1
+        QByteArray("\x05\x00\x00\x00\x03"
+                   "bad",
+                   8),                           // date-time that is not one
+        QByteArray("\x08\xff\xff\xff\xff", 5),   // packet longer than the frame
+        QByteArray("\x42", 1),                   // unknown tag
     };
     for (const QByteArray& d : damaged) {
         Reader r(d);

@@ -14,22 +14,17 @@ namespace qm::sms {
 
 namespace {
 
-QByteArray code(int c)
-{
-    return QByteArray::number(c);
-}
+QByteArray code(int c) { return QByteArray::number(c); }
 
 bool parseAccount(const QString& entry, GatewayAccount* out)
 {
     // NAME:PASSWORD:POINTS; the password may itself hold ':'.
     const qsizetype first = entry.indexOf(u':');
     const qsizetype last = entry.lastIndexOf(u':');
-    if (first <= 0 || last == first)
-        return false;
+    if (first <= 0 || last == first) return false;
     bool ok = false;
     const qint64 points = entry.mid(last + 1).trimmed().toLongLong(&ok);
-    if (!ok || points < 0)
-        return false;
+    if (!ok || points < 0) return false;
     *out = GatewayAccount{entry.left(first).trimmed(), entry.mid(first + 1, last - first - 1), points};
     return !out->name.isEmpty();
 }
@@ -38,8 +33,7 @@ QStringList splitList(const QString& value)
 {
     QStringList out;
     for (const QString& item : value.split(u','))
-        if (!item.trimmed().isEmpty())
-            out.append(item.trimmed());
+        if (!item.trimmed().isEmpty()) out.append(item.trimmed());
     return out;
 }
 
@@ -59,8 +53,7 @@ bool readIni(const QString& path, GatewaySettings* s, QString* error)
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
         ++lineNo;
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
             section = line.mid(1, line.size() - 2).trimmed().toLower();
             continue;
@@ -84,8 +77,7 @@ bool readIni(const QString& path, GatewaySettings* s, QString* error)
         } else if (section == u"accounts") {
             GatewayAccount a;
             ok = parseAccount(key + u':' + value, &a);
-            if (ok)
-                s->accounts.push_back(a);
+            if (ok) s->accounts.push_back(a);
         } else if (section == u"refused" && key == u"words") {
             s->refusedWords += splitList(value);
         } else if (section == u"failing" && key == u"numbers") {
@@ -101,7 +93,7 @@ bool readIni(const QString& path, GatewaySettings* s, QString* error)
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<GatewaySettings> loadGatewaySettings(const QStringList& args, QString* error)
 {
@@ -118,8 +110,7 @@ std::optional<GatewaySettings> loadGatewaySettings(const QStringList& args, QStr
     GatewaySettings s;
     // The ini first, so that options given in any order override it.
     for (const auto& [opt, value] : options)
-        if (opt == u"--ini" && !readIni(value, &s, &err))
-            return std::nullopt;
+        if (opt == u"--ini" && !readIni(value, &s, &err)) return std::nullopt;
     for (const auto& [opt, value] : options) {
         bool ok = true;
         if (opt == u"--ini") {
@@ -134,8 +125,7 @@ std::optional<GatewaySettings> loadGatewaySettings(const QStringList& args, QStr
         } else if (opt == u"--account") {
             GatewayAccount a;
             ok = parseAccount(value, &a);
-            if (ok)
-                s.accounts.push_back(a);
+            if (ok) s.accounts.push_back(a);
         } else if (opt == u"--refuse") {
             s.refusedWords.append(value);
         } else if (opt == u"--fail") {
@@ -156,14 +146,12 @@ SmsGateway::SmsGateway(GatewaySettings settings) : m_settings(std::move(settings
 
 QList<QByteArray> SmsGateway::handle(const QList<QByteArray>& request)
 {
-    if (request.size() < 2 || request[0] != kProtocolTag)
-        return {code(kBadData)};
+    if (request.size() < 2 || request[0] != kProtocolTag) return {code(kBadData)};
     const QByteArray& verb = request[1];
     const auto arg = [&](qsizetype i) { return i < request.size() ? QString::fromUtf8(request[i]) : QString(); };
 
     std::lock_guard guard(m_lock);
-    if (verb == "LOGIN")
-        return login(arg(2), arg(3));
+    if (verb == "LOGIN") return login(arg(2), arg(3));
 
     const auto session = m_sessions.find(request.value(2));
     const auto account = session == m_sessions.end()
@@ -183,24 +171,19 @@ QList<QByteArray> SmsGateway::handle(const QList<QByteArray>& request)
         return signedIn ? QList<QByteArray>{code(kOk), QByteArray::number(account->points)}
                         : QList<QByteArray>{code(kNotSignedIn)};
     if (verb == "CHECK") {
-        if (!signedIn)
-            return {code(kNotSignedIn)};
+        if (!signedIn) return {code(kNotSignedIn)};
         const QString text = arg(3);
-        if (text.trimmed().isEmpty())
-            return {code(kRefusedContent), QStringLiteral("短信内容为空！").toUtf8()};
+        if (text.trimmed().isEmpty()) return {code(kRefusedContent), QStringLiteral("短信内容为空！").toUtf8()};
         if (const QString word = refusedWordIn(text); !word.isEmpty())
             return {code(kRefusedContent),
                     QStringLiteral("短信内容含有非法关键字(%1)，请修改后再发送！").arg(word).toUtf8()};
         return {code(kOk)};
     }
-    if (verb == "SEND")
-        return signedIn ? send(*account, request) : QList<QByteArray>{code(kSendNotSignedIn)};
+    if (verb == "SEND") return signedIn ? send(*account, request) : QList<QByteArray>{code(kSendNotSignedIn)};
     if (verb == "PASSWORD") {
-        if (!signedIn)
-            return {code(kNotSignedIn)};
+        if (!signedIn) return {code(kNotSignedIn)};
         const QString fresh = arg(3);
-        if (fresh.isEmpty())
-            return {code(kBadData)};
+        if (fresh.isEmpty()) return {code(kBadData)};
         account->password = fresh;
         log(QStringLiteral("password\t%1\tchanged").arg(account->name));
         return {code(kOk)};
@@ -213,13 +196,10 @@ QList<QByteArray> SmsGateway::login(const QString& name, const QString& password
     const auto account = std::find_if(m_settings.accounts.begin(), m_settings.accounts.end(),
                                       [&](const GatewayAccount& a) { return a.name == name; });
     int result = kOk;
-    if (account == m_settings.accounts.end())
-        result = kNoSuchAccount;
-    else if (account->password != password)
-        result = kWrongPassword;
+    if (account == m_settings.accounts.end()) result = kNoSuchAccount;
+    else if (account->password != password) result = kWrongPassword;
     log(QStringLiteral("login\t%1\t%2").arg(name).arg(result));
-    if (result != kOk)
-        return {code(result)};
+    if (result != kOk) return {code(result)};
     QByteArray token(16, '\0');
     QRandomGenerator::system()->generate(token.begin(), token.end());
     token = token.toHex();
@@ -235,13 +215,10 @@ QList<QByteArray> SmsGateway::send(GatewayAccount& account, const QList<QByteArr
     QStringList numbers;
     if (request.size() > 6)
         for (const QString& n : QString::fromUtf8(request[6]).split(u'\n'))
-            if (!n.trimmed().isEmpty())
-                numbers.append(n.trimmed());
+            if (!n.trimmed().isEmpty()) numbers.append(n.trimmed());
 
-    if (type != kContentTypeText)
-        return {code(kBadFormat)};
-    if (numbers.isEmpty() || text.trimmed().isEmpty())
-        return {code(kEmptyNumbersOrText)};
+    if (type != kContentTypeText) return {code(kBadFormat)};
+    if (numbers.isEmpty() || text.trimmed().isEmpty()) return {code(kEmptyNumbersOrText)};
     if (const QString word = refusedWordIn(text); !word.isEmpty()) {
         log(QStringLiteral("refused\t%1\tword %2").arg(account.name, word));
         return {code(kRefusedContent)};
@@ -262,8 +239,7 @@ QList<QByteArray> SmsGateway::send(GatewayAccount& account, const QList<QByteArr
         m_sent.push_back(SentMessage{now, account.name, n, text});
         log(QStringLiteral("sent\t%1\t%2\t%3").arg(account.name, n, QString(text).replace(u'\n', u' ')));
     }
-    for (const QString& n : failed)
-        log(QStringLiteral("failed\t%1\t%2").arg(account.name, n));
+    for (const QString& n : failed) log(QStringLiteral("failed\t%1\t%2").arg(account.name, n));
     const QByteArray ok = delivered.join(QStringLiteral("\r\n")).toUtf8();
     const QByteArray bad = failed.join(QStringLiteral("\r\n")).toUtf8();
     return {code(delivered.isEmpty() ? kAllNumbersRefused : kOk), ok, bad};
@@ -272,28 +248,24 @@ QList<QByteArray> SmsGateway::send(GatewayAccount& account, const QList<QByteArr
 QString SmsGateway::refusedWordIn(const QString& text) const
 {
     for (const QString& w : m_settings.refusedWords)
-        if (!w.isEmpty() && text.contains(w, Qt::CaseInsensitive))
-            return w;
+        if (!w.isEmpty() && text.contains(w, Qt::CaseInsensitive)) return w;
     return {};
 }
 
 void SmsGateway::log(const QString& line)
 {
-    if (m_settings.logPath.isEmpty())
-        return;
+    if (m_settings.logPath.isEmpty()) return;
     QFile file(m_settings.logPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return;
-    file.write((QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\t' + line
-                + u'\n').toUtf8());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
+    file.write(
+        (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\t' + line + u'\n').toUtf8());
 }
 
 std::optional<qint64> SmsGateway::points(const QString& account) const
 {
     std::lock_guard guard(m_lock);
     for (const GatewayAccount& a : m_settings.accounts)
-        if (a.name == account)
-            return a.points;
+        if (a.name == account) return a.points;
     return std::nullopt;
 }
 
@@ -311,31 +283,23 @@ int SmsGateway::openSessions() const
 
 GatewayServer::GatewayServer(SmsGateway& gateway) : m_gateway(gateway), m_listener(std::make_unique<LineListener>()) {}
 
-GatewayServer::~GatewayServer()
-{
-    stop();
-}
+GatewayServer::~GatewayServer() { stop(); }
 
 bool GatewayServer::start(const QString& address, quint16 port, QString* error)
 {
     stop();
-    if (!m_listener->listen(address, port, error))
-        return false;
+    if (!m_listener->listen(address, port, error)) return false;
     m_stop = false;
     m_thread = std::thread([this] { run(); });
     return true;
 }
 
-quint16 GatewayServer::port() const
-{
-    return m_listener->port();
-}
+quint16 GatewayServer::port() const { return m_listener->port(); }
 
 void GatewayServer::stop()
 {
     m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
     m_listener->close();
 }
 
@@ -346,15 +310,13 @@ void GatewayServer::run()
     constexpr int kClientTimeoutMs = 5000;
     while (!m_stop) {
         auto client = m_listener->accept(100);
-        if (!client)
-            continue;
+        if (!client) continue;
         const auto line = client->readLine(kClientTimeoutMs, kMaxLineBytes);
-        if (!line)
-            continue;
+        if (!line) continue;
         const auto fields = decodeLine(*line);
         const QList<QByteArray> reply = fields ? m_gateway.handle(*fields) : QList<QByteArray>{code(kBadData)};
         client->writeAll(encodeLine(reply), kClientTimeoutMs);
     }
 }
 
-}  // namespace qm::sms
+}   // namespace qm::sms

@@ -27,7 +27,7 @@ struct GatewayAccount {
 struct GatewaySettings {
     QString listenAddress = QStringLiteral("127.0.0.1");
     quint16 port = 9902;
-    QString logPath;                 // empty: no log file
+    QString logPath;   // empty: no log file
     std::vector<GatewayAccount> accounts;
     QStringList refusedWords;
     QStringList failingNumbers;
@@ -91,4 +91,4 @@ private:
     std::thread m_thread;
 };
 
-}  // namespace qm::sms
+}   // namespace qm::sms

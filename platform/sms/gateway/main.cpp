@@ -10,8 +10,7 @@
 int main(int argc, char** argv)
 {
     QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
+    for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
     if (args.contains(QStringLiteral("--help"))) {
         std::puts("qm_sms_gateway [--ini FILE] [--listen ADDRESS] [--port N] [--log FILE]\n"
                   "               [--account NAME:PASSWORD:POINTS]... [--refuse WORD]... [--fail NUMBER]...");

@@ -25,8 +25,7 @@ TEST(GatewayProtocol, FieldsSurviveTheLine)
 
 TEST(GatewayProtocol, BrokenEscapesAreRejected)
 {
-    for (const char* line : {"abc\\", "a\\x", "0\t\\q"})
-        EXPECT_FALSE(decodeLine(line).has_value()) << line;
+    for (const char* line : {"abc\\", "a\\x", "0\t\\q"}) EXPECT_FALSE(decodeLine(line).has_value()) << line;
     EXPECT_EQ(decodeLine("0\tok\r").value(), (QList<QByteArray>{"0", "ok"}));
 }
 
@@ -44,6 +43,5 @@ TEST(GatewayProtocol, EndpointListInOrder)
         {"", {}},
         {";;", {}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(parseEndpoints(c.list), c.expected) << qPrintable(c.list);
+    for (const auto& c : cases) EXPECT_EQ(parseEndpoints(c.list), c.expected) << qPrintable(c.list);
 }

@@ -18,10 +18,7 @@ using namespace qm::sms;
 
 namespace {
 
-QByteArray gbk(const QString& s)
-{
-    return qm::gbk::encode(s);
-}
+QByteArray gbk(const QString& s) { return qm::gbk::encode(s); }
 
 quint16 closedPort()
 {
@@ -52,12 +49,12 @@ SendResult send(const QString& numbers, const QString& text, int failCapacity = 
     char bad[400] = {};
     int okSize = sizeof ok;
     int badSize = failCapacity;
-    const int code = SkMultiSend(type, "", "", gbk(numbers).constData(), gbk(text).constData(), ok, bad,
-                                 okSize, badSize);
+    const int code = SkMultiSend(type, "", "", gbk(numbers).constData(), gbk(text).constData(), ok, bad, okSize,
+                                 badSize);
     return {code, qm::gbk::decode(QByteArray(ok, okSize)), qm::gbk::decode(QByteArray(bad, badSize))};
 }
 
-}  // namespace
+}   // namespace
 
 class SmsLibrary : public ::testing::Test {
 protected:
@@ -100,16 +97,12 @@ TEST_F(SmsLibrary, SignInResults)
         int expected;
     };
     const Case cases[] = {
-        {endpoint(), "shop", "s3cret-pw", kOk},
-        {endpoint(), "nobody", "s3cret-pw", kNoSuchAccount},
-        {endpoint(), "shop", "wrong", kWrongPassword},
-        {endpoint(), "shop", "", kWrongPassword},
-        {down, "shop", "s3cret-pw", kNetworkError},
-        {"", "shop", "s3cret-pw", kNetworkError},
+        {endpoint(), "shop", "s3cret-pw", kOk},        {endpoint(), "nobody", "s3cret-pw", kNoSuchAccount},
+        {endpoint(), "shop", "wrong", kWrongPassword}, {endpoint(), "shop", "", kWrongPassword},
+        {down, "shop", "s3cret-pw", kNetworkError},    {"", "shop", "s3cret-pw", kNetworkError},
     };
     for (const auto& c : cases) {
-        const int r = SkInit(c.endpoints.constData(), c.account.constData(), c.password.constData(), 0, "", 0,
-                             "", "");
+        const int r = SkInit(c.endpoints.constData(), c.account.constData(), c.password.constData(), 0, "", 0, "", "");
         EXPECT_EQ(r, c.expected) << c.endpoints.constData() << " " << c.account.constData();
         // Only a successful sign-in leaves a session behind.
         int points = -1;
@@ -314,8 +307,7 @@ TEST_F(SmsLibrary, TwoThreadsSendingKeepOneConsistentSignIn)
     auto worker = [&](int id) {
         for (int i = 0; i < perThread; ++i) {
             const QString number = QStringLiteral("138%1%2").arg(id).arg(i, 7, 10, QChar(u'0'));
-            if (send(number, QStringLiteral("第%1条").arg(i)).code != kOk)
-                ++failures;
+            if (send(number, QStringLiteral("第%1条").arg(i)).code != kOk) ++failures;
         }
     };
     std::thread a(worker, 1), b(worker, 2);
@@ -334,10 +326,8 @@ TEST_F(SmsLibrary, SignInAgainWhileAnotherThreadSends)
     std::thread sender([&] {
         for (int i = 0; i < 300; ++i) {
             const int code = send("13800000001", "hello").code;
-            if (code == kOk)
-                ++delivered;
-            else if (code != kSendNotSignedIn)
-                ++other;
+            if (code == kOk) ++delivered;
+            else if (code != kSendNotSignedIn) ++other;
         }
         done = true;
     });

@@ -22,22 +22,31 @@ namespace {
 struct Case {
     const char* what;
     const char* sql;
-    const char* sqlServer;    // what SQL Server answers
-    const char* type = "";    // and the field type it gives the column, where it matters: "String(10)", "Currency", ...
+    const char* sqlServer;   // what SQL Server answers
+    const char* type = "";   // and the field type it gives the column, where it matters: "String(10)", "Currency", ...
 };
 
 QString typeName(const qm::FieldDef& f)
 {
     switch (f.type) {
-    case qm::FieldType::String: return QString("String(%1)").arg(f.size);
-    case qm::FieldType::WideString: return QString("WideString(%1)").arg(f.size);
-    case qm::FieldType::Memo: return "Memo";
-    case qm::FieldType::Integer: return "Integer";
-    case qm::FieldType::SmallInt: return "SmallInt";
-    case qm::FieldType::Float: return "Float";
-    case qm::FieldType::Currency: return "Currency";
-    case qm::FieldType::Boolean: return "Boolean";
-    default: return QString("type %1").arg(int(f.type));
+    case qm::FieldType::String:
+        return QString("String(%1)").arg(f.size);
+    case qm::FieldType::WideString:
+        return QString("WideString(%1)").arg(f.size);
+    case qm::FieldType::Memo:
+        return "Memo";
+    case qm::FieldType::Integer:
+        return "Integer";
+    case qm::FieldType::SmallInt:
+        return "SmallInt";
+    case qm::FieldType::Float:
+        return "Float";
+    case qm::FieldType::Currency:
+        return "Currency";
+    case qm::FieldType::Boolean:
+        return "Boolean";
+    default:
+        return QString("type %1").arg(int(f.type));
     }
 }
 
@@ -72,8 +81,7 @@ protected:
         return cells.join('|');
     }
     // Each case's answer, and its column's type where the case names one.
-    template <std::size_t N>
-    void expectAnswers(const Case (&cases)[N])
+    template <std::size_t N> void expectAnswers(const Case (&cases)[N])
     {
         for (const Case& c : cases) {
             const QString sql = QString::fromUtf8(c.sql);
@@ -93,7 +101,8 @@ TEST_F(ShopTable, AnswersAsSqlServerDoes)
     const Case cases[] = {
         {"top in a subquery", "select count(*) from (select top 2 id from T order by id desc) as t", "2"},
         {"top in a scalar subquery", "select name from T where id=(select top 1 id from T order by je desc)", "It's"},
-        {"top in both members of a union", "select top 1 name from T union all select top 1 M_Birthday from T", "Abc|03-15"},
+        {"top in both members of a union", "select top 1 name from T union all select top 1 M_Birthday from T",
+         "Abc|03-15"},
         {"text + text joins", "select '公历'+M_Birthday from T where id=1", "公历03-15"},
         {"text + null is null", "select '公历'+M_Birthday from T where id=3", "NULL"},
         {"int + numeric text adds", "select n+'1' from T where id=1", "8"},
@@ -107,7 +116,8 @@ TEST_F(ShopTable, AnswersAsSqlServerDoes)
         {"sum of money to the ten-thousandth", "select sum(je) from T", "12.6456"},
         {"isnull on a number", "select isnull(n,0) from T where id=3", "0"},
         {"isnull on a text", "select isnull(M_Birthday,'无') from T where id=3", "无"},
-        {"left(Date_Time,10) between month bounds", "select count(*) from T where left(Date_Time,10) between '2024-01-01' and '2024-01-31'", "2"},
+        {"left(Date_Time,10) between month bounds",
+         "select count(*) from T where left(Date_Time,10) between '2024-01-01' and '2024-01-31'", "2"},
         {"left(Date_Time,10) <= last day", "select count(*) from T where left(Date_Time,10)<='2024-01-31'", "2"},
         {"left(Date_Time,10) = a day", "select count(*) from T where left(Date_Time,10)='2024-02-01'", "1"},
         {"left(Date_Time,10) > a day", "select count(*) from T where left(Date_Time,10)>'2024-01-31'", "1"},
@@ -126,7 +136,8 @@ TEST_F(ShopTable, AnswersAsSqlServerDoes)
         {"right longer than the text", "select right(name,10) from T where id=1", "Abc"},
         {"charindex ignores case", "select charindex('C',name) from T where id=1", "3"},
         {"substring", "select substring(Date_Time,6,2) from T where id=1", "01"},
-        {"datediff counts day boundaries", "select datediff(day,Date_Time,'2024-02-01 00:00:00') from T where id=1", "1"},
+        {"datediff counts day boundaries", "select datediff(day,Date_Time,'2024-02-01 00:00:00') from T where id=1",
+         "1"},
         {"datediff counts month boundaries", "select datediff(month,'2024-01-31','2024-02-01')", "1"},
         {"dateadd keeps the end of the month", "select dateadd(month,1,'2024-01-31')", "2024-02-29"},
         {"convert with style 120", "select convert(varchar(10),Date_Time,120) from T where id=1", "2024-01-31"},
@@ -144,12 +155,15 @@ TEST_F(ShopTable, AnswersAsSqlServerDoes)
         {"two literals", "select count(*) from T where 'a'='A '", "3"},
         {"in over an expression", "select count(*) from T where upper(name) in ('abc','x')", "2"},
         {"not in over an expression", "select count(*) from T where rtrim(name) not in ('ABC')", "1"},
-        {"case with a base expression", "select case rtrim(name) when 'ABC' then 'y' else 'n' end from T where id=2", "y"},
-        {"searched case", "select case when upper(name)='ABC' then 'y' when name='x' then 'x' else 'n' end from T where id=2", "y"},
+        {"case with a base expression", "select case rtrim(name) when 'ABC' then 'y' else 'n' end from T where id=2",
+         "y"},
+        {"searched case",
+         "select case when upper(name)='ABC' then 'y' when name='x' then 'x' else 'n' end from T where id=2", "y"},
         {"a sub-query compared", "select count(*) from T where (select top 1 name from T order by id)='ABC'", "3"},
         {"replace finds without case", "select replace('ABCabc','b','x')", "AxCaxc"},
         {"distinct over an expression", "select count(*) from (select distinct rtrim(name) as n from T) as d", "2"},
-        {"group by an expression", "select count(*) from (select upper(name) as u from T group by upper(name)) as g", "2"},
+        {"group by an expression", "select count(*) from (select upper(name) as u from T group by upper(name)) as g",
+         "2"},
         {"union of literals", "select count(*) from (select 'a' as x union select 'A ') as u", "1"},
         {"union all keeps both", "select count(*) from (select 'a' as x union all select 'A ') as u", "2"},
         // LIKE with SQL Server's sets
@@ -185,8 +199,10 @@ TEST_F(ShopTable, AnswersAsSqlServerDoes)
         {"round of money stays money", "select round(je,2) from T where id=3", "12.35", "Currency"},
         {"int with int is int", "select n+n from T where id=1", "14", "Integer"},
         {"convert to varchar has that size", "select convert(varchar(12), n) from T where id=1", "7", "String(12)"},
-        {"int past its range overflows", "select 2147483647+1", "ERROR SQL error: Arithmetic overflow error converting expression to data type int."},
-        {"int column past its range overflows", "select n*2147483647 from T where id=1", "ERROR SQL error: Arithmetic overflow error converting expression to data type int."},
+        {"int past its range overflows", "select 2147483647+1",
+         "ERROR SQL error: Arithmetic overflow error converting expression to data type int."},
+        {"int column past its range overflows", "select n*2147483647 from T where id=1",
+         "ERROR SQL error: Arithmetic overflow error converting expression to data type int."},
     };
     expectAnswers(cases);
 }
@@ -198,11 +214,14 @@ TEST_F(ShopTable, DecimalsAreExactAsInSqlServer)
     const Case cases[] = {
         {"a sum of literals equals its literal", "select case when 0.1+0.2=0.3 then 1 else 0 end", "1"},
         {"a difference of literals", "select case when 0.3-0.1=0.2 then 1 else 0 end", "1"},
-        {"a product of a decimal and an int", "select case when cast(0.1 as decimal(10,2))*3 = 0.3 then 1 else 0 end", "1"},
+        {"a product of a decimal and an int", "select case when cast(0.1 as decimal(10,2))*3 = 0.3 then 1 else 0 end",
+         "1"},
         {"a filter on a computed amount", "select count(*) from T where je + 0.2 = 0.3", "1"},
-        {"money columns add exactly", "select count(*) from T a join T b on a.id=1 and b.id=2 where a.je+b.je-0.3 = 0", "1"},
+        {"money columns add exactly", "select count(*) from T a join T b on a.id=1 and b.id=2 where a.je+b.je-0.3 = 0",
+         "1"},
         {"an amount owed less what was paid", "select count(*) from T where id=1 and je*3-je-je-je = 0", "1"},
-        {"money converted, then added", "select case when cast(0.1 as money)+cast(0.2 as money)=0.3 then 1 else 0 end", "1"},
+        {"money converted, then added", "select case when cast(0.1 as money)+cast(0.2 as money)=0.3 then 1 else 0 end",
+         "1"},
         {"a sign before a literal", "select -0.1+0.3", "0.2", "Currency"},
         {"a decimal sum is a decimal", "select 0.1+0.2", "0.3", "Currency"},
         {"a decimal literal is a decimal", "select 2.50", "2.5", "Currency"},
@@ -210,14 +229,16 @@ TEST_F(ShopTable, DecimalsAreExactAsInSqlServer)
         {"decimals multiply at the sum of their scales", "select 0.005*0.05", "0.00025", "Float"},
         {"a decimal division has six decimals", "select 1.0/3", "0.333333", "Float"},
         {"a division then a product", "select case when 1.0/3*3 = 0.999999 then 1 else 0 end", "1"},
-        {"a division by money at many decimals", "select cast(1 as decimal(10,2))/je from T where id=3", "0.0810005184033178", "Float"},
+        {"a division by money at many decimals", "select cast(1 as decimal(10,2))/je from T where id=3",
+         "0.0810005184033178", "Float"},
         {"a conversion to decimal is money", "select cast(2.345 as decimal(10,2))", "2.35", "Currency"},
         {"a conversion of text to decimal", "select convert(numeric(10,2), '-2.345')", "-2.35", "Currency"},
         {"a conversion wider than money", "select cast(1.234567 as decimal(18,6))", "1.234567", "Float"},
         {"a conversion rounds half away from zero", "select cast(1.005 as decimal(10,2))", "1.01"},
         {"a conversion past its precision overflows", "select cast(123.4 as decimal(4,2))",
          "ERROR SQL error: Arithmetic overflow error converting numeric to data type numeric."},
-        {"a decimal divided by zero", "select 1.5/(n-n) from T where id=1", "ERROR SQL error: Divide by zero error encountered."},
+        {"a decimal divided by zero", "select 1.5/(n-n) from T where id=1",
+         "ERROR SQL error: Divide by zero error encountered."},
         {"a decimal with a money column", "select je+0.05 from T where id=3", "12.3956", "Currency"},
         {"a decimal with an int column", "select n*0.1 from T where id=1", "0.7", "Currency"},
         {"a float stays a float", "select sl+0.1 from T where id=1", "0.6", "Float"},
@@ -268,8 +289,10 @@ TEST_F(ShopTable, UpdatesAndDeletesThroughAJoin)
         const char* after;   // select n from T order by id
     };
     const Write writes[] = {
-        {"update from the target joined", "update T set n=U.factor from T join U on T.id=U.uid where U.uname<>'none'", "10|2|30"},
-        {"update through the target's alias", "update a set n=b.factor+1 from T a inner join U b on a.id=b.uid", "11|2|31"},
+        {"update from the target joined", "update T set n=U.factor from T join U on T.id=U.uid where U.uname<>'none'",
+         "10|2|30"},
+        {"update through the target's alias", "update a set n=b.factor+1 from T a inner join U b on a.id=b.uid",
+         "11|2|31"},
         {"update with the join's condition only", "update T set n=0 from U join T on U.uid=T.id and U.uid=3", "11|2|0"},
         {"delete through an alias", "delete a from T a join U b on a.id=b.uid where b.factor>20", "11|2"},
         {"delete naming the table", "delete T from T join U on T.name=U.uname", "2"},
@@ -450,9 +473,9 @@ TEST_F(ShopTable, IntArithmeticOverflowsAsSqlServersDoes)
         {"select T.id from T, B where T.n * B.id * 2147483647 > 0", true},
         {"update T set n = n * 300000000 / 1000 where id = 2", false},   // 600,000,000 fits at every step
         {"update T set n = n + 2147483640 - 2147483640 where id = 1", false},
-        {"update T set n = n * 1000000000 where id = 3", false},       // NULL
+        {"update T set n = n * 1000000000 where id = 3", false},   // NULL
         {"select id from B where big * 10 > 0", false},
-        {"select id from B where id * 3000000000 > 0", false},        // numeric literal
+        {"select id from B where id * 3000000000 > 0", false},   // numeric literal
         {"select id from B where small * 100000 > 0", true},
         {"select id from B where amount * 10000 > 0", false},
         {"select id from B where qty * 10000 > 0", false},
@@ -570,10 +593,10 @@ TEST_F(ShopTable, PacketsCarryTheDeclaredTypes)
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     using qm::FieldType;
     const std::vector<std::pair<const char*, FieldType>> want = {
-        {"id", FieldType::Integer}, {"name", FieldType::String},   {"je", FieldType::Currency},
-        {"flag", FieldType::Boolean}, {"sl", FieldType::Float},    {"n", FieldType::Integer},
+        {"id", FieldType::Integer},        {"name", FieldType::String},    {"je", FieldType::Currency},
+        {"flag", FieldType::Boolean},      {"sl", FieldType::Float},       {"n", FieldType::Integer},
         {"M_Birthday", FieldType::String}, {"total", FieldType::Currency}, {"COLUMN9", FieldType::Integer},
-        {"plus", FieldType::Currency}, {"twice", FieldType::Float}, {"mark", FieldType::String}};
+        {"plus", FieldType::Currency},     {"twice", FieldType::Float},    {"mark", FieldType::String}};
     ASSERT_EQ(r.packet.fields.size(), qsizetype(want.size()));
     for (std::size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(r.packet.fields[qsizetype(i)].name.toStdString(), want[i].first);
@@ -649,9 +672,14 @@ TEST(SqlDatabase, ParametersByName)
     ASSERT_TRUE(db);
     ASSERT_TRUE(db->exec("create table Stock (W_Name varchar(50), P_ID varchar(50), Part_SL float, Part_CB money)").ok);
     const char* insert = "insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values(:W_Name,:P_ID,:Part_SL,:Part_CB)";
-    ASSERT_TRUE(db->exec(insert, {{"W_Name", "主仓库"}, {"P_ID", "00001"}, {"Part_SL", 2.0}, {"Part_CB", qm::Currency::fromRaw(10500000)}}).ok);
-    const Result up = db->exec("update Stock set Part_SL=Part_SL+:Part_SL,Part_CB=:Part_CB where P_ID=:P_ID AND W_Name=:W_Name",
-                               {{"part_sl", 3.0}, {"PART_CB", 1100.0}, {"p_id", "00001"}, {"w_name", "主仓库"}});
+    ASSERT_TRUE(
+        db->exec(
+              insert,
+              {{"W_Name", "主仓库"}, {"P_ID", "00001"}, {"Part_SL", 2.0}, {"Part_CB", qm::Currency::fromRaw(10500000)}})
+            .ok);
+    const Result up = db->exec(
+        "update Stock set Part_SL=Part_SL+:Part_SL,Part_CB=:Part_CB where P_ID=:P_ID AND W_Name=:W_Name",
+        {{"part_sl", 3.0}, {"PART_CB", 1100.0}, {"p_id", "00001"}, {"w_name", "主仓库"}});
     ASSERT_TRUE(up.ok) << up.error.toStdString();
     EXPECT_EQ(up.rowsAffected, 1);
     const Result r = db->query("select Part_SL, Part_CB from Stock where P_ID=:v0", {{"v0", "00001"}});
@@ -672,7 +700,7 @@ TEST(SqlDatabase, NestedTransactionsRollBackTogether)
     {
         Database::Transaction outer = db->transaction();
         ASSERT_TRUE(outer.ok());
-        ASSERT_TRUE(db->exec("insert into L values (1)").ok);    // runs in a savepoint
+        ASSERT_TRUE(db->exec("insert into L values (1)").ok);   // runs in a savepoint
         {
             Database::Transaction inner = db->transaction();
             ASSERT_TRUE(db->execNative("INSERT INTO L VALUES (2)").ok);
@@ -705,7 +733,7 @@ TEST(SqlDatabase, FileDatabaseKeepsWhatWasCommitted)
     EXPECT_FALSE(error.isEmpty());
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -733,9 +761,11 @@ TEST(SqlDatabase, CellsTakeTheirFieldTypeWhateverSqliteStored)
     const Result r = db->queryNative("select i, f, m, s, case when id = 1 then 5 when id = 2 then 2.5 end"
                                      " from M order by id");
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    const std::vector<std::pair<QString, FieldType>> fields = {
-        {"i", FieldType::Integer}, {"f", FieldType::Float}, {"m", FieldType::Currency},
-        {"s", FieldType::String}, {"COLUMN5", FieldType::Float}};
+    const std::vector<std::pair<QString, FieldType>> fields = {{"i", FieldType::Integer},
+                                                               {"f", FieldType::Float},
+                                                               {"m", FieldType::Currency},
+                                                               {"s", FieldType::String},
+                                                               {"COLUMN5", FieldType::Float}};
     ASSERT_EQ(r.packet.fields.size(), qsizetype(fields.size()));
     for (std::size_t i = 0; i < fields.size(); ++i) {
         EXPECT_EQ(r.packet.fields[qsizetype(i)].name, fields[i].first);
@@ -763,7 +793,7 @@ TEST(SqlDatabase, CellsTakeTheirFieldTypeWhateverSqliteStored)
     EXPECT_TRUE(none.packet.rows.empty());
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -817,7 +847,7 @@ TEST(SqlDatabase, SelectStarAfterAnAlterCarriesTheNewColumn)
     for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + suffix);
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -833,13 +863,14 @@ TEST(SqlDatabase, TailSearchesUseTheReversedIndexAndFindTheSameRows)
         ASSERT_TRUE(db->exec("create table S (id int, ch varchar(100))").ok);
         ASSERT_TRUE(db->exec("insert into S values (1, 'SN-0001234'), (2, 'sn-0009234'), (3, 'AB1234'), (4, '1234'),"
                              " (5, 'X1234  '), (6, 'Q''1234'), (7, '中1234'), (8, 'ab_34'), (9, 'ab%34'),"
-                             " (10, NULL), (11, 'K'), (12, 'ab[34'), (13, 'abc1234Z')").ok);
+                             " (10, NULL), (11, 'K'), (12, 'ab[34'), (13, 'abc1234Z')")
+                        .ok);
     }
     ASSERT_TRUE(indexed->execNative("create index IX_S_ch_rev on S (reverse(ch) COLLATE QM_CI)").ok);
     struct Tail {
         const char* where;
-        const char* ids;      // what both answer
-        bool byIndex;         // whether the indexed one reads through the index
+        const char* ids;   // what both answer
+        bool byIndex;      // whether the indexed one reads through the index
     };
     const Tail cases[] = {
         {"ch like '%1234'", "1|3|4|6|7", true},
@@ -892,11 +923,15 @@ TEST(SqlDatabase, AStatementJournalPastItsMemoryGoesToAFileAndStillUndoesItsStat
     ASSERT_TRUE(db) << error.toStdString();
     ASSERT_TRUE(db->execNative("create table J (id integer primary key, v text not null)").ok);
     ASSERT_TRUE(db->execNative("create table JLog (id int)").ok);
-    ASSERT_TRUE(db->execNative("create trigger J_log after update on J begin insert into JLog values (new.id); end").ok);
+    ASSERT_TRUE(
+        db->execNative("create trigger J_log after update on J begin insert into JLog values (new.id); end").ok);
     // Twice the journal's memory in pages of the table.
     const int rows = 2 * qm::sql::kStatementJournalInMemory / 500;
-    ASSERT_TRUE(db->execNative(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                                              "insert into J select i, printf('%.500c', 'a') from n").arg(rows)).ok);
+    ASSERT_TRUE(
+        db->execNative(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                      "insert into J select i, printf('%.500c', 'a') from n")
+                           .arg(rows))
+            .ok);
     {
         Database::Transaction tx = db->transaction();
         ASSERT_TRUE(tx.ok());
@@ -906,7 +941,8 @@ TEST(SqlDatabase, AStatementJournalPastItsMemoryGoesToAFileAndStillUndoesItsStat
         EXPECT_FALSE(failing.ok);
         ASSERT_TRUE(tx.commit());
     }
-    const Result r = db->queryNative("select count(*), sum(v = printf('%.500c', 'b')), (select count(*) from JLog) from J");
+    const Result r = db->queryNative(
+        "select count(*), sum(v = printf('%.500c', 'b')), (select count(*) from JLog) from J");
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.packet.rows[0][0].toInt(), rows);
     EXPECT_EQ(r.packet.rows[0][1].toInt(), rows);
@@ -926,13 +962,14 @@ TEST(FullDisk, IsToldInPlainWordsAndNothingIsKept)
     const Result native = db->execNative("insert into Big (t) values (?1)", {QString(20000, QLatin1Char('x'))});
     EXPECT_FALSE(native.ok);
     EXPECT_EQ(native.error, qm::sql::diskFullText());
-    const Result dialect = db->exec("insert into Big (t) values (:t)", {{QStringLiteral("t"), QString(20000, QLatin1Char('y'))}});
+    const Result dialect = db->exec("insert into Big (t) values (:t)",
+                                    {{QStringLiteral("t"), QString(20000, QLatin1Char('y'))}});
     EXPECT_FALSE(dialect.ok);
     EXPECT_EQ(dialect.error, qm::sql::diskFullText());
     EXPECT_EQ(db->queryNative("select count(*) from Big").packet.rows.at(0).at(0).toInt(), 0);
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -965,16 +1002,46 @@ TEST(SqlStatementCache, GivesUpTheStatementUsedLongestAgo)
     EXPECT_EQ(db->queryNative(often).packet.rows.size(), 1u);
 }
 
-} // namespace
+}   // namespace
 
 // The collation's order is Qt's case-folded order of the texts without their trailing blanks,
 // whichever way it is reached (equal bytes, ASCII, caseless Chinese, or Qt itself): an index
 // built under one and searched under the other would lose rows.
 TEST(SqlCollation, OrdersAsQtsFoldingDoes)
 {
-    const QStringList texts = {"", " ", "a", "A", "ab", "aB ", "a b", "_", "K", "k", QString(QChar(0x212A)), "主仓库", "二号仓库",
-                               "三号仓库", "主仓库A", "主仓库a", "主仓", "主 ", "商品1", "商品10", "商品2", "货B", "货b", "É", "é",
-                               "ß", "SS", "Ｂ", "ｂ", "𠀀", "あ", "ア", "가"};
+    const QStringList texts = {"",
+                               " ",
+                               "a",
+                               "A",
+                               "ab",
+                               "aB ",
+                               "a b",
+                               "_",
+                               "K",
+                               "k",
+                               QString(QChar(0x212A)),
+                               "主仓库",
+                               "二号仓库",
+                               "三号仓库",
+                               "主仓库A",
+                               "主仓库a",
+                               "主仓",
+                               "主 ",
+                               "商品1",
+                               "商品10",
+                               "商品2",
+                               "货B",
+                               "货b",
+                               "É",
+                               "é",
+                               "ß",
+                               "SS",
+                               "Ｂ",
+                               "ｂ",
+                               "𠀀",
+                               "あ",
+                               "ア",
+                               "가"};
     const auto rtrim = [](QString t) {
         while (t.endsWith(' ')) t.chop(1);
         return t;
@@ -988,7 +1055,6 @@ TEST(SqlCollation, OrdersAsQtsFoldingDoes)
                 << x.toStdString() << " / " << y.toStdString();
         }
 }
-
 
 // What a money, float or integer column cannot hold is the statement's error, as it is written
 // or converted, never a C++ exception through SQLite; the connection stays at rest and writes on.
@@ -1021,7 +1087,10 @@ TEST_F(ShopTable, ValuesBeyondTheirColumnsAreRefusedAndTheConnectionWritesOn)
     EXPECT_EQ(answer("select je from T where id=3"), QString::number(12.3456 + double(std::size(cases)), 'g', 10));
     EXPECT_EQ(answer("select je from T where id=1"), "0.1");
     // the values of an insert's select are checked, its condition is left as it is
-    EXPECT_TRUE(db->exec("insert into T (name, je, n, sl) select 'y', 2, 3, 4.5 where not exists (select 1 from T where name='y')").ok);
+    EXPECT_TRUE(
+        db->exec(
+              "insert into T (name, je, n, sl) select 'y', 2, 3, 4.5 where not exists (select 1 from T where name='y')")
+            .ok);
     EXPECT_EQ(answer("select n from T where name='y'"), "3");
     // the edge of the range itself is a sum a shop never reaches, but it is held
     EXPECT_TRUE(db->exec("update T set je=922337203685477 where id=2").ok);
@@ -1127,7 +1196,8 @@ namespace {
 // does, the transaction is rolled back whole, and the fault is spent.
 TEST_F(ShopTable, AnArmedWriteFaultFailsThatWriteOfTheNextTransactionOnly)
 {
-    const QString text = "insert into T (name) values ('a'); update T set n = 1 where name = 'a'; delete from T where id = 1";
+    const QString text =
+        "insert into T (name) values ('a'); update T set n = 1 where name = 'a'; delete from T where id = 1";
     const QString before = answer("select count(*) from T") + "/" + answer("select sum(n) from T");
     for (int n = 1; n <= 3; ++n) {
         qm::sql::failWriteOfNextTransaction(n);
@@ -1166,7 +1236,8 @@ TEST_F(ShopTable, AWriteFaultStrikesOnceOnwardOrAtTheCommit)
         Database::Transaction tx = db->transaction();
         ASSERT_TRUE(tx.ok());
         std::vector<bool> writesOk;
-        for (const char* write : {"insert into T (name) values ('a')", "update T set n = 1", "delete from T where id = 1"})
+        for (const char* write :
+             {"insert into T (name) values ('a')", "update T set n = 1", "delete from T where id = 1"})
             writesOk.push_back(db->exec(write).ok);
         EXPECT_EQ(writesOk, c.writesOk);
         if (c.how == WriteFault::AtCommit) {
@@ -1180,7 +1251,7 @@ TEST_F(ShopTable, AWriteFaultStrikesOnceOnwardOrAtTheCommit)
     }
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -1201,12 +1272,14 @@ TEST(SqlDatabase, TheInterruptCheckStopsATranslation)
     db->setInterruptCheck([&] { return ++asked > 1 ? reason : QString(); });
     const std::pair<const char*, std::function<QString()>> ways[] = {
         {"query", [&] { return db->query(text).error; }},
-        {"queryPacket", [&] {
+        {"queryPacket",
+         [&] {
              QByteArray packet;
              return db->queryPacket(text, 1 << 20, &packet).error;
          }},
         {"exec", [&] { return db->exec(text).error; }},
-        {"translate", [&] {
+        {"translate",
+         [&] {
              QString e;
              db->translate(text, &e);
              return e;
@@ -1226,4 +1299,4 @@ TEST(SqlDatabase, TheInterruptCheckStopsATranslation)
     EXPECT_TRUE(db->query(text).error.contains("Missing")) << db->query(text).error.toStdString();
 }
 
-} // namespace
+}   // namespace

@@ -19,7 +19,8 @@ std::unique_ptr<Database> ledger()
     EXPECT_TRUE(db) << error.toStdString();
     EXPECT_TRUE(db->exec("create table StockChange (auto_id int identity(1,1) primary key, id varchar(50),"
                          " Date_Time varchar(20), je money, zt bit);"
-                         "create index IX_Date on StockChange (Date_Time)").ok);
+                         "create index IX_Date on StockChange (Date_Time)")
+                    .ok);
     return db;
 }
 
@@ -31,7 +32,8 @@ QString plan(Database& db, const QString& sqlServer)
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db.handle(), q.constData(), -1, &st, nullptr);
     QString out;
-    while (st && sqlite3_step(st) == SQLITE_ROW) out += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + ';';
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        out += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + ';';
     sqlite3_finalize(st);
     return out;
 }
@@ -44,10 +46,15 @@ TEST(SqlTranslator, DatePrefixComparisonsUseTheIndex)
         "select count(*) from StockChange where left(Date_Time,10) between '2024-01-01' and '2024-01-31'",
         "select * from StockChange where left(Date_Time,10)='2024-01-05'",
     };
-    for (const char* t : texts) EXPECT_TRUE(plan(*db, t).contains("USING INDEX IX_Date") || plan(*db, t).contains("USING COVERING INDEX IX_Date")) << t << "\n" << plan(*db, t).toStdString();
+    for (const char* t : texts)
+        EXPECT_TRUE(plan(*db, t).contains("USING INDEX IX_Date")
+                    || plan(*db, t).contains("USING COVERING INDEX IX_Date"))
+            << t << "\n"
+            << plan(*db, t).toStdString();
     // a literal longer than the prefix cannot become a range; it stays a plain comparison
     QString error;
-    EXPECT_TRUE(db->translate("select * from StockChange where left(Date_Time,10)='2024-01-05 10'", &error).contains("qm_left"));
+    EXPECT_TRUE(db->translate("select * from StockChange where left(Date_Time,10)='2024-01-05 10'", &error)
+                    .contains("qm_left"));
     // left() used in arithmetic or on an expression is left alone
     EXPECT_TRUE(db->translate("select * from StockChange where left(id+'x',2)='ab'", &error).contains("qm_left"));
 }
@@ -57,11 +64,14 @@ TEST(SqlTranslator, DatePrefixComparisonsUseTheIndex)
 TEST(SqlTranslator, APrefixLikeOnATextColumnIsARangeOfItsIndex)
 {
     auto db = ledger();
-    ASSERT_TRUE(db->exec("insert into StockChange (id, Date_Time, je, zt) values ('a', '2025-12-31 23:59:59', 1, 1),"
-                         " ('b', '2026-01-01 00:00:00', 2, 1), ('c', '2026-12-31 23:59:59', 4, 1), ('d', '2027-01-01', 8, 1),"
-                         " ('e', '2026', 16, 1), ('AB1', 'x', 32, 1), ('ab2', 'y', 64, 1)").ok);
+    ASSERT_TRUE(
+        db->exec("insert into StockChange (id, Date_Time, je, zt) values ('a', '2025-12-31 23:59:59', 1, 1),"
+                 " ('b', '2026-01-01 00:00:00', 2, 1), ('c', '2026-12-31 23:59:59', 4, 1), ('d', '2027-01-01', 8, 1),"
+                 " ('e', '2026', 16, 1), ('AB1', 'x', 32, 1), ('ab2', 'y', 64, 1)")
+            .ok);
     const char* ranged = "select sum(je) from StockChange where Date_Time like '2026%'";
-    EXPECT_TRUE(plan(*db, ranged).contains("INDEX IX_Date (Date_Time>? AND Date_Time<?)")) << plan(*db, ranged).toStdString();
+    EXPECT_TRUE(plan(*db, ranged).contains("INDEX IX_Date (Date_Time>? AND Date_Time<?)"))
+        << plan(*db, ranged).toStdString();
     QString error;
     const auto sum = [&](const char* text) {
         const Result r = db->query(QString::fromUtf8(text));
@@ -72,24 +82,27 @@ TEST(SqlTranslator, APrefixLikeOnATextColumnIsARangeOfItsIndex)
     EXPECT_DOUBLE_EQ(sum("select sum(je) from StockChange where id like 'ab%'"), 96);
     EXPECT_DOUBLE_EQ(sum("select sum(je) from StockChange where zt = 1 and StockChange.id like 'AB%'"), 96);
     // Not a plain head, not alone, negated or on a number: left as it was.
-    for (const char* text : {"select * from StockChange where Date_Time like '20_6%'",
-                             "select * from StockChange where Date_Time like '%2026%'",
-                             "select * from StockChange where Date_Time not like '2026%'",
-                             "select * from StockChange where je like '1%'",
-                             "select * from StockChange where id + 'x' like '2026%'"})
-        EXPECT_FALSE(db->translate(text, &error).contains(">=")) << text << "\n" << db->translate(text, &error).toStdString();
+    for (const char* text :
+         {"select * from StockChange where Date_Time like '20_6%'",
+          "select * from StockChange where Date_Time like '%2026%'",
+          "select * from StockChange where Date_Time not like '2026%'", "select * from StockChange where je like '1%'",
+          "select * from StockChange where id + 'x' like '2026%'"})
+        EXPECT_FALSE(db->translate(text, &error).contains(">=")) << text << "\n"
+                                                                 << db->translate(text, &error).toStdString();
 }
 
 TEST(SqlTranslator, KeepsLiteralsAndDropsComments)
 {
     auto db = ledger();
     QString error;
-    const QString out = db->translate("select 'a''b -- c; /* d */' as x -- trailing ; comment\n from StockChange /* x; */", &error);
+    const QString out = db->translate(
+        "select 'a''b -- c; /* d */' as x -- trailing ; comment\n from StockChange /* x; */", &error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_TRUE(out.contains("'a''b -- c; /* d */'")) << out.toStdString();
     EXPECT_FALSE(out.contains("trailing"));
     EXPECT_FALSE(out.contains("x;"));
-    EXPECT_EQ(db->translate("select N'中文', [order] from StockChange", &error), "select '中文', \"order\" from StockChange");
+    EXPECT_EQ(db->translate("select N'中文', [order] from StockChange", &error),
+              "select '中文', \"order\" from StockChange");
 }
 
 // The translator reads the tokens' texts out of the text itself: what it hands back must be
@@ -99,9 +112,10 @@ TEST(SqlTranslator, ATranslationKeepsNothingOfItsText)
     auto db = ledger();
     const Catalog catalog = Catalog::load(db->handle());
     // a text of its own on the heap, so that fill() below writes over it where it lies
-    QString text = QString::fromUtf8("select id, isnull(je,0)+1 as je, left(Date_Time,10) from StockChange where id like 'CK%' and zt=1;"
-                                     " update StockChange set je=je*2 where id=N'售后';"
-                                     " create table Extra (n int, t varchar(20))");
+    QString text = QString::fromUtf8(
+        "select id, isnull(je,0)+1 as je, left(Date_Time,10) from StockChange where id like 'CK%' and zt=1;"
+        " update StockChange set je=je*2 where id=N'售后';"
+        " create table Extra (n int, t varchar(20))");
     const QChar* const buffer = text.constData();
     QString error;
     const std::shared_ptr<const Translation> t = translate(text, catalog, &error);
@@ -109,7 +123,8 @@ TEST(SqlTranslator, ATranslationKeepsNothingOfItsText)
     ASSERT_EQ(t->statements.size(), 3u);
     std::vector<std::pair<QString, QString>> before;
     for (const Translation::Statement& st : t->statements)
-        before.push_back({QString(st.sql.constData(), st.sql.size()), QString(st.source.constData(), st.source.size())});
+        before.push_back(
+            {QString(st.sql.constData(), st.sql.size()), QString(st.source.constData(), st.source.size())});
     text.fill(QLatin1Char('#'));
     ASSERT_EQ(text.constData(), buffer);
     for (std::size_t k = 0; k < before.size(); ++k) {
@@ -125,13 +140,15 @@ TEST(SqlTranslator, SchemaStatementsBecomeSqliteDefinitions)
     auto db = ledger();
     QString error;
     const QString create = db->translate("CREATE TABLE Provide_Type(id int IDENTITY (1, 1) NOT NULL PRIMARY KEY,"
-                                         "Type_Name varchar(50),Folder bit,je money default 0,rq datetime)", &error);
+                                         "Type_Name varchar(50),Folder bit,je money default 0,rq datetime)",
+                                         &error);
     EXPECT_EQ(create.toStdString(),
               "CREATE TABLE Provide_Type(id INTEGER PRIMARY KEY AUTOINCREMENT, Type_Name VARCHAR(50) COLLATE QM_CI,"
               " Folder BIT, je MONEY_REAL default 0, rq DATETIME)");
     const QString alter = db->translate("ALTER TABLE StockChange ADD jrrq Varchar(50), sptj bit", &error);
-    EXPECT_EQ(alter.toStdString(), "ALTER TABLE StockChange ADD COLUMN jrrq VARCHAR(50) COLLATE QM_CI;\n"
-                                   "ALTER TABLE StockChange ADD COLUMN sptj BIT");
+    EXPECT_EQ(alter.toStdString(),
+              "ALTER TABLE StockChange ADD COLUMN jrrq VARCHAR(50) COLLATE QM_CI;\n"
+              "ALTER TABLE StockChange ADD COLUMN sptj BIT");
     EXPECT_TRUE(db->translate("ALTER TABLE StockChange DROP COLUMN je", &error).isEmpty());
     EXPECT_TRUE(error.contains("ADD"));
     // the declared types read back under their SQL Server names
@@ -147,9 +164,11 @@ TEST(SqlTranslator, WritesToSeveralTablesBecomeUpdateFrom)
     auto db = Database::open(":memory:", &error);
     ASSERT_TRUE(db->exec("create table PJ_CK (id varchar(20), XS_CB money);"
                          "create table StockChange (id varchar(20), sl float, cb money);"
-                         "insert into PJ_CK values ('CK1', 0); insert into StockChange values ('CK1', 2, 10.5)").ok);
-    const Result r = db->exec("update PJ_CK,StockChange set XS_CB=XS_CB+sl*cb where PJ_CK.id=StockChange.id and PJ_CK.id=:v0",
-                              {{"v0", "CK1"}});
+                         "insert into PJ_CK values ('CK1', 0); insert into StockChange values ('CK1', 2, 10.5)")
+                    .ok);
+    const Result r = db->exec(
+        "update PJ_CK,StockChange set XS_CB=XS_CB+sl*cb where PJ_CK.id=StockChange.id and PJ_CK.id=:v0",
+        {{"v0", "CK1"}});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(db->query("select XS_CB from PJ_CK").packet.rows[0][0].toCurrency(), qm::Currency::fromRaw(210000));
 }
@@ -161,7 +180,8 @@ TEST(SqlTranslator, SqliteOnlyClashClausesAndRowIdentitiesAreRefused)
 {
     QString error;
     auto db = Database::open(":memory:", &error);
-    ASSERT_TRUE(db->exec("create table Kdxx (id int identity(1,1) primary key, Kdxx_Mc varchar(100) unique, conflict int)").ok);
+    ASSERT_TRUE(
+        db->exec("create table Kdxx (id int identity(1,1) primary key, Kdxx_Mc varchar(100) unique, conflict int)").ok);
     ASSERT_TRUE(db->exec("insert into Kdxx (Kdxx_Mc) values ('a'); insert into Kdxx (Kdxx_Mc) values ('b')").ok);
     const struct {
         const char* text;
@@ -171,8 +191,10 @@ TEST(SqlTranslator, SqliteOnlyClashClausesAndRowIdentitiesAreRefused)
         {"insert or ignore into Kdxx (Kdxx_Mc) values ('a')", "INSERT OR ... is not supported"},
         {"update or replace Kdxx set Kdxx_Mc = 'a' where Kdxx_Mc = 'b'", "UPDATE OR ... is not supported"},
         {"insert into Kdxx (Kdxx_Mc) values ('a') on conflict do nothing", "ON CONFLICT is not supported"},
-        {"insert into Kdxx (Kdxx_Mc) select 'a' on conflict (Kdxx_Mc) do update set Kdxx_Mc = 'c'", "ON CONFLICT is not supported"},
-        {"with n as (select 'a' as m) insert or replace into Kdxx (Kdxx_Mc) select m from n", "INSERT OR ... is not supported"},
+        {"insert into Kdxx (Kdxx_Mc) select 'a' on conflict (Kdxx_Mc) do update set Kdxx_Mc = 'c'",
+         "ON CONFLICT is not supported"},
+        {"with n as (select 'a' as m) insert or replace into Kdxx (Kdxx_Mc) select m from n",
+         "INSERT OR ... is not supported"},
         {"insert into Kdxx (rowid, Kdxx_Mc) values (1, 'c')", "column 'rowid' is not a column of the table"},
         {"insert into Kdxx (OID, Kdxx_Mc) values (1, 'c')", "column 'OID' is not a column of the table"},
         {"insert into Kdxx (_rowid_, Kdxx_Mc) values (1, 'c')", "column '_rowid_' is not a column of the table"},
@@ -231,16 +253,21 @@ TEST(SqlTranslator, HostileShapesAreAnsweredWithoutHarm)
         {"function calls 50000 deep", "select " + nested(50000, "abs(", ")", "je") + " from StockChange", deep},
         {"sub-queries 150 deep, past SQLite's parser", nested(150, "select (", ")", "select 1"), deep},
         {"sub-queries 20000 deep", nested(20000, "select (", ")", "select 1"), deep},
-        {"CASE 150 deep, past SQLite's parser", "select " + nested(150, "case when zt=1 then ", " end", "je") + " from StockChange", deep},
-        {"CASE 5000 deep, no bracket", "select " + nested(5000, "case when zt=1 then ", " end", "je") + " from StockChange", deep},
+        {"CASE 150 deep, past SQLite's parser",
+         "select " + nested(150, "case when zt=1 then ", " end", "je") + " from StockChange", deep},
+        {"CASE 5000 deep, no bracket",
+         "select " + nested(5000, "case when zt=1 then ", " end", "je") + " from StockChange", deep},
         {"a chain of 900 int additions", "select " + repeated("1", "+", 900), {}},
         {"a chain of 1500 int additions", "select " + repeated("1", "+", 1500), {}},
         {"a chain of 1500 money steps", "select " + repeated("je", "*", 1500) + " from StockChange", {}},
         {"a chain of 2500 texts", "select " + repeated("id", "+", 2500) + " from StockChange", {}},
         {"a chain of 100000 additions", "select " + repeated("1", "+", 100000), tooManyTokens},
         {"20000 conditions joined by and", "select * from StockChange where " + repeated("id='a'", " and ", 20000), {}},
-        {"100000 conditions joined by and", "select * from StockChange where " + repeated("id='a'", " and ", 100000), tooManyTokens},
-        {"20000 searches joined by or", "select * from StockChange where " + repeated("id like 'ab%'", " or ", 20000), {}},
+        {"100000 conditions joined by and", "select * from StockChange where " + repeated("id='a'", " and ", 100000),
+         tooManyTokens},
+        {"20000 searches joined by or",
+         "select * from StockChange where " + repeated("id like 'ab%'", " or ", 20000),
+         {}},
         {"an IN list of 40000", "select * from StockChange where id in (" + repeated("'CK0001'", ",", 40000) + ")", {}},
         {"5000 unions of a TOP", repeated("select top 1 id from StockChange", " union ", 5000), {}},
         {"20000 divisions in one list", "select " + repeated("je/zt", ",", 20000) + " from StockChange", {}},
@@ -269,7 +296,8 @@ std::unique_ptr<Database> everyType()
     EXPECT_TRUE(db) << error.toStdString();
     EXPECT_TRUE(db->exec("create table K (id int identity(1,1) primary key, i int, j int, b bigint, m money,"
                          " d decimal(10,2), f float, s varchar(20), zt bit);"
-                         "insert into K (i, j, b, m, d, f, s, zt) values (7, 1, 7, 7.5, 2.5, 0.5, '7', 1)").ok);
+                         "insert into K (i, j, b, m, d, f, s, zt) values (7, 1, 7, 7.5, 2.5, 0.5, '7', 1)")
+                    .ok);
     return db;
 }
 
@@ -279,7 +307,8 @@ TEST(SqlTranslator, FlatChainsOfAThousandTermsRun)
 {
     auto db = everyType();
     const int n = 1000;
-    const QString intOverflow = QStringLiteral("ERROR Arithmetic overflow error converting expression to data type int");
+    const QString intOverflow = QStringLiteral(
+        "ERROR Arithmetic overflow error converting expression to data type int");
     struct Chain {
         const char* what;
         QString text;
@@ -304,7 +333,8 @@ TEST(SqlTranslator, FlatChainsOfAThousandTermsRun)
         {"float products", "select " + repeated("f*2", "*", n / 2) + " from K", "1"},
         {"texts joined", "select len(" + repeated("s", "+", n) + ") from K", "1000"},
         {"text literals joined", "select len(" + repeated("'ab'", "+", n) + ")", "2000"},
-        {"a text then numbers", "select s+" + repeated("s", "+", n - 2) + "+'x' from K", QString("7").repeated(n - 1) + "x"},
+        {"a text then numbers", "select s+" + repeated("s", "+", n - 2) + "+'x' from K",
+         QString("7").repeated(n - 1) + "x"},
         {"operands of unknown type added", "select " + repeated("isnull(f, s)", "+", n) + " from K", "500"},
         {"comparisons joined by or", "select count(*) from K where " + repeated("i=1", " or ", n - 1) + " or i=7", "1"},
         {"comparisons joined by and", "select count(*) from K where " + repeated("i<>1", " and ", n), "1"},
@@ -312,12 +342,15 @@ TEST(SqlTranslator, FlatChainsOfAThousandTermsRun)
         {"searches joined by or", "select count(*) from K where " + repeated("s like 'a%'", " or ", n), "0"},
         {"a chain compared", "select count(*) from K where " + repeated("i", "+", n) + " = 7000", "1"},
         {"an IN list", "select count(*) from K where i in (" + repeated("1", ",", n - 1) + ",7)", "1"},
-        {"a CASE of many WHENs", "select case " + repeated("when i=1 then 1", " ", n) + " when i=7 then 2 end from K", "2"},
+        {"a CASE of many WHENs", "select case " + repeated("when i=1 then 1", " ", n) + " when i=7 then 2 end from K",
+         "2"},
     };
     for (const Chain& c : chains) {
         SCOPED_TRACE(c.what);
         const Result r = db->query(c.text);
-        const QString answer = !r.ok ? "ERROR " + r.error : r.packet.rows.empty() ? QString("no row") : r.packet.rows[0][0].toString();
+        const QString answer = !r.ok ? "ERROR " + r.error
+            : r.packet.rows.empty()  ? QString("no row")
+                                     : r.packet.rows[0][0].toString();
         if (c.answer.startsWith("ERROR ")) EXPECT_TRUE(answer.contains(c.answer.mid(6))) << answer.toStdString();
         else EXPECT_EQ(answer.toStdString(), c.answer.toStdString());
     }
@@ -355,7 +388,8 @@ TEST(SqlTranslator, ATextNestedPastWhatSqliteParsesIsRefusedInWords)
         std::function<QString(int)> text;
         int depth;   // the deepest SQLite takes
     };
-    const auto around = [](const char* before, const char* open, const char* inner, const char* close, const char* after) {
+    const auto around = [](const char* before, const char* open, const char* inner, const char* close,
+                           const char* after) {
         return [=](int n) { return QString(before) + nested(n, open, close, inner) + after; };
     };
     const Construct constructs[] = {
@@ -365,11 +399,13 @@ TEST(SqlTranslator, ATextNestedPastWhatSqliteParsesIsRefusedInWords)
         {"calls in their last argument", around("select ", "isnull(f, ", "f", ")", " from K"), 18},
         {"conversions", around("select ", "convert(float, ", "f", ")", " from K"), 18},
         {"sub-queries", around("", "select (", "select 1", ")", ""), 18},
-        {"sub-queries in a filter", around("select i from K where i = ", "(select i from K where i = ", "1", ")", ""), 11},
+        {"sub-queries in a filter", around("select i from K where i = ", "(select i from K where i = ", "1", ")", ""),
+         11},
         {"exists", around("select 1 from K where ", "exists (select 1 from K where ", "1=1", ")", ""), 12},
         {"derived tables", around("select * from ", "(select * from ", "K", ") t", ""), 15},
         {"a union's members", around("select 1 union select ", "(select 1 union select ", "1", ")", ""), 12},
-        {"joins", around("select 1 from K x join K y on x.i = ", "(select x.i from K x join K y on x.i = ", "1", ")", ""), 7},
+        {"joins",
+         around("select 1 from K x join K y on x.i = ", "(select x.i from K x join K y on x.i = ", "1", ")", ""), 7},
         {"order by", around("select i from K order by i, ", "(select i from K order by i, ", "1", ")", ""), 7},
         {"top", around("select top 1 i from K where i = ", "(select top 1 i from K where i = ", "1", ")", ""), 11},
         {"CASE in THEN", around("select ", "case when zt=1 then ", "f", " end", " from K"), 18},
@@ -380,7 +416,8 @@ TEST(SqlTranslator, ATextNestedPastWhatSqliteParsesIsRefusedInWords)
         {"between", around("select i from K where ", "i between 1 and (", "1", ")", ""), 18},
         {"operators waiting", around("select ", "(f or f and not f = f + f * ", "1", ")", " from K"), 7},
         {"an update's value", around("update K set j = 1, i = ", "(select i from K where i = ", "1", ")", ""), 10},
-        {"an insert's value", around("insert into K (i, j) values (1, ", "(select i from K where i = ", "1", ")", ")"), 10},
+        {"an insert's value", around("insert into K (i, j) values (1, ", "(select i from K where i = ", "1", ")", ")"),
+         10},
         {"a delete's filter", around("delete from K where i in ", "(select i from K where i in ", "(1)", ")", ""), 11},
         {"a named query", around("with w as (select ", "(select ", "1", ")", " as x) select x from w"), 17},
     };
@@ -410,29 +447,63 @@ TEST(SqlTranslator, EveryNestingTheTranslatorAcceptsParses)
     auto db = everyType();
     const Catalog catalog = Catalog::load(db->handle());
     const char* const wrappers[] = {
-        "(@)", "abs(@)", "isnull(f, @)", "cast(@ as int)", "(select @)", "(select i from K where i = @)",
-        "(select top 1 i from K where i = @ order by i)", "case when zt = 1 then @ end", "case when zt = 1 then 0 else @ end",
-        "case when @ = 1 then 1 end", "case @ when 1 then 1 end", "i + (@)", "d * (@)", "m * (@)", "s + (@)",
-        "f or f and not f = f + f * @", "- @", "not @", "(case when exists (select 1 from K where i = @) then 1 end)",
-        "(select count(*) from K where i in (select i from K where i = @))", "(select x.i from K x join K y on x.i = @)",
-        "(select i from K group by i having i = @)", "(select 1 union select @)", "@ between 1 and 2", "1 between 2 and @",
-        "(s like 'a%' and @ = 1)", "datediff(day, @, '2024-01-01')", "(select count(*) from sysobjects where 1 = @)",
-        "coalesce(@, 1, 2)", "(select * from (select @ as x) t)", "@ in (1, 2, 3)",
+        "(@)",
+        "abs(@)",
+        "isnull(f, @)",
+        "cast(@ as int)",
+        "(select @)",
+        "(select i from K where i = @)",
+        "(select top 1 i from K where i = @ order by i)",
+        "case when zt = 1 then @ end",
+        "case when zt = 1 then 0 else @ end",
+        "case when @ = 1 then 1 end",
+        "case @ when 1 then 1 end",
+        "i + (@)",
+        "d * (@)",
+        "m * (@)",
+        "s + (@)",
+        "f or f and not f = f + f * @",
+        "- @",
+        "not @",
+        "(case when exists (select 1 from K where i = @) then 1 end)",
+        "(select count(*) from K where i in (select i from K where i = @))",
+        "(select x.i from K x join K y on x.i = @)",
+        "(select i from K group by i having i = @)",
+        "(select 1 union select @)",
+        "@ between 1 and 2",
+        "1 between 2 and @",
+        "(s like 'a%' and @ = 1)",
+        "datediff(day, @, '2024-01-01')",
+        "(select count(*) from sysobjects where 1 = @)",
+        "coalesce(@, 1, 2)",
+        "(select * from (select @ as x) t)",
+        "@ in (1, 2, 3)",
     };
     const char* const statements[] = {
-        "select @", "select i from K where @ = 1", "select 1 from K x join K y on x.i = @", "update K set j = 1, i = @",
-        "delete from K where i = @", "insert into K (i, j) values (1, @)", "insert into K (i) select @",
-        "select i from K group by i having i = @", "select i from K order by i, @", "select 1 union select @",
-        "with w as (select @ as x) select x from w", "select top 1 i from K where i = @",
+        "select @",
+        "select i from K where @ = 1",
+        "select 1 from K x join K y on x.i = @",
+        "update K set j = 1, i = @",
+        "delete from K where i = @",
+        "insert into K (i, j) values (1, @)",
+        "insert into K (i) select @",
+        "select i from K group by i having i = @",
+        "select i from K order by i, @",
+        "select 1 union select @",
+        "with w as (select @ as x) select x from w",
+        "select top 1 i from K where i = @",
     };
     // corners where the translator's reckoning of the parser's stack falls a few entries short
     const char* const corners[] = {
         "insert into K (i) select case isnull(f, (s like 'a%' and isnull((s like 'a%' and i + (case when zt = 1 then 1"
-        " when zt = 2 then s + ((select i from K where i = case when zt = 1 then (select * from (select (select i from K"
-        " where i = coalesce((case when exists (select 1 from K where i = (select 1 from K)) then 1 end), 1, 2)) as x) t)"
+        " when zt = 2 then s + ((select i from K where i = case when zt = 1 then (select * from (select (select i from "
+        "K"
+        " where i = coalesce((case when exists (select 1 from K where i = (select 1 from K)) then 1 end), 1, 2)) as x) "
+        "t)"
         " end)) else 0 end) = 1), 0) = 1)) when 1 then 1 end",
         "select 1 union select datediff(day, s + ((select x.i from K x join K y on x.i = case when zt = 1 then 1 when"
-        " zt = 2 then (select - coalesce((select top 1 i from K where i = case when zt = 1 then 0 else -(-(coalesce((case"
+        " zt = 2 then (select - coalesce((select top 1 i from K where i = case when zt = 1 then 0 else "
+        "-(-(coalesce((case"
         " when exists (select 1 from K where i = case when zt = 1 then 1 when zt = 2 then (select i from K where i ="
         " (select 1 from K)) else 0 end) then 1 end), 1, 2))) end order by i), 1, 2)) else 0 end)), '2024-01-01')",
         "update K set i = 1 where i = case when zt = 1 then (select i from K where i = (select top 1 i from K where i ="
@@ -457,7 +528,8 @@ TEST(SqlTranslator, EveryNestingTheTranslatorAcceptsParses)
         const auto t = translate(text, catalog, &error);
         if (!t) {
             ++refused;
-            EXPECT_TRUE(error.contains(QStringLiteral("SQL 语句嵌套过深"))) << error.toStdString() << "\n  " << text.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("SQL 语句嵌套过深")))
+                << error.toStdString() << "\n  " << text.toStdString();
             continue;
         }
         ++accepted;
@@ -494,7 +566,9 @@ TEST(SqlTranslator, AStoppedTranslationLeavesNothingInTheCache)
     const Catalog catalog = Catalog::load(db->handle());
     const QString text = "select * from StockChange where id='CK1' and (" + repeated("je=1", " or ", 3000) + ")";
     int stopAt = 0, asked = 0;
-    const std::function<QString()> check = [&] { return ++asked == stopAt ? QStringLiteral("客户端已断开，调用已取消。") : QString(); };
+    const std::function<QString()> check = [&] {
+        return ++asked == stopAt ? QStringLiteral("客户端已断开，调用已取消。") : QString();
+    };
     int stopped = 0;
     for (stopAt = 1; stopAt < 200; ++stopAt) {
         SCOPED_TRACE(stopAt);
@@ -548,7 +622,7 @@ TEST(SqlTranslator, CacheGivesTheSameTranslationToEveryThread)
     EXPECT_NE(translateCached(text, changed, &error), first);
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -558,7 +632,8 @@ TEST(SqlTranslator, LookupsOfDifferentValuesShareOneTranslation)
 {
     auto db = ledger();
     ASSERT_TRUE(db->exec("insert into StockChange (id, Date_Time, je, zt) values ('JH1', '2024-01-05 10:00:00', 1, 1),"
-                         " ('jh2 ', '2024-01-06', 2, 0), ('It''s', '2024-02-01', 3, 1)").ok);
+                         " ('jh2 ', '2024-01-06', 2, 0), ('It''s', '2024-02-01', 3, 1)")
+                    .ok);
     const Catalog catalog = Catalog::load(db->handle());
     QStringList first, second;
     QString error;
@@ -616,12 +691,14 @@ TEST(SqlTranslator, PatternsAndParenthesisedConditionsAreTakenOutWithTheSameRows
     QString error;
     auto db = Database::open(":memory:", &error);
     ASSERT_TRUE(db) << error.toStdString();
-    ASSERT_TRUE(db->exec("create table S (auto_id int identity(1,1) primary key, ch varchar(50), P_ID varchar(20),"
-                         " W_Name varchar(20), rq varchar(10));"
-                         "insert into S (ch, P_ID, W_Name, rq) values ('SN0001', 'p1', 'A', '2024-01-01'),"
-                         " ('sn0101', 'p2', 'A', '2024-02-01'), ('AB12', 'p3', 'B', ''), ('x_1', 'p4', 'A', '2024-03-01'),"
-                         " ('X%1', 'p5', 'A', '2023-12-31'), ('', 'p6', 'A', ''), ('It''s1', 'p7', 'B', '2024-01-15'),"
-                         " ('ab12 ', 'p8', 'A', '2024-01-31')").ok);
+    ASSERT_TRUE(
+        db->exec("create table S (auto_id int identity(1,1) primary key, ch varchar(50), P_ID varchar(20),"
+                 " W_Name varchar(20), rq varchar(10));"
+                 "insert into S (ch, P_ID, W_Name, rq) values ('SN0001', 'p1', 'A', '2024-01-01'),"
+                 " ('sn0101', 'p2', 'A', '2024-02-01'), ('AB12', 'p3', 'B', ''), ('x_1', 'p4', 'A', '2024-03-01'),"
+                 " ('X%1', 'p5', 'A', '2023-12-31'), ('', 'p6', 'A', ''), ('It''s1', 'p7', 'B', '2024-01-15'),"
+                 " ('ab12 ', 'p8', 'A', '2024-01-31')")
+            .ok);
     ASSERT_TRUE(db->execNative("create index IX_S_Tail on S (reverse(ch) COLLATE QM_CI)").ok);
     ASSERT_TRUE(db->execNative("create index IX_S_Ch on S (ch)").ok);
     clearTranslationCache();
@@ -632,10 +709,13 @@ TEST(SqlTranslator, PatternsAndParenthesisedConditionsAreTakenOutWithTheSameRows
          "select ch from S where W_Name='A' and ch like '%N0001' order by auto_id",
          "select ch from S where W_Name='A' and ch like '%[_]1' order by auto_id",
          "select ch from S where W_Name='A' and ch like '%nothing' order by auto_id"},
-        {"select ch from S where ch like 'sn%' order by auto_id", "select ch from S where ch like 'AB1%' order by auto_id",
+        {"select ch from S where ch like 'sn%' order by auto_id",
+         "select ch from S where ch like 'AB1%' order by auto_id",
          "select ch from S where ch like 'It''s%' order by auto_id"},
-        {"select ch from S where ch like '%_1' order by auto_id", "select ch from S where ch like '%1%' order by auto_id",
-         "select ch from S where ch like 'x[_]1' order by auto_id", "select ch from S where ch like '' order by auto_id"},
+        {"select ch from S where ch like '%_1' order by auto_id",
+         "select ch from S where ch like '%1%' order by auto_id",
+         "select ch from S where ch like 'x[_]1' order by auto_id",
+         "select ch from S where ch like '' order by auto_id"},
         {"select ch from S where W_Name='A' and (P_ID='p1' or ch='sn0101' or ch='AB12') order by auto_id",
          "select ch from S where W_Name='B' and (P_ID='p3' or ch='it''S1' or ch='none') order by auto_id"},
         {"select ch from S where P_ID<>'p6' and ((rq<='2024-01-31' and rq>='2024-01-01') or rq='') order by auto_id",
@@ -687,12 +767,13 @@ TEST(SqlTranslator, PatternsAndParenthesisedConditionsAreTakenOutWithTheSameRows
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db->handle(), q.constData(), -1, &st, nullptr), SQLITE_OK) << q.constData();
     QString plan;
-    while (sqlite3_step(st) == SQLITE_ROW) plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    while (sqlite3_step(st) == SQLITE_ROW)
+        plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
     sqlite3_finalize(st);
     EXPECT_TRUE(plan.contains("IX_S_Tail")) << plan.toStdString();
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -703,14 +784,19 @@ std::unique_ptr<Database> goods(bool indexed)
     QString error;
     auto db = Database::open(":memory:", &error);
     EXPECT_TRUE(db) << error.toStdString();
-    EXPECT_TRUE(db->exec("create table PartBasic (P_ID varchar(50) not null unique, P_Name varchar(200), P_NameShort varchar(200),"
-                         " P_Tm varchar(50), P_StopUse bit default 0, P_Specifications varchar(50));"
-                         "create table Part_Class (id int identity(1,1) primary key, Child_Num varchar(50), NoteName varchar(50))").ok);
+    EXPECT_TRUE(
+        db->exec(
+              "create table PartBasic (P_ID varchar(50) not null unique, P_Name varchar(200), P_NameShort varchar(200),"
+              " P_Tm varchar(50), P_StopUse bit default 0, P_Specifications varchar(50));"
+              "create table Part_Class (id int identity(1,1) primary key, Child_Num varchar(50), NoteName varchar(50))")
+            .ok);
     if (indexed) {
-        for (const char* sql : {
-                 "CREATE VIRTUAL TABLE qm_text_PartBasic USING fts5(P_ID, P_Name, P_NameShort, tokenize = 'trigram case_sensitive 1')",
-                 "CREATE TRIGGER qm_text_PartBasic_add AFTER INSERT ON PartBasic BEGIN INSERT INTO qm_text_PartBasic"
-                 " (rowid, P_ID, P_Name, P_NameShort) VALUES (NEW.rowid, qm_fold(NEW.P_ID), qm_fold(NEW.P_Name), qm_fold(NEW.P_NameShort)); END"})
+        for (const char* sql :
+             {"CREATE VIRTUAL TABLE qm_text_PartBasic USING fts5(P_ID, P_Name, P_NameShort, tokenize = 'trigram "
+              "case_sensitive 1')",
+              "CREATE TRIGGER qm_text_PartBasic_add AFTER INSERT ON PartBasic BEGIN INSERT INTO qm_text_PartBasic"
+              " (rowid, P_ID, P_Name, P_NameShort) VALUES (NEW.rowid, qm_fold(NEW.P_ID), qm_fold(NEW.P_Name), "
+              "qm_fold(NEW.P_NameShort)); END"})
             EXPECT_TRUE(db->execNative(QString::fromUtf8(sql)).ok) << sql;
     }
     EXPECT_TRUE(db->exec("insert into Part_Class (Child_Num, NoteName) values ('01', '笔记本'), ('02', '显示器');"
@@ -720,11 +806,12 @@ std::unique_ptr<Database> goods(bool indexed)
                          " ('SP0003', 'Dell 显示器 U2723QE', 'DELLXSQ', NULL, '02', 0),"
                          " ('SP0004', 'thinkpad 电源适配器', 'THINKPADDY', '13812345678', '02', 1),"
                          " ('SP0005', NULL, 'ΣΊΣΥΦΟΣ', 'x%y_z', '02', 0),"
-                         " ('SP0006', 'It''s a \"quoted\" name', 'ITS', '', '01', 0)").ok);
+                         " ('SP0006', 'It''s a \"quoted\" name', 'ITS', '', '01', 0)")
+                    .ok);
     return db;
 }
 
-} // namespace
+}   // namespace
 
 // A search for a part of a name, code or initials reads the substring index where the
 // account set has one, with the rows a LIKE over every row finds: letters in any case, Chinese,
@@ -733,21 +820,24 @@ TEST(SqlTranslator, SearchesForAPartReadTheSubstringIndexWithTheSameRows)
 {
     auto indexed = goods(true);
     auto plain = goods(false);
-    const QString base = QStringLiteral("select P_ID from PartBasic left join Part_Class on P_Specifications=Child_Num where P_ID<>''");
+    const QString base = QStringLiteral(
+        "select P_ID from PartBasic left join Part_Class on P_Specifications=Child_Num where P_ID<>''");
     const QString any = QStringLiteral(" and (P_ID like %1 or P_Name like %1 or P_NameShort like %1)");
     QStringList texts;
-    for (const char* part : {"thinkpad", "THINKPAD", "ThinkPad", "联想", "联想拯", "笔记本", "123456", "2345678", "sp000",
-                             "σίσυφος", "ΣΊΣ", "p", "Th", "x%y", "a \"quoted", "It''s", "  ", "zzzz", "PAD", "0003",
-                             "本电脑", "quoted\" name"}) {
+    for (const char* part :
+         {"thinkpad", "THINKPAD", "ThinkPad", "联想", "联想拯", "笔记本",       "123456",     "2345678",
+          "sp000",    "σίσυφος",  "ΣΊΣ",      "p",    "Th",     "x%y",          "a \"quoted", "It''s",
+          "  ",       "zzzz",     "PAD",      "0003", "本电脑", "quoted\" name"}) {
         const QString p = QStringLiteral("'%") + QString::fromUtf8(part) + QStringLiteral("%'");
         const QString tail = QStringLiteral("'%") + QString::fromUtf8(part) + QStringLiteral("'");
         texts << base + any.arg(tail);
-        texts << base + any.arg(p) << base + QStringLiteral(" and P_Name like ") + p + QStringLiteral(" and P_StopUse=0")
+        texts << base + any.arg(p)
+              << base + QStringLiteral(" and P_Name like ") + p + QStringLiteral(" and P_StopUse=0")
               << base + QStringLiteral(" and not (P_Name like ") + p + QStringLiteral(")")
               << QStringLiteral("select a.P_ID from PartBasic a where a.P_NameShort like ") + p
               << QStringLiteral("select * from (select P_ID, P_Name from PartBasic) as t where P_Name like ") + p
-              << QStringLiteral("select P_ID from PartBasic where P_Name like ") + p +
-                     QStringLiteral(" union all select P_ID from PartBasic where P_ID like ") + p;
+              << QStringLiteral("select P_ID from PartBasic where P_Name like ") + p
+                + QStringLiteral(" union all select P_ID from PartBasic where P_ID like ") + p;
     }
     const auto rows = [](Database& db, const QString& text) {
         const Result r = db.query(text);
@@ -757,7 +847,8 @@ TEST(SqlTranslator, SearchesForAPartReadTheSubstringIndexWithTheSameRows)
         out.sort();
         return out.join('|');
     };
-    for (const QString& t : texts) EXPECT_EQ(rows(*indexed, t).toStdString(), rows(*plain, t).toStdString()) << t.toStdString();
+    for (const QString& t : texts)
+        EXPECT_EQ(rows(*indexed, t).toStdString(), rows(*plain, t).toStdString()) << t.toStdString();
     // Not one search found nothing everywhere: the fixture's rows are found.
     EXPECT_EQ(rows(*indexed, base + any.arg("'%thinkPAD%'")).toStdString(), "SP0001|SP0004");
     EXPECT_EQ(rows(*indexed, base + any.arg("'%ΣΊΣ%'")).toStdString(), "SP0005");
@@ -790,5 +881,6 @@ TEST(SqlTranslator, SearchesForAPartReadTheSubstringIndexWithTheSameRows)
     ASSERT_TRUE(shortPart);
     EXPECT_NE(shortPart, a);
     const QString p = plan(*indexed, base + any.arg("'%thinkpad%'"));
-    EXPECT_TRUE(p.contains("MULTI-INDEX OR") && p.contains("VIRTUAL TABLE") && !p.contains("SCAN PartBasic")) << p.toStdString();
+    EXPECT_TRUE(p.contains("MULTI-INDEX OR") && p.contains("VIRTUAL TABLE") && !p.contains("SCAN PartBasic"))
+        << p.toStdString();
 }

@@ -16,17 +16,11 @@
 #include <csignal>
 #include <unistd.h>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
-QString ownExecutable()
-{
-    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-}
+QString ownExecutable() { return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(); }
 
 void writeScript(const QString& path, const QByteArray& body, bool executable = true)
 {
@@ -45,8 +39,7 @@ QByteArray waitForFile(const QString& path)
         QFile f(path);
         if (f.open(QIODevice::ReadOnly)) {
             const QByteArray data = f.readAll();
-            if (data.endsWith("END\n"))
-                return data;
+            if (data.endsWith("END\n")) return data;
         }
         QThread::msleep(20);
     }
@@ -66,23 +59,22 @@ TEST(Processes, FindsItsOwnProgramByNameInAnyCaseWithOrWithoutExe)
 {
     const QString path = ownExecutable();
     const QString name = QFileInfo(path).fileName();
-    const QStringList found = {name, name.toUpper(), name.toLower() + QStringLiteral(".EXE"),
-                               name + QStringLiteral(".exe"), path, path.toUpper()};
-    for (const QString& n : found)
-        EXPECT_TRUE(qm::findProcess(n)) << n.toStdString();
+    const QStringList found = {
+        name, name.toUpper(), name.toLower() + QStringLiteral(".EXE"), name + QStringLiteral(".exe"),
+        path, path.toUpper()};
+    for (const QString& n : found) EXPECT_TRUE(qm::findProcess(n)) << n.toStdString();
 
     const QStringList notFound = {QString(), name + QStringLiteral("x"), name.left(name.size() - 1),
                                   QStringLiteral("/elsewhere/") + name, QStringLiteral("Quilmar_No_Such_Program.exe")};
-    for (const QString& n : notFound)
-        EXPECT_FALSE(qm::findProcess(n)) << n.toStdString();
+    for (const QString& n : notFound) EXPECT_FALSE(qm::findProcess(n)) << n.toStdString();
 
     EXPECT_TRUE(qm::runningProcessNames().contains(name));
 }
 
 TEST(Processes, GuidsAreBracedUpperCaseAndNew)
 {
-    const QRegularExpression form(QStringLiteral(
-        "^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+    const QRegularExpression form(
+        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
     QSet<QString> seen;
     for (int i = 0; i < 1000; ++i) {
         const QString g = qm::newGuid();
@@ -99,15 +91,20 @@ TEST_F(StartProgram, RefusesAnythingButAnExecutableOfTheProgramFolder)
     writeScript(in(QStringLiteral("plain.txt")), "touch \"$0.ran\"\n", false);
     writeScript(in(QStringLiteral("real")), "touch \"$0.ran\"\n");
     const QStringList refused = {
-        QString(), QStringLiteral("  "), QStringLiteral("."), QStringLiteral(".."),
-        QStringLiteral("../real"), QStringLiteral("sub/real"), QStringLiteral("sub\\real"),
-        QStringLiteral("/bin/sh"), QStringLiteral("..real"),
-        QStringLiteral("sh"),             // on the search path, but not in the program folder
+        QString(),
+        QStringLiteral("  "),
+        QStringLiteral("."),
+        QStringLiteral(".."),
+        QStringLiteral("../real"),
+        QStringLiteral("sub/real"),
+        QStringLiteral("sub\\real"),
+        QStringLiteral("/bin/sh"),
+        QStringLiteral("..real"),
+        QStringLiteral("sh"),   // on the search path, but not in the program folder
         QStringLiteral("missing.exe"),
-        QStringLiteral("plain.txt"),      // there, but not executable
+        QStringLiteral("plain.txt"),   // there, but not executable
     };
-    for (const QString& name : refused)
-        EXPECT_FALSE(qm::startProgram(name)) << name.toStdString();
+    for (const QString& name : refused) EXPECT_FALSE(qm::startProgram(name)) << name.toStdString();
     QThread::msleep(200);
     EXPECT_FALSE(QFile::exists(in(QStringLiteral("plain.txt.ran"))));
 }
@@ -120,8 +117,8 @@ TEST_F(StartProgram, StartsTheProgramDetachedWithItsArgumentsUntouched)
                 "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.tmp\"; done\n"
                 "echo END >> \"$out.tmp\"\n"
                 "mv \"$out.tmp\" \"$out\"\n");
-    const QStringList args = {QStringLiteral("-port"), QStringLiteral("8080"),
-                              QStringLiteral("two words"), QStringLiteral("$(touch pwned); x")};
+    const QStringList args = {QStringLiteral("-port"), QStringLiteral("8080"), QStringLiteral("two words"),
+                              QStringLiteral("$(touch pwned); x")};
     // The Windows name, in another case.
     ASSERT_TRUE(qm::startProgram(QStringLiteral("quilmar_tavo.EXE"), args));
     const QByteArray out = waitForFile(in(QStringLiteral("args.txt")));
@@ -158,8 +155,10 @@ TEST_F(OpenDocument, HandsAnAbsolutePathOrTheUrlToTheDesktopOpener)
     // Only shell built-ins: PATH will hold nothing but this opener.
     const QByteArray out = in(QStringLiteral("opened.txt")).toLocal8Bit();
     writeScript(in(QStringLiteral("xdg-open")),
-                "printf '%s\\n' \"$@\" > '" + out + "'\n"
-                "echo END >> '" + out + "'\n");
+                "printf '%s\\n' \"$@\" > '" + out
+                    + "'\n"
+                      "echo END >> '"
+                    + out + "'\n");
     QFile doc(in(QStringLiteral("-report.xlsx")));   // would pass for an option if given as is
     ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
     doc.close();
@@ -187,4 +186,4 @@ TEST_F(OpenDocument, HandsAnAbsolutePathOrTheUrlToTheDesktopOpener)
     EXPECT_FALSE(withoutOpener);
 }
 
-}  // namespace
+}   // namespace

@@ -21,26 +21,20 @@ protected:
         m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
     }
-    void TearDown() override
-    {
-        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
-    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_oldRuntime); }
 
     // A child process that takes the name, says so, and then waits to be killed.
     pid_t startHolder(const QString& name)
     {
         int fds[2];
-        if (::pipe(fds) != 0)
-            return -1;
+        if (::pipe(fds) != 0) return -1;
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(fds[0]);
             SingleInstance guard(name);
             const char held = guard.alreadyRunning() ? 'n' : 'y';
-            if (::write(fds[1], &held, 1) != 1)
-                ::_exit(2);
-            for (;;)
-                ::pause();
+            if (::write(fds[1], &held, 1) != 1) ::_exit(2);
+            for (;;) ::pause();
         }
         ::close(fds[1]);
         char held = 0;
@@ -89,8 +83,7 @@ TEST_F(SingleInstanceTest, LiveHolderInAnotherProcessIsSeenAndAKilledOneIsNot)
     // And now this process is the holder another process would see.
     const pid_t second = startHolder(name);
     EXPECT_EQ(second, -1);
-    if (second > 0)
-        killHard(second);
+    if (second > 0) killHard(second);
 }
 
 TEST_F(SingleInstanceTest, ProgramsStartedByTheHolderDoNotInheritTheName)
@@ -119,4 +112,4 @@ TEST_F(SingleInstanceTest, LockFileLivesInTheRuntimeFolderOrPerUserInTmp)
               QStringLiteral("/tmp/qm-%1-Quilmar_Pelu1.lock").arg(::getuid()));
 }
 
-}  // namespace
+}   // namespace

@@ -21,14 +21,26 @@ TEST(Currency, FromDoubleRoundsHalfAwayFromZeroOnTheDecimalMeant)
         double in;
         std::int64_t raw;
     } cases[] = {
-        {0.00005, 1},        {-0.00005, -1},      {0.00004999, 0},          {-0.00004999, 0},
-        {2.675, 26750},      {1.0 / 3, 3333},     {2.0 / 3, 6667},          {-2.0 / 3, -6667},
-        {0.1 + 0.2, 3000},   {1.00005, 10001},    {-1.00005, -10001},       {9e14, 9000000000000000000},
-        {-9e14, -9000000000000000000},            {922337203685477.5, 9223372036854775000},
-        {0.0, 0},            {-0.0, 0},           {1e-30, 0},               {123456789.12345, 1234567891235},
+        {0.00005, 1},
+        {-0.00005, -1},
+        {0.00004999, 0},
+        {-0.00004999, 0},
+        {2.675, 26750},
+        {1.0 / 3, 3333},
+        {2.0 / 3, 6667},
+        {-2.0 / 3, -6667},
+        {0.1 + 0.2, 3000},
+        {1.00005, 10001},
+        {-1.00005, -10001},
+        {9e14, 9000000000000000000},
+        {-9e14, -9000000000000000000},
+        {922337203685477.5, 9223372036854775000},
+        {0.0, 0},
+        {-0.0, 0},
+        {1e-30, 0},
+        {123456789.12345, 1234567891235},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Currency::fromDouble(c.in).raw(), c.raw) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(Currency::fromDouble(c.in).raw(), c.raw) << c.in;
 }
 
 // A double converts as the shortest decimal that reads back as it, whether or not that
@@ -42,9 +54,9 @@ TEST(Currency, FromDoubleAgreesWithTheShortestDecimalText)
         return Currency::parse(QString::fromLatin1(buf, res.ptr - buf)).value().raw();
     };
     std::vector<double> values;
-    for (double base : {0.0001, 0.0003, 0.1, 0.25, 1.0, 2.675, 9.9999, 10.0, 999.9999, 1234.5678,
-                        123456789.1234, 999999999.9999, 9999999999.9999, 10000000000.0, 12345678901.2345,
-                        99999999999999.9, 922337203685477.0}) {
+    for (double base :
+         {0.0001, 0.0003, 0.1, 0.25, 1.0, 2.675, 9.9999, 10.0, 999.9999, 1234.5678, 123456789.1234, 999999999.9999,
+          9999999999.9999, 10000000000.0, 12345678901.2345, 99999999999999.9, 922337203685477.0}) {
         for (double v : {base, -base}) {
             values.push_back(v);
             double up = v, down = v;
@@ -56,10 +68,8 @@ TEST(Currency, FromDoubleAgreesWithTheShortestDecimalText)
             }
         }
     }
-    for (std::int64_t units = -200000; units <= 200000; units += 7)
-        values.push_back(double(units) / 10000.0);
-    for (double v : values)
-        EXPECT_EQ(Currency::fromDouble(v).raw(), viaText(v)) << std::to_string(v);
+    for (std::int64_t units = -200000; units <= 200000; units += 7) values.push_back(double(units) / 10000.0);
+    for (double v : values) EXPECT_EQ(Currency::fromDouble(v).raw(), viaText(v)) << std::to_string(v);
 }
 
 TEST(Currency, FromDoubleRefusesWhatItCannotHold)
@@ -76,9 +86,9 @@ TEST(Currency, TextForms)
         const char* fixed;
         const char* general;
     } cases[] = {
-        {26750, 2, "2.68", "2.675"},           // 2.675 is held exactly, so it rounds up
+        {26750, 2, "2.68", "2.675"},   // 2.675 is held exactly, so it rounds up
         {-26750, 2, "-2.68", "-2.675"},
-        {-40, 2, "0.00", "-0.004"},            // never "-0.00"
+        {-40, 2, "0.00", "-0.004"},   // never "-0.00"
         {-50, 2, "-0.01", "-0.005"},
         {49, 2, "0.00", "0.0049"},
         {125000, 2, "12.50", "12.5"},
@@ -107,7 +117,8 @@ TEST(Currency, CentsRoundHalfAwayFromZero)
     const struct {
         std::int64_t raw;
         std::int64_t cents;
-    } cases[] = {{123450, 1235}, {123449, 1234}, {-123450, -1235}, {-123449, -1234}, {50, 1}, {49, 0}, {-50, -1}, {0, 0}};
+    } cases[] = {{123450, 1235}, {123449, 1234}, {-123450, -1235}, {-123449, -1234},
+                 {50, 1},        {49, 0},        {-50, -1},        {0, 0}};
     for (const auto& c : cases) EXPECT_EQ(Currency::fromRaw(c.raw).cents(), c.cents) << c.raw;
 }
 
@@ -118,8 +129,8 @@ TEST(Currency, RoundingModes)
         int decimals;
         std::int64_t away, bankers, truncated;
     } cases[] = {
-        {25, 3, 30, 20, 20},          // 0.0025: an exact half
-        {35, 3, 40, 40, 30},          // 0.0035: half to the even neighbour is up
+        {25, 3, 30, 20, 20},   // 0.0025: an exact half
+        {35, 3, 40, 40, 30},   // 0.0035: half to the even neighbour is up
         {-25, 3, -30, -20, -20},
         {-35, 3, -40, -40, -30},
         {12399, 2, 12400, 12400, 12300},
@@ -143,8 +154,7 @@ TEST(Currency, ArithmeticIsExact)
 {
     // Ten dimes make a unit exactly, which a double does not.
     Currency sum;
-    for (int i = 0; i < 10; ++i)
-        sum += Currency::fromDouble(0.1);
+    for (int i = 0; i < 10; ++i) sum += Currency::fromDouble(0.1);
     EXPECT_EQ(sum, Currency::fromInt(1));
 
     struct Case {
@@ -152,15 +162,15 @@ TEST(Currency, ArithmeticIsExact)
         double factor;
         std::int64_t product;
     } products[] = {
-        {123500, 3.3, 407550},           // 12.35 x 3.3 = 40.755
-        {123500, 0.85, 104975},          // a discount factor
-        {1000, 3, 3000},                 // 0.1 x 3
-        {-10000, 0.00005, -1},           // -0.00005 rounds away from zero
+        {123500, 3.3, 407550},    // 12.35 x 3.3 = 40.755
+        {123500, 0.85, 104975},   // a discount factor
+        {1000, 3, 3000},          // 0.1 x 3
+        {-10000, 0.00005, -1},    // -0.00005 rounds away from zero
         {10000, 0.00005, 1},
         {10000, 0.00004, 0},
         {9000000000000000000, 1.0, 9000000000000000000},
         {9000000000000000000, -1.0, -9000000000000000000},
-        {33333, 1.0 / 3, 11111},          // 3.3333 x 0.333333333333333 = 1.11109999...
+        {33333, 1.0 / 3, 11111},   // 3.3333 x 0.333333333333333 = 1.11109999...
         {26750, 1e-20, 0},
     };
     for (const auto& c : products)
@@ -251,4 +261,4 @@ TEST(Currency, TextRoundTrip)
     }
 }
 
-} // namespace
+}   // namespace

@@ -44,8 +44,7 @@ TEST_P(FormatTest, General)
         {std::numeric_limits<double>::infinity(), "INF"},
         {-std::numeric_limits<double>::infinity(), "-INF"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(fmt::general(c.in), QString::fromLatin1(c.out)) << c.out;
+    for (const auto& c : cases) EXPECT_EQ(fmt::general(c.in), QString::fromLatin1(c.out)) << c.out;
 }
 
 TEST_P(FormatTest, Fixed)
@@ -61,7 +60,7 @@ TEST_P(FormatTest, Fixed)
         {-0.0, 2, "0.00"},
         {-0.005, 2, "-0.01"},
         {123456789.125, 2, "123456789.13"},
-        {2.675, 2, "2.68"},    // 2.67499999... as a double, 2.675 to 15 digits
+        {2.675, 2, "2.68"},   // 2.67499999... as a double, 2.675 to 15 digits
         {1.005, 2, "1.01"},
         {-2.675, 2, "-2.68"},
         {999.995, 2, "1000.00"},
@@ -76,8 +75,7 @@ TEST_P(FormatTest, Fixed)
         {1e-20, 2, "0.00"},
         {12.5, 4, "12.5000"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(fmt::fixed(c.in, c.decimals), QString::fromLatin1(c.out)) << c.out;
+    for (const auto& c : cases) EXPECT_EQ(fmt::fixed(c.in, c.decimals), QString::fromLatin1(c.out)) << c.out;
     EXPECT_EQ(fmt::fixed2(12.345), QStringLiteral("12.35"));
 }
 
@@ -92,18 +90,19 @@ TEST_P(FormatTest, AmountUnderAPattern)
     } cases[] = {
         {12345000, "#,##0.00", "1,234.50"},
         {-12345678910, "#,##0.00", "-1,234,567.89"},
-        {50, "0.00", "0.01"},            // half away from zero
+        {50, "0.00", "0.01"},   // half away from zero
         {-50, "0.00", "-0.01"},
         {-40, "0.00", "0.00"},           // never "-0.00"
         {12345, "0.000000", "1.2345"},   // four decimals at most, the amount's own
         {4000, "#", ""},                 // no integer digit asked for
         {70000, "00.0", "07.0"},
-        {125000, "合计", "合计"},         // no digit places: the text itself
+        {125000, "合计", "合计"},   // no digit places: the text itself
         {125000, "General", "12.5"},
         {10000000, "0元整", "1000元整"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(fmt::number(Currency::fromRaw(c.tenThousandths), QString::fromUtf8(c.format)), QString::fromUtf8(c.out))
+        EXPECT_EQ(fmt::number(Currency::fromRaw(c.tenThousandths), QString::fromUtf8(c.format)),
+                  QString::fromUtf8(c.out))
             << c.format;
 }
 
@@ -113,12 +112,31 @@ TEST_P(FormatTest, ParseNumber)
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"12", 12},        {" -3.5 ", -3.5},  {"1e3", 1000},     {".5", 0.5},       {"+2", 2},
-        {"5.", 5},         {"0.1", 0.1},      {"-0", -0.0},      {"", std::nullopt}, {"  ", std::nullopt},
-        {"abc", std::nullopt}, {"1,5", std::nullopt}, {"1.234,5", std::nullopt}, {"inf", std::nullopt},
-        {"nan", std::nullopt}, {"-inf", std::nullopt}, {"0x10", std::nullopt}, {"--1", std::nullopt},
-        {"+-1", std::nullopt}, {"1e", std::nullopt}, {"1 2", std::nullopt}, {"1e400", std::nullopt},
-        {"\xef\xbc\x91\xef\xbc\x92", std::nullopt}, {"12元", std::nullopt}, {"-", std::nullopt},
+        {"12", 12},
+        {" -3.5 ", -3.5},
+        {"1e3", 1000},
+        {".5", 0.5},
+        {"+2", 2},
+        {"5.", 5},
+        {"0.1", 0.1},
+        {"-0", -0.0},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"abc", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1.234,5", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"-inf", std::nullopt},
+        {"0x10", std::nullopt},
+        {"--1", std::nullopt},
+        {"+-1", std::nullopt},
+        {"1e", std::nullopt},
+        {"1 2", std::nullopt},
+        {"1e400", std::nullopt},
+        {"\xef\xbc\x91\xef\xbc\x92", std::nullopt},
+        {"12元", std::nullopt},
+        {"-", std::nullopt},
     };
     for (const auto& c : cases) {
         const auto got = fmt::parseNumber(QString::fromUtf8(c.text));
@@ -148,20 +166,28 @@ TEST_P(FormatTest, DatesAndTimes)
         const char* text;
         std::optional<QDate> date;
     } dates[] = {
-        {"2024-03-05", QDate(2024, 3, 5)}, {"2024-02-29", QDate(2024, 2, 29)}, {"2023-02-29", std::nullopt},
-        {"2024-02-30", std::nullopt},      {"2024-3-5", std::nullopt},          {"2024/03/05", std::nullopt},
-        {" 2024-03-05", std::nullopt},     {"2024-03-05 ", std::nullopt},       {"20240305", std::nullopt},
-        {"2024-13-01", std::nullopt},      {"2024-00-10", std::nullopt},        {"abcd-ef-gh", std::nullopt},
-        {"2024-03-05 10:00:00", std::nullopt}, {"", std::nullopt},
+        {"2024-03-05", QDate(2024, 3, 5)},
+        {"2024-02-29", QDate(2024, 2, 29)},
+        {"2023-02-29", std::nullopt},
+        {"2024-02-30", std::nullopt},
+        {"2024-3-5", std::nullopt},
+        {"2024/03/05", std::nullopt},
+        {" 2024-03-05", std::nullopt},
+        {"2024-03-05 ", std::nullopt},
+        {"20240305", std::nullopt},
+        {"2024-13-01", std::nullopt},
+        {"2024-00-10", std::nullopt},
+        {"abcd-ef-gh", std::nullopt},
+        {"2024-03-05 10:00:00", std::nullopt},
+        {"", std::nullopt},
     };
-    for (const auto& c : dates)
-        EXPECT_EQ(fmt::parseDate(QString::fromLatin1(c.text)), c.date) << c.text;
+    for (const auto& c : dates) EXPECT_EQ(fmt::parseDate(QString::fromLatin1(c.text)), c.date) << c.text;
 
     struct DateTimeCase {
         const char* text;
         bool ok;
     } dateTimes[] = {
-        {"2024-03-05 13:04:59", true}, {"2024-03-05 00:00:00", true},  {"2024-03-05 24:00:00", false},
+        {"2024-03-05 13:04:59", true},  {"2024-03-05 00:00:00", true},  {"2024-03-05 24:00:00", false},
         {"2024-03-05 12:60:00", false}, {"2024-03-05T13:04:59", false}, {"2024-03-05 13:04", false},
         {"2024-03-05", false},          {"2024-02-30 10:00:00", false}, {"2024-03-05  13:04:59", false},
     };
@@ -184,4 +210,4 @@ TEST_P(FormatTest, DatesAndTimes)
 INSTANTIATE_TEST_SUITE_P(Locales, FormatTest, ::testing::Values(QLocale::C, QLocale::German),
                          [](const auto& param) { return param.param == QLocale::C ? "C" : "German"; });
 
-} // namespace
+}   // namespace

@@ -35,9 +35,9 @@ void writeFormula(XlsBook& book, const BiffCell& c, quint16 dateFormat)
         qToLittleEndian(bits, x);
         b.append(x, 8);
     }
-    put16(b, 0);              // options
+    put16(b, 0);   // options
     b.append(4, '\0');
-    put16(b, 3);              // the formula: the integer 1
+    put16(b, 3);   // the formula: the integer 1
     b += char(0x1E);
     put16(b, 1);
     book.writeCellRecord(c.row, c.column, 0x0006, b, c.kind == BiffCell::FormulaDate ? dateFormat : 0);
@@ -45,13 +45,12 @@ void writeFormula(XlsBook& book, const BiffCell& c, quint16 dateFormat)
         QByteArray str;
         put16(str, quint16(c.text.size()));
         str += char(1);
-        for (QChar ch : c.text)
-            put16(str, ch.unicode());
+        for (QChar ch : c.text) put16(str, ch.unicode());
         book.writeRecord(0x0207, str);
     }
 }
 
-}  // namespace
+}   // namespace
 
 QByteArray buildXls(const std::vector<BiffSheet>& sheets)
 {
@@ -63,15 +62,25 @@ QByteArray buildXls(const std::vector<BiffSheet>& sheets)
         book.addSheet(s.name);
         for (const BiffCell& c : s.cells) {
             switch (c.kind) {
-            case BiffCell::Text: book.writeText(c.row, c.column, c.text); break;
-            case BiffCell::Number: book.writeNumber(c.row, c.column, c.number); break;
-            case BiffCell::Date: book.writeNumber(c.row, c.column, c.number, date); break;
-            case BiffCell::DateTime: book.writeNumber(c.row, c.column, c.number, dateTime); break;
-            default: writeFormula(book, c, date); break;
+            case BiffCell::Text:
+                book.writeText(c.row, c.column, c.text);
+                break;
+            case BiffCell::Number:
+                book.writeNumber(c.row, c.column, c.number);
+                break;
+            case BiffCell::Date:
+                book.writeNumber(c.row, c.column, c.number, date);
+                break;
+            case BiffCell::DateTime:
+                book.writeNumber(c.row, c.column, c.number, dateTime);
+                break;
+            default:
+                writeFormula(book, c, date);
+                break;
             }
         }
     }
     return book.bytes();
 }
 
-}  // namespace qm::workbook::testing
+}   // namespace qm::workbook::testing

@@ -17,7 +17,7 @@ struct BiffCell {
     int row = 0, column = 0;   // 0-based
     Kind kind = Text;
     QString text;
-    double number = 0;         // Number, or the date serial for Date/DateTime
+    double number = 0;   // Number, or the date serial for Date/DateTime
 };
 
 struct BiffSheet {
@@ -27,4 +27,4 @@ struct BiffSheet {
 
 QByteArray buildXls(const std::vector<BiffSheet>& sheets);
 
-}  // namespace qm::workbook::testing
+}   // namespace qm::workbook::testing

@@ -22,12 +22,10 @@ bool writeBook(const QString& path, BookKind kind, const std::vector<BookCell>& 
     if (!wb) return false;
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     for (const BookCell& c : cells) {
-        if (c.isNumber)
-            worksheet_write_number(ws, lxw_row_t(c.row), lxw_col_t(c.column), c.number, nullptr);
-        else
-            worksheet_write_string(ws, lxw_row_t(c.row), lxw_col_t(c.column), c.text.toUtf8().constData(), nullptr);
+        if (c.isNumber) worksheet_write_number(ws, lxw_row_t(c.row), lxw_col_t(c.column), c.number, nullptr);
+        else worksheet_write_string(ws, lxw_row_t(c.row), lxw_col_t(c.column), c.text.toUtf8().constData(), nullptr);
     }
     return workbook_close(wb) == LXW_NO_ERROR;
 }
 
-}  // namespace qm::workbook::testing
+}   // namespace qm::workbook::testing

@@ -22,4 +22,4 @@ inline BookCell numberCell(int row, int column, double number) { return {row, co
 // The cells as the book's only sheet; false when the file could not be written.
 bool writeBook(const QString& path, BookKind kind, const std::vector<BookCell>& cells);
 
-}  // namespace qm::workbook::testing
+}   // namespace qm::workbook::testing

@@ -18,10 +18,7 @@
 #include <zip.h>
 
 // Readable failure messages for cell texts.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace qm::workbook;
 using qm::workbook::testing::BiffCell;
@@ -62,8 +59,7 @@ void writeXlsx(const QString& path, bool inlineStrings)
     format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
 
     const char* header[] = {"商品编码", "商品名称", "零售价格", "条码", "加入日期"};
-    for (lxw_col_t c = 0; c < 5; ++c)
-        worksheet_write_string(ws, 0, c, header[c], nullptr);
+    for (lxw_col_t c = 0; c < 5; ++c) worksheet_write_string(ws, 0, c, header[c], nullptr);
     worksheet_write_string(ws, 1, 0, "A001", nullptr);
     worksheet_write_string(ws, 1, 1, "联想鼠标", nullptr);
     worksheet_write_number(ws, 1, 2, 12.5, price);
@@ -88,8 +84,7 @@ void writeXls(const QString& path)
     using C = BiffCell;
     qm::workbook::testing::BiffSheet goods{QStringLiteral("商品"), {}};
     const char* header[] = {"商品编码", "商品名称", "零售价格", "条码", "加入日期"};
-    for (int c = 0; c < 5; ++c)
-        goods.cells.push_back({0, c, C::Text, QString::fromUtf8(header[c]), 0});
+    for (int c = 0; c < 5; ++c) goods.cells.push_back({0, c, C::Text, QString::fromUtf8(header[c]), 0});
     goods.cells.push_back({1, 0, C::Text, "A001", 0});
     goods.cells.push_back({1, 1, C::Text, QStringLiteral("联想鼠标"), 0});
     goods.cells.push_back({1, 2, C::Number, {}, 12.5});
@@ -118,7 +113,7 @@ void writeZip(const QString& path, const std::vector<std::pair<const char*, QByt
     ASSERT_EQ(zip_close(z), 0);   // copies the buffers before they go
 }
 
-}  // namespace
+}   // namespace
 
 class GoodsSheet : public ::testing::TestWithParam<Kind> {};
 
@@ -126,12 +121,9 @@ TEST_P(GoodsSheet, ReadsAsTheSpreadsheetShowsIt)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(GetParam() == Kind::Xls ? "goods.xls" : "goods.xlsx");
-    if (GetParam() == Kind::Xls)
-        writeXls(path);
-    else
-        writeXlsx(path, GetParam() == Kind::XlsxInlineStrings);
-    if (HasFatalFailure())
-        return;
+    if (GetParam() == Kind::Xls) writeXls(path);
+    else writeXlsx(path, GetParam() == Kind::XlsxInlineStrings);
+    if (HasFatalFailure()) return;
 
     const Sheet sheet = readFirstSheet(path);
     ASSERT_TRUE(sheet.ok()) << qPrintable(sheet.error);
@@ -150,9 +142,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, GoodsSheet,
                          ::testing::Values(Kind::XlsxSharedStrings, Kind::XlsxInlineStrings, Kind::Xls),
                          [](const ::testing::TestParamInfo<Kind>& p) {
                              switch (p.param) {
-                             case Kind::XlsxSharedStrings: return std::string("XlsxSharedStrings");
-                             case Kind::XlsxInlineStrings: return std::string("XlsxInlineStrings");
-                             case Kind::Xls: break;
+                             case Kind::XlsxSharedStrings:
+                                 return std::string("XlsxSharedStrings");
+                             case Kind::XlsxInlineStrings:
+                                 return std::string("XlsxInlineStrings");
+                             case Kind::Xls:
+                                 break;
                              }
                              return std::string("Xls");
                          });
@@ -164,20 +159,27 @@ TEST(Workbook, XlsxWrittenByOtherPrograms)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("other.xlsx");
-    writeZip(path, {
-        {"_rels/.rels", R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="/xl/wb.xml"/></Relationships>)"},
-        {"xl/wb.xml", R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><workbookPr date1904="1"/><sheets><sheet name="首页" sheetId="5" r:id="rId2"/><sheet name="旧" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
-        {"xl/_rels/wb.xml.rels", R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/front.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/><Relationship Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="../xl/styles.xml"/></Relationships>)"},
-        {"xl/strings.xml", R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="1" uniqueCount="1"><si><r><rPr><b/></rPr><t>红色</t></r><r><t xml:space="preserve"> 鼠标_x000D_</t></r><rPh sb="0" eb="2"><t>ホンショク</t></rPh></si></sst>)"},
-        {"xl/styles.xml", R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="1"><numFmt numFmtId="164" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/></numFmts><cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs><cellXfs count="2"><xf numFmtId="0" xfId="0"/><xf numFmtId="164" xfId="0"/></cellXfs></styleSheet>)"},
-        {"xl/worksheets/sheet1.xml", R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>WRONG SHEET</t></is></c></row></sheetData></worksheet>)"},
-        {"xl/worksheets/front.xml", R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
-                                    R"(<row><c t="s"><v>0</v></c><c t="b"><v>1</v></c><c t="e"><v>#N/A</v></c></row>)"
-                                    R"(<row r="3"><c r="B3" s="1"><v>0</v></c><c><v>7</v></c></row>)"
-                                    R"(<row><c r="A4" t="str"><f>A1&amp;"x"</f><v>abc</v></c><c r="C4" t="inlineStr"><is><t>行内</t></is></c><c r="D4" t="d"><v>2024-03-15T00:00:00</v></c><c r="E4" t="b"><v>0</v></c></row>)"
-                                    R"(<row r="6"><c r="A6" t="s"><v>9</v></c><c r="B6"/></row>)"
-                                    R"(</sheetData></worksheet>)"},
-    });
+    writeZip(path,
+             {
+                 {"_rels/.rels",
+                  R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="/xl/wb.xml"/></Relationships>)"},
+                 {"xl/wb.xml",
+                  R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><workbookPr date1904="1"/><sheets><sheet name="首页" sheetId="5" r:id="rId2"/><sheet name="旧" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+                 {"xl/_rels/wb.xml.rels",
+                  R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/front.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/><Relationship Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="../xl/styles.xml"/></Relationships>)"},
+                 {"xl/strings.xml",
+                  R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="1" uniqueCount="1"><si><r><rPr><b/></rPr><t>红色</t></r><r><t xml:space="preserve"> 鼠标_x000D_</t></r><rPh sb="0" eb="2"><t>ホンショク</t></rPh></si></sst>)"},
+                 {"xl/styles.xml",
+                  R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="1"><numFmt numFmtId="164" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/></numFmts><cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs><cellXfs count="2"><xf numFmtId="0" xfId="0"/><xf numFmtId="164" xfId="0"/></cellXfs></styleSheet>)"},
+                 {"xl/worksheets/sheet1.xml", R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>WRONG SHEET</t></is></c></row></sheetData></worksheet>)"},
+                 {"xl/worksheets/front.xml",
+                  R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+                  R"(<row><c t="s"><v>0</v></c><c t="b"><v>1</v></c><c t="e"><v>#N/A</v></c></row>)"
+                  R"(<row r="3"><c r="B3" s="1"><v>0</v></c><c><v>7</v></c></row>)"
+                  R"(<row><c r="A4" t="str"><f>A1&amp;"x"</f><v>abc</v></c><c r="C4" t="inlineStr"><is><t>行内</t></is></c><c r="D4" t="d"><v>2024-03-15T00:00:00</v></c><c r="E4" t="b"><v>0</v></c></row>)"
+                  R"(<row r="6"><c r="A6" t="s"><v>9</v></c><c r="B6"/></row>)"
+                  R"(</sheetData></worksheet>)"},
+             });
     const Sheet sheet = readFirstSheet(path);
     ASSERT_TRUE(sheet.ok()) << qPrintable(sheet.error);
     const Table expected = {
@@ -221,16 +223,23 @@ TEST(Workbook, FormulaCellsReadAsTheirStoredResults)
     EXPECT_EQ(fromXls.rows, expected);
 
     const QString xlsx = dir.filePath("formulas.xlsx");
-    writeZip(xlsx, {
-        {"[Content_Types].xml", R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"},
-        {"xl/workbook.xml", R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="goods" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
-        {"xl/_rels/workbook.xml.rels", R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>)"},
-        {"xl/styles.xml", R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)"},
-        {"xl/worksheets/sheet1.xml", R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
-                                     R"(<row r="1"><c r="A1" t="inlineStr"><is><t>A001</t></is></c><c r="B1"><f>10+2.5</f><v>12.5</v></c><c r="C1" t="str"><f>"00"&amp;123</f><v>00123</v></c><c r="D1" s="1"><f>DATE(2024,3,15)</f><v>45366</v></c><c r="E1" t="b"><f>1=1</f><v>1</v></c><c r="F1" t="b"><f>1=2</f><v>0</v></c></row>)"
-                                     R"(<row r="2"><c r="A2" t="inlineStr"><is><t>A002</t></is></c><c r="B2"><f>0*5</f><v>0</v></c><c r="C2" t="str"><f>"联想"&amp;"鼠标"</f><v>联想鼠标</v></c><c r="D2" t="str"><f>""</f><v></v></c><c r="E2"><v>7</v></c></row>)"
-                                     R"(</sheetData></worksheet>)"},
-    });
+    writeZip(
+        xlsx,
+        {
+            {"[Content_Types].xml",
+             R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"},
+            {"xl/workbook.xml",
+             R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="goods" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+            {"xl/_rels/workbook.xml.rels",
+             R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>)"},
+            {"xl/styles.xml",
+             R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)"},
+            {"xl/worksheets/sheet1.xml",
+             R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+             R"(<row r="1"><c r="A1" t="inlineStr"><is><t>A001</t></is></c><c r="B1"><f>10+2.5</f><v>12.5</v></c><c r="C1" t="str"><f>"00"&amp;123</f><v>00123</v></c><c r="D1" s="1"><f>DATE(2024,3,15)</f><v>45366</v></c><c r="E1" t="b"><f>1=1</f><v>1</v></c><c r="F1" t="b"><f>1=2</f><v>0</v></c></row>)"
+             R"(<row r="2"><c r="A2" t="inlineStr"><is><t>A002</t></is></c><c r="B2"><f>0*5</f><v>0</v></c><c r="C2" t="str"><f>"联想"&amp;"鼠标"</f><v>联想鼠标</v></c><c r="D2" t="str"><f>""</f><v></v></c><c r="E2"><v>7</v></c></row>)"
+             R"(</sheetData></worksheet>)"},
+        });
     const Sheet fromXlsx = readFirstSheet(xlsx);
     ASSERT_TRUE(fromXlsx.ok()) << qPrintable(fromXlsx.error);
     EXPECT_EQ(fromXlsx.rows, expected);
@@ -295,8 +304,8 @@ TEST(XlsBook, CellsReadBackAsWrittenHereAndByXlrd)
         const char* name;
         int column;
         std::function<bool(int row, int column)> write;
-        QString reads;                       // by our reader
-        const char* kind;                    // by xlrd
+        QString reads;      // by our reader
+        const char* kind;   // by xlrd
         QString value;
         const char* format;
     };
@@ -307,23 +316,26 @@ TEST(XlsBook, CellsReadBackAsWrittenHereAndByXlrd)
          QStringLiteral("00123"), "text", QStringLiteral("00123"), "General"},
         {"beyond GBK", 2, [&](int r, int c) { return book.writeText(r, c, QStringLiteral("𠀀😀€")); },
          QStringLiteral("𠀀😀€"), "text", QStringLiteral("𠀀😀€"), "General"},
-        {"price", 3, [&](int r, int c) { return book.writeNumber(r, c, 12.5, price); },
-         QStringLiteral("12.5"), "number", QStringLiteral("12.5"), "0.00"},
+        {"price", 3, [&](int r, int c) { return book.writeNumber(r, c, 12.5, price); }, QStringLiteral("12.5"),
+         "number", QStringLiteral("12.5"), "0.00"},
         {"barcode", 4, [&](int r, int c) { return book.writeNumber(r, c, 6901234567890.0); },
          QStringLiteral("6901234567890"), "number", QStringLiteral("6901234567890.0"), "General"},
-        {"date", 5, [&](int r, int c) { return book.writeNumber(r, c, dateSerial(QDateTime(at.date(), QTime(0, 0))), date); },
+        {"date", 5,
+         [&](int r, int c) { return book.writeNumber(r, c, dateSerial(QDateTime(at.date(), QTime(0, 0))), date); },
          QStringLiteral("2024-03-15"), "date", QStringLiteral("2024-03-15 00:00:00"), "yyyy-mm-dd"},
         {"date and time", 6, [&](int r, int c) { return book.writeNumber(r, c, dateSerial(at), dateTime); },
          QStringLiteral("2024-03-15 14:30:05"), "date", QStringLiteral("2024-03-15 14:30:05"), "yyyy-mm-dd hh:mm:ss"},
-        {"before March 1900", 7, [&](int r, int c) { return book.writeNumber(r, c, dateSerial(QDateTime(QDate(1900, 1, 1), QTime(0, 0))), date); },
+        {"before March 1900", 7,
+         [&](int r, int c) {
+             return book.writeNumber(r, c, dateSerial(QDateTime(QDate(1900, 1, 1), QTime(0, 0))), date);
+         },
          QStringLiteral("1900-01-01"), "date", QStringLiteral("1900-01-01 00:00:00"), "yyyy-mm-dd"},
-        {"ticked", 8, [&](int r, int c) { return book.writeBoolean(r, c, true); },
-         QStringLiteral("TRUE"), "boolean", QStringLiteral("1"), "General"},
-        {"not ticked", 9, [&](int r, int c) { return book.writeBoolean(r, c, false); },
-         QStringLiteral("FALSE"), "boolean", QStringLiteral("0"), "General"},
+        {"ticked", 8, [&](int r, int c) { return book.writeBoolean(r, c, true); }, QStringLiteral("TRUE"), "boolean",
+         QStringLiteral("1"), "General"},
+        {"not ticked", 9, [&](int r, int c) { return book.writeBoolean(r, c, false); }, QStringLiteral("FALSE"),
+         "boolean", QStringLiteral("0"), "General"},
     };
-    for (const Case& c : cases)
-        ASSERT_TRUE(c.write(1, c.column)) << c.name;
+    for (const Case& c : cases) ASSERT_TRUE(c.write(1, c.column)) << c.name;
     // The same text twice is one shared string, and still two cells.
     ASSERT_TRUE(book.writeText(2, 0, QStringLiteral("商品名称")));
     // The last row and column a sheet has, and none beyond.
@@ -340,8 +352,7 @@ TEST(XlsBook, CellsReadBackAsWrittenHereAndByXlrd)
     const Sheet sheet = readFirstSheet(path);
     ASSERT_TRUE(sheet.ok()) << qPrintable(sheet.error);
     ASSERT_EQ(sheet.rows.size(), std::size_t(XlsBook::kMaxRows));
-    for (const Case& c : cases)
-        EXPECT_EQ(sheet.cell(2, c.column + 1), c.reads) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(sheet.cell(2, c.column + 1), c.reads) << c.name;
     EXPECT_EQ(sheet.cell(3, 1), QStringLiteral("商品名称"));
 
     const XlrdBook x = readWithXlrd(path);
@@ -349,7 +360,8 @@ TEST(XlsBook, CellsReadBackAsWrittenHereAndByXlrd)
     EXPECT_TRUE(x.warnings.isEmpty()) << qPrintable(x.warnings);
     EXPECT_EQ(x.sheets, (QStringList{QStringLiteral("商品_清单_1_"), QStringLiteral("Sheet2")}));
     for (const Case& c : cases) {
-        const QString d = x.differs({1, c.column, QLatin1String(c.kind), c.value, QLatin1String(c.format), c.column == 0});
+        const QString d = x.differs(
+            {1, c.column, QLatin1String(c.kind), c.value, QLatin1String(c.format), c.column == 0});
         EXPECT_TRUE(d.isEmpty()) << c.name << ": " << d.toStdString();
     }
 }

@@ -34,13 +34,12 @@ for r in range(sheet.nrows):
 print(json.dumps({'sheets': book.sheet_names(), 'cells': cells}))
 )";
 
-}  // namespace
+}   // namespace
 
 const XlrdCell* XlrdBook::cell(int row, int column) const
 {
     for (const XlrdCell& c : cells)
-        if (c.row == row && c.column == column)
-            return &c;
+        if (c.row == row && c.column == column) return &c;
     return nullptr;
 }
 
@@ -48,17 +47,12 @@ QString XlrdBook::differs(const XlrdCell& expected) const
 {
     const XlrdCell* c = cell(expected.row, expected.column);
     const QString at = QStringLiteral("cell %1,%2: ").arg(expected.row).arg(expected.column);
-    if (!c)
-        return at + QStringLiteral("empty");
+    if (!c) return at + QStringLiteral("empty");
     QStringList out;
-    if (c->kind != expected.kind)
-        out << QStringLiteral("kind %1, not %2").arg(c->kind, expected.kind);
-    if (c->value != expected.value)
-        out << QStringLiteral("value %1, not %2").arg(c->value, expected.value);
-    if (c->format != expected.format)
-        out << QStringLiteral("format %1, not %2").arg(c->format, expected.format);
-    if (c->bold != expected.bold)
-        out << (c->bold ? QStringLiteral("bold") : QStringLiteral("not bold"));
+    if (c->kind != expected.kind) out << QStringLiteral("kind %1, not %2").arg(c->kind, expected.kind);
+    if (c->value != expected.value) out << QStringLiteral("value %1, not %2").arg(c->value, expected.value);
+    if (c->format != expected.format) out << QStringLiteral("format %1, not %2").arg(c->format, expected.format);
+    if (c->bold != expected.bold) out << (c->bold ? QStringLiteral("bold") : QStringLiteral("not bold"));
     return out.isEmpty() ? QString() : at + out.join(QStringLiteral("; "));
 }
 
@@ -80,8 +74,7 @@ XlrdBook readWithXlrd(const QString& path)
     }
     out.warnings = QString::fromUtf8(p.readAllStandardError()).trimmed();
     const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    for (const QJsonValue& s : o.value(QStringLiteral("sheets")).toArray())
-        out.sheets << s.toString();
+    for (const QJsonValue& s : o.value(QStringLiteral("sheets")).toArray()) out.sheets << s.toString();
     for (const QJsonValue& v : o.value(QStringLiteral("cells")).toArray()) {
         const QJsonObject c = v.toObject();
         out.cells.push_back({c.value(QStringLiteral("row")).toInt(), c.value(QStringLiteral("column")).toInt(),
@@ -91,4 +84,4 @@ XlrdBook readWithXlrd(const QString& path)
     return out;
 }
 
-}  // namespace qm::workbook::testing
+}   // namespace qm::workbook::testing

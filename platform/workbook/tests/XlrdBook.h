@@ -19,8 +19,8 @@ struct XlrdCell {
 };
 
 struct XlrdBook {
-    QString error;             // empty when xlrd read the file
-    QString warnings;          // what xlrd said about the file besides
+    QString error;      // empty when xlrd read the file
+    QString warnings;   // what xlrd said about the file besides
     QStringList sheets;
     std::vector<XlrdCell> cells;   // the first sheet's non-empty cells, row by row
 
@@ -31,4 +31,4 @@ struct XlrdBook {
 
 XlrdBook readWithXlrd(const QString& path);
 
-}  // namespace qm::workbook::testing
+}   // namespace qm::workbook::testing

@@ -13,18 +13,16 @@ inline QByteArray readZipEntry(const QString& path, const char* name)
 {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return {};
+    if (!z) return {};
     QByteArray out;
     if (zip_file_t* f = zip_fopen(z, name, 0)) {
         char buf[4096];
         zip_int64_t n;
-        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
-            out.append(buf, qsizetype(n));
+        while ((n = zip_fread(f, buf, sizeof buf)) > 0) out.append(buf, qsizetype(n));
         zip_fclose(f);
     }
     zip_discard(z);
     return out;
 }
 
-}  // namespace qm::workbook::testing
+}   // namespace qm::workbook::testing

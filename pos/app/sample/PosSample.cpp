@@ -74,7 +74,8 @@ int main(int argc, char** argv)
     }
     {
         qm::pos::TForm1 main;
-        if (qm::pub().Ware_Name.isEmpty()) qm::pub().Ware_Name = QStringList{QStringLiteral("主仓库"), QStringLiteral("门市仓库")};
+        if (qm::pub().Ware_Name.isEmpty())
+            qm::pub().Ware_Name = QStringList{QStringLiteral("主仓库"), QStringLiteral("门市仓库")};
         main.prepareCheckout();
         main.AdvComboBox_ck->setCurrentIndex(0);
         main.resize(1280, 800);
@@ -85,7 +86,8 @@ int main(int argc, char** argv)
         main.OpenMember(QStringLiteral("M0001"));
         qm::testing::shoot(main, out + QStringLiteral("/pos_main.png"));
         main.sale.CDS_Ls.first();
-        const qm::pos::LineHead head{QStringLiteral("00001"), QStringLiteral("英特尔 酷睿 i5 处理器"), QStringLiteral("个"), {}};
+        const qm::pos::LineHead head{
+            QStringLiteral("00001"), QStringLiteral("英特尔 酷睿 i5 处理器"), QStringLiteral("个"), {}};
         {
             qm::pos::TF_xgdj d(head, qm::Currency::fromInt(1299));
             qm::testing::shoot(d, out + QStringLiteral("/pos_xgdj.png"));
@@ -117,7 +119,8 @@ int main(int argc, char** argv)
             qm::testing::shoot(d, out + QStringLiteral("/pos_selecthy.png"));
         }
         {
-            qm::pos::TF_hymm d(QStringLiteral("M0002"), QStringLiteral("孙磊"), QStringLiteral("金卡会员"), QStringLiteral("13633334444"));
+            qm::pos::TF_hymm d(QStringLiteral("M0002"), QStringLiteral("孙磊"), QStringLiteral("金卡会员"),
+                               QStringLiteral("13633334444"));
             qm::testing::shoot(d, out + QStringLiteral("/pos_hymm.png"));
         }
         {
@@ -148,14 +151,20 @@ int main(int argc, char** argv)
             qm::testing::shoot(d, out + QStringLiteral("/pos_th.png"));
             // A sold unit of the first goods on the list, as its serial search adds it.
             d.list.CDS_MX.first();
-            d.list.Insert_Data(d.list.CDS_MX, qm::pos::SoldUnit{QStringLiteral("CPU-2026-0001"), QStringLiteral("黑色"), {},
-                                                                 qm::Currency::fromInt(1299), 0.9, QStringLiteral("LS202612160001"), 1});
+            d.list.Insert_Data(d.list.CDS_MX,
+                               qm::pos::SoldUnit{QStringLiteral("CPU-2026-0001"),
+                                                 QStringLiteral("黑色"),
+                                                 {},
+                                                 qm::Currency::fromInt(1299),
+                                                 0.9,
+                                                 QStringLiteral("LS202612160001"),
+                                                 1});
             d.Panel_sp->hide();
             qm::testing::shoot(d, out + QStringLiteral("/pos_th_list.png"));
         }
         {
-            qm::pos::TF_POS_th_xg d({QStringLiteral("00001"), QStringLiteral("英特尔 酷睿 i5 处理器"), QStringLiteral("个"),
-                                     QStringLiteral("1299.00")},
+            qm::pos::TF_POS_th_xg d({QStringLiteral("00001"), QStringLiteral("英特尔 酷睿 i5 处理器"),
+                                     QStringLiteral("个"), QStringLiteral("1299.00")},
                                     qm::Currency::fromInt(1299), 0.9, 2, 3, &main);
             qm::testing::shoot(d, out + QStringLiteral("/pos_th_xg.png"));
         }

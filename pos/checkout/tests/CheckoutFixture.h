@@ -109,13 +109,14 @@ protected:
         posState().Posqx = QString(kAdminPosRightsLength, QLatin1Char('1'));
         // Drinking water by the case or by the bottle (12 to a case; sold from no stock row, as
         // client SQL may not write stock), and the gold member 孙磊 with a password.
-        serverExec(QStringLiteral(
-            "insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_A_Unit, Unit_Connec, P_Tm, P_Tm1, P_RetailPrice, "
-            "P_Member_Price, P_A_RetailPrice, P_A_Member_Price, P_StopUse, Kc_SP) select 'SU07', '矿泉水 550ml', 'KQS', '箱', "
-            "'瓶', 12, '6901234567896', '6901234567897', 24, 22, 2.5, 2.2, 0, 1 where not exists "
-            "(select 1 from PartBasic where P_ID='SU07')"));
-        serverExec(QStringLiteral("update Member set M_Pass=") + sql::quote(memberPasswordHash()) +
-                   QStringLiteral(" where M_ID='M0002'"));
+        serverExec(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_A_Unit, Unit_Connec, "
+                                  "P_Tm, P_Tm1, P_RetailPrice, "
+                                  "P_Member_Price, P_A_RetailPrice, P_A_Member_Price, P_StopUse, Kc_SP) select 'SU07', "
+                                  "'矿泉水 550ml', 'KQS', '箱', "
+                                  "'瓶', 12, '6901234567896', '6901234567897', 24, 22, 2.5, 2.2, 0, 1 where not exists "
+                                  "(select 1 from PartBasic where P_ID='SU07')"));
+        serverExec(QStringLiteral("update Member set M_Pass=") + sql::quote(memberPasswordHash())
+                   + QStringLiteral(" where M_ID='M0002'"));
         sink.shown.clear();
     }
     static const QString& memberPasswordHash()
@@ -215,4 +216,4 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
-} // namespace checkout_testing
+}   // namespace checkout_testing

@@ -29,29 +29,32 @@ TEST_F(Checkout, OnlineAndOfflineLinesAgreeForEveryRuleBuyerAndDay)
         QString values;   // dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt
     };
     const Rule rules[] = {
-        {"SB01", QStringLiteral("1, 1, 80, 70, 0, '', '', '', 0")},                           // special always
-        {"SB02", QStringLiteral("0.8, 1, 80, 70, 1, '%1', '%1', '', 0").arg(d)},                 // dates hold today
-        {"SB03", QStringLiteral("0.8, 1, 80, 70, 1, '2001-01-01', '2001-12-31', '', 0")},        // dates passed
-        {"SB04", QStringLiteral("0.8, 1, 80, 70, 2, '', '', '%1', 0").arg(todayOn)},             // weekday on
-        {"SB05", QStringLiteral("0.8, 1, 80, 70, 2, '', '', '%1', 0").arg(todayOff)},            // weekday off
-        {"SB06", QStringLiteral("0.9, 0, 0, 0, 0, '', '', '', 0")},                              // lowest factor
-        {"SB07", QStringLiteral("0.9, 0, 0, 0, 0, '', '', '', 1")},                              // factor x factor
-        {"SB08", QString()},                                                                   // no rule
+        {"SB01", QStringLiteral("1, 1, 80, 70, 0, '', '', '', 0")},                         // special always
+        {"SB02", QStringLiteral("0.8, 1, 80, 70, 1, '%1', '%1', '', 0").arg(d)},            // dates hold today
+        {"SB03", QStringLiteral("0.8, 1, 80, 70, 1, '2001-01-01', '2001-12-31', '', 0")},   // dates passed
+        {"SB04", QStringLiteral("0.8, 1, 80, 70, 2, '', '', '%1', 0").arg(todayOn)},        // weekday on
+        {"SB05", QStringLiteral("0.8, 1, 80, 70, 2, '', '', '%1', 0").arg(todayOff)},       // weekday off
+        {"SB06", QStringLiteral("0.9, 0, 0, 0, 0, '', '', '', 0")},                         // lowest factor
+        {"SB07", QStringLiteral("0.9, 0, 0, 0, 0, '', '', '', 1")},                         // factor x factor
+        {"SB08", QString()},                                                                // no rule
     };
     for (const Rule& r : rules) {
         const QString id = QString::fromLatin1(r.id);
-        serverExec(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, "
-                                  "P_Member_Price, P_StopUse, Kc_SP) values ('%1', '对比商品%1', 'DB', '个', 100, 90, 0, 1)")
-                       .arg(id));
+        serverExec(
+            QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, "
+                           "P_Member_Price, P_StopUse, Kc_SP) values ('%1', '对比商品%1', 'DB', '个', 100, 90, 0, 1)")
+                .arg(id));
         if (!r.values.isEmpty())
-            serverExec(QStringLiteral("insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt) "
-                                      "values ('%1', %2)")
-                           .arg(id, r.values));
+            serverExec(
+                QStringLiteral("insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt) "
+                               "values ('%1', %2)")
+                    .arg(id, r.values));
     }
     // A member-type factor for silver members, and memory for gold members (demo: 0.85).
     serverExec(QStringLiteral("insert into Member_dzl (hylx, p_id, dzl) values ('银卡会员', 'SB08', 0.7)"));
-    serverExec(QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, "
-                              "M_Consume, M_Integral) values ('SBM1', '银卡对比', 'YKDB', '13000000001', '银卡会员', 0, 0, 0, 0)"));
+    serverExec(QStringLiteral(
+        "insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, "
+        "M_Consume, M_Integral) values ('SBM1', '银卡对比', 'YKDB', '13000000001', '银卡会员', 0, 0, 0, 0)"));
     download();
 
     const char* const buyers[] = {"", "M0001", "M0002", "SBM1"};   // walk-in, 1.0, gold 0.9, silver 0.95
@@ -117,7 +120,7 @@ TEST_F(Checkout, GoodsEntryFindsWhatTheCashierMeans)
         bool fuzzy;
         const char* text;
         CheckoutSale::Entry entry;
-        const char* goods;      // the line's goods, when one is added
+        const char* goods;   // the line's goods, when one is added
         const char* serial;
         int serialAsks;
         const char* message;
@@ -129,16 +132,19 @@ TEST_F(Checkout, GoodsEntryFindsWhatTheCashierMeans)
         {"whole_serial_wins", "主仓库", false, "SN1001", E::Added, "00005", "SN1001", 0, nullptr},
         {"serial_of_other_warehouse", "门市仓库", false, "SN1001", E::NotFound, nullptr, nullptr, 0,
          "要查询的商品不存在，请重新输入！"},
-        {"name_without_fuzzy", "主仓库", false, "金士顿", E::NotFound, nullptr, nullptr, 0, "要查询的商品不存在，请重新输入！"},
+        {"name_without_fuzzy", "主仓库", false, "金士顿", E::NotFound, nullptr, nullptr, 0,
+         "要查询的商品不存在，请重新输入！"},
         {"name_with_fuzzy", "主仓库", true, "金士顿", E::Added, "00002", "", 0, nullptr},
         {"not_kept_in_stock_without_stock_row", "门市仓库", false, "00003", E::Added, "00003", "", 0, nullptr},
         {"stocked_without_stock_row", "门市仓库", false, "00001", E::NotFound, nullptr, nullptr, 0,
          "要查询的商品不存在，请重新输入！"},
         {"barcode", "主仓库", false, "6901234567890", E::Added, "00001", "", 0, nullptr},
-        {"percent_found_literally", "主仓库", true, "%", E::NotFound, nullptr, nullptr, 0, "要查询的商品不存在，请重新输入！"},
+        {"percent_found_literally", "主仓库", true, "%", E::NotFound, nullptr, nullptr, 0,
+         "要查询的商品不存在，请重新输入！"},
         {"underscore_found_literally", "主仓库", true, "0000_", E::NotFound, nullptr, nullptr, 0,
          "要查询的商品不存在，请重新输入！"},
-        {"quote_found_literally", "主仓库", true, "'", E::NotFound, nullptr, nullptr, 0, "要查询的商品不存在，请重新输入！"},
+        {"quote_found_literally", "主仓库", true, "'", E::NotFound, nullptr, nullptr, 0,
+         "要查询的商品不存在，请重新输入！"},
         {"no_warehouse", "", false, "00001", E::NoWarehouse, nullptr, nullptr, 0, "请先选择仓库！"},
         {"several_goods_pick_list", "主仓库", true, "0000", E::PickList, nullptr, nullptr, 0, nullptr},
     };
@@ -264,7 +270,8 @@ TEST_F(Checkout, UnitsStockAndGiftsOfTheScannedGoods)
         EXPECT_EQ(sale.lookup(QStringLiteral("00003")), CheckoutSale::Entry::Added);     // a service
         EXPECT_EQ(sale.CDS_Ls.recordCount(), 4);
         EXPECT_EQ(sink.texts().join('|'),
-                  QStringLiteral("[英特尔 酷睿 i5 处理器]销售数量大于库存数量，不能销售！|[华硕 天选 笔记本电脑]销售数量大于库存数量，不能"
+                  QStringLiteral("[英特尔 酷睿 i5 处理器]销售数量大于库存数量，不能销售！|[华硕 天选 "
+                                 "笔记本电脑]销售数量大于库存数量，不能"
                                  "销售！|[罗技 无线鼠标]销售数量大于库存数量，不能销售！"));
     }
 }
@@ -279,8 +286,7 @@ TEST_F(Checkout, AGiftIsCheckedAgainstTheStockWhenItIsAdded)
         QStringList out;
         for (int row = 0; row < sale.CDS_Ls.recordCount(); ++row)
             if (field(sale.CDS_Ls, row, "bz") == kModeGift)
-                out << field(sale.CDS_Ls, row, "P_id") + QLatin1Char('x')
-                           + field(sale.CDS_Ls, row, "sl");
+                out << field(sale.CDS_Ls, row, "P_id") + QLatin1Char('x') + field(sale.CDS_Ls, row, "sl");
         return out;
     };
     const auto sticks = [&](CheckoutSale& sale, int n) {
@@ -340,14 +346,17 @@ TEST_F(Checkout, EveryRoutedTextRunsOnBothSides)
         serialChoiceSql(QStringLiteral("主仓库"), QStringLiteral("00005")),
         memberLookupSql(posState().Hyxx_SQL, QStringLiteral("13_")),
         memberByIdSql(posState().Hyxx_SQL, QStringLiteral("M0001")),
-        QStringLiteral(" select id,p_id,xssl,zt,ksrq,jzrq from cxfa where p_id='00002' and zt<>0 and ((ksrq<='2026-01-01' "
-                       "and jzrq>='2026-01-01') or ksrq='' )"),
-        QStringLiteral("select cxfamx.p_id,P_RetailPrice,P_Unit,P_Tm,zssl,p_name,P_Member_Price,kc_sp,P_jf,P_jf_zt from "
-                       "cxfamx,PartBasic where cxfamx.p_id=PartBasic.p_id and cxfa_id='1'"),
+        QStringLiteral(
+            " select id,p_id,xssl,zt,ksrq,jzrq from cxfa where p_id='00002' and zt<>0 and ((ksrq<='2026-01-01' "
+            "and jzrq>='2026-01-01') or ksrq='' )"),
+        QStringLiteral(
+            "select cxfamx.p_id,P_RetailPrice,P_Unit,P_Tm,zssl,p_name,P_Member_Price,kc_sp,P_jf,P_jf_zt from "
+            "cxfamx,PartBasic where cxfamx.p_id=PartBasic.p_id and cxfa_id='1'"),
         QStringLiteral("select POSbz from Sys_Setup"),
         QStringLiteral("select count(*) from pj_ck where POSXS_ZT=0"),
         heldSheetsSql(QStringLiteral("admin"), fmt::wallClock(QDate(2026, 1, 1), QTime(0, 1, 1)),
-                      fmt::wallClock(QDate(2026, 1, 1), QTime(23, 59, 59)), QStringLiteral("张伟"), QStringLiteral("T-2")),
+                      fmt::wallClock(QDate(2026, 1, 1), QTime(23, 59, 59)), QStringLiteral("张伟"),
+                      QStringLiteral("T-2")),
         heldSheetsSql(QStringLiteral("a'b"), fmt::wallClock(QDate(2026, 1, 1)), fmt::wallClock(QDate(2026, 1, 2)), {},
                       QStringLiteral("5_%")),
         heldLinesSql(QStringLiteral("T-20260101120000")),
@@ -357,8 +366,8 @@ TEST_F(Checkout, EveryRoutedTextRunsOnBothSides)
             posState().Net_zt = state;
             DataSet ds;
             sink.shown.clear();
-            EXPECT_TRUE(Select_SQL(text, ds)) << text.toStdString() << " state " << state << ": "
-                                              << sink.texts().join('|').toStdString();
+            EXPECT_TRUE(Select_SQL(text, ds))
+                << text.toStdString() << " state " << state << ": " << sink.texts().join('|').toStdString();
         }
 }
 
@@ -431,11 +440,11 @@ TEST(SaleLines, SaleModesTurnTheLine)
         double slAfter, zjeAfter, dzlAfter;
         const char* bzAfter;
     };
-    for (const Case& c : {Case{"退货", -2, 1, SaleMode::Sale, 2, 20, 1, "销售"},
-                          Case{"销售", 2, 1, SaleMode::Return, -2, -20, 1, "退货"},
-                          Case{"退货", -2, 1, SaleMode::Return, -2, -20, 1, "退货"},
-                          Case{"销售", 2, 0.5, SaleMode::Gift, 2, 0, 0, "赠送"},
-                          Case{"赠送", 2, 0, SaleMode::Sale, 2, 0, 0, "销售"}}) {
+    for (const Case& c :
+         {Case{"退货", -2, 1, SaleMode::Sale, 2, 20, 1, "销售"},
+          Case{"销售", 2, 1, SaleMode::Return, -2, -20, 1, "退货"},
+          Case{"退货", -2, 1, SaleMode::Return, -2, -20, 1, "退货"},
+          Case{"销售", 2, 0.5, SaleMode::Gift, 2, 0, 0, "赠送"}, Case{"赠送", 2, 0, SaleMode::Sale, 2, 0, 0, "销售"}}) {
         SCOPED_TRACE(c.from);
         DataSet ls;
         createFrom(ls, lineFields());
@@ -473,7 +482,6 @@ TEST(SaleLines, SerialLinesGoBackToOneUnit)
 }
 
 // ---- the screen and its dialogs
-
 
 TEST_F(CheckoutScreen, TheLineCommandsChangeTheCurrentLine)
 {
@@ -613,7 +621,8 @@ TEST_F(CheckoutScreen, MembersAreLookedUpAttachedAndTakenOff)
     EXPECT_EQ(form->Edit_name->text(), QStringLiteral("孙磊"));
     EXPECT_EQ(form->Label31->text(), QStringLiteral("0.9折"));
     EXPECT_EQ(lineMoney(0, "dj"), yuan(329));
-    EXPECT_DOUBLE_EQ(form->sale.CDS_Ls.valueAt(0, form->sale.CDS_Ls.fieldIndex(QStringLiteral("DZL"))).toDouble(), 0.85);
+    EXPECT_DOUBLE_EQ(form->sale.CDS_Ls.valueAt(0, form->sale.CDS_Ls.fieldIndex(QStringLiteral("DZL"))).toDouble(),
+                     0.85);
     EXPECT_EQ(lineMoney(3, "zje"), Currency());
     EXPECT_EQ(form->sale.CDS_Ls.recNo(), 3);   // the last scanned line, not its gift
 
@@ -798,8 +807,9 @@ TEST_F(CheckoutScreen, TheDisplayFollowsTheTotal)
     ASSERT_TRUE(posState().KX_Open);
     EXPECT_EQ(received(), QByteArray("\x0C"));
 
-    serverExec(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, P_Member_Price, "
-                              "P_StopUse, Kc_SP) values ('KX01', '客显测试', 'KXCS', '个', 1234.5, 1234.5, 0, 1)"));
+    serverExec(
+        QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, P_Member_Price, "
+                       "P_StopUse, Kc_SP) values ('KX01', '客显测试', 'KXCS', '个', 1234.5, 1234.5, 0, 1)"));
     scan(QStringLiteral("KX01"));
     EXPECT_EQ(received(), QByteArray("\x1Bs2\x1BQA1234.5\r"));
     form->NextSheet();
@@ -809,4 +819,4 @@ TEST_F(CheckoutScreen, TheDisplayFollowsTheTotal)
     close(master);
 }
 
-} // namespace
+}   // namespace

@@ -47,8 +47,9 @@ protected:
                   const QString& warehouse = QStringLiteral("主仓库"))
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        serverExec(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, P_Member_Price, "
-                                  "P_StopUse, Kc_SP, P_Specifications) values (%1, %2, 'TH', '台', 100, 90, 0, %3, '00000003')")
+        serverExec(QStringLiteral(
+                       "insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, P_Member_Price, "
+                       "P_StopUse, Kc_SP, P_Specifications) values (%1, %2, 'TH', '台', 100, 90, 0, %3, '00000003')")
                        .arg(q(id), q(QStringLiteral("退货") + id), QString::number(stocked ? 0 : 1)));
         if (!stocked) return id;
         const double quantity = serials.isEmpty() ? stock : double(serials.size());
@@ -56,12 +57,13 @@ protected:
                        .arg(q(warehouse), q(id))
                        .arg(quantity));
         for (const QString& serial : serials.isEmpty() ? QStringList{QString()} : serials)
-            serverExec(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, Date_Time, "
-                                      "U_Name, T_SL, Unit_SL, KC_sl, KcBd) values ('QC' || %1, 1, '期初建帐', %1, 30, %2, 1, "
-                                      "30, %3, %4, '2026-01-01 08:00:00', 'admin', %2, %2, %2, 1)")
-                           .arg(q(id))
-                           .arg(serial.isEmpty() ? stock : 1.0)
-                           .arg(q(serial), q(warehouse)));
+            serverExec(
+                QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, Date_Time, "
+                               "U_Name, T_SL, Unit_SL, KC_sl, KcBd) values ('QC' || %1, 1, '期初建帐', %1, 30, %2, 1, "
+                               "30, %3, %4, '2026-01-01 08:00:00', 'admin', %2, %2, %2, 1)")
+                    .arg(q(id))
+                    .arg(serial.isEmpty() ? stock : 1.0)
+                    .arg(q(serial), q(warehouse)));
         return id;
     }
 
@@ -99,7 +101,8 @@ protected:
     // What a refused save leaves as it was, on the side it was saved on.
     static QString fingerprint()
     {
-        return rows("select (select count(*) from PJ_CK), (select count(*) from StockChange), (select sum(Part_SL) from Stock), "
+        return rows("select (select count(*) from PJ_CK), (select count(*) from StockChange), (select sum(Part_SL) "
+                    "from Stock), "
                     "(select sum(T_SL) from StockChange)");
     }
     static std::unique_ptr<sql::Database> accountSet() { return qm::testing::openAccountFile(server()); }
@@ -139,10 +142,8 @@ protected:
     {
         return std::make_unique<OnModal<TF_XSCH>>([=](TF_XSCH* d) {
             if (caption) *caption = d->windowTitle() + QLatin1Char('/') + d->Label1->text();
-            if (leave)
-                d->reject();
-            else
-                d->accept();
+            if (leave) d->reject();
+            else d->accept();
         });
     }
 };
@@ -173,13 +174,16 @@ TEST_F(Returns, TheWindowBuildsItsListAsTheCashierExpects)
     const QString plainLine = plain + "||100|1|1|100|3|";
     const std::vector<Case> cases = {
         {"a serial that only a sold unit holds is added at once at its sale price",
-         [&](TF_POS_th& w) { search(w, tag + "-SN1"); }, serialLine, {}},
+         [&](TF_POS_th& w) { search(w, tag + "-SN1"); },
+         serialLine,
+         {}},
         {"a unit picked twice is refused the second time",
          [&](TF_POS_th& w) {
              search(w, tag + "-SN1");
              search(w, tag + "-SN1");
          },
-         serialLine, {QStringLiteral("序列号：[") + tag + QStringLiteral("-SN1]已经添加过了，不能重复添加！")}},
+         serialLine,
+         {QStringLiteral("序列号：[") + tag + QStringLiteral("-SN1]已经添加过了，不能重复添加！")}},
         {"goods picked offer their sold units, newest first",
          [&](TF_POS_th& w) {
              QString caption;
@@ -187,53 +191,63 @@ TEST_F(Returns, TheWindowBuildsItsListAsTheCashierExpects)
              search(w, laptop);
              EXPECT_EQ(caption.toStdString(), "选择要退货的串号/在上边表格中双击选中要退货的序列号");
          },
-         serialLine, {}},
+         serialLine,
+         {}},
         {"leaving the unit pick adds nothing",
          [&](TF_POS_th& w) {
              auto pick = pickFirstUnit(nullptr, true);
              search(w, laptop);
          },
-         "", {}},
+         "",
+         {}},
         {"goods without sold units come at retail price, factor 1, one unit",
-         [&](TF_POS_th& w) { search(w, plain); }, plainLine, {}},
+         [&](TF_POS_th& w) { search(w, plain); },
+         plainLine,
+         {}},
         {"goods kept in stock without a stock row here are not found; goods not kept in stock are",
          [&](TF_POS_th& w) {
              search(w, elsewhere);
              EXPECT_TRUE(w.list.CDS_MX.isEmpty());
              search(w, service);
          },
-         service + "||100|1|1|100|1|", {}},
+         service + "||100|1|1|100|1|",
+         {}},
         {"a whole sale replaces the list with what it still has open",
          [&](TF_POS_th& w) {
              search(w, plain);
              searchSale(w, sold);
          },
-         QStringList({plain + "||100|1|3|300|3|" + sold, serialLine, service + "||20|1|1|20|1|" + sold}).join('\n'), {}},
+         QStringList({plain + "||100|1|3|300|3|" + sold, serialLine, service + "||20|1|1|20|1|" + sold}).join('\n'),
+         {}},
         {"changing the mode empties the list",
          [&](TF_POS_th& w) {
              searchSale(w, sold);
              w.setMode(1);
          },
-         "", {}},
+         "",
+         {}},
         {"back-office sales are not offered", [&](TF_POS_th& w) { searchSale(w, backOffice); }, "", {}},
         {"2 at 100.00 with factor 0.9",
          [&](TF_POS_th& w) {
              search(w, plain);
              EXPECT_TRUE(w.list.changeLine(yuan(100), 0.9, 2));
          },
-         plain + "||100|0.9|2|180|3|", {}},
+         plain + "||100|0.9|2|180|3|",
+         {}},
         {"an edit to 0 keeps the line at amount 0",
          [&](TF_POS_th& w) {
              search(w, plain);
              EXPECT_TRUE(w.list.changeLine(yuan(100), 1, 0));
          },
-         plain + "||100|1|0|0|3|", {}},
+         plain + "||100|1|0|0|3|",
+         {}},
         {"an edit beyond what is open is refused",
          [&](TF_POS_th& w) {
              search(w, plain);
              EXPECT_FALSE(w.list.changeLine(yuan(100), 1, 4));
          },
-         plainLine, {QStringLiteral("退货数量不能大于可退数量！")}},
+         plainLine,
+         {QStringLiteral("退货数量不能大于可退数量！")}},
         {"a quote in the search finds nothing and breaks nothing", [&](TF_POS_th& w) { search(w, "it's"); }, "", {}},
     };
     for (const Case& c : cases) {
@@ -276,8 +290,8 @@ TEST_F(Returns, TheListGoesIntoTheSaleAsReturnLinesWithTheirSale)
     }));
 
     // The line edit: 总金额 follows the inputs; beyond the open quantity it stays open.
-    TF_POS_th_xg edit({plain, QStringLiteral("退货") + plain, QStringLiteral("台"), QStringLiteral("100.00")}, yuan(100), 1, 1,
-                      3, form.get());
+    TF_POS_th_xg edit({plain, QStringLiteral("退货") + plain, QStringLiteral("台"), QStringLiteral("100.00")},
+                      yuan(100), 1, 1, 3, form.get());
     edit.Edit_dzl->setText(QStringLiteral("0.9"));
     edit.Edit_sl->setText(QStringLiteral("2"));
     EXPECT_EQ(edit.Edit_zje->text(), QStringLiteral("180.00"));
@@ -320,7 +334,8 @@ TEST_F(Returns, NothingBeyondWhatASaleStillHasOpenComesBackOnlineOrOffline)
         const QString before = fingerprint();
         sink.shown.clear();
         EXPECT_TRUE(save([&](CheckoutSale& s) { line(s, plain, -2, 100, {}, 1, sold); }).isEmpty());
-        EXPECT_TRUE(sink.texts().join('\n').contains(QStringLiteral("[退货") + plain + QStringLiteral("]退货数量大于可退数量（1）")))
+        EXPECT_TRUE(sink.texts().join('\n').contains(QStringLiteral("[退货") + plain
+                                                     + QStringLiteral("]退货数量大于可退数量（1）")))
             << sink.texts().join('\n').toStdString();
         EXPECT_EQ(fingerprint(), before);
         // Without its sale the line settles the open counter sales of the goods: still 1.
@@ -338,9 +353,10 @@ TEST_F(Returns, NothingBeyondWhatASaleStillHasOpenComesBackOnlineOrOffline)
         window.setMode(1);
         search(window, plain);
         EXPECT_TRUE(window.list.ClientDataSet1.isEmpty());
-        EXPECT_EQ(sink.texts().join('\n').toStdString(),
-                  (QStringLiteral("该单据的商品已经全部退货！\n[退货") + plain + QStringLiteral("]退货数量大于可退数量（0）"))
-                      .toStdString());
+        EXPECT_EQ(
+            sink.texts().join('\n').toStdString(),
+            (QStringLiteral("该单据的商品已经全部退货！\n[退货") + plain + QStringLiteral("]退货数量大于可退数量（0）"))
+                .toStdString());
         posState().Net_zt = 1;
     }
 }
@@ -386,8 +402,9 @@ TEST_F(Returns, AReturnOnlyHeadOffersNothingAndBadSalesAreRefused)
         QString goodsId, th_id;
     };
     const QString before = fingerprint();
-    for (const Bad& b : {Bad{"a number that is no sale", plain, tag + "NONE"}, Bad{"a return named as the sale", plain, returned},
-                         Bad{"a sale without those goods", other, sold}}) {
+    for (const Bad& b :
+         {Bad{"a number that is no sale", plain, tag + "NONE"}, Bad{"a return named as the sale", plain, returned},
+          Bad{"a sale without those goods", other, sold}}) {
         SCOPED_TRACE(b.what);
         sink.shown.clear();
         EXPECT_TRUE(save([&](CheckoutSale& s) { line(s, b.goodsId, -1, 100, {}, 1, b.th_id); }).isEmpty());
@@ -424,10 +441,8 @@ TEST_F(Returns, OfTwoCountersReturningTheLastUnitOneSucceeds)
         sql::Database::Transaction tx = db->transaction();
         posting::PosSaleResult r;
         *booked = tx.ok() && posting::bookPosSale(*db, op, {}, h, {l}, &r, error);
-        if (*booked)
-            *booked = tx.commit();
-        else
-            tx.rollback();
+        if (*booked) *booked = tx.commit();
+        else tx.rollback();
     };
     bool a = false, b = false;
     QString ea, eb;
@@ -464,7 +479,8 @@ TEST_F(Returns, AnOfflineReturnOfAnOfflineSaleUploadsAgainstThatSale)
     }
 
     // The server took another sale under the offline number first: the return still finds its sale.
-    serverExec("insert into PJ_CK (id, Date_Time, W_Name, Dj_zt) values (" + q(sold) + ", '2026-12-01 10:00:00', '主仓库', 1)");
+    serverExec("insert into PJ_CK (id, Date_Time, W_Name, Dj_zt) values (" + q(sold)
+               + ", '2026-12-01 10:00:00', '主仓库', 1)");
     posState().Net_zt = 1;
     QStringList log;
     DataUpload run([&](const QString& l) { log << l; });
@@ -506,12 +522,11 @@ TEST_F(Returns, AnUploadedReturnBeyondWhatIsOpenIsBookedAndTold)
     ASSERT_TRUE(second.Data_Upload());
     EXPECT_EQ(second.counts().sent, 1) << log.join('\n').toStdString();
     EXPECT_TRUE(log.join('\n').contains(QStringLiteral("超出可退数量的退货：[退货") + plain
-                                         + QStringLiteral("]退货数量 2 大于可退数量（1）")))
+                                        + QStringLiteral("]退货数量 2 大于可退数量（1）")))
         << log.join('\n').toStdString();
     EXPECT_EQ(rows("select T_SL from StockChange where Zt = 4 and id = " + q(sold)).toDouble(), 0);
     EXPECT_EQ(rows("select Part_SL from Stock where W_Name = '主仓库' and P_ID = " + q(plain)).toDouble(), 11);
 }
-
 
 // Where most ledger rows name no serial and most goods have no barcode, the planner's figures
 // give each of those keys hundreds of rows: the counter's look-ups by a scanned code still read
@@ -522,15 +537,19 @@ TEST(CounterLookUps, AScannedCodeReadsItsOwnIndex)
     const std::unique_ptr<qm::sql::Database> db = qm::testing::mostlyKeylessShop();
     ASSERT_TRUE(db);
     const QString ware = QStringLiteral("主仓库"), serialIndex = QStringLiteral("IX_StockChange_SerialUnit (ch=?");
-    qm::testing::expectEachReadsItsIndex(*db, {
-        {"a barcode", qm::pos::goodsLookupSql(ware, KeyedRows::barcode, false), "IX_PartBasic_Barcode (P_Tm=?)", "PLAN00100"},
-        {"a goods code", qm::pos::goodsLookupSql(ware, QStringLiteral("PLAN00100"), false), "sqlite_autoindex_PartBasic_1 (P_ID=?)",
-         "PLAN00100"},
-        {"a sold unit's whole serial", qm::pos::soldSerialSql(ware, KeyedRows::soldSerial, qm::pos::SerialMatch::Whole),
-         serialIndex, "PLAN00001"},
-        {"a unit in stock is not sold", qm::pos::soldSerialSql(ware, KeyedRows::stockedSerial, qm::pos::SerialMatch::Whole),
-         serialIndex, ""},
-    });
+    qm::testing::expectEachReadsItsIndex(
+        *db,
+        {
+            {"a barcode", qm::pos::goodsLookupSql(ware, KeyedRows::barcode, false), "IX_PartBasic_Barcode (P_Tm=?)",
+             "PLAN00100"},
+            {"a goods code", qm::pos::goodsLookupSql(ware, QStringLiteral("PLAN00100"), false),
+             "sqlite_autoindex_PartBasic_1 (P_ID=?)", "PLAN00100"},
+            {"a sold unit's whole serial",
+             qm::pos::soldSerialSql(ware, KeyedRows::soldSerial, qm::pos::SerialMatch::Whole), serialIndex,
+             "PLAN00001"},
+            {"a unit in stock is not sold",
+             qm::pos::soldSerialSql(ware, KeyedRows::stockedSerial, qm::pos::SerialMatch::Whole), serialIndex, ""},
+        });
 }
 
-} // namespace
+}   // namespace

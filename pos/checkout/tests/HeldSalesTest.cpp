@@ -21,7 +21,8 @@ protected:
             posState().Net_zt = 2;
         }
         // The boxes as the sign-in fills them.
-        if (form->AdvComboBox_ck->findText(QStringLiteral("主仓库")) < 0) form->AdvComboBox_ck->addItem(QStringLiteral("主仓库"));
+        if (form->AdvComboBox_ck->findText(QStringLiteral("主仓库")) < 0)
+            form->AdvComboBox_ck->addItem(QStringLiteral("主仓库"));
         form->AdvComboBox_ck->setCurrentIndex(form->AdvComboBox_ck->findText(QStringLiteral("主仓库")));
         form->AdvComboBox_yg->clear();
         form->AdvComboBox_yg->addItems({QString(), QStringLiteral("张伟"), QStringLiteral("李娜")});
@@ -30,23 +31,23 @@ protected:
     // The held rows as the counter's own store holds them.
     void heldRows(DataSet& rows)
     {
-        EXPECT_TRUE(Select_SQL(QStringLiteral("select id,P_ID,sl,dj,dzl,Provide_id,Provide_Name,W_Name,Personnel_Name,"
-                                              "U_Name,Temp_DateTime,bz,dj_bz,ch from TempSheet where zt=41 order by P_ID"),
-                               rows))
+        EXPECT_TRUE(
+            Select_SQL(QStringLiteral("select id,P_ID,sl,dj,dzl,Provide_id,Provide_Name,W_Name,Personnel_Name,"
+                                      "U_Name,Temp_DateTime,bz,dj_bz,ch from TempSheet where zt=41 order by P_ID"),
+                       rows))
             << sink.texts().join('|').toStdString();
     }
     void insertHeld(const QString& id, const QString& operatorName, int kind, const QString& heldAt,
                     const QString& salesperson = {})
     {
-        const QString text = QStringLiteral("insert into TempSheet (id, P_ID, sl, dj, dzl, W_Name, Zt, U_Name, Date_Time, "
-                                            "Temp_DateTime, Personnel_Name) values (")
-                             + sql::quote(id) + QStringLiteral(", '00003', 2, 50, 1, '主仓库', ") + QString::number(kind)
-                             + QStringLiteral(", ") + sql::quote(operatorName) + QStringLiteral(", '2026-01-01', ")
-                             + sql::quote(heldAt) + QStringLiteral(", ") + sql::quote(salesperson) + QStringLiteral(")");
-        if (GetParam() == 2)
-            localWrite(text);
-        else
-            serverExec(text);
+        const QString text = QStringLiteral(
+                                 "insert into TempSheet (id, P_ID, sl, dj, dzl, W_Name, Zt, U_Name, Date_Time, "
+                                 "Temp_DateTime, Personnel_Name) values (")
+            + sql::quote(id) + QStringLiteral(", '00003', 2, 50, 1, '主仓库', ") + QString::number(kind)
+            + QStringLiteral(", ") + sql::quote(operatorName) + QStringLiteral(", '2026-01-01', ") + sql::quote(heldAt)
+            + QStringLiteral(", ") + sql::quote(salesperson) + QStringLiteral(")");
+        if (GetParam() == 2) localWrite(text);
+        else serverExec(text);
     }
     static QStringList listed(TF_qd* w)
     {
@@ -80,7 +81,8 @@ TEST_P(HeldSales, AHeldSaleComesBackWithItsDiscountAndMemberAndIsReplacedWhenHel
     // The stock each line showed when scanned, which the recalled lines show again.
     QList<double> stockShown;
     for (int row = 0; row < 2; ++row)
-        stockShown << form->sale.CDS_Ls.valueAt(row, form->sale.CDS_Ls.fieldIndex(QStringLiteral("Part_SL"))).toDouble();
+        stockShown
+            << form->sale.CDS_Ls.valueAt(row, form->sale.CDS_Ls.fieldIndex(QStringLiteral("Part_SL"))).toDouble();
     ASSERT_GT(stockShown.value(0) + stockShown.value(1), 0.0);
 
     key(form->AdvEdit1, Qt::Key_End);
@@ -119,7 +121,8 @@ TEST_P(HeldSales, AHeldSaleComesBackWithItsDiscountAndMemberAndIsReplacedWhenHel
     EXPECT_EQ(field(ls, 0, "T_P_Unit"), QStringLiteral("个"));
     EXPECT_EQ(field(ls, 0, "spbz"), QString());
     for (int row = 0; row < 2; ++row)
-        EXPECT_DOUBLE_EQ(ls.valueAt(row, ls.fieldIndex(QStringLiteral("Part_SL"))).toDouble(), stockShown.value(row)) << row;
+        EXPECT_DOUBLE_EQ(ls.valueAt(row, ls.fieldIndex(QStringLiteral("Part_SL"))).toDouble(), stockShown.value(row))
+            << row;
 
     // One line taken off, held again: the same sheet with that line gone.
     ls.last();
@@ -192,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Counter, HeldSales, ::testing::Values(1, 2),
 TEST(HeldSaleRules, ThePeriodsOfTheRecallList)
 {
     const QDateTime now = fmt::wallClock(QDate(2026, 12, 16), QTime(15, 30, 0));   // a Wednesday
-    const HeldPeriod current{fmt::wallClock(QDate(2026, 12, 1), QTime(8, 0, 0)), fmt::wallClock(QDate(2026, 12, 2), QTime(9, 0, 0))};
+    const HeldPeriod current{fmt::wallClock(QDate(2026, 12, 1), QTime(8, 0, 0)),
+                             fmt::wallClock(QDate(2026, 12, 2), QTime(9, 0, 0))};
     struct Case {
         HeldPreset preset;
         const char* from;
@@ -233,9 +237,9 @@ TEST_F(HeldSaleFailures, AFailedOfflineHoldWritesNothingAndKeepsTheSale)
     localWrite(QStringLiteral("insert into TempSheet (id, P_ID, sl, dj, dzl, Zt, U_Name, Temp_DateTime) values "
                               "('T-KEEP', '00001', 1, 1299, 1, 41, 'admin', '2026-01-01 10:00:00')"));
     // The disk fills up while the second line is written.
-    const sql::Result trigger = localDatabase()->execNative(QStringLiteral(
-        "create trigger full_disk before insert on TempSheet when new.P_ID = '00003' "
-        "begin select raise(abort, 'database or disk is full'); end"));
+    const sql::Result trigger = localDatabase()->execNative(
+        QStringLiteral("create trigger full_disk before insert on TempSheet when new.P_ID = '00003' "
+                       "begin select raise(abort, 'database or disk is full'); end"));
     ASSERT_TRUE(trigger.ok) << trigger.error.toStdString();
     scan(QStringLiteral("00001"));
     scan(QStringLiteral("00003"));
@@ -255,9 +259,10 @@ TEST_F(HeldSaleFailures, AFailedOfflineHoldWritesNothingAndKeepsTheSale)
 TEST_F(HeldSaleFailures, ARefusedOnlineHoldKeepsTheSale)
 {
     // Goods taken out of the records while they stand on the sale.
-    serverExec(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, P_Member_Price, "
-                              "P_StopUse, Kc_SP) select 'HS99', '临时商品', 'LSSP', '个', 10, 10, 0, 1 where not exists "
-                              "(select 1 from PartBasic where P_ID='HS99')"));
+    serverExec(
+        QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, P_Member_Price, "
+                       "P_StopUse, Kc_SP) select 'HS99', '临时商品', 'LSSP', '个', 10, 10, 0, 1 where not exists "
+                       "(select 1 from PartBasic where P_ID='HS99')"));
     scan(QStringLiteral("HS99"));
     ASSERT_EQ(form->sale.CDS_Ls.recordCount(), 1);
     serverExec(QStringLiteral("delete from PartBasic where P_ID='HS99'"));
@@ -268,4 +273,4 @@ TEST_F(HeldSaleFailures, ARefusedOnlineHoldKeepsTheSale)
     EXPECT_EQ(form->sale.CDS_Ls.recordCount(), 1);
 }
 
-} // namespace
+}   // namespace

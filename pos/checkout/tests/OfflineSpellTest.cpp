@@ -172,7 +172,8 @@ TEST_P(OfflineTrips, BackOnlineTheCashierWorksAndUploadsWithoutSigningInAgain)
         EXPECT_TRUE(sink.shown.empty()) << sink.texts().join('|').toStdString();
 
         const QStringList log = upload();
-        EXPECT_EQ(log.value(log.size() - 2), QStringLiteral("共 2 笔：上传 2 笔，已上传过 0 笔，被拒绝 0 笔，未上传 0 笔"))
+        EXPECT_EQ(log.value(log.size() - 2),
+                  QStringLiteral("共 2 笔：上传 2 笔，已上传过 0 笔，被拒绝 0 笔，未上传 0 笔"))
             << log.join('\n').toStdString();
         EXPECT_EQ(log.last(), QStringLiteral("上传数据完成！"));
         EXPECT_EQ(unsent(), QStringLiteral("0"));
@@ -214,7 +215,8 @@ TEST_F(OfflineSpell, APasswordChangedAtTheServerMeanwhileIsToldAndTheCounterStay
     const QStringList log = upload();
     EXPECT_FALSE(log.contains(QStringLiteral("上传数据完成！"))) << log.join('\n').toStdString();
     ASSERT_GE(log.size(), 2) << log.join('\n').toStdString();
-    EXPECT_TRUE(log.value(log.size() - 2).startsWith(QStringLiteral("服务器返回提示！"))) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.value(log.size() - 2).startsWith(QStringLiteral("服务器返回提示！")))
+        << log.join('\n').toStdString();
     EXPECT_EQ(log.last(), QStringLiteral("上传未完成！本次没有上传销售，留待下次上传。"));
     EXPECT_EQ(unsent(), QStringLiteral("1"));
     EXPECT_EQ(posState().Net_zt, 2);
@@ -262,11 +264,12 @@ TEST_F(OfflineSpell, TheUploadEndsWithCompleteOnlyWhenEverySaleIsOnTheServer)
     server().stop();
     log = upload();
     server().restart();
-    EXPECT_EQ(log.last(), QStringLiteral("上传未完成！未上传 1 笔（连接服务器失败！），留待下次上传。")) << log.join('\n').toStdString();
+    EXPECT_EQ(log.last(), QStringLiteral("上传未完成！未上传 1 笔（连接服务器失败！），留待下次上传。"))
+        << log.join('\n').toStdString();
     EXPECT_EQ(unsent(), QStringLiteral("1"));
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -295,7 +298,8 @@ TEST_P(OnBothSides, TheBoxBarcodeSellsABoxAndARecalledLineShowsItsStock)
     // Held, then recalled: the line shows the stock again.
     key(form->AdvEdit1, Qt::Key_End);
     ASSERT_TRUE(ls.isEmpty()) << sink.texts().join('|').toStdString();
-    const QString number = queryRows(QStringLiteral("select max(id) from TempSheet where zt=41 and U_Name=") + sql::quote(kCashier));
+    const QString number = queryRows(QStringLiteral("select max(id) from TempSheet where zt=41 and U_Name=")
+                                     + sql::quote(kCashier));
     ASSERT_FALSE(number.isEmpty());
     OnModal<TF_qd> window([&](TF_qd* w) {
         EXPECT_TRUE(becomesActive(w));
@@ -315,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(Counter, OnBothSides, ::testing::Values(1, 2), [](const
     return std::string(p.param == 1 ? "Online" : "Offline");
 });
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -408,4 +412,4 @@ TEST_F(FirstStart, OfflineBeforeAnyDownloadTheCashierIsToldToDownloadFirst)
     for (const QString& text : sink.texts()) EXPECT_FALSE(text.contains(QStringLiteral("SQL"))) << text.toStdString();
 }
 
-} // namespace
+}   // namespace

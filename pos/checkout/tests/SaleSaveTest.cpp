@@ -92,33 +92,41 @@ protected:
     QString goods(const char* suffix, double stock, double cost, const QStringList& serials = {}, bool stocked = true)
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        serverExec(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_A_Unit, Unit_Connec, "
-                                  "P_RetailPrice, P_Member_Price, P_StopUse, Kc_SP, P_Specifications) values (%1, %2, 'CS', "
-                                  "'箱', '瓶', 12, 100, 90, 0, %3, '00000003')")
-                       .arg(q(id), q(QStringLiteral("测试") + id), stocked ? QStringLiteral("0") : QStringLiteral("1")));
+        serverExec(
+            QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_A_Unit, Unit_Connec, "
+                           "P_RetailPrice, P_Member_Price, P_StopUse, Kc_SP, P_Specifications) values (%1, %2, 'CS', "
+                           "'箱', '瓶', 12, 100, 90, 0, %3, '00000003')")
+                .arg(q(id), q(QStringLiteral("测试") + id), stocked ? QStringLiteral("0") : QStringLiteral("1")));
         if (!stocked) return id;
         const double quantity = serials.isEmpty() ? stock : double(serials.size());
         serverExec(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', %1, %2, %3)")
-                       .arg(q(id)).arg(quantity).arg(cost));
+                       .arg(q(id))
+                       .arg(quantity)
+                       .arg(cost));
         const QStringList lots = serials.isEmpty() ? QStringList{QString()} : serials;
         for (const QString& serial : lots)
-            serverExec(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, "
-                                      "Date_Time, U_Name, T_SL, Unit_SL, KC_sl, KcBd) values ('QC' || %1, 1, '期初建帐', %1, "
-                                      "%2, %3, 1, %2, %4, '主仓库', '2026-01-01 08:00:00', 'admin', %3, %3, %3, 1)")
-                           .arg(q(id)).arg(cost).arg(serial.isEmpty() ? stock : 1.0).arg(q(serial)));
+            serverExec(
+                QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, "
+                               "Date_Time, U_Name, T_SL, Unit_SL, KC_sl, KcBd) values ('QC' || %1, 1, '期初建帐', %1, "
+                               "%2, %3, 1, %2, %4, '主仓库', '2026-01-01 08:00:00', 'admin', %3, %3, %3, 1)")
+                    .arg(q(id))
+                    .arg(cost)
+                    .arg(serial.isEmpty() ? stock : 1.0)
+                    .arg(q(serial)));
         return id;
     }
     QString member(const char* suffix, double money, int points, double consumed = 0, bool upgrade = false)
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        serverExec(QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, "
-                                  "M_Consume, M_Integral, zdsj, BirState, M_Birthday) values (%1, %2, 'HY', '13800000000', "
-                                  "'普通会员', 0, %3, %4, %5, %6, 0, '01-01')")
-                       .arg(q(id), q(QStringLiteral("会员") + id))
-                       .arg(money)
-                       .arg(consumed)
-                       .arg(points)
-                       .arg(upgrade ? 1 : 0));
+        serverExec(
+            QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, "
+                           "M_Consume, M_Integral, zdsj, BirState, M_Birthday) values (%1, %2, 'HY', '13800000000', "
+                           "'普通会员', 0, %3, %4, %5, %6, 0, '01-01')")
+                .arg(q(id), q(QStringLiteral("会员") + id))
+                .arg(money)
+                .arg(consumed)
+                .arg(points)
+                .arg(upgrade ? 1 : 0));
         return id;
     }
     void download()
@@ -177,7 +185,8 @@ protected:
     static QString serverFingerprint()
     {
         return rows("select (select count(*) from PJ_CK), (select count(*) from StockChange), "
-                    "(select sum(Part_SL) from Stock), (select sum(M_Money) from Member), (select sum(M_Integral) from Member), "
+                    "(select sum(Part_SL) from Stock), (select sum(M_Money) from Member), (select sum(M_Integral) from "
+                    "Member), "
                     "(select count(*) from PosSaleKey), (select count(*) from TempSheet), "
                     "(select sum(dqje) from Settlement)");
     }
@@ -196,21 +205,24 @@ TEST_F(SaleSaving, OnlineSaleBooksLedgerLotsStockHeadAccountAndKey)
     addLine(sale, service, 1, 20, {}, 1, QStringLiteral("箱"), 1);
     addLine(sale, serial, 1, 800, tag + "-SN2", 0.9);
     addLine(sale, plain, 0, 50);   // a line of quantity 0 books nothing
-    const SaveResult saved = saveOnline(sale, {QStringLiteral("张伟"), QStringLiteral("王先生"), QStringLiteral(" 13900001111 ")},
-                                        cash(sale));
+    const SaveResult saved = saveOnline(
+        sale, {QStringLiteral("张伟"), QStringLiteral("王先生"), QStringLiteral(" 13900001111 ")}, cash(sale));
     ASSERT_TRUE(saved.saved) << told();
     EXPECT_TRUE(saved.number.startsWith("LS"));
     const QString n = q(saved.number);
-    EXPECT_EQ(rows("select P_ID, Zt, Ztsm, Sl, Unit_SL, T_SL, Cb, bz, DW_ID, Personnel_Name, U_Name from StockChange where id = "
-                   + n + " order by auto_id"),
-              QStringList({plain + "|4|POS销售|2|2|2|30|销售||张伟|admin", service + "|4|POS销售|1|1|1|0|销售||张伟|admin",
-                           serial + "|4|POS销售|1|1|1|500|销售||张伟|admin"})
-                  .join('\n'));
+    EXPECT_EQ(
+        rows("select P_ID, Zt, Ztsm, Sl, Unit_SL, T_SL, Cb, bz, DW_ID, Personnel_Name, U_Name from StockChange where "
+             "id = "
+             + n + " order by auto_id"),
+        QStringList({plain + "|4|POS销售|2|2|2|30|销售||张伟|admin", service + "|4|POS销售|1|1|1|0|销售||张伟|admin",
+                     serial + "|4|POS销售|1|1|1|500|销售||张伟|admin"})
+            .join('\n'));
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(plain)), 8);
     EXPECT_EQ(scalar("select count(*) from Stock where P_ID = " + q(service)), 0);
     EXPECT_EQ(rows("select ch from StockChange where Zt = 1 and T_SL > 0 and P_ID = " + q(serial)), tag + "-SN1");
     // The walk-in's telephone stays in InvoiceNO; no member, no C_id.
-    EXPECT_EQ(rows("select C_id, C_Name, InvoiceNO, YS_je, SS_je, XS_CB, Settlement, bz, sm, FK_Xj, Dj_zt, ss from PJ_CK where id = "
+    EXPECT_EQ(rows("select C_id, C_Name, InvoiceNO, YS_je, SS_je, XS_CB, Settlement, bz, sm, FK_Xj, Dj_zt, ss from "
+                   "PJ_CK where id = "
                    + n),
               "|王先生|13900001111|840|840|560|现金|POS销售|POS销售:[现金:840;]|840|1|840");
     EXPECT_EQ(scalar("select dqje from Settlement where Settlement = '现金'"), till + 840);
@@ -247,7 +259,8 @@ TEST_F(SaleSaving, MemberSaleEarnsSpendsAndUpgradesReturnSettlesTheCounterSale)
     EXPECT_EQ(rows("select Zt, Ztsm, Sl, T_SL, Cb, DW_ID from StockChange where id = " + n + " order by auto_id"),
               QStringList({"4|POS销售|2|2|30|" + who, "5|POS退货|-1|1|30|" + who}).join('\n'));
     // The unit taken back settles the earlier counter sale's row, and comes in as a lot.
-    EXPECT_EQ(scalar("select T_SL from StockChange where Zt = 4 and P_ID = " + q(plain) + " order by auto_id limit 1"), 2);
+    EXPECT_EQ(scalar("select T_SL from StockChange where Zt = 4 and P_ID = " + q(plain) + " order by auto_id limit 1"),
+              2);
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(plain)), 10 - 3 - 2 + 1);
     // Earned: (70 - 5) / 10 = 6 whole amounts, 6 points; spent 5 x 100 = 500.
     EXPECT_EQ(rows("select C_id, jf, XF_Jf, FK_Czk, fk_jf, sm from PJ_CK where id = " + n),
@@ -306,9 +319,11 @@ TEST_F(SaleSaving, ASaleNamingAReplacedCardBooksToItsNewNumber)
     addLine(sale, plain, 1, 40);
     const QString renewed = who + QStringLiteral("N");
     PublicState& p = pub();
-    ASSERT_EQ(p._Server->Update_Hyhk(p.Client_Database, p.Result_Str, renewed, who, QString(), QStringLiteral("admin")), 0)
+    ASSERT_EQ(p._Server->Update_Hyhk(p.Client_Database, p.Result_Str, renewed, who, QString(), QStringLiteral("admin")),
+              0)
         << p.Result_Str.toStdString();
-    const SaveResult saved = saveOnline(sale, {QStringLiteral("张伟"), QStringLiteral("会员") + who, QString()}, cash(sale));
+    const SaveResult saved = saveOnline(sale, {QStringLiteral("张伟"), QStringLiteral("会员") + who, QString()},
+                                        cash(sale));
     ASSERT_TRUE(saved.saved) << told();
     EXPECT_EQ(rows("select C_id from PJ_CK where id = " + q(saved.number)), renewed);
     EXPECT_EQ(rows("select M_Consume from Member where M_ID = " + q(renewed)), "40");
@@ -326,7 +341,8 @@ TEST_F(SaleSaving, BadSalesAreRefusedWithTheirReasonAndChangeNothing)
     const QString who = member("M", 10, 100);
     const QString cheap = member("N", 10, 100);
     serverExec("update Member_JF set jfxf = 100");
-    serverExec("insert into TempSheet (id, zt, P_ID, sl, dj) values (" + q(tag + "ZC") + ", 4, " + q(plain) + ", 1, 50)");
+    serverExec("insert into TempSheet (id, zt, P_ID, sl, dj) values (" + q(tag + "ZC") + ", 4, " + q(plain)
+               + ", 1, 50)");
     auto setHead = [](DataSet& h, const char* f, const Value& v) {
         h.edit();
         h.setValue(QString::fromLatin1(f), v);
@@ -339,64 +355,149 @@ TEST_F(SaleSaving, BadSalesAreRefusedWithTheirReasonAndChangeNothing)
         l.post();
     };
     const std::vector<Refusal> cases = {
-        {"two heads", [](DataSet&, DataSet& h) { h.append(); h.post(); }, "只有一行"},
-        {"a missing field", [](DataSet&, DataSet& h) {
+        {"two heads",
+         [](DataSet&, DataSet& h) {
+             h.append();
+             h.post();
+         },
+         "只有一行"},
+        {"a missing field",
+         [](DataSet&, DataSet& h) {
              DataSet copy;
              createFrom(copy, std::vector<FieldSpec>(headFields().begin(), headFields().end() - 1));
              copy.append();
              copy.post();
              h.setData(copy.data());
-         }, "POS_LocalID"},
+         },
+         "POS_LocalID"},
         {"due other than the lines", [&](DataSet&, DataSet& h) { setHead(h, "yfje", yuan(99)); }, "应收金额"},
-        {"collected other than due less discount", [&](DataSet&, DataSet& h) { setHead(h, "sfje", yuan(1)); }, "实收金额"},
-        {"a serial twice", [&](DataSet& l, DataSet& h) {
+        {"collected other than due less discount", [&](DataSet&, DataSet& h) { setHead(h, "sfje", yuan(1)); },
+         "实收金额"},
+        {"a serial twice",
+         [&](DataSet& l, DataSet& h) {
              createFrom(l, lineFields());
              l.append();
-             l.setValue("P_id", serial); l.setValue("sl", 1.0); l.setValue("dj", yuan(0)); l.setValue("DZL", 1.0);
-             l.setValue("zje", yuan(0)); l.setValue("ch", tag + "-SN1"); l.setValue("bz", kModeSale); l.post();
+             l.setValue("P_id", serial);
+             l.setValue("sl", 1.0);
+             l.setValue("dj", yuan(0));
+             l.setValue("DZL", 1.0);
+             l.setValue("zje", yuan(0));
+             l.setValue("ch", tag + "-SN1");
+             l.setValue("bz", kModeSale);
+             l.post();
              l.append();
-             l.setValue("P_id", serial); l.setValue("sl", 1.0); l.setValue("dj", yuan(0)); l.setValue("DZL", 1.0);
-             l.setValue("zje", yuan(0)); l.setValue("ch", tag + "-sn1"); l.setValue("bz", kModeSale); l.post();
+             l.setValue("P_id", serial);
+             l.setValue("sl", 1.0);
+             l.setValue("dj", yuan(0));
+             l.setValue("DZL", 1.0);
+             l.setValue("zje", yuan(0));
+             l.setValue("ch", tag + "-sn1");
+             l.setValue("bz", kModeSale);
+             l.post();
              (void)h;
-         }, "重复"},
+         },
+         "重复"},
         {"unknown goods", [&](DataSet& l, DataSet&) { setLine(l, "P_id", QStringLiteral("NO-SUCH")); }, "不存在"},
         {"unknown warehouse", [&](DataSet&, DataSet& h) { setHead(h, "ckmc", QStringLiteral("火星仓库")); }, "不存在"},
-        {"stored value without a member", [&](DataSet&, DataSet& h) {
-             setHead(h, "czk", 10.0); setHead(h, "xj", 40.0); }, "会员"},
-        {"points without a member", [&](DataSet&, DataSet& h) { setHead(h, "jf", yuan(1)); setHead(h, "xj", 49.0); }, "会员"},
-        {"a returned serial never sold", [&](DataSet& l, DataSet& h) {
-             setLine(l, "ch", tag + "-SN9"); setLine(l, "P_id", serial); setLine(l, "sl", -1.0);
-             setLine(l, "zje", yuan(-50)); setHead(h, "yfje", yuan(-50)); setHead(h, "sfje", yuan(-50));
-             setHead(h, "xj", -50.0); }, "没有未退回的销售记录"},
+        {"stored value without a member",
+         [&](DataSet&, DataSet& h) {
+             setHead(h, "czk", 10.0);
+             setHead(h, "xj", 40.0);
+         },
+         "会员"},
+        {"points without a member",
+         [&](DataSet&, DataSet& h) {
+             setHead(h, "jf", yuan(1));
+             setHead(h, "xj", 49.0);
+         },
+         "会员"},
+        {"a returned serial never sold",
+         [&](DataSet& l, DataSet& h) {
+             setLine(l, "ch", tag + "-SN9");
+             setLine(l, "P_id", serial);
+             setLine(l, "sl", -1.0);
+             setLine(l, "zje", yuan(-50));
+             setHead(h, "yfje", yuan(-50));
+             setHead(h, "sfje", yuan(-50));
+             setHead(h, "xj", -50.0);
+         },
+         "没有未退回的销售记录"},
         {"another operator's sale", [&](DataSet&, DataSet& h) { setHead(h, "U_name", QStringLiteral("收银员小陈")); },
          "不是本机登录的操作员"},
-        {"more stored value than the card holds", [&](DataSet&, DataSet& h) {
-             setHead(h, "ghs_id", who); setHead(h, "czk", 20.0); setHead(h, "xj", 30.0); }, "储值卡内余额不足"},
-        {"more points than the member has", [&](DataSet&, DataSet& h) {
-             setHead(h, "ghs_id", cheap); setHead(h, "jf", yuan(2)); setHead(h, "xj", 48.0); }, "会员积分不足"},
+        {"more stored value than the card holds",
+         [&](DataSet&, DataSet& h) {
+             setHead(h, "ghs_id", who);
+             setHead(h, "czk", 20.0);
+             setHead(h, "xj", 30.0);
+         },
+         "储值卡内余额不足"},
+        {"more points than the member has",
+         [&](DataSet&, DataSet& h) {
+             setHead(h, "ghs_id", cheap);
+             setHead(h, "jf", yuan(2));
+             setHead(h, "xj", 48.0);
+         },
+         "会员积分不足"},
         {"held sale of another kind", [&](DataSet&, DataSet& h) { setHead(h, "old_id", tag + "ZC"); }, "不是前台挂单"},
-        {"stock short without selling beyond stock", [&](DataSet& l, DataSet& h) {
-             setLine(l, "sl", 3.0); setLine(l, "zje", yuan(150)); setHead(h, "yfje", yuan(150));
-             setHead(h, "sfje", yuan(150)); setHead(h, "xj", 150.0); }, "库存不足"},
+        {"stock short without selling beyond stock",
+         [&](DataSet& l, DataSet& h) {
+             setLine(l, "sl", 3.0);
+             setLine(l, "zje", yuan(150));
+             setHead(h, "yfje", yuan(150));
+             setHead(h, "sfje", yuan(150));
+             setHead(h, "xj", 150.0);
+         },
+         "库存不足"},
         // Payment parts: each of the sign of what is collected, all of them summing to it.
-        {"a negative stored-value part pays the member", [&](DataSet&, DataSet& h) {
-             setHead(h, "ghs_id", who); setHead(h, "czk", -500.0); setHead(h, "xj", 550.0); }, "储值卡付款金额 -500.00 不能"},
-        {"a negative points part gives points", [&](DataSet&, DataSet& h) {
-             setHead(h, "ghs_id", who); setHead(h, "jf", yuan(-100000)); setHead(h, "xj", 100050.0); }, "积分付款金额"},
-        {"parts short of what is collected", [&](DataSet&, DataSet& h) { setHead(h, "xj", 20.0); }, "各项付款合计 20.00 不等于实收金额 50.00"},
-        {"a discount above the due", [&](DataSet&, DataSet& h) {
-             setHead(h, "yh", yuan(450)); setHead(h, "sfje", yuan(-400)); setHead(h, "xj", -400.0); }, "优惠金额 450.00 不能大于应收金额"},
+        {"a negative stored-value part pays the member",
+         [&](DataSet&, DataSet& h) {
+             setHead(h, "ghs_id", who);
+             setHead(h, "czk", -500.0);
+             setHead(h, "xj", 550.0);
+         },
+         "储值卡付款金额 -500.00 不能"},
+        {"a negative points part gives points",
+         [&](DataSet&, DataSet& h) {
+             setHead(h, "ghs_id", who);
+             setHead(h, "jf", yuan(-100000));
+             setHead(h, "xj", 100050.0);
+         },
+         "积分付款金额"},
+        {"parts short of what is collected", [&](DataSet&, DataSet& h) { setHead(h, "xj", 20.0); },
+         "各项付款合计 20.00 不等于实收金额 50.00"},
+        {"a discount above the due",
+         [&](DataSet&, DataSet& h) {
+             setHead(h, "yh", yuan(450));
+             setHead(h, "sfje", yuan(-400));
+             setHead(h, "xj", -400.0);
+         },
+         "优惠金额 450.00 不能大于应收金额"},
         // Figures and texts the columns cannot hold.
-        {"a negative price", [&](DataSet& l, DataSet& h) {
-             setLine(l, "dj", yuan(-20)); setLine(l, "zje", yuan(-20)); setHead(h, "yfje", yuan(-20));
-             setHead(h, "sfje", yuan(-20)); setHead(h, "xj", -20.0); }, "单价不能为负数"},
-        {"a discount factor that is no number", [&](DataSet& l, DataSet&) { setLine(l, "DZL", std::nan("")); }, "DZL 不是有效的数字"},
+        {"a negative price",
+         [&](DataSet& l, DataSet& h) {
+             setLine(l, "dj", yuan(-20));
+             setLine(l, "zje", yuan(-20));
+             setHead(h, "yfje", yuan(-20));
+             setHead(h, "sfje", yuan(-20));
+             setHead(h, "xj", -20.0);
+         },
+         "单价不能为负数"},
+        {"a discount factor that is no number", [&](DataSet& l, DataSet&) { setLine(l, "DZL", std::nan("")); },
+         "DZL 不是有效的数字"},
         {"an infinite cash part", [&](DataSet&, DataSet& h) { setHead(h, "xj", HUGE_VAL); }, "xj 不是有效的数字"},
-        {"a quantity beyond the column", [&](DataSet& l, DataSet& h) {
-             setLine(l, "sl", 1e9); setLine(l, "zje", yuan(5e10)); setHead(h, "yfje", yuan(5e10));
-             setHead(h, "sfje", yuan(5e10)); setHead(h, "xj", 5e10); }, "超出允许的范围"},
-        {"a date that is not a date", [&](DataSet&, DataSet& h) { setHead(h, "rq", QStringLiteral("not a date")); }, "不是正确的日期"},
-        {"a remark wider than its column", [&](DataSet& l, DataSet&) {
+        {"a quantity beyond the column",
+         [&](DataSet& l, DataSet& h) {
+             setLine(l, "sl", 1e9);
+             setLine(l, "zje", yuan(5e10));
+             setHead(h, "yfje", yuan(5e10));
+             setHead(h, "sfje", yuan(5e10));
+             setHead(h, "xj", 5e10);
+         },
+         "超出允许的范围"},
+        {"a date that is not a date", [&](DataSet&, DataSet& h) { setHead(h, "rq", QStringLiteral("not a date")); },
+         "不是正确的日期"},
+        {"a remark wider than its column",
+         [&](DataSet& l, DataSet&) {
              // A packet of another making: its own field carries what the counter's would cut.
              std::vector<FieldSpec> wide(lineFields().begin(), lineFields().end());
              for (FieldSpec& f : wide)
@@ -409,9 +510,11 @@ TEST_F(SaleSaving, BadSalesAreRefusedWithTheirReasonAndChangeNothing)
              copy.setValue("spbz", QString(300, QChar(0x5907)));
              copy.post();
              l.setData(copy.data());
-         }, "备注太长"},
-        {"stopped goods sold", [&](DataSet&, DataSet&) {
-             serverExec("update PartBasic set P_StopUse = 1 where P_ID = " + q(plain)); }, "已经停用"},
+         },
+         "备注太长"},
+        {"stopped goods sold",
+         [&](DataSet&, DataSet&) { serverExec("update PartBasic set P_StopUse = 1 where P_ID = " + q(plain)); },
+         "已经停用"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
@@ -434,7 +537,8 @@ TEST_F(SaleSaving, BadSalesAreRefusedWithTheirReasonAndChangeNothing)
         const QString before = serverFingerprint();
         PublicState& p = pub();
         QString number;
-        EXPECT_NE(p._Server.pos()->Save_HyXs(p.Client_Database, p.Result_Str, number, rpc::Variant::packet(sale.CDS_Ls.data()),
+        EXPECT_NE(p._Server.pos()->Save_HyXs(p.Client_Database, p.Result_Str, number,
+                                             rpc::Variant::packet(sale.CDS_Ls.data()),
                                              rpc::Variant::packet(head.data())),
                   0);
         EXPECT_TRUE(p.Result_Str.contains(QString::fromUtf8(c.says))) << p.Result_Str.toStdString();
@@ -451,9 +555,9 @@ TEST_F(SaleSaving, AGroupOfSalesBooksEachAloneAndOnceHoweverOftenItIsSent)
     const QString plain = goods("G", 10, 30);
     struct Sale {
         double units;
-        double due;          // as the head says; 50 a unit is the lines' own
-        int copyOf;          // -1, or the sale it repeats
-        const char* says;    // the reply of the first sending; null: none
+        double due;         // as the head says; 50 a unit is the lines' own
+        int copyOf;         // -1, or the sale it repeats
+        const char* says;   // the reply of the first sending; null: none
     };
     const Sale sales[] = {
         {1, 50, -1, nullptr},
@@ -476,7 +580,8 @@ TEST_F(SaleSaving, AGroupOfSalesBooksEachAloneAndOnceHoweverOftenItIsSent)
         for (ring.CDS_Ls.first(); !ring.CDS_Ls.eof(); ring.CDS_Ls.next()) {
             lines.append();
             for (const FieldSpec& f : lineFields())
-                lines.setValue(QString::fromLatin1(f.name), ring.CDS_Ls.fieldByName(QString::fromLatin1(f.name)).value());
+                lines.setValue(QString::fromLatin1(f.name),
+                               ring.CDS_Ls.fieldByName(QString::fromLatin1(f.name)).value());
             lines.setValue(QStringLiteral("POS_Row"), i + 1);
             lines.post();
         }
@@ -543,7 +648,8 @@ TEST_F(SaleSaving, CounterSalesPaidToAnAccountKeepTheAccountRule)
 {
     const QString plain = goods("A", 10, 30);
     const QString account = tag + "银行卡";
-    serverExec("insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values (" + q(account) + ", 0, 0, 300, 300)");
+    serverExec("insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values (" + q(account)
+               + ", 0, 0, 300, 300)");
     qm::testing::expectAccountRule(account, "opened");
     std::unique_ptr<CheckoutSale> h;
     struct Step {
@@ -658,10 +764,12 @@ TEST_F(SaleSaving, ASaleWhoseAnswerIsLostIsToldByItsNumberAndBookedOnce)
     const QString plain = goods("L", 10, 30);
     qm::testing::CommitCut cut(server());
     const auto sales = [&] {
-        return rows("select p.id, p.YS_je from PJ_CK p where p.id in (select id from StockChange where P_ID = " + q(plain)
-                    + " and Zt = 4) order by p.id");
+        return rows("select p.id, p.YS_je from PJ_CK p where p.id in (select id from StockChange where P_ID = "
+                    + q(plain) + " and Zt = 4) order by p.id");
     };
-    const auto newest = [&] { return rows("select max(id) from StockChange where P_ID = " + q(plain) + " and Zt = 4"); };
+    const auto newest = [&] {
+        return rows("select max(id) from StockChange where P_ID = " + q(plain) + " and Zt = 4");
+    };
 
     cut.serveAdmin(true, kClientVersion);
     TForm1 form;
@@ -716,11 +824,11 @@ TEST_F(SaleSaving, TheScreenSavesOnlineAndOfflineThenStartsTheNextSale)
         EXPECT_EQ(form.Label4->text(), QStringLiteral("20.00元"));
     }
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(plain)), 8);
-    EXPECT_EQ(localRows("select Zt, Sl, Cb, POSXS_ZT from StockChange s join PJ_CK p on p.id = s.id where P_ID = " + q(plain)),
+    EXPECT_EQ(localRows("select Zt, Sl, Cb, POSXS_ZT from StockChange s join PJ_CK p on p.id = s.id where P_ID = "
+                        + q(plain)),
               "4|2|30|0");
     EXPECT_EQ(localRows("select Part_SL from Stock where P_ID = " + q(plain)), "8");
 }
-
 
 // The sale is in the books before the receipt is printed: a printer that refuses is told,
 // and the sale still leaves the screen, booked once.
@@ -766,7 +874,7 @@ TEST_F(SaleSaving, OfflineNumbersContinueTheOperatorsDayFrom5001)
     EXPECT_EQ(next("01", day), "LS2026121601-5001");
     keep("LS2026121601-5001", "2026-12-16 09:00:00");
     EXPECT_EQ(next("01", day), "LS2026121601-5002");
-    EXPECT_EQ(next("02", day), "LS2026121602-5001");     // another operator's series
+    EXPECT_EQ(next("02", day), "LS2026121602-5001");              // another operator's series
     EXPECT_EQ(next("01", day.addDays(1)), "LS2026121701-5001");   // the next day
     keep("LS2026121601-9999", "2026-12-16 18:00:00");
     EXPECT_TRUE(next("01", day).startsWith("refused: ")) << next("01", day).toStdString();
@@ -802,8 +910,8 @@ TEST_F(SaleSaving, OfflineSaveMovesStockSerialsAndMemberInOneTransaction)
     // the serial unit leaves its own lot; the member earns, spends, upgrades; the held sale goes.
     posState().Fkc = true;
     QString error;
-    ASSERT_TRUE(localExec("insert into TempSheet (id, Zt, P_ID, sl) values (" + q(tag + "GD") + ", 41, " + q(plain) + ", 1)",
-                          &error))
+    ASSERT_TRUE(localExec(
+        "insert into TempSheet (id, Zt, P_ID, sl) values (" + q(tag + "GD") + ", 41, " + q(plain) + ", 1)", &error))
         << error.toStdString();
     CheckoutSale& sale = newSale(h);
     sale.OpenMember(who);
@@ -821,7 +929,8 @@ TEST_F(SaleSaving, OfflineSaveMovesStockSerialsAndMemberInOneTransaction)
     EXPECT_EQ(localRows("select ch from StockChange where T_SL > 0 and Zt = 1 and P_ID = " + q(serial)), tag + "-SN2");
     EXPECT_EQ(localRows("select Part_SL, Part_CB from Stock where P_ID = " + q(fresh)), "-2|5");
     EXPECT_EQ(localRows("select jf, XF_Jf, XS_CB, POSXS_ZT, C_id from PJ_CK where id = " + n), "80|500|510|0|" + who);
-    EXPECT_EQ(localRows("select M_Integral, M_Consume, M_Type from Member where M_ID = " + q(who)), "580|5800|银卡会员");
+    EXPECT_EQ(localRows("select M_Integral, M_Consume, M_Type from Member where M_ID = " + q(who)),
+              "580|5800|银卡会员");
     EXPECT_EQ(localRows("select count(*) from TempSheet where id = " + q(tag + "GD")), "0");
 
     // The unit taken back comes in on the sale's own row, a lot again.
@@ -829,7 +938,8 @@ TEST_F(SaleSaving, OfflineSaveMovesStockSerialsAndMemberInOneTransaction)
     addLine(back, serial, -1, 800, tag + "-SN1");
     const SaveResult returned = saveOffline(back, walkIn(), cash(back));
     ASSERT_TRUE(returned.saved) << told();
-    EXPECT_EQ(localRows("select Zt, Ztsm, Sl, T_SL, Cb from StockChange where id = " + q(returned.number)), "5|POS退货|-1|1|500");
+    EXPECT_EQ(localRows("select Zt, Ztsm, Sl, T_SL, Cb from StockChange where id = " + q(returned.number)),
+              "5|POS退货|-1|1|500");
 }
 
 // ---- the upload of offline sales
@@ -849,8 +959,8 @@ TEST_F(SaleSaving, UploadSendsEachOfflineSaleOnceAndTellsWhatHappened)
     walk.CDS_Ls.setValue(QStringLiteral("spbz"), QStringLiteral("整箱拆卖"));
     walk.CDS_Ls.post();
     addLine(walk, plain, -1, 50);
-    const SaveResult first = saveOffline(walk, {QStringLiteral("张伟"), QStringLiteral("王先生"), QStringLiteral("13900001111")},
-                                         cash(walk));
+    const SaveResult first = saveOffline(
+        walk, {QStringLiteral("张伟"), QStringLiteral("王先生"), QStringLiteral("13900001111")}, cash(walk));
     ASSERT_TRUE(first.saved) << told();
     // A member's sale by an operator the local Users table does not know.
     pub().U_Name = QStringLiteral("临时收银员");
@@ -941,7 +1051,8 @@ TEST_F(SaleSaving, OneSaleSavedOnlineAndOfflineBooksTheSameFigures)
     auto sellOther = [&](std::unique_ptr<CheckoutSale>& holder) {
         CheckoutSale& earlier = newSale(holder);
         addLine(earlier, other, 1, 40);
-        return offline() ? saveOffline(earlier, walkIn(), cash(earlier)).saved : saveOnline(earlier, walkIn(), cash(earlier)).saved;
+        return offline() ? saveOffline(earlier, walkIn(), cash(earlier)).saved
+                         : saveOnline(earlier, walkIn(), cash(earlier)).saved;
     };
     ASSERT_TRUE(sellOther(a)) << told();
     CheckoutSale& onScreen = newSale(a);
@@ -958,8 +1069,9 @@ TEST_F(SaleSaving, OneSaleSavedOnlineAndOfflineBooksTheSameFigures)
     DataUpload run([](const QString&) {});
     ASSERT_TRUE(run.Data_Upload());
     ASSERT_EQ(run.counts().sent, 2);
-    const QString head = "select YS_je, SS_je, YH_je, FK_Xj, FK_Czk, fk_jf, jf, XF_Jf, XS_CB, bz, sm, Settlement, Dj_zt "
-                         "from PJ_CK where id = ";
+    const QString head =
+        "select YS_je, SS_je, YH_je, FK_Xj, FK_Czk, fk_jf, jf, XF_Jf, XS_CB, bz, sm, Settlement, Dj_zt "
+        "from PJ_CK where id = ";
     EXPECT_EQ(rows(head + q(on.number)), rows(head + q(off.number)));
     EXPECT_EQ(rows(head + q(on.number)).section('|', 6, 6), "4");   // (50 - 2) / 10 = 4 points
     const QString ledger = "select P_ID, Zt, Ztsm, Dj, Sl, Unit_SL, dzl, Cb, bz, Line_je from StockChange where id = ";
@@ -970,7 +1082,8 @@ TEST_F(SaleSaving, OneSaleSavedOnlineAndOfflineBooksTheSameFigures)
     // The counter's own rows agree with the server's, the lines' amounts among them.
     EXPECT_EQ(localRows(head + q(off.number)), rows(head + q(on.number)));
     const QString amounts = "select P_ID, Sl, Line_je from StockChange where id = ";
-    EXPECT_EQ(localRows(amounts + q(off.number) + " order by auto_id"), rows(amounts + q(on.number) + " order by auto_id"));
+    EXPECT_EQ(localRows(amounts + q(off.number) + " order by auto_id"),
+              rows(amounts + q(on.number) + " order by auto_id"));
 }
 
 // The upload, run in a process of its own by the kill tests: the program folder, port, account
@@ -1074,12 +1187,14 @@ protected:
         DataUpload retry([](const QString&) {});
         ASSERT_TRUE(retry.Data_Upload());
         DataSet d;
-        ASSERT_TRUE(Select_SQL(QStringLiteral("select count(*), count(distinct id) from StockChange where P_ID = '00002' "
-                                              "and Ztsm = 'POS销售'"),
-                               d));
+        ASSERT_TRUE(
+            Select_SQL(QStringLiteral("select count(*), count(distinct id) from StockChange where P_ID = '00002' "
+                                      "and Ztsm = 'POS销售'"),
+                       d));
         EXPECT_EQ(d.field(0).asInteger(), 3);
         EXPECT_EQ(d.field(1).asInteger(), 3);
-        ASSERT_TRUE(Select_SQL(QStringLiteral("select Part_SL from Stock where P_ID = '00002' and W_Name = '主仓库'"), d));
+        ASSERT_TRUE(
+            Select_SQL(QStringLiteral("select Part_SL from Stock where P_ID = '00002' and W_Name = '主仓库'"), d));
         EXPECT_EQ(d.field(0).asFloat(), 22);
         QString error;
         ASSERT_TRUE(localSelect(QStringLiteral("select count(*) from PJ_CK where POSXS_ZT = 0"), d, &error));
@@ -1167,7 +1282,8 @@ TEST_F(UploadInterrupted, CounterKilledBetweenTheAnswerAndTheMark)
     env.insert(QStringLiteral("QM_TEST_PAUSE_IN_UPLOAD"), mark());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     driver.setProcessEnvironment(env);
-    driver.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HelperProcess.UploadDriver")});
+    driver.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=HelperProcess.UploadDriver")});
     ASSERT_TRUE(driver.waitForStarted());
     waitForMark();
     driver.kill();
@@ -1207,12 +1323,11 @@ TEST_F(UploadInterrupted, ServerKilledBetweenGroups)
 {
     ASSERT_NO_FATAL_FAILURE(start(nullptr));
     int handled = 0;
-    DataUpload up(
-        [](const QString&) {},
-        [&](int, int) {
-            if (++handled == 1) server.kill();
-        },
-        2);
+    DataUpload up([](const QString&) {},
+                  [&](int, int) {
+                      if (++handled == 1) server.kill();
+                  },
+                  2);
     ASSERT_TRUE(up.Data_Upload());
     EXPECT_EQ(up.counts().sent, 2);
     EXPECT_EQ(up.counts().notReached, 1);
@@ -1236,4 +1351,4 @@ TEST_F(SaleSaving, ACounterLineRecordsItsCommissionOnTheStockThatLeft)
     EXPECT_EQ(rows("select Sl, Unit_SL, tcje from StockChange where id = " + q(saved.number)), "6|0.5|0.3");
 }
 
-} // namespace
+}   // namespace

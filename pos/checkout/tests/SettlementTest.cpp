@@ -36,8 +36,8 @@ TEST(SettlementRules, TheAmountToCollectFollowsTheCountersRoundingRule)
         double ssje;
     };
     const Case cases[] = {
-        {12.37, 1, true, 12.30},  {12.37, 1, false, 12.40}, {12.34, 0, true, 12},      {12.5, 0, false, 13},
-        {-12.5, 0, false, -13},   {-12.37, 1, true, -12.30}, {12.345, 2, false, 12.35}, {12.349, 2, true, 12.34},
+        {12.37, 1, true, 12.30},  {12.37, 1, false, 12.40},    {12.34, 0, true, 12},      {12.5, 0, false, 13},
+        {-12.5, 0, false, -13},   {-12.37, 1, true, -12.30},   {12.345, 2, false, 12.35}, {12.349, 2, true, 12.34},
         {12.345, 5, true, 12.35}, {12.3449, -1, false, 12.34},
     };
     for (const Case& c : cases) {
@@ -99,7 +99,14 @@ TEST(SettlementRules, TheCashFieldIsTheRemainderAndTheDiscountLeavesTheFirstFiel
     const Case cases[] = {
         {"cash over the amount gives change", {{F::Cash, 100}}, 100, 0, 0, 0, 100, 20},
         {"the bank card leaves the rest as cash", {{F::BankCard, 30}}, 50, 0, 30, 0, 80, 0},
-        {"every non-cash kind counts", {{F::Alipay, 10}, {F::WeChat, 10}, {F::Voucher, 10}, {F::ScanPay, 10}}, 40, 0, 0, 10, 80, 0},
+        {"every non-cash kind counts",
+         {{F::Alipay, 10}, {F::WeChat, 10}, {F::Voucher, 10}, {F::ScanPay, 10}},
+         40,
+         0,
+         0,
+         10,
+         80,
+         0},
         {"a discount comes off the cash", {{F::Discount, 5}}, 75, 0, 0, 0, 75, 0},
         {"cash too small: the bank card carries it", {{F::BankCard, 78}, {F::Discount, 5}}, 2, 0, 73, 0, 75, 0},
         {"a discount larger than every field moves none", {{F::BankCard, 40}, {F::Discount, 50}}, 40, 0, 40, 0, 80, 40},
@@ -131,14 +138,29 @@ TEST(SettlementRules, TheChecksRunInOrderAndNameTheirField)
     const Case cases[] = {
         {"cash over the amount", 80, 0, 0, {{F::Cash, 100}}, {}, {}},
         {"bank card over the amount", 80, 0, 0, {{F::Cash, 0}, {F::BankCard, 100}}, F::Cash, over},
-        {"card over its balance", 80, 50, 0, {{F::Cash, 0}, {F::StoredValue, 80}}, F::StoredValue,
+        {"card over its balance",
+         80,
+         50,
+         0,
+         {{F::Cash, 0}, {F::StoredValue, 80}},
+         F::StoredValue,
          QStringLiteral("储值卡内余额不足，请选择其它付款方式！")},
-        {"points short by one", 80, 0, 999, {{F::Cash, 70}, {F::Points, 10}}, F::Points,
+        {"points short by one",
+         80,
+         0,
+         999,
+         {{F::Cash, 70}, {F::Points, 10}},
+         F::Points,
          QStringLiteral("会员积分不足，请选择其它付款方式！")},
         {"points just enough", 80, 0, 1000, {{F::Cash, 70}, {F::Points, 10}}, {}, {}},
         {"under-payment", 80, 0, 0, {{F::Cash, 50}}, F::Cash, QStringLiteral("付款金额小于应收金额！")},
         {"discount over every field", 80, 0, 0, {{F::Cash, 80}, {F::Discount, 90}}, F::Cash, over},
-        {"discount over the operator's limit", 80, 0, 0, {{F::Cash, 60}, {F::Discount, 20}}, F::Discount,
+        {"discount over the operator's limit",
+         80,
+         0,
+         0,
+         {{F::Cash, 60}, {F::Discount, 20}},
+         F::Discount,
          QStringLiteral("优惠金额大于该操作员的最高优惠金额！最高优惠金额为：10.00元")},
         {"a return compared by absolute values", -20, 0, 0, {{F::Cash, -20}}, {}, {}},
         {"a refund onto an empty card", -20, 0, 0, {{F::Cash, 0}, {F::StoredValue, -20}}, {}, {}},
@@ -171,13 +193,40 @@ TEST(SettlementRules, TheRecordTakesTheFieldsOrTheWholeAmountByPaymentState)
     };
     const Case cases[] = {
         {"cash with change", kMixedPayment, {{F::Cash, 100}}, QStringLiteral("现金"), 78, 100, 0, 0, 0, 0, 0},
-        {"WeChat and bank card: the bank card's account", kMixedPayment, {{F::WeChat, 30}, {F::BankCard, 20}},
-         QStringLiteral("银行卡"), 28, 28, 0, 30, 0, 0, 20},
-        {"Alipay and WeChat: WeChat", kMixedPayment, {{F::Alipay, 30}, {F::WeChat, 20}}, QStringLiteral("微信"), 28, 28,
-         30, 20, 0, 0, 0},
+        {"WeChat and bank card: the bank card's account",
+         kMixedPayment,
+         {{F::WeChat, 30}, {F::BankCard, 20}},
+         QStringLiteral("银行卡"),
+         28,
+         28,
+         0,
+         30,
+         0,
+         0,
+         20},
+        {"Alipay and WeChat: WeChat",
+         kMixedPayment,
+         {{F::Alipay, 30}, {F::WeChat, 20}},
+         QStringLiteral("微信"),
+         28,
+         28,
+         30,
+         20,
+         0,
+         0,
+         0},
         {"scan-pay is other 1", kMixedPayment, {{F::ScanPay, 78}}, QStringLiteral("扫呗"), 0, 0, 0, 0, 78, 0, 0},
-        {"Alipay library takes the whole amount", kAlipayLibrary, {{F::Alipay, 10}, {F::BankCard, 5}},
-         QStringLiteral("支付宝"), 0, 0, 78, 0, 0, 0, 0},
+        {"Alipay library takes the whole amount",
+         kAlipayLibrary,
+         {{F::Alipay, 10}, {F::BankCard, 5}},
+         QStringLiteral("支付宝"),
+         0,
+         0,
+         78,
+         0,
+         0,
+         0,
+         0},
         {"WeChat library", kWeChatLibrary, {{F::Cash, 100}}, QStringLiteral("微信"), 0, 0, 0, 78, 0, 0, 0},
         {"other payment 1", kOtherPayment1, {}, QStringLiteral("其它1"), 0, 0, 0, 0, 78, 0, 0},
         {"other payment 2", kOtherPayment2, {}, QStringLiteral("其它2"), 0, 0, 0, 0, 0, 78, 0},
@@ -221,16 +270,46 @@ TEST(SettlementRules, AChannelPaymentComesBackWithTheSaleWithoutASecondCharge)
         QString reference;
     };
     const Case cases[] = {
-        {"same amount: paid", {kAlipayLibrary, yuan(80), yuan(80), QStringLiteral("A1")}, 80, kAlipayLibrary, 80, 0, 0,
+        {"same amount: paid",
+         {kAlipayLibrary, yuan(80), yuan(80), QStringLiteral("A1")},
+         80,
+         kAlipayLibrary,
+         80,
+         0,
+         0,
          QStringLiteral("A1")},
-        {"part paid: a part of a mixed payment", {kAlipayLibrary, yuan(50), yuan(80), QStringLiteral("A2"), true}, 80,
-         kMixedPayment, 50, 0, 30, QStringLiteral("A2")},
-        {"the sale grew: the charge is a part", {kAlipayLibrary, yuan(80), yuan(80), QStringLiteral("A3")}, 100,
-         kMixedPayment, 80, 0, 20, QStringLiteral("A3")},
-        {"an other payment charged nothing", {kOtherPayment2, yuan(80), yuan(80), QStringLiteral("R")}, 100,
-         kMixedPayment, 0, 0, 100, QString()},
-        {"scan-pay comes back as its part", {kScanPayDone, yuan(30), yuan(80), QStringLiteral("S")}, 80, kMixedPayment, 0,
-         30, 50, QStringLiteral("S")},
+        {"part paid: a part of a mixed payment",
+         {kAlipayLibrary, yuan(50), yuan(80), QStringLiteral("A2"), true},
+         80,
+         kMixedPayment,
+         50,
+         0,
+         30,
+         QStringLiteral("A2")},
+        {"the sale grew: the charge is a part",
+         {kAlipayLibrary, yuan(80), yuan(80), QStringLiteral("A3")},
+         100,
+         kMixedPayment,
+         80,
+         0,
+         20,
+         QStringLiteral("A3")},
+        {"an other payment charged nothing",
+         {kOtherPayment2, yuan(80), yuan(80), QStringLiteral("R")},
+         100,
+         kMixedPayment,
+         0,
+         0,
+         100,
+         QString()},
+        {"scan-pay comes back as its part",
+         {kScanPayDone, yuan(30), yuan(80), QStringLiteral("S")},
+         80,
+         kMixedPayment,
+         0,
+         30,
+         50,
+         QStringLiteral("S")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -259,16 +338,61 @@ TEST(SettlementRules, SeveralChannelPaymentsComeBackAndEachKeepsItsColumn)
         QString Fkfs, bz;
     };
     const Case cases[] = {
-        {"scan-pay and a wallet part, the rest in cash", {scan, alipayPart}, 80, kMixedPayment, 30, 20, 0, 30, 0,
-         QStringLiteral("扫呗"), QStringLiteral("SB1;ZFK1")},
-        {"a wallet that took the rest beside scan-pay is a part", {scan, {kWeChatLibrary, yuan(50), yuan(80), QStringLiteral("WFK1")}},
-         80, kMixedPayment, 0, 0, 50, 30, 0, QStringLiteral("扫呗"), QStringLiteral("SB1;WFK1")},
-        {"an other payment takes what the parts leave", {scan, {kOtherPayment2, yuan(50), yuan(80), QStringLiteral("转账")}}, 80,
-         kOtherPayment2, 0, 0, 0, 30, 50, QStringLiteral("其它2"), QStringLiteral("SB1;转账")},
-        {"the sale grew: the parts stay, an other payment does not", {scan, alipayPart, {kOtherPayment2, yuan(50), yuan(80), QStringLiteral("转账")}},
-         100, kMixedPayment, 50, 20, 0, 30, 0, QStringLiteral("扫呗"), QStringLiteral("SB1;ZFK1")},
-        {"two wallet parts on a grown sale", {alipayPart, {kWeChatLibrary, yuan(60), yuan(80), QStringLiteral("WFK2")}}, 100,
-         kMixedPayment, 20, 20, 60, 0, 0, QStringLiteral("微信"), QStringLiteral("ZFK1;WFK2")},
+        {"scan-pay and a wallet part, the rest in cash",
+         {scan, alipayPart},
+         80,
+         kMixedPayment,
+         30,
+         20,
+         0,
+         30,
+         0,
+         QStringLiteral("扫呗"),
+         QStringLiteral("SB1;ZFK1")},
+        {"a wallet that took the rest beside scan-pay is a part",
+         {scan, {kWeChatLibrary, yuan(50), yuan(80), QStringLiteral("WFK1")}},
+         80,
+         kMixedPayment,
+         0,
+         0,
+         50,
+         30,
+         0,
+         QStringLiteral("扫呗"),
+         QStringLiteral("SB1;WFK1")},
+        {"an other payment takes what the parts leave",
+         {scan, {kOtherPayment2, yuan(50), yuan(80), QStringLiteral("转账")}},
+         80,
+         kOtherPayment2,
+         0,
+         0,
+         0,
+         30,
+         50,
+         QStringLiteral("其它2"),
+         QStringLiteral("SB1;转账")},
+        {"the sale grew: the parts stay, an other payment does not",
+         {scan, alipayPart, {kOtherPayment2, yuan(50), yuan(80), QStringLiteral("转账")}},
+         100,
+         kMixedPayment,
+         50,
+         20,
+         0,
+         30,
+         0,
+         QStringLiteral("扫呗"),
+         QStringLiteral("SB1;ZFK1")},
+        {"two wallet parts on a grown sale",
+         {alipayPart, {kWeChatLibrary, yuan(60), yuan(80), QStringLiteral("WFK2")}},
+         100,
+         kMixedPayment,
+         20,
+         20,
+         60,
+         0,
+         0,
+         QStringLiteral("微信"),
+         QStringLiteral("ZFK1;WFK2")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,11 +430,8 @@ TEST(SettlementRules, ReferencesShareTheColumnWithoutACutOrderNumber)
         QStringList references;
         QString joined;
     } cases[] = {
-        {{scan, alipay}, scan + ';' + alipay},
-        {{scan, alipay, wechat}, scan + ';' + alipay},   // the third would not fit whole
-        {{QString(), alipay, alipay}, alipay},
-        {{remark}, remark.left(kReferenceWidth)},
-        {{}, QString()},
+        {{scan, alipay}, scan + ';' + alipay}, {{scan, alipay, wechat}, scan + ';' + alipay},   // the third would not fit whole
+        {{QString(), alipay, alipay}, alipay}, {{remark}, remark.left(kReferenceWidth)},      {{}, QString()},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(joinReferences(c.references), c.joined) << c.references.join('|').toStdString();
@@ -334,13 +455,27 @@ TEST(CheckoutKeys, QtKeysBecomeTheCountersCodes)
         int code;
     };
     const Case cases[] = {
-        {Qt::Key_Slash, true, 111},   {Qt::Key_Slash, false, 191},  {Qt::Key_Asterisk, true, 106},
-        {Qt::Key_Asterisk, false, '8'}, {Qt::Key_Plus, true, 107},  {Qt::Key_Plus, false, 187},
-        {Qt::Key_Equal, false, 187},  {Qt::Key_Minus, true, 109},   {Qt::Key_Minus, false, 189},
-        {Qt::Key_BracketLeft, false, 219}, {Qt::Key_BraceLeft, false, 219}, {Qt::Key_Backslash, false, 220},
-        {Qt::Key_BracketRight, false, 221}, {Qt::Key_F2, false, 113}, {Qt::Key_F12, false, 123},
-        {Qt::Key_PageDown, false, 34}, {Qt::Key_End, true, 35},       {Qt::Key_1, false, '1'},
-        {Qt::Key_Exclam, false, '1'}, {Qt::Key_1, true, 97},         {Qt::Key_Delete, false, 46},
+        {Qt::Key_Slash, true, 111},
+        {Qt::Key_Slash, false, 191},
+        {Qt::Key_Asterisk, true, 106},
+        {Qt::Key_Asterisk, false, '8'},
+        {Qt::Key_Plus, true, 107},
+        {Qt::Key_Plus, false, 187},
+        {Qt::Key_Equal, false, 187},
+        {Qt::Key_Minus, true, 109},
+        {Qt::Key_Minus, false, 189},
+        {Qt::Key_BracketLeft, false, 219},
+        {Qt::Key_BraceLeft, false, 219},
+        {Qt::Key_Backslash, false, 220},
+        {Qt::Key_BracketRight, false, 221},
+        {Qt::Key_F2, false, 113},
+        {Qt::Key_F12, false, 123},
+        {Qt::Key_PageDown, false, 34},
+        {Qt::Key_End, true, 35},
+        {Qt::Key_1, false, '1'},
+        {Qt::Key_Exclam, false, '1'},
+        {Qt::Key_1, true, 97},
+        {Qt::Key_Delete, false, 46},
         {Qt::Key_A, false, 'A'},
     };
     for (const Case& c : cases) {
@@ -349,8 +484,7 @@ TEST(CheckoutKeys, QtKeysBecomeTheCountersCodes)
     }
     for (int code : {33, 34, 35, 36, 45, 46, 106, 107, 109, 111, 112, 123, 187, 219, 220, 221})
         EXPECT_TRUE(isCommandKeyCode(code)) << code;
-    for (int code : {37, 38, 39, 40, 13, 65, 49, 189, 191, 110, 96})
-        EXPECT_FALSE(isCommandKeyCode(code)) << code;
+    for (int code : {37, 38, 39, 40, 13, 65, 49, 189, 191, 110, 96}) EXPECT_FALSE(isCommandKeyCode(code)) << code;
 }
 
 // ---- the window and the driver on the screen
@@ -411,7 +545,7 @@ protected:
 
 TEST_F(Settlement, TheWindowOpensWithTheSaleAndIsWorkedFromTheKeyboard)
 {
-    scan(QStringLiteral("00001"));   // 1299.00
+    scan(QStringLiteral("00001"));           // 1299.00
     pub().U_Name = QStringLiteral("张敏");   // "admin" is shown no discount limit
     // Esc cancels: the sale stays as it was.
     EXPECT_FALSE(checkout([](TF_jz* w) {
@@ -448,11 +582,11 @@ TEST_F(Settlement, TheWindowOpensWithTheSaleAndIsWorkedFromTheKeyboard)
         EXPECT_EQ(w->AdvEdit_xj->text(), QStringLiteral("1200.00"));
         // Enter walks cash -> bank card (the card field is off) -> Alipay -> WeChat -> discount.
         w->AdvEdit_xj->setFocus();
-        for (QWidget* next : std::initializer_list<QWidget*>{w->AdvEdit_xyk, w->AdvEdit_zfb, w->AdvEdit_wx, w->AdvEdit_yh,
-                                                             w->Button_OK}) {
+        for (QWidget* next : std::initializer_list<QWidget*>{w->AdvEdit_xyk, w->AdvEdit_zfb, w->AdvEdit_wx,
+                                                             w->AdvEdit_yh, w->Button_OK}) {
             press(QApplication::focusWidget(), Qt::Key_Return);
-            EXPECT_EQ(QApplication::focusWidget(), next)
-                << next->objectName().toStdString() << " focus " << QApplication::focusWidget()->objectName().toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString() << " focus "
+                                                         << QApplication::focusWidget()->objectName().toStdString();
         }
         w->AdvEdit_yh->setFocus();
         EXPECT_EQ(w->Label_ts->text(), QStringLiteral("该操作员最高优惠金额为：50.00元"));
@@ -515,22 +649,23 @@ TEST_F(Settlement, AWalletPaymentStaysWithTheSaleUntilItIsSaved)
     scan(QStringLiteral("00001"));
     // Enter in the Alipay field charges it; the window stays open.
     EXPECT_TRUE(checkout([](TF_jz* w) {
-        EXPECT_TRUE(w->Button_zfb->isVisible());
-        type(w->AdvEdit_zfb, QStringLiteral("1299"));
-        press(w->AdvEdit_zfb, Qt::Key_Return);
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(w->amounts.Fkfs_Zt, kAlipayLibrary);
-        const TJZ t = w->amounts.settlement(false, {});
-        EXPECT_EQ(t.zfb, yuan(1299));
-        EXPECT_EQ(t.bz, QStringLiteral("ORD-1"));
-        // Paid in full: no other channel can charge the customer again.
-        EXPECT_FALSE(w->Button_Sb->isEnabled());
-        EXPECT_FALSE(w->Button_wx->isEnabled());
-        press(w->AdvEdit_xj, Qt::Key_F8);
-        press(w->AdvEdit_xj, Qt::Key_F9);
-        EXPECT_TRUE(w->isVisible());
-        w->Button_Cancel->click();
-    }) == false);
+                    EXPECT_TRUE(w->Button_zfb->isVisible());
+                    type(w->AdvEdit_zfb, QStringLiteral("1299"));
+                    press(w->AdvEdit_zfb, Qt::Key_Return);
+                    EXPECT_TRUE(w->isVisible());
+                    EXPECT_EQ(w->amounts.Fkfs_Zt, kAlipayLibrary);
+                    const TJZ t = w->amounts.settlement(false, {});
+                    EXPECT_EQ(t.zfb, yuan(1299));
+                    EXPECT_EQ(t.bz, QStringLiteral("ORD-1"));
+                    // Paid in full: no other channel can charge the customer again.
+                    EXPECT_FALSE(w->Button_Sb->isEnabled());
+                    EXPECT_FALSE(w->Button_wx->isEnabled());
+                    press(w->AdvEdit_xj, Qt::Key_F8);
+                    press(w->AdvEdit_xj, Qt::Key_F9);
+                    EXPECT_TRUE(w->isVisible());
+                    w->Button_Cancel->click();
+                })
+                == false);
     // The window was left after the payment: the sale cannot be parked, and the next checkout
     // comes back paid and charges nothing.
     ASSERT_EQ(form->sale.CDS_Ls.recordCount(), 1);
@@ -585,13 +720,20 @@ TEST_F(Settlement, TheKeyTableRunsEachCommandByItsModifierRuleAndRight)
         const char* command;   // "" none
     };
     const Case cases[] = {
-        {Qt::Key_F2, Qt::NoModifier, "bdxp"},         {Qt::Key_F2, Qt::ShiftModifier, ""},
-        {Qt::Key_F2, Qt::ControlModifier, "spth"},    {Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier, ""},
-        {Qt::Key_F5, Qt::NoModifier, "Dbxs"},         {Qt::Key_F6, Qt::NoModifier, "Set_Xp"},
-        {Qt::Key_F8, Qt::NoModifier, "Czyjb"},        {Qt::Key_F8, Qt::AltModifier, ""},
-        {Qt::Key_PageDown, Qt::NoModifier, "OpenQX"}, {Qt::Key_PageDown, Qt::ControlModifier, "OpenQX"},
-        {Qt::Key_PageDown, Qt::ShiftModifier, "OpenQX"}, {Qt::Key_F1, Qt::NoModifier, ""},
-        {Qt::Key_F10, Qt::NoModifier, ""},            {Qt::Key_F11, Qt::NoModifier, ""},
+        {Qt::Key_F2, Qt::NoModifier, "bdxp"},
+        {Qt::Key_F2, Qt::ShiftModifier, ""},
+        {Qt::Key_F2, Qt::ControlModifier, "spth"},
+        {Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier, ""},
+        {Qt::Key_F5, Qt::NoModifier, "Dbxs"},
+        {Qt::Key_F6, Qt::NoModifier, "Set_Xp"},
+        {Qt::Key_F8, Qt::NoModifier, "Czyjb"},
+        {Qt::Key_F8, Qt::AltModifier, ""},
+        {Qt::Key_PageDown, Qt::NoModifier, "OpenQX"},
+        {Qt::Key_PageDown, Qt::ControlModifier, "OpenQX"},
+        {Qt::Key_PageDown, Qt::ShiftModifier, "OpenQX"},
+        {Qt::Key_F1, Qt::NoModifier, ""},
+        {Qt::Key_F10, Qt::NoModifier, ""},
+        {Qt::Key_F11, Qt::NoModifier, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.key << " " << int(c.modifiers));
@@ -684,4 +826,4 @@ TEST_F(Settlement, F12ReadsTheMemberCardIntoTheSale)
     ini.writeBool(QStringLiteral("IC"), QStringLiteral("ICzt"), false);
 }
 
-} // namespace
+}   // namespace

@@ -57,7 +57,7 @@ void refuse(QWidget* focusBack, const QString& text)
     if (auto* e = qobject_cast<QLineEdit*>(focusBack)) e->selectAll();
 }
 
-} // namespace
+}   // namespace
 
 // ---- the line dialogs
 
@@ -104,14 +104,14 @@ namespace {
 
 QString priceText(Currency c) { return fmt::fixed2(c.toDouble()) + QStringLiteral("元"); }
 
-} // namespace
+}   // namespace
 
 TF_xgdj::TF_xgdj(const LineHead& head, Currency dj, QWidget* parent)
     : LineDialog(QStringLiteral("F_xgdj"), QStringLiteral("修改单价"), {head.code, head.name, head.unit, priceText(dj)},
                  QStringLiteral("原始单价："), parent)
 {
     Edit_Price = addLineInput(body(), this, QStringLiteral("Edit_Price"), QStringLiteral("请输入修改后的单价："), 2,
-                          fmt::fixed2(dj.toDouble()));
+                              fmt::fixed2(dj.toDouble()));
     Edit_Price->selectAll();
     Edit_Price->setFocus();
 }
@@ -128,11 +128,11 @@ bool TF_xgdj::onEnter(QWidget* focused)
 }
 
 TF_xgsl::TF_xgsl(const LineHead& head, double sl, QWidget* parent)
-    : LineDialog(QStringLiteral("F_xgsl"), QStringLiteral("修改数量"), {head.code, head.name, head.unit, fmt::general(sl)},
-                 QStringLiteral("原始数量："), parent)
+    : LineDialog(QStringLiteral("F_xgsl"), QStringLiteral("修改数量"),
+                 {head.code, head.name, head.unit, fmt::general(sl)}, QStringLiteral("原始数量："), parent)
 {
-    Edit_Quantity = addLineInput(body(), this, QStringLiteral("Edit_Quantity"), QStringLiteral("请输入修改后的数量："), 3,
-                             fmt::general(sl));
+    Edit_Quantity = addLineInput(body(), this, QStringLiteral("Edit_Quantity"), QStringLiteral("请输入修改后的数量："),
+                                 3, fmt::general(sl));
     Edit_Quantity->selectAll();
     Edit_Quantity->setFocus();
 }
@@ -149,11 +149,11 @@ bool TF_xgsl::onEnter(QWidget* focused)
 }
 
 TF_xgzk::TF_xgzk(const LineHead& head, double dzl, QWidget* parent)
-    : LineDialog(QStringLiteral("F_xgzk"), QStringLiteral("修改折扣"), {head.code, head.name, head.unit, fmt::general(dzl)},
-                 QStringLiteral("原始折扣："), parent)
+    : LineDialog(QStringLiteral("F_xgzk"), QStringLiteral("修改折扣"),
+                 {head.code, head.name, head.unit, fmt::general(dzl)}, QStringLiteral("原始折扣："), parent)
 {
-    Edit_Discount = addLineInput(body(), this, QStringLiteral("Edit_Discount"), QStringLiteral("请输入修改后的折扣："), 2,
-                             fmt::general(dzl));
+    Edit_Discount = addLineInput(body(), this, QStringLiteral("Edit_Discount"), QStringLiteral("请输入修改后的折扣："),
+                                 2, fmt::general(dzl));
     Edit_Discount->numericValidator()->setAllowSign(true);
     auto* grid = new QGridLayout;
     RadioButton1 = makeRadioButton(this, QStringLiteral("RadioButton1"), QStringLiteral("单品打折(F1)"));
@@ -242,8 +242,9 @@ TF_xgbz::TF_xgbz(const LineHead& head, QWidget* parent)
 
     DataSet setup;
     if (Select_SQL(QStringLiteral("select POSbz from Sys_Setup"), setup) && !setup.isEmpty()) {
-        const QStringList items = setup.value(QStringLiteral("POSbz")).toString().split(QRegularExpression(QStringLiteral("\r\n|\n|\r")),
-                                                                                          Qt::SkipEmptyParts);
+        const QStringList items = setup.value(QStringLiteral("POSbz"))
+                                      .toString()
+                                      .split(QRegularExpression(QStringLiteral("\r\n|\n|\r")), Qt::SkipEmptyParts);
         ComboBox_Remark->addItems(items);
     }
     ComboBox_Remark->setCurrentIndex(-1);
@@ -296,7 +297,8 @@ bool TF_xgbz::onEnter(QWidget* focused)
 
 // ---- sale mode
 
-TF_xsms::TF_xsms(int mode, QWidget* parent) : PosDialog(QStringLiteral("F_xsms"), QStringLiteral("选择销售方式"), parent)
+TF_xsms::TF_xsms(int mode, QWidget* parent)
+    : PosDialog(QStringLiteral("F_xsms"), QStringLiteral("选择销售方式"), parent)
 {
     auto* l = new QVBoxLayout(this);
     RadioButton1 = makeRadioButton(this, QStringLiteral("RadioButton1"), QStringLiteral("销售(F1)"));
@@ -360,7 +362,8 @@ void TF_XSCH::setUnits(DataSet& units)
                      units.fieldIndex(QStringLiteral("pz"))};
     for (int row = 0; row < units.recordCount(); ++row)
         for (int c = 0; c < 3; ++c)
-            AdvStringGrid1->setItem(row, c, new QTableWidgetItem(f[c] < 0 ? QString() : units.valueAt(row, f[c]).toString()));
+            AdvStringGrid1->setItem(row, c,
+                                    new QTableWidgetItem(f[c] < 0 ? QString() : units.valueAt(row, f[c]).toString()));
     if (units.recordCount() > 0) AdvStringGrid1->setCurrentCell(0, 0);
     AdvStringGrid1->setFocus();
 }
@@ -391,11 +394,13 @@ TF_Select_Unit::TF_Select_Unit(DataSet& units, const QString& goodsId, const QSt
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setTag(3);
-    DBGridEh1->setDataSet(&CDS, {{QStringLiteral("sm"), QStringLiteral("单位说明"), 90},
-                                 {QStringLiteral("P_Unit"), QStringLiteral("单位名称"), 80},
-                                 {QStringLiteral("p_tm"), QStringLiteral("条码"), 130},
-                                 {QStringLiteral("P_RetailPrice"), QStringLiteral("零售价"), 80, true, QStringLiteral("0.00")},
-                                 {QStringLiteral("P_Member_Price"), QStringLiteral("会员售价"), 80, true, QStringLiteral("0.00")}});
+    DBGridEh1->setDataSet(
+        &CDS,
+        {{QStringLiteral("sm"), QStringLiteral("单位说明"), 90},
+         {QStringLiteral("P_Unit"), QStringLiteral("单位名称"), 80},
+         {QStringLiteral("p_tm"), QStringLiteral("条码"), 130},
+         {QStringLiteral("P_RetailPrice"), QStringLiteral("零售价"), 80, true, QStringLiteral("0.00")},
+         {QStringLiteral("P_Member_Price"), QStringLiteral("会员售价"), 80, true, QStringLiteral("0.00")}});
     SetDBGrid(DBGridEh1);
     l->addWidget(DBGridEh1);
     Button_OK = makeButton(this, QStringLiteral("Button_OK"), QStringLiteral("确定(F5)"));
@@ -444,10 +449,16 @@ TF_selecthy::TF_selecthy(DataSet& CDS_hy, QWidget* parent)
         c.displayFormat = QString::fromLatin1(format);
         return c;
     };
-    m_columns = {col("M_ID", "会员编号", 90, FooterKind::Count), col("M_Name", "会员姓名", 80), col("M_Type", "会员类型", 80),
-                 col("M_Integral", "会员积分", 70, FooterKind::None, "0"), col("M_Money", "卡内金额", 80, FooterKind::Sum, "0.00"),
-                 col("M_Consume", "累计消费", 80, FooterKind::Sum, "0.00"), col("M_Tel", "联系电话", 100),
-                 col("M_Credentials", "证件号码", 100), col("M_Address", "联系地址", 120), col("M_BZ", "备注", 100)};
+    m_columns = {col("M_ID", "会员编号", 90, FooterKind::Count),
+                 col("M_Name", "会员姓名", 80),
+                 col("M_Type", "会员类型", 80),
+                 col("M_Integral", "会员积分", 70, FooterKind::None, "0"),
+                 col("M_Money", "卡内金额", 80, FooterKind::Sum, "0.00"),
+                 col("M_Consume", "累计消费", 80, FooterKind::Sum, "0.00"),
+                 col("M_Tel", "联系电话", 100),
+                 col("M_Credentials", "证件号码", 100),
+                 col("M_Address", "联系地址", 120),
+                 col("M_BZ", "备注", 100)};
     DBGridEh1->setDataSet(&m_members, shownColumns());
     DBGridEh1->setFooterVisible(true);
     SetDBGrid(DBGridEh1);
@@ -491,10 +502,8 @@ bool TF_selecthy::onEnter(QWidget* focused)
 {
     if (focused == Edit1) {
         if (!m_members.active() || m_members.isEmpty()) return true;
-        if (m_members.recordCount() == 1)
-            accept();
-        else
-            DBGridEh1->setFocus();
+        if (m_members.recordCount() == 1) accept();
+        else DBGridEh1->setFocus();
         return true;
     }
     if (focused == DBGridEh1 || DBGridEh1->isAncestorOf(focused)) {
@@ -606,10 +615,8 @@ bool TF_sdp::onEnter(QWidget* focused)
 
 void TF_sdp::closeEvent(QCloseEvent* event)
 {
-    if (m_unlocked)
-        PosDialog::closeEvent(event);
-    else
-        event->ignore();
+    if (m_unlocked) PosDialog::closeEvent(event);
+    else event->ignore();
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

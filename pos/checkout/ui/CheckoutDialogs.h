@@ -22,7 +22,7 @@ class QWidget;
 
 namespace qm {
 class NumericEdit;
-} // namespace qm
+}   // namespace qm
 
 namespace qm::pos {
 
@@ -194,7 +194,7 @@ class TF_hymm : public PosDialog {
     Q_OBJECT
 public:
     TF_hymm(const QString& id, const QString& name, const QString& type, const QString& tel, QWidget* parent = nullptr);
-    QString MM;                   // the member's stored password
+    QString MM;   // the member's stored password
     QLineEdit* Edit_Pass;
     QPushButton* Button_OK;
     QPushButton* Button_Cancel;
@@ -224,4 +224,4 @@ private:
     bool m_unlocked = false;
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -10,17 +10,14 @@ QHash<QString, CounterCommand>& commands()
     static QHash<QString, CounterCommand> all;
     return all;
 }
-} // namespace
+}   // namespace
 
 void registerCounterCommand(const QString& name, CounterCommand command)
 {
     commands().insert(name, std::move(command));
 }
 
-bool hasCounterCommand(const QString& name)
-{
-    return commands().contains(name);
-}
+bool hasCounterCommand(const QString& name) { return commands().contains(name); }
 
 bool runCounterCommand(const QString& name, TForm1& form)
 {
@@ -33,7 +30,7 @@ bool runCounterCommand(const QString& name, TForm1& form)
     return true;
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos
 
 #include "pos/checkout/ui/PaymentChannels.h"
 
@@ -43,14 +40,8 @@ namespace {
 PaymentChannels* g_channels = nullptr;
 }
 
-PaymentChannels* paymentChannels()
-{
-    return g_channels;
-}
+PaymentChannels* paymentChannels() { return g_channels; }
 
-void setPaymentChannels(PaymentChannels* channels)
-{
-    g_channels = channels;
-}
+void setPaymentChannels(PaymentChannels* channels) { g_channels = channels; }
 
-} // namespace qm::pos
+}   // namespace qm::pos

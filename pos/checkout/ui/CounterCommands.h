@@ -19,4 +19,4 @@ bool hasCounterCommand(const QString& name);
 // Runs the command; without one shows "该功能模块未安装". False when none was registered.
 bool runCounterCommand(const QString& name, TForm1& form);
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -75,8 +75,8 @@ void fillSalespersonFilter(QComboBox* filter, QStringList salespeople)
 
 void applyPeriod(QDateTimeEdit* from, QDateTimeEdit* to, HeldPreset preset)
 {
-    const HeldPeriod p =
-        heldPeriod(preset, {from->dateTime(), to->dateTime()}, fmt::wallClock(QDate::currentDate(), QTime::currentTime()));
+    const HeldPeriod p = heldPeriod(preset, {from->dateTime(), to->dateTime()},
+                                    fmt::wallClock(QDate::currentDate(), QTime::currentTime()));
     from->setDateTime(p.from);
     to->setDateTime(p.to);
 }
@@ -94,4 +94,4 @@ void LinesOfCurrent::show(const QString& number)
     if (!Select_SQL(m_sql(number), m_lines)) m_lines.close();
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -47,7 +47,8 @@ void applyPeriod(QDateTimeEdit* from, QDateTimeEdit* to, HeldPreset preset);
 class LinesOfCurrent {
 public:
     LinesOfCurrent(DataSet& lines, std::function<QString(const QString&)> linesSql)
-        : m_lines(lines), m_sql(std::move(linesSql)) {}
+        : m_lines(lines), m_sql(std::move(linesSql))
+    {}
     // An empty `number` (no current row) closes the lines; a failed read too.
     void show(const QString& number);
 
@@ -57,4 +58,4 @@ private:
     QString m_of;
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

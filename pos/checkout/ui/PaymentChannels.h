@@ -29,4 +29,4 @@ public:
 PaymentChannels* paymentChannels();
 void setPaymentChannels(PaymentChannels* channels);
 
-} // namespace qm::pos
+}   // namespace qm::pos

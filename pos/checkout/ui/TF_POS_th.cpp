@@ -29,15 +29,17 @@ QString text(const DataSet& ds, const char* field) { return ds.valueIfAny(QStrin
 
 QString amountText(Currency c) { return fmt::fixed(c.toDouble(), 2); }
 
-} // namespace
+}   // namespace
 
 // ---- the line edit
 
 TF_POS_th_xg::TF_POS_th_xg(const LineHead& head, Currency dj, double dzl, double sl, double ktsl, QWidget* parent)
-    : LineDialog(QStringLiteral("F_POS_th_xg"), QStringLiteral("修改退货信息"), head, QStringLiteral("零 售 价："), parent),
+    : LineDialog(QStringLiteral("F_POS_th_xg"), QStringLiteral("修改退货信息"), head, QStringLiteral("零 售 价："),
+                 parent),
       m_open(ktsl)
 {
-    Edit_dj = addLineInput(body(), this, QStringLiteral("Edit_dj"), QStringLiteral("单价："), 2, fmt::fixed2(dj.toDouble()));
+    Edit_dj = addLineInput(body(), this, QStringLiteral("Edit_dj"), QStringLiteral("单价："), 2,
+                           fmt::fixed2(dj.toDouble()));
     Edit_dzl = addLineInput(body(), this, QStringLiteral("Edit_dzl"), QStringLiteral("折扣："), 2, fmt::general(dzl));
     Edit_sl = addLineInput(body(), this, QStringLiteral("Edit_sl"), QStringLiteral("数量："), 3, fmt::general(sl));
     for (NumericEdit* e : {Edit_dj, Edit_dzl, Edit_sl}) {
@@ -106,7 +108,8 @@ bool TF_POS_th_xg::onEnter(QWidget* focused)
 TF_POS_th::TF_POS_th(TForm1& checkout)
     : PosDialog(QStringLiteral("F_POS_th"), QStringLiteral("选择退货商品"), &checkout), m_checkout(checkout)
 {
-    list.warehouse = checkout.sale.warehouse.isEmpty() ? checkout.AdvComboBox_ck->currentText() : checkout.sale.warehouse;
+    list.warehouse = checkout.sale.warehouse.isEmpty() ? checkout.AdvComboBox_ck->currentText()
+                                                       : checkout.sale.warehouse;
     resize(900, 560);
     auto* page = new QVBoxLayout(this);
     auto* modes = new QHBoxLayout;
@@ -127,13 +130,12 @@ TF_POS_th::TF_POS_th(TForm1& checkout)
 
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(&list.ClientDataSet1,
-                          {gridColumn("spid", "商品编码", 100, "", FooterKind::Text, "合计："),
-                           gridColumn("spmc", "商品名称", 180), gridColumn("dw", "单位", 50),
-                           gridColumn("ch", "序列号", 130), gridColumn("dj", "零售价", 80, "0.00"),
-                           gridColumn("dzl", "折扣率", 60), gridColumn("sl", "退货数量", 75, "", FooterKind::Sum),
-                           gridColumn("ktsl", "可退数量", 75),
-                           gridColumn("zje", "总金额", 90, "0.00", FooterKind::Sum)});
+    DBGridEh1->setDataSet(
+        &list.ClientDataSet1,
+        {gridColumn("spid", "商品编码", 100, "", FooterKind::Text, "合计："), gridColumn("spmc", "商品名称", 180),
+         gridColumn("dw", "单位", 50), gridColumn("ch", "序列号", 130), gridColumn("dj", "零售价", 80, "0.00"),
+         gridColumn("dzl", "折扣率", 60), gridColumn("sl", "退货数量", 75, "", FooterKind::Sum),
+         gridColumn("ktsl", "可退数量", 75), gridColumn("zje", "总金额", 90, "0.00", FooterKind::Sum)});
     page->addWidget(DBGridEh1, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -167,8 +169,9 @@ TF_POS_th::TF_POS_th(TForm1& checkout)
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     Panel_dj = panel("Panel_dj", &DBGridEh3, &list.CDS_DJ,
                      {gridColumn("id", "单据号", 150, "", FooterKind::Text, "记录数："),
-                      gridColumn("Date_Time", "销售日期", 140, "", FooterKind::Count), gridColumn("C_Name", "会员姓名", 90),
-                      gridColumn("W_Name", "仓库名称", 90), gridColumn("Personnel_Name", "经办人", 70),
+                      gridColumn("Date_Time", "销售日期", 140, "", FooterKind::Count),
+                      gridColumn("C_Name", "会员姓名", 90), gridColumn("W_Name", "仓库名称", 90),
+                      gridColumn("Personnel_Name", "经办人", 70),
                       gridColumn("YS_je", "应收金额", 80, "0.00", FooterKind::Sum),
                       gridColumn("SS_je", "实收金额", 80, "0.00", FooterKind::Sum),
                       gridColumn("YH_je", "优惠金额", 80, "0.00", FooterKind::Sum),
@@ -272,9 +275,10 @@ void TF_POS_th::searchGoods()
     DataSet unit;
     if (findSoldSerial(list.warehouse, t, unit) && !unit.isEmpty()) {
         unit.first();
-        list.Insert_Data(unit, SoldUnit{text(unit, "ch"), text(unit, "ys"), text(unit, "pz"),
-                                        unit.value(QStringLiteral("dj")).toCurrency(),
-                                        unit.value(QStringLiteral("dzl")).toDouble(), text(unit, "th_id"), 1});
+        list.Insert_Data(unit,
+                         SoldUnit{text(unit, "ch"), text(unit, "ys"), text(unit, "pz"),
+                                  unit.value(QStringLiteral("dj")).toCurrency(),
+                                  unit.value(QStringLiteral("dzl")).toDouble(), text(unit, "th_id"), 1});
     }
     backTo(Edit1);
 }
@@ -299,8 +303,13 @@ void TF_POS_th::chooseGoods()
             return;
         }
         units.setRecNo(pick.chosenRow() + 1);
-        unit = SoldUnit{text(units, "ch"), text(units, "ys"), text(units, "pz"), units.value(QStringLiteral("dj")).toCurrency(),
-                        units.value(QStringLiteral("dzl")).toDouble(), text(units, "th_id"), 1};
+        unit = SoldUnit{text(units, "ch"),
+                        text(units, "ys"),
+                        text(units, "pz"),
+                        units.value(QStringLiteral("dj")).toCurrency(),
+                        units.value(QStringLiteral("dzl")).toDouble(),
+                        text(units, "th_id"),
+                        1};
     }
     list.Insert_Data(goods, unit);
     hidePanels();
@@ -366,10 +375,17 @@ void TF_POS_th::save()
 bool TF_POS_th::functionKey(int key)
 {
     switch (key) {
-    case Qt::Key_F1: setMode(1); return true;
-    case Qt::Key_F2: setMode(2); return true;
-    case Qt::Key_F4: editLine(); return true;
-    default: return false;
+    case Qt::Key_F1:
+        setMode(1);
+        return true;
+    case Qt::Key_F2:
+        setMode(2);
+        return true;
+    case Qt::Key_F4:
+        editLine();
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -410,10 +426,8 @@ bool TF_POS_th::stepPanel(QWidget* panel, DataSet& ds, DataSet& returns, int key
 {
     DataSet& target = panel->isVisible() ? ds : returns;
     if (!target.active() || target.isEmpty()) return false;
-    if (key == Qt::Key_Up)
-        target.prior();
-    else
-        target.next();
+    if (key == Qt::Key_Up) target.prior();
+    else target.next();
     return true;
 }
 
@@ -430,7 +444,7 @@ bool TF_POS_th::eventFilter(QObject* watched, QEvent* event)
         if (key == Qt::Key_Delete && ke->modifiers() == Qt::NoModifier) {
             auto* input = qobject_cast<QLineEdit*>(watched);
             const bool ours = watched == DBGridEh1 || DBGridEh1->isAncestorOf(qobject_cast<QWidget*>(watched))
-                              || ((watched == Edit1 || watched == Edit2) && input && input->text().isEmpty());
+                || ((watched == Edit1 || watched == Edit2) && input && input->text().isEmpty());
             if (ours) {
                 deleteLine();
                 return true;
@@ -453,4 +467,4 @@ void registerReturnCommands()
     });
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -16,7 +16,7 @@ class QWidget;
 namespace qm {
 class DataGrid;
 class NumericEdit;
-} // namespace qm
+}   // namespace qm
 
 namespace qm::pos {
 
@@ -53,27 +53,27 @@ public:
     ~TF_POS_th() override;
 
     ReturnList list;
-    QRadioButton* RadioButton1;     // 选择商品退货(F1)
-    QRadioButton* RadioButton2;     // 选择整单退货(F2)
+    QRadioButton* RadioButton1;   // 选择商品退货(F1)
+    QRadioButton* RadioButton2;   // 选择整单退货(F2)
     QLabel* Label1;
-    QLineEdit* Edit1;               // goods, name, serial or short name
+    QLineEdit* Edit1;   // goods, name, serial or short name
     QLabel* Label2;
-    QLineEdit* Edit2;               // sale number
-    DataGrid* DBGridEh1;            // the return list
-    QWidget* Panel_sp;              // goods found
+    QLineEdit* Edit2;      // sale number
+    DataGrid* DBGridEh1;   // the return list
+    QWidget* Panel_sp;     // goods found
     DataGrid* DBGridEh2;
-    QWidget* Panel_dj;              // sales found
+    QWidget* Panel_dj;   // sales found
     DataGrid* DBGridEh3;
     QPushButton* Button_Edit;
     QPushButton* Button_Save;
     QPushButton* Button_Delete;
     QPushButton* Button_Exit;
 
-    void setMode(int mode);         // 1 goods by goods, 2 a whole sale; empties the list
-    void searchGoods();             // Enter in Edit1
-    void chooseGoods();             // the goods panel's current row
-    void searchSales();             // Enter in Edit2
-    void chooseSale();              // the sales panel's current row
+    void setMode(int mode);   // 1 goods by goods, 2 a whole sale; empties the list
+    void searchGoods();       // Enter in Edit1
+    void chooseGoods();       // the goods panel's current row
+    void searchSales();       // Enter in Edit2
+    void chooseSale();        // the sales panel's current row
     void editLine();
     void deleteLine();
     void save();
@@ -98,4 +98,4 @@ private:
 // "spth" in the checkout's command registry; the program calls this at start-up.
 void registerReturnCommands();
 
-} // namespace qm::pos
+}   // namespace qm::pos

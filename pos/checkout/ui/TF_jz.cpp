@@ -23,10 +23,7 @@ using Wallet = PaymentChannels::Wallet;
 
 QString money(Currency c) { return c.toFixed(2); }
 
-Currency amountOf(const NumericEdit* e)
-{
-    return Currency::parse(e->text()).value_or(Currency());
-}
+Currency amountOf(const NumericEdit* e) { return Currency::parse(e->text()).value_or(Currency()); }
 
 QLabel* bigLabel(QWidget* parent, const QString& name)
 {
@@ -44,7 +41,7 @@ QLabel* bigLabel(QWidget* parent, const QString& name)
 constexpr PayField kUpDownOrder[] = {PayField::Cash,   PayField::StoredValue, PayField::BankCard,
                                      PayField::Alipay, PayField::WeChat,      PayField::Discount};
 
-} // namespace
+}   // namespace
 
 TF_jz::TF_jz(QWidget* parent)
     : PosDialog(QStringLiteral("F_jz"), QStringLiteral("结帐窗口(结账快捷键：F5或小键盘+)"), parent)
@@ -105,8 +102,10 @@ TF_jz::TF_jz(QWidget* parent)
         auto* line = new QHBoxLayout;
         line->addWidget(e, 1);
         const bool groupedOther = f == PayField::Voucher || f == PayField::Points || f == PayField::ScanPay;
-        if (f == PayField::Alipay) line->addWidget(Button_zfb = makeButton(this, QStringLiteral("Button_zfb"), QStringLiteral("扫码")));
-        if (f == PayField::WeChat) line->addWidget(Button_wx = makeButton(this, QStringLiteral("Button_wx"), QStringLiteral("扫码")));
+        if (f == PayField::Alipay)
+            line->addWidget(Button_zfb = makeButton(this, QStringLiteral("Button_zfb"), QStringLiteral("扫码")));
+        if (f == PayField::WeChat)
+            line->addWidget(Button_wx = makeButton(this, QStringLiteral("Button_wx"), QStringLiteral("扫码")));
         if (f == PayField::ScanPay)
             line->addWidget(Button_Sb = makeButton(other, QStringLiteral("Button_Sb"), QStringLiteral("扫码(F8)")));
         if (groupedOther) {
@@ -295,8 +294,7 @@ void TF_jz::scanPay()
 
 void TF_jz::showLocks()
 {
-    for (PayField f : {PayField::Alipay, PayField::WeChat, PayField::ScanPay})
-        edit(f)->setReadOnly(amounts.locked(f));
+    for (PayField f : {PayField::Alipay, PayField::WeChat, PayField::ScanPay}) edit(f)->setReadOnly(amounts.locked(f));
     // Once a channel has taken the rest, no other may charge the customer again.
     const bool whole = amounts.Fkfs_Zt != kMixedPayment;
     if (whole || amounts.locked(PayField::ScanPay)) Button_Sb->setEnabled(false);
@@ -341,25 +339,32 @@ bool TF_jz::onEnter(QWidget* focused)
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
     };
     switch (PayField(f)) {
-    case PayField::Cash: go(AdvEdit_czk->isEnabled() ? AdvEdit_czk : AdvEdit_xyk); break;
-    case PayField::StoredValue: go(AdvEdit_xyk); break;
-    case PayField::BankCard: go(AdvEdit_zfb); break;
+    case PayField::Cash:
+        go(AdvEdit_czk->isEnabled() ? AdvEdit_czk : AdvEdit_xyk);
+        break;
+    case PayField::StoredValue:
+        go(AdvEdit_xyk);
+        break;
+    case PayField::BankCard:
+        go(AdvEdit_zfb);
+        break;
     case PayField::Alipay:
-        if (Button_zfb->isVisible())
-            payByLibrary(Wallet::Alipay);
-        else
-            go(AdvEdit_wx);
+        if (Button_zfb->isVisible()) payByLibrary(Wallet::Alipay);
+        else go(AdvEdit_wx);
         break;
     case PayField::WeChat:
-        if (Button_wx->isVisible())
-            payByLibrary(Wallet::WeChat);
-        else
-            go(AdvEdit_yh);
+        if (Button_wx->isVisible()) payByLibrary(Wallet::WeChat);
+        else go(AdvEdit_yh);
         break;
-    case PayField::Discount: go(Button_OK); break;
-    case PayField::ScanPay: scanPay(); break;
+    case PayField::Discount:
+        go(Button_OK);
+        break;
+    case PayField::ScanPay:
+        scanPay();
+        break;
     case PayField::Voucher:
-    case PayField::Points: break;
+    case PayField::Points:
+        break;
     }
     return true;
 }
@@ -383,14 +388,21 @@ bool TF_jz::eventFilter(QObject* watched, QEvent* event)
     if (f >= 0 && event->type() == QEvent::FocusIn) {
         QString hint;
         switch (PayField(f)) {
-        case PayField::StoredValue: hint = storedValueHint(amounts.knje); break;
-        case PayField::Points: hint = pointsHint(amounts.hyjf, amounts.xfjf); break;
-        case PayField::Discount: hint = discountHint(amounts.u_yhje, pub().U_Name); break;
+        case PayField::StoredValue:
+            hint = storedValueHint(amounts.knje);
+            break;
+        case PayField::Points:
+            hint = pointsHint(amounts.hyjf, amounts.xfjf);
+            break;
+        case PayField::Discount:
+            hint = discountHint(amounts.u_yhje, pub().U_Name);
+            break;
         case PayField::ScanPay:
             proposeScanPay();
             showAmounts();
             break;
-        default: break;
+        default:
+            break;
         }
         Label_ts->setText(hint);
         Label_ts->setVisible(!hint.isEmpty());
@@ -413,4 +425,4 @@ bool TF_jz::eventFilter(QObject* watched, QEvent* event)
     return PosDialog::eventFilter(watched, event);
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -45,11 +45,11 @@ public:
     QPushButton* Button_qt2;
     QPushButton* Button_OK;
     QPushButton* Button_Cancel;
-    QLabel* Label_ys;     // 应收金额
-    QLabel* Label_ss;     // 实收金额
-    QLabel* Label_yh;     // 优惠金额
-    QLabel* Label_zl;     // 找零金额
-    QLabel* Label_ts;     // the hint line
+    QLabel* Label_ys;   // 应收金额
+    QLabel* Label_ss;   // 实收金额
+    QLabel* Label_yh;   // 优惠金额
+    QLabel* Label_zl;   // 找零金额
+    QLabel* Label_ts;   // the hint line
     QCheckBox* CheckBox1;
 
     // "确定(F5)": the checks, then OK.
@@ -82,4 +82,4 @@ private:
     bool refuse(const std::optional<SettlementRefusal>& refusal);
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

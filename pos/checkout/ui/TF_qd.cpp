@@ -50,7 +50,7 @@ bool TForm1::holdOnline()
         InsertData();
         PublicState& s = pub();
         return s._Server.pos()->Save_Temp_Dj(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(sale.CDS_Ls),
-                                              rpc::Variant::fromDataSet(CDS_XS_DD));
+                                             rpc::Variant::fromDataSet(CDS_XS_DD));
     });
 }
 
@@ -90,7 +90,7 @@ namespace {
 
 QString sheetText(const DataSet& ds, const char* field) { return ds.value(QString::fromLatin1(field)).toString(); }
 
-} // namespace
+}   // namespace
 
 TF_qd::TF_qd(TForm1& checkout, const QDateTime& now)
     : PosDialog(QStringLiteral("F_qd"), QStringLiteral("取单"), &checkout), m_checkout(checkout),
@@ -109,11 +109,12 @@ TF_qd::TF_qd(TForm1& checkout, const QDateTime& now)
     auto* listLayout = new QVBoxLayout(listBox);
     DBGridEh1 = new DataGrid(listBox);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(&CDS_List, {gridColumn("id", "单据号", 150, "", FooterKind::Text, "记录数："),
-                                      gridColumn("Date_Time", "日期", 100, "", FooterKind::Count),
-                                      gridColumn("W_Name", "仓库名称", 110), gridColumn("Provide_id", "会员编号", 100),
-                                      gridColumn("Provide_Name", "会员姓名", 110),
-                                      gridColumn("zje", "总金额", 100, "0.00", FooterKind::Sum)});
+    DBGridEh1->setDataSet(&CDS_List,
+                          {gridColumn("id", "单据号", 150, "", FooterKind::Text, "记录数："),
+                           gridColumn("Date_Time", "日期", 100, "", FooterKind::Count),
+                           gridColumn("W_Name", "仓库名称", 110), gridColumn("Provide_id", "会员编号", 100),
+                           gridColumn("Provide_Name", "会员姓名", 110),
+                           gridColumn("zje", "总金额", 100, "0.00", FooterKind::Sum)});
     DBGridEh1->setFooterVisible(true);
     listLayout->addWidget(DBGridEh1);
     page->addWidget(listBox, 1);
@@ -121,8 +122,9 @@ TF_qd::TF_qd(TForm1& checkout, const QDateTime& now)
     DBGridEh2 = new DataGrid(this);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     DBGridEh2->setDataSet(&CDS_Lines,
-                          {gridColumn("P_ID", "商品编码", 90), gridColumn("P_Name", "商品名称", 170), gridColumn("P_Unit", "单位", 50),
-                           gridColumn("dj", "原价", 75, "0.00"), gridColumn("dzl", "折扣率", 60), gridColumn("zhj", "售价", 75, "0.00"),
+                          {gridColumn("P_ID", "商品编码", 90), gridColumn("P_Name", "商品名称", 170),
+                           gridColumn("P_Unit", "单位", 50), gridColumn("dj", "原价", 75, "0.00"),
+                           gridColumn("dzl", "折扣率", 60), gridColumn("zhj", "售价", 75, "0.00"),
                            gridColumn("sl", "销售数量", 70, "", FooterKind::Sum),
                            gridColumn("zje", "总金额", 90, "0.00", FooterKind::Sum), gridColumn("ch", "序列号", 120),
                            gridColumn("ys", "颜色", 60)});
@@ -188,8 +190,8 @@ void TF_qd::OpenDj()
 {
     ui::BusyCursor busy;
     const QString salesperson = ComboBox_yg->currentIndex() > 0 ? ComboBox_yg->currentText() : QString();
-    const QString sql = heldSheetsSql(pub().U_Name, DateTimePicker1->dateTime(), DateTimePicker2->dateTime(), salesperson,
-                                      Edit_id->text());
+    const QString sql = heldSheetsSql(pub().U_Name, DateTimePicker1->dateTime(), DateTimePicker2->dateTime(),
+                                      salesperson, Edit_id->text());
     if (!Select_SQL(sql, CDS_List)) CDS_List.close();
     readLines();
 }
@@ -255,14 +257,12 @@ bool TF_qd::eventFilter(QObject* watched, QEvent* event)
     if (watched == Edit_id && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Up || key == Qt::Key_Down) && CDS_List.active() && !CDS_List.isEmpty()) {
-            if (key == Qt::Key_Up)
-                CDS_List.prior();
-            else
-                CDS_List.next();
+            if (key == Qt::Key_Up) CDS_List.prior();
+            else CDS_List.next();
             return true;
         }
     }
     return PosDialog::eventFilter(watched, event);
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

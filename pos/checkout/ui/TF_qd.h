@@ -63,4 +63,4 @@ private:
     int m_listListener = -1;
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

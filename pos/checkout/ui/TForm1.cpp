@@ -53,7 +53,10 @@ int codeOf(const QKeyEvent* e) { return keyCode(e->key(), e->modifiers().testFla
 // The command keys the other controls pass on to the scan box.
 bool isCommandKey(const QKeyEvent* e) { return isCommandKeyCode(codeOf(e)); }
 
-bool isArrow(int key) { return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down; }
+bool isArrow(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
 
 QLabel* valueLabel(QWidget* parent, const QString& name)
 {
@@ -64,7 +67,7 @@ QLabel* valueLabel(QWidget* parent, const QString& name)
 
 QString moneyText(Currency c) { return fmt::fixed2(c.toDouble()); }
 
-} // namespace
+}   // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
@@ -79,7 +82,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     for (int pane = 1; pane <= 5; ++pane) showPane(pane, statusPaneText(StatusPane(pane)));
     setStatusPaneSink([this](StatusPane pane, const QString& text) { showPane(int(pane), text); });
     m_linesListener = sale.CDS_Ls.addListener([this](DataSet::Change c) {
-        if (c == DataSet::Change::Data || c == DataSet::Change::Record || c == DataSet::Change::Structure) linesChanged();
+        if (c == DataSet::Change::Data || c == DataSet::Change::Record || c == DataSet::Change::Structure)
+            linesChanged();
     });
     sale.choices.chooseSerial = [this](DataSet& serials) -> std::optional<int> {
         TF_XSCH dialog(this);
@@ -143,18 +147,19 @@ void TForm1::buildScreen()
 
     DBGridEh1 = new DataGrid(centre);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(&sale.CDS_Ls,
-                          {gridColumn("bz", "状态", 50), gridColumn("P_id", "商品编号", 90, "", FooterKind::Text, "记录数"),
-                           gridColumn("p_name", "商品名称", 200, "", FooterKind::Count), gridColumn("T_P_Unit", "单位", 50),
-                           gridColumn("P_Brand", "型号", 100), gridColumn("dj", "原价", 80, "0.00"), gridColumn("DZL", "折扣率", 60),
-                           gridColumn("zhj", "售价", 80, "0.00"), gridColumn("sl", "数量", 60, "", FooterKind::Sum),
-                           gridColumn("zje", "总金额", 90, "0.00", FooterKind::Sum), gridColumn("Part_SL", "库存数量", 70),
-                           gridColumn("ch", "序列号", 120), gridColumn("spbz", "备注", 120)});
+    DBGridEh1->setDataSet(
+        &sale.CDS_Ls,
+        {gridColumn("bz", "状态", 50), gridColumn("P_id", "商品编号", 90, "", FooterKind::Text, "记录数"),
+         gridColumn("p_name", "商品名称", 200, "", FooterKind::Count), gridColumn("T_P_Unit", "单位", 50),
+         gridColumn("P_Brand", "型号", 100), gridColumn("dj", "原价", 80, "0.00"), gridColumn("DZL", "折扣率", 60),
+         gridColumn("zhj", "售价", 80, "0.00"), gridColumn("sl", "数量", 60, "", FooterKind::Sum),
+         gridColumn("zje", "总金额", 90, "0.00", FooterKind::Sum), gridColumn("Part_SL", "库存数量", 70),
+         gridColumn("ch", "序列号", 120), gridColumn("spbz", "备注", 120)});
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->setRowColour([this](int row) {
         const DataSet& ls = sale.CDS_Ls;
         const bool red = ls.valueAt(row, ls.fieldIndex(QStringLiteral("sptj"))).toBool()
-                         || ls.valueAt(row, ls.fieldIndex(QStringLiteral("bz"))).toString() == kModeGift;
+            || ls.valueAt(row, ls.fieldIndex(QStringLiteral("bz"))).toString() == kModeGift;
         return red ? QColor(255, 220, 220) : QColor();
     });
     left->addWidget(DBGridEh1, 1);
@@ -217,10 +222,8 @@ void TForm1::buildScreen()
     int i = 0;
     for (const char* text : kKeyList) {
         QLabel* l = new QLabel(QString::fromUtf8(text), panel5);
-        if (i == 0)
-            kg->addWidget(l, 0, 0, 1, 2);
-        else
-            kg->addWidget(l, 1 + (i - 1) / 2, (i - 1) % 2);
+        if (i == 0) kg->addWidget(l, 0, 0, 1, 2);
+        else kg->addWidget(l, 1 + (i - 1) / 2, (i - 1) % 2);
         ++i;
     }
     right->addWidget(panel5);
@@ -231,8 +234,8 @@ void TForm1::buildScreen()
     columns->addWidget(rightHolder);
     setCentralWidget(centre);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{AdvEdit1, AdvEdit2, AdvEdit3, DBGridEh1, DBGridEh2, AdvComboBox_ck,
-                                                      AdvComboBox_yg, AdvEdit4, Edit_name, Edit_tel})
+    for (QWidget* w : std::initializer_list<QWidget*>{AdvEdit1, AdvEdit2, AdvEdit3, DBGridEh1, DBGridEh2,
+                                                      AdvComboBox_ck, AdvComboBox_yg, AdvEdit4, Edit_name, Edit_tel})
         w->installEventFilter(this);
     connect(AdvEdit3, &QLineEdit::textChanged, this, [this] {
         if (posState().KX_Open) COM_Data(TotalLamp, saleTotals(sale.CDS_Ls).amount.toDouble());
@@ -264,39 +267,39 @@ void TForm1::buildKeyTable()
     const auto row = [this](int code, M modifiers, std::function<void()> command) {
         addKeyRow({code, modifiers, std::move(command)});
     };
-    row(114, M::None, [this] { Xgbz(); });                          // F3
-    row(115, M::None, [this] { AdvComboBox_yg->setFocus(); });      // F4
-    row(38, M::Any, [this] {                                        // Up
+    row(114, M::None, [this] { Xgbz(); });                       // F3
+    row(115, M::None, [this] { AdvComboBox_yg->setFocus(); });   // F4
+    row(38, M::Any, [this] {                                     // Up
         if (!sale.CDS_Ls.isEmpty()) sale.CDS_Ls.prior();
     });
-    row(40, M::Any, [this] {                                        // Down
+    row(40, M::Any, [this] {   // Down
         if (!sale.CDS_Ls.isEmpty()) sale.CDS_Ls.next();
     });
-    row(46, M::Any, [this] { deleteCurrentLine(); });               // Delete
-    row(45, M::Any, [this] { clearAllLines(); });                   // Insert
-    row(33, M::Any, [this] { Xsms(); });                            // Page Up
-    row(106, M::Any, [this] { Xgdj(); });                           // keypad *
-    row(219, M::Any, [this] { Xgdj(); });                           // [
-    row(109, M::Any, [this] { Xgsl(); });                           // keypad -
-    row(221, M::Any, [this] { Xgsl(); });                           // ]
-    row(107, M::Any, [this] { Xgzk(); });                           // keypad +
-    row(220, M::Any, [this] { Xgzk(); });                           // \ (backslash)
-    row(36, M::Any, [this] { AdvEdit4->setFocus(); });              // Home
-    row(35, M::Any, [this] { Gd_Qd(); });                           // End
-    row(111, M::Any, [this] { jz(); });                             // keypad /
-    row(187, M::Any, [this] { jz(); });                             // =
-    row(117, M::None, [this] { runGuarded("Set_Xp", nullptr); });         // F6
+    row(46, M::Any, [this] { deleteCurrentLine(); });                                // Delete
+    row(45, M::Any, [this] { clearAllLines(); });                                    // Insert
+    row(33, M::Any, [this] { Xsms(); });                                             // Page Up
+    row(106, M::Any, [this] { Xgdj(); });                                            // keypad *
+    row(219, M::Any, [this] { Xgdj(); });                                            // [
+    row(109, M::Any, [this] { Xgsl(); });                                            // keypad -
+    row(221, M::Any, [this] { Xgsl(); });                                            // ]
+    row(107, M::Any, [this] { Xgzk(); });                                            // keypad +
+    row(220, M::Any, [this] { Xgzk(); });                                            // \ (backslash)
+    row(36, M::Any, [this] { AdvEdit4->setFocus(); });                               // Home
+    row(35, M::Any, [this] { Gd_Qd(); });                                            // End
+    row(111, M::Any, [this] { jz(); });                                              // keypad /
+    row(187, M::Any, [this] { jz(); });                                              // =
+    row(117, M::None, [this] { runGuarded("Set_Xp", nullptr); });                    // F6
     row(113, M::None, [this] { runGuarded("bdxp", &rights::PosReprintReceipt); });   // F2
     row(116, M::None, [this] { runGuarded("Dbxs", &rights::PosShiftSales); });       // F5
-    row(118, M::None, [this] { Sp(); });                            // F7
+    row(118, M::None, [this] { Sp(); });                                             // F7
     row(119, M::None, [this] { runGuarded("Czyjb", &rights::PosShiftHandover); });   // F8
-    row(120, M::None, [this] { ClearMember(); });                   // F9
-    row(34, M::Any, [this] { runGuarded("OpenQX", nullptr); });           // Page Down
-    row(123, M::None, [this] { R_IC(); });                          // F12
-    row(113, M::CtrlOnly, [this] { spth(); });                      // Ctrl+F2
-    row('1', M::CtrlOnly, [this] { qhwl(); });                      // Ctrl+1
-    row('2', M::CtrlOnly, [this] { openDataUpdate(this); });          // Ctrl+2
-    row('3', M::CtrlOnly, [this] { xzsj(); });                      // Ctrl+3
+    row(120, M::None, [this] { ClearMember(); });                                    // F9
+    row(34, M::Any, [this] { runGuarded("OpenQX", nullptr); });                      // Page Down
+    row(123, M::None, [this] { R_IC(); });                                           // F12
+    row(113, M::CtrlOnly, [this] { spth(); });                                       // Ctrl+F2
+    row('1', M::CtrlOnly, [this] { qhwl(); });                                       // Ctrl+1
+    row('2', M::CtrlOnly, [this] { openDataUpdate(this); });                         // Ctrl+2
+    row('3', M::CtrlOnly, [this] { xzsj(); });                                       // Ctrl+3
 }
 
 bool TForm1::AdvEdit1KeyDown(QKeyEvent* event)
@@ -352,7 +355,8 @@ void TForm1::KeyDown(QWidget* from, QKeyEvent* event)
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && (watched == AdvEdit2 || watched == AdvEdit3)) {
-        QMetaObject::invokeMethod(this, [this] { focusScanBox(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { focusScanBox(); }, Qt::QueuedConnection);
         return false;
     }
     if (event->type() == QEvent::FocusIn && watched == AdvComboBox_ck
@@ -602,11 +606,13 @@ namespace {
 
 LineHead headOf(DataSet& ls, const char* unitField)
 {
-    return {ls.value(QStringLiteral("P_id")).toString(), ls.value(QStringLiteral("p_name")).toString(),
-            ls.value(QString::fromLatin1(unitField)).toString(), {}};
+    return {ls.value(QStringLiteral("P_id")).toString(),
+            ls.value(QStringLiteral("p_name")).toString(),
+            ls.value(QString::fromLatin1(unitField)).toString(),
+            {}};
 }
 
-} // namespace
+}   // namespace
 
 void TForm1::Xgdj()
 {
@@ -736,19 +742,14 @@ void TForm1::jz()
         return;
     }
     const TJZ settlement = window.amounts.settlement(window.printReceipt(), state.xjyh);
-    if (offline())
-        SaveXS_Client(settlement);
-    else
-        SaveXS(settlement);
+    if (offline()) SaveXS_Client(settlement);
+    else SaveXS(settlement);
     focusScanBox();
 }
 
 // ---- saving a settled sale
 
-SaleParties TForm1::parties() const
-{
-    return {AdvComboBox_yg->currentText(), Edit_name->text(), Edit_tel->text()};
-}
+SaleParties TForm1::parties() const { return {AdvComboBox_yg->currentText(), Edit_name->text(), Edit_tel->text()}; }
 
 // A saved sale leaves the screen whatever the receipt or the message do: each tells its own
 // failure, and the sale is never offered for saving again.
@@ -818,4 +819,4 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -20,7 +20,7 @@ namespace qm {
 class DataGrid;
 class NumericEdit;
 class StatusPanes;
-} // namespace qm
+}   // namespace qm
 
 namespace qm::pos {
 
@@ -40,18 +40,18 @@ public:
 
     CheckoutSale sale;
 
-    QLineEdit* AdvEdit1;          // scan box
-    QLineEdit* AdvEdit2;          // total quantity
-    QLineEdit* AdvEdit3;          // total amount
-    DataGrid* DBGridEh1;          // lines
-    DataGrid* DBGridEh2;          // pick list of the goods lookup
-    QComboBox* AdvComboBox_ck;    // warehouse
-    QComboBox* AdvComboBox_yg;    // salesperson
-    QLineEdit* AdvEdit4;          // member box
+    QLineEdit* AdvEdit1;         // scan box
+    QLineEdit* AdvEdit2;         // total quantity
+    QLineEdit* AdvEdit3;         // total amount
+    DataGrid* DBGridEh1;         // lines
+    DataGrid* DBGridEh2;         // pick list of the goods lookup
+    QComboBox* AdvComboBox_ck;   // warehouse
+    QComboBox* AdvComboBox_yg;   // salesperson
+    QLineEdit* AdvEdit4;         // member box
     QLineEdit* Edit_name;
     QLineEdit* Edit_tel;
-    QLabel* Label2;               // last sale's amount
-    QLabel* Label4;               // last sale's change
+    QLabel* Label2;   // last sale's amount
+    QLabel* Label4;   // last sale's change
     QLabel* Label23;
     QLabel* Label25;
     QLabel* Label27;
@@ -141,4 +141,4 @@ private:
     bool m_closingAsked = false;
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -33,8 +33,8 @@ namespace {
 
 QString dump(sql::Database& db)
 {
-    const sql::Result r = db.queryNative(QStringLiteral(
-        "select type || ' ' || name || ' ' || ifnull(sql, '') from sqlite_master order by type, name"));
+    const sql::Result r = db.queryNative(
+        QStringLiteral("select type || ' ' || name || ' ' || ifnull(sql, '') from sqlite_master order by type, name"));
     QStringList lines;
     for (const auto& row : r.packet.rows) lines << row[0].toString();
     const sql::Result v = db.queryNative(QStringLiteral("select group_concat(version) from local_schema_version"));
@@ -229,8 +229,8 @@ TEST_F(PosData, EveryRoutedTextRunsOnBothSides)
             posState().Net_zt = state;
             DataSet ds;
             sink.shown.clear();
-            EXPECT_TRUE(Select_SQL(QString::fromUtf8(text), ds)) << text << " state " << state << ": "
-                                                                  << sink.texts().join('|').toStdString();
+            EXPECT_TRUE(Select_SQL(QString::fromUtf8(text), ds))
+                << text << " state " << state << ": " << sink.texts().join('|').toStdString();
         }
     }
 }
@@ -239,10 +239,10 @@ TEST_F(PosData, EveryRoutedTextRunsOnBothSides)
 // the server's store and in the local file alike, and gives the same unit on both.
 TEST_F(PosData, ASerialTailIsARangeOfTheReversedSerialOnBothSides)
 {
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
-        "insert into StockChange (id, Zt, Ztsm, P_ID, ch, W_Name, Date_Time, T_SL, Sl) values"
-        " ('JH9', 2, '进货', '000001', 'SN-77001234', '主仓库', '2024-01-02 09:00:00', 1, 1),"
-        " ('JH9', 2, '进货', '000001', 'sn-77009999', '主仓库', '2024-01-02 09:00:00', 1, 1)")));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, ch, W_Name, Date_Time, T_SL, Sl) values"
+                       " ('JH9', 2, '进货', '000001', 'SN-77001234', '主仓库', '2024-01-02 09:00:00', 1, 1),"
+                       " ('JH9', 2, '进货', '000001', 'sn-77009999', '主仓库', '2024-01-02 09:00:00', 1, 1)")));
     ASSERT_EQ(download().filter(QStringLiteral("出错")).join('\n').toStdString(), "");
     const QString text = QStringLiteral("select ch from StockChange where ch like '%1234' and T_SL>0");
     QString error;
@@ -258,7 +258,8 @@ TEST_F(PosData, ASerialTailIsARangeOfTheReversedSerialOnBothSides)
         ASSERT_TRUE(plan.ok) << plan.error.toStdString();
         QStringList details;
         for (const auto& row : plan.packet.rows) details << row.back().toString();
-        EXPECT_TRUE(details.join(';').contains(QStringLiteral("IX_StockChange_SerialTail"))) << details.join(';').toStdString();
+        EXPECT_TRUE(details.join(';').contains(QStringLiteral("IX_StockChange_SerialTail")))
+            << details.join(';').toStdString();
     }
 }
 
@@ -273,13 +274,17 @@ TEST_F(PosData, APriceRuleAndGiftPlansAreFoundByTheGoodsOffline)
         rules << QStringLiteral("('R%1', 0.9)").arg(i);
         plans << QStringLiteral("('2024-01-01', 'R%1', 3, '', '', 1)").arg(i);
     }
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Part_Money (P_ID, dzl) values ") + rules.join(',')));
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into cxfa (rq, p_id, xssl, ksrq, jzrq, zt) values ") + plans.join(',')));
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into cxfamx (cxfa_id, p_id, zssl) select id, p_id, 1 from cxfa")));
+    ASSERT_TRUE(
+        qm::testing::execStraight(QStringLiteral("insert into Part_Money (P_ID, dzl) values ") + rules.join(',')));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into cxfa (rq, p_id, xssl, ksrq, jzrq, zt) values ")
+                                          + plans.join(',')));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into cxfamx (cxfa_id, p_id, zssl) select id, p_id, 1 from cxfa")));
     ASSERT_EQ(download().filter(QStringLiteral("出错")).join('\n').toStdString(), "");
     sql::Database& db = openLocal();
     const QString lookups[] = {
-        QStringLiteral("select dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt from Part_Money where P_ID = '000001'"),
+        QStringLiteral(
+            "select dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt from Part_Money where P_ID = '000001'"),
         QStringLiteral(" select id,p_id,xssl,zt,ksrq,jzrq from cxfa where p_id='000001' and zt<>0 and"
                        " ((ksrq<='2024-01-02' and jzrq>='2024-01-02') or ksrq='' )"),
         QStringLiteral("select cxfamx.p_id,P_RetailPrice,P_Unit,P_Tm,zssl,p_name,P_Member_Price,kc_sp,P_jf,P_jf_zt"
@@ -338,7 +343,8 @@ TEST_F(PosData, OfflinePasswordsAreCheckedAgainstTheStoredHash)
     posState().Net_zt = 2;
     for (const auto& c : cases)
         ASSERT_TRUE(db.execNative(QStringLiteral("insert into Users (U_Name, U_Pass) values (?1, ?2)"),
-                                  {QString::fromLatin1(c.name), c.stored}).ok);
+                                  {QString::fromLatin1(c.name), c.stored})
+                        .ok);
     for (const auto& c : cases)
         EXPECT_EQ(verifyOperatorPassword(QString::fromLatin1(c.name), QString::fromLatin1(c.typed)), c.match) << c.name;
     EXPECT_FALSE(verifyOperatorPassword(QStringLiteral("nobody"), QString()));
@@ -409,12 +415,16 @@ TEST_F(PosData, TheDownloadedTablesAreThereEmptyUntilTheFirstDownload)
     closeLocalDatabase();
 
     // Later sign-ins refresh the operators, not the goods.
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update PartBasic set P_Name='改过的名称' where P_ID='00001'")));
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update Users set mryg='新默认员工' where U_Name='收银员小陈'")));
+    ASSERT_TRUE(
+        qm::testing::execStraight(QStringLiteral("update PartBasic set P_Name='改过的名称' where P_ID='00001'")));
+    ASSERT_TRUE(
+        qm::testing::execStraight(QStringLiteral("update Users set mryg='新默认员工' where U_Name='收银员小陈'")));
     ASSERT_TRUE(UpdateClient([](const QString&) {}).Update_AtSignIn());
     openLocal();
-    EXPECT_NE(localText(QStringLiteral("select P_Name from PartBasic where P_ID='00001'")), QStringLiteral("改过的名称"));
-    EXPECT_EQ(localText(QStringLiteral("select mryg from Users where U_Name='收银员小陈'")), QStringLiteral("新默认员工"));
+    EXPECT_NE(localText(QStringLiteral("select P_Name from PartBasic where P_ID='00001'")),
+              QStringLiteral("改过的名称"));
+    EXPECT_EQ(localText(QStringLiteral("select mryg from Users where U_Name='收银员小陈'")),
+              QStringLiteral("新默认员工"));
 
     // Settings without operators (a download before anyone signed in) are not enough either.
     ASSERT_TRUE(localDatabase()->exec(QStringLiteral("delete from Users")).ok);
@@ -449,16 +459,17 @@ TEST_F(PosData, DownloadCopiesTheTablesAndTheOperatorsWithoutClearPasswords)
     const QStringList log = download({}, 2, &ok);   // two rows a page: every table comes in pages
     ASSERT_TRUE(ok) << log.join('\n').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("升级本地数据库结构完成！")));
-    for (const char* t : {"PartBasic", "Part_Class", "Part_Money", "cxfa", "cxfamx", "Stock", "Member", "Member_dzl",
-                          "Member_JF", "Users", "WareBasic", "Member_Type", "PersonnelBasic", "Sys_Setup", "U_Ware",
-                          "StockChange"})
+    for (const char* t :
+         {"PartBasic", "Part_Class", "Part_Money", "cxfa", "cxfamx", "Stock", "Member", "Member_dzl", "Member_JF",
+          "Users", "WareBasic", "Member_Type", "PersonnelBasic", "Sys_Setup", "U_Ware", "StockChange"})
         EXPECT_TRUE(log.contains(QStringLiteral("更新表完成，表：") + QLatin1String(t))) << t;
     openLocal();
     for (const char* t : {"PartBasic", "Stock", "Member", "U_Ware", "PersonnelBasic"}) {
         DataSet remote;
         posState().Net_zt = 1;
         ASSERT_TRUE(Select_SQL(QStringLiteral("select count(*) from ") + QLatin1String(t), remote));
-        EXPECT_EQ(localText(QStringLiteral("select count(*) from ") + QLatin1String(t)), remote.value(0).toString()) << t;
+        EXPECT_EQ(localText(QStringLiteral("select count(*) from ") + QLatin1String(t)), remote.value(0).toString())
+            << t;
     }
     EXPECT_TRUE(isPasswordHash(localText(QStringLiteral("select U_Pass from Users where U_Name='admin'"))));
     closeLocalDatabase();
@@ -470,18 +481,22 @@ TEST_F(PosData, DownloadCopiesTheTablesAndTheOperatorsWithoutClearPasswords)
 TEST_F(PosData, DownloadEdgeCases)
 {
     posState().Net_zt = 1;
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update PartBasic set P_Name='O''Neil 显示器' where P_ID='00001'")));
+    ASSERT_TRUE(
+        qm::testing::execStraight(QStringLiteral("update PartBasic set P_Name='O''Neil 显示器' where P_ID='00001'")));
     download();
     openLocal();
-    EXPECT_EQ(localText(QStringLiteral("select P_Name from PartBasic where P_ID='00001'")), QStringLiteral("O'Neil 显示器"));
+    EXPECT_EQ(localText(QStringLiteral("select P_Name from PartBasic where P_ID='00001'")),
+              QStringLiteral("O'Neil 显示器"));
     // A column the server gained is added; one only the local table has stays, empty in new rows.
     ASSERT_TRUE(localDatabase()->exec(QStringLiteral("alter table WareBasic add local_note varchar(20)")).ok);
     ASSERT_TRUE(localDatabase()->exec(QStringLiteral("update WareBasic set local_note='x'")).ok);
     ASSERT_TRUE(localDatabase()->exec(QStringLiteral("drop table Member_Type")).ok);
     ASSERT_TRUE(localDatabase()->exec(QStringLiteral("create table Member_Type (id int, M_T_Name varchar(50))")).ok);
     // The local sale lines survive; the other local ledger rows are the server's serial lines.
-    ASSERT_TRUE(localDatabase()->exec(QStringLiteral(
-        "insert into StockChange (id, Zt, P_ID, ch) values ('LS-1', 4, '00005', 'SN-SOLD'), ('OLD', 1, '00005', 'SN-OLD')")).ok);
+    ASSERT_TRUE(localDatabase()
+                    ->exec(QStringLiteral("insert into StockChange (id, Zt, P_ID, ch) values ('LS-1', 4, '00005', "
+                                          "'SN-SOLD'), ('OLD', 1, '00005', 'SN-OLD')"))
+                    .ok);
     closeLocalDatabase();
     TUpdate_Client none{false, false, false, false, false, false};
     QStringList log = download(none);
@@ -491,15 +506,21 @@ TEST_F(PosData, DownloadEdgeCases)
     log = download();
     EXPECT_TRUE(log.contains(QStringLiteral("更新表完成，表：Member_Type"))) << log.join('\n').toStdString();
     openLocal();
-    EXPECT_EQ(localText(QStringLiteral("select count(*) from WareBasic where local_note is not null")), QStringLiteral("0"));
-    EXPECT_EQ(localDatabase()->columnType(QStringLiteral("Member_Type"), QStringLiteral("sx")), QStringLiteral("money"));
-    EXPECT_EQ(localText(QStringLiteral("select dzl from Member_Type where M_T_Name='金卡会员'")), QStringLiteral("0.9"));
+    EXPECT_EQ(localText(QStringLiteral("select count(*) from WareBasic where local_note is not null")),
+              QStringLiteral("0"));
+    EXPECT_EQ(localDatabase()->columnType(QStringLiteral("Member_Type"), QStringLiteral("sx")),
+              QStringLiteral("money"));
+    EXPECT_EQ(localText(QStringLiteral("select dzl from Member_Type where M_T_Name='金卡会员'")),
+              QStringLiteral("0.9"));
     EXPECT_EQ(localText(QStringLiteral("select count(*) from StockChange where id='LS-1'")), QStringLiteral("1"));
     EXPECT_EQ(localText(QStringLiteral("select count(*) from StockChange where id='OLD'")), QStringLiteral("0"));
     DataSet serial;
-    ASSERT_TRUE(Select_SQL(QStringLiteral("select count(*) from StockChange where zt in (1,2,5,8,10,12,16) and ch<>'' and t_sl>0"), serial));
+    ASSERT_TRUE(Select_SQL(
+        QStringLiteral("select count(*) from StockChange where zt in (1,2,5,8,10,12,16) and ch<>'' and t_sl>0"),
+        serial));
     EXPECT_EQ(localText(QStringLiteral("select count(*) from StockChange where zt<>4")), serial.value(0).toString());
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update PartBasic set P_Name='英特尔 酷睿 i5 处理器' where P_ID='00001'")));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("update PartBasic set P_Name='英特尔 酷睿 i5 处理器' where P_ID='00001'")));
 }
 
 TEST_F(PosData, AFailingTableKeepsAllItsOldRows)
@@ -551,7 +572,8 @@ TEST_F(PosData, ADownloadKilledInsideATableKeepsItsOldRowsAndTheNextOneCompletes
     env.insert(QStringLiteral("QM_DOWNLOAD_DRIVER_PORT"), QString::number(server().port()));
     env.insert(QStringLiteral("QM_DOWNLOAD_DRIVER_ACCOUNT"), server().account());
     driver.setProcessEnvironment(env);
-    driver.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HelperProcess.DownloadDriver")});
+    driver.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=HelperProcess.DownloadDriver")});
     ASSERT_TRUE(driver.waitForFinished(60000));
     const QString said = QString::fromUtf8(driver.readAllStandardOutput());
     ASSERT_EQ(driver.exitStatus(), QProcess::CrashExit) << said.toStdString();
@@ -610,7 +632,11 @@ TEST_F(PosData, UnsentSalesKeepStockMembersAndSerialLines)
     closeLocalDatabase();
     const QStringList log = download();
     for (const char* t : {"Stock", "Member", "StockChange"})
-        EXPECT_EQ(log.filter(QStringLiteral("本地有未上传的销售数据")).filter(QStringLiteral("表：%1 ").arg(QLatin1String(t))).size(), 1) << t;
+        EXPECT_EQ(log.filter(QStringLiteral("本地有未上传的销售数据"))
+                      .filter(QStringLiteral("表：%1 ").arg(QLatin1String(t)))
+                      .size(),
+                  1)
+            << t;
     EXPECT_TRUE(log.contains(QStringLiteral("更新表完成，表：Member_dzl")));
     openLocal();
     EXPECT_EQ(localText(QStringLiteral("select sum(Part_SL) from Stock")), stock);
@@ -685,4 +711,4 @@ TEST_F(PosData, SwitchingOnlineAfterAnOfflineStartSignsInForGuardedCalls)
     EXPECT_EQ(sink.texts(), QStringList{kNoServerData});
 }
 
-} // namespace
+}   // namespace

@@ -18,7 +18,7 @@ int fail(const QString& why)
     return 1;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -37,8 +37,8 @@ int main(int argc, char** argv)
     QString out = QStringLiteral("// Made at build time by pos_server_tables from the server's migrations.\n");
     for (const qm::pos::DownloadedTable& t : qm::pos::kDownloadedTables) {
         const QString table = QLatin1String(t.name);
-        const qm::sql::Result r = db->queryNative(
-            QStringLiteral("select name from pragma_table_info(?1) order by cid"), {qm::Value(table)});
+        const qm::sql::Result r = db->queryNative(QStringLiteral("select name from pragma_table_info(?1) order by cid"),
+                                                  {qm::Value(table)});
         if (!r.ok) return fail(r.error);
         if (r.packet.rows.empty()) return fail(QStringLiteral("the server has no table ") + table);
         QStringList columns;

@@ -75,4 +75,4 @@ void openDataUpdate(QWidget* parent)
     dialog.exec();
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -30,4 +30,4 @@ protected:
 // Creates the dialog, shows it modally and frees it.
 void openDataUpdate(QWidget* parent);
 
-} // namespace qm::pos
+}   // namespace qm::pos

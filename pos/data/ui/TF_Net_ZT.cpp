@@ -50,9 +50,14 @@ bool TF_Net_ZT::functionKey(int key)
         RadioButton2->setChecked(true);
         RadioButton2->setFocus();
         return true;
-    case Qt::Key_F3: Button_Test->click(); return true;
-    case Qt::Key_F4: Button_OK->click(); return true;
-    default: return false;
+    case Qt::Key_F3:
+        Button_Test->click();
+        return true;
+    case Qt::Key_F4:
+        Button_OK->click();
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -62,4 +67,4 @@ bool openNetSwitch(QWidget* parent)
     return dialog.exec() == QDialog::Accepted;
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

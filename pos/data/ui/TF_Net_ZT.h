@@ -28,4 +28,4 @@ protected:
 // then shows the state of Net_zt, changed or not).
 bool openNetSwitch(QWidget* parent);
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -53,4 +53,4 @@ void openUpdateServer(QWidget* parent)
     dialog.exec();
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -27,4 +27,4 @@ protected:
 // Ctrl+3: creates the dialog, shows it modally and frees it.
 void openUpdateServer(QWidget* parent);
 
-} // namespace qm::pos
+}   // namespace qm::pos

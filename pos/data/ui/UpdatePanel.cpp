@@ -26,7 +26,7 @@ UpdatePanel::UpdatePanel(const QString& title, QWidget* parent) : QWidget(parent
     CheckBox_Ware = makeCheckBox(box, QStringLiteral("CheckBox_Ware"), QStringLiteral("仓库信息"), true);
     CheckBox_MemberType = makeCheckBox(box, QStringLiteral("CheckBox_MemberType"), QStringLiteral("会员类型"), true);
     const QList<QCheckBox*> six{CheckBox_Goods, CheckBox_Stock, CheckBox_Member,
-                                CheckBox_Users, CheckBox_Ware, CheckBox_MemberType};
+                                CheckBox_Users, CheckBox_Ware,  CheckBox_MemberType};
     for (int i = 0; i < six.size(); ++i) ticks->addWidget(six[i], i / 3, i % 3);
     l->addWidget(box);
     Memo1 = new QPlainTextEdit(this);
@@ -68,4 +68,4 @@ bool UpdatePanel::run()
     return engine.Update_Client(choice());
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

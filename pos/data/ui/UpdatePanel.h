@@ -30,4 +30,4 @@ public:
     QProgressBar* ProgressBar1;
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

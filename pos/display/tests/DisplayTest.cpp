@@ -109,4 +109,4 @@ TEST(PoleDisplayText, AmountsUseThePointInEveryLocale)
     EXPECT_EQ(displayDevice(2), QStringLiteral("/dev/ttyS1"));
 }
 
-} // namespace
+}   // namespace

@@ -64,8 +64,9 @@ int main(int argc, char** argv)
     SettlementAmounts::Opening opening;
     opening.ysje = qm::Currency::fromInt(1299);
     opening.u_yhje = qm::Currency::fromInt(100);
-    KeptPayments kept{{kScanPayDone, qm::Currency::fromInt(299), opening.ysje, QStringLiteral("SB261216101112000001")},
-                      {kAlipayLibrary, qm::Currency::fromInt(500), opening.ysje, QStringLiteral("ZFK20261216101112"), true}};
+    KeptPayments kept{
+        {kScanPayDone, qm::Currency::fromInt(299), opening.ysje, QStringLiteral("SB261216101112000001")},
+        {kAlipayLibrary, qm::Currency::fromInt(500), opening.ysje, QStringLiteral("ZFK20261216101112"), true}};
     settle.start(opening, &kept);
     qm::testing::shoot(settle, out + QStringLiteral("/payments_jz_kept.png"));
     setPaymentChannels(nullptr);

@@ -29,8 +29,7 @@ const QString kQueryPath = QStringLiteral("/lcsw//pay/100/query");
 bool parseTerminal(const QString& text, Terminal* out)
 {
     const QStringList parts = text.trimmed().split(QLatin1Char(':'));
-    if (parts.size() != 3 || parts[0].isEmpty() || parts[1].isEmpty() || parts[2].isEmpty())
-        return false;
+    if (parts.size() != 3 || parts[0].isEmpty() || parts[1].isEmpty() || parts[2].isEmpty()) return false;
     *out = {parts[0], parts[1], parts[2]};
     return true;
 }
@@ -38,8 +37,7 @@ bool parseTerminal(const QString& text, Terminal* out)
 QByteArray json(std::initializer_list<std::pair<const char*, QString>> members)
 {
     QJsonObject o;
-    for (const auto& [k, v] : members)
-        o.insert(QLatin1String(k), v);
+    for (const auto& [k, v] : members) o.insert(QLatin1String(k), v);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -48,23 +46,18 @@ QByteArray refusal(const QString& message)
     return json({{"return_code", QStringLiteral("02")}, {"return_msg", message}});
 }
 
-QString member(const QJsonObject& o, const char* name)
-{
-    return o.value(QLatin1String(name)).toString();
-}
+QString member(const QJsonObject& o, const char* name) { return o.value(QLatin1String(name)).toString(); }
 
 bool allDigits(const QString& s)
 {
-    if (s.isEmpty())
-        return false;
+    if (s.isEmpty()) return false;
     for (const QChar c : s) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     }
     return true;
 }
 
-} // namespace
+}   // namespace
 
 std::optional<ServiceSettings> loadServiceSettings(const QStringList& args, QString* error)
 {
@@ -104,8 +97,7 @@ std::optional<ServiceSettings> loadServiceSettings(const QStringList& args, QStr
             QTextStream in(&f);
             while (ok && !in.atEnd()) {
                 const QString line = in.readLine().trimmed();
-                if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-                    continue;
+                if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
                 Terminal t;
                 ok = parseTerminal(line, &t);
                 s.terminals.append(t);
@@ -126,10 +118,7 @@ std::optional<ServiceSettings> loadServiceSettings(const QStringList& args, QStr
     return s;
 }
 
-ScanPayBook::ScanPayBook(ServiceSettings settings)
-    : m_settings(std::move(settings))
-{
-}
+ScanPayBook::ScanPayBook(ServiceSettings settings) : m_settings(std::move(settings)) {}
 
 int ScanPayBook::charges(const QString& terminalTrace) const
 {
@@ -145,8 +134,7 @@ QStringList ScanPayBook::paths() const
 
 void ScanPayBook::log(const QString& line)
 {
-    if (m_settings.logPath.isEmpty())
-        return;
+    if (m_settings.logPath.isEmpty()) return;
     QFile f(m_settings.logPath);
     if (f.open(QIODevice::WriteOnly | QIODevice::Append))
         f.write((QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + line).toUtf8() + '\n');
@@ -156,19 +144,14 @@ ScanPayBook::Reply ScanPayBook::handle(const QString& path, const QByteArray& bo
 {
     const std::lock_guard lock(m_lock);
     m_paths.append(path);
-    if (body.size() > kMaxRequestBody)
-        return {413, refusal(QStringLiteral("请求过大"))};
+    if (body.size() > kMaxRequestBody) return {413, refusal(QStringLiteral("请求过大"))};
     const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject())
-        return {200, refusal(QStringLiteral("请求不是JSON"))};
+    if (!doc.isObject()) return {200, refusal(QStringLiteral("请求不是JSON"))};
     const QJsonObject request = doc.object();
     Reply reply;
-    if (path == kPayPath)
-        reply = pay(request);
-    else if (path == kQueryPath)
-        reply = query(request);
-    else
-        reply = {404, refusal(QStringLiteral("路径不存在"))};
+    if (path == kPayPath) reply = pay(request);
+    else if (path == kQueryPath) reply = query(request);
+    else reply = {404, refusal(QStringLiteral("路径不存在"))};
     // Never the token or the signature: the trace and what became of it.
     log(QStringLiteral("%1 terminal=%2 trace=%3 -> %4 %5")
             .arg(path, member(request, "terminal_id"), member(request, "terminal_trace"))
@@ -196,17 +179,15 @@ ScanPayBook::Reply ScanPayBook::pay(const QJsonObject& r)
     const QString traceKey = head.terminal_id + QLatin1Char('\n') + head.terminal_trace;
     if (const auto known = m_byTrace.constFind(traceKey); known != m_byTrace.cend()) {
         const Payment& first = m_byOrder[*known];
-        if (first.authNo != authNo || first.totalFee != fee)
-            return {200, refusal(QStringLiteral("终端流水号重复"))};
+        if (first.authNo != authNo || first.totalFee != fee) return {200, refusal(QStringLiteral("终端流水号重复"))};
         // The same payment sent again: its answer as it stands now, never a second charge.
-        if (const auto odd = oddReply(first))
-            return *odd;
+        if (const auto odd = oddReply(first)) return *odd;
         return {200, answer(first)};
     }
 
     Payment p;
     p.outTradeNo = QStringLiteral("SB") + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"))
-                   + QStringLiteral("%1").arg(++m_sequence % 1000000, 6, 10, QLatin1Char('0'));
+        + QStringLiteral("%1").arg(++m_sequence % 1000000, 6, 10, QLatin1Char('0'));
     p.trace = head.terminal_trace;
     p.authNo = authNo;
     p.totalFee = fee;
@@ -229,14 +210,10 @@ ScanPayBook::Reply ScanPayBook::pay(const QJsonObject& r)
     }
     p.kind = kind;
     const auto odd = oddReply(p);
-    if (p.state == Payment::State::Paid && !odd)
-        ++m_charges[p.trace];
-    if (odd)
-        reply = *odd;
-    else if (kind == 4)
-        reply = {200, answer(p), m_settings.holdMs};   // charged, but the answer comes too late
-    else
-        reply = {200, answer(p)};
+    if (p.state == Payment::State::Paid && !odd) ++m_charges[p.trace];
+    if (odd) reply = *odd;
+    else if (kind == 4) reply = {200, answer(p), m_settings.holdMs};   // charged, but the answer comes too late
+    else reply = {200, answer(p)};
     m_byTrace.insert(traceKey, p.outTradeNo);
     m_byOrder.insert(p.outTradeNo, p);
     return reply;
@@ -254,18 +231,15 @@ ScanPayBook::Reply ScanPayBook::query(const QJsonObject& r)
     if (member(r, "key_sign") != querySignature(head, outTradeNo, terminal->token))
         return {200, refusal(QStringLiteral("签名错误"))};
     QString order = outTradeNo;
-    if (order.isEmpty())
-        order = m_byTrace.value(head.terminal_id + QLatin1Char('\n') + head.terminal_trace);
+    if (order.isEmpty()) order = m_byTrace.value(head.terminal_id + QLatin1Char('\n') + head.terminal_trace);
     const auto found = m_byOrder.find(order);
     if (found == m_byOrder.end() || found->terminalId != head.terminal_id)
         return {200, refusal(QStringLiteral("订单不存在"))};
     Payment& p = *found;
-    if (const auto odd = oddReply(p))
-        return *odd;
+    if (const auto odd = oddReply(p)) return *odd;
     if (p.state == Payment::State::Paying && --p.queriesLeft <= 0) {
         p.state = p.refuseAtEnd ? Payment::State::Refused : Payment::State::Paid;
-        if (p.state == Payment::State::Paid)
-            ++m_charges[p.trace];
+        if (p.state == Payment::State::Paid) ++m_charges[p.trace];
     }
     return {200, answer(p)};
 }
@@ -276,8 +250,11 @@ std::optional<ScanPayBook::Reply> ScanPayBook::oddReply(const Payment& p)
 {
     switch (p.kind) {
     case 5:
-        return Reply{200, json({{"return_code", QStringLiteral("01")}, {"result_code", QStringLiteral("09")},
-                                {"return_msg", QStringLiteral("未知状态")}, {"out_trade_no", p.outTradeNo}})};
+        return Reply{200,
+                     json({{"return_code", QStringLiteral("01")},
+                           {"result_code", QStringLiteral("09")},
+                           {"return_msg", QStringLiteral("未知状态")},
+                           {"out_trade_no", p.outTradeNo}})};
     case 6:
         return Reply{200, QByteArrayLiteral("<html>busy</html>")};
     case 7:
@@ -291,16 +268,22 @@ QByteArray ScanPayBook::answer(const Payment& p) const
 {
     switch (p.state) {
     case Payment::State::Paid:
-        return json({{"return_code", QStringLiteral("01")}, {"result_code", QStringLiteral("01")},
-                     {"return_msg", QStringLiteral("支付成功")}, {"out_trade_no", p.outTradeNo}});
+        return json({{"return_code", QStringLiteral("01")},
+                     {"result_code", QStringLiteral("01")},
+                     {"return_msg", QStringLiteral("支付成功")},
+                     {"out_trade_no", p.outTradeNo}});
     case Payment::State::Refused:
-        return json({{"return_code", QStringLiteral("01")}, {"result_code", QStringLiteral("02")},
-                     {"return_msg", QStringLiteral("余额不足")}, {"out_trade_no", p.outTradeNo}});
+        return json({{"return_code", QStringLiteral("01")},
+                     {"result_code", QStringLiteral("02")},
+                     {"return_msg", QStringLiteral("余额不足")},
+                     {"out_trade_no", p.outTradeNo}});
     case Payment::State::Paying:
         break;
     }
-    return json({{"return_code", QStringLiteral("01")}, {"result_code", QStringLiteral("03")},
-                 {"return_msg", QStringLiteral("需要用户输入支付密码")}, {"out_trade_no", p.outTradeNo}});
+    return json({{"return_code", QStringLiteral("01")},
+                 {"result_code", QStringLiteral("03")},
+                 {"return_msg", QStringLiteral("需要用户输入支付密码")},
+                 {"out_trade_no", p.outTradeNo}});
 }
 
 namespace {
@@ -314,17 +297,18 @@ void serve(QSslSocket* socket, ScanPayBook& book)
         *buffer += socket->readAll();
         const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
         const auto respond = [socket](int status, const QByteArray& body) {
-            const QByteArray reason = status == 200 ? "OK" : status == 404 ? "Not Found"
-                                    : status == 413 ? "Payload Too Large" : status == 400 ? "Bad Request"
-                                    : "Internal Server Error";
+            const QByteArray reason = status == 200 ? "OK"
+                : status == 404                     ? "Not Found"
+                : status == 413                     ? "Payload Too Large"
+                : status == 400                     ? "Bad Request"
+                                                    : "Internal Server Error";
             socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
                           + "\r\nContent-Type: application/json;charset=utf-8\r\nContent-Length: "
                           + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
             socket->disconnectFromHost();
         };
         if (headEnd < 0) {
-            if (buffer->size() > 16 * 1024)
-                respond(400, refusal(QStringLiteral("请求头过大")));
+            if (buffer->size() > 16 * 1024) respond(400, refusal(QStringLiteral("请求头过大")));
             return;
         }
         const QList<QByteArray> lines = buffer->left(headEnd).split('\n');
@@ -343,31 +327,23 @@ void serve(QSslSocket* socket, ScanPayBook& book)
             respond(413, refusal(QStringLiteral("请求过大")));
             return;
         }
-        if (buffer->size() - headEnd - 4 < length)
-            return;
+        if (buffer->size() - headEnd - 4 < length) return;
         const QByteArray body = buffer->mid(headEnd + 4, length);
         buffer->clear();
         QObject::disconnect(socket, &QSslSocket::readyRead, nullptr, nullptr);
         const ScanPayBook::Reply reply = book.handle(QString::fromLatin1(start[1]), body);
         QPointer<QSslSocket> alive(socket);
         QTimer::singleShot(reply.delayMs, socket, [alive, respond, reply] {
-            if (alive)
-                respond(reply.status, reply.body);
+            if (alive) respond(reply.status, reply.body);
         });
     });
 }
 
-} // namespace
+}   // namespace
 
-ScanPayServer::ScanPayServer(ScanPayBook& book)
-    : m_book(book)
-{
-}
+ScanPayServer::ScanPayServer(ScanPayBook& book) : m_book(book) {}
 
-ScanPayServer::~ScanPayServer()
-{
-    stop();
-}
+ScanPayServer::~ScanPayServer() { stop(); }
 
 bool ScanPayServer::start(const ServiceSettings& settings, QString* error)
 {
@@ -393,11 +369,11 @@ bool ScanPayServer::start(const ServiceSettings& settings, QString* error)
         tls.setPeerVerifyMode(QSslSocket::VerifyNone);
         server.setSslConfiguration(tls);
         QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [&server, this] {
-            while (QTcpSocket* s = server.nextPendingConnection())
-                serve(static_cast<QSslSocket*>(s), m_book);
+            while (QTcpSocket* s = server.nextPendingConnection()) serve(static_cast<QSslSocket*>(s), m_book);
         });
         if (!server.listen(QHostAddress(settings.listenAddress), settings.port)) {
-            listening.set_value(server.errorString().isEmpty() ? QStringLiteral("cannot listen") : server.errorString());
+            listening.set_value(server.errorString().isEmpty() ? QStringLiteral("cannot listen")
+                                                               : server.errorString());
             return;
         }
         m_port = server.serverPort();
@@ -418,11 +394,10 @@ bool ScanPayServer::start(const ServiceSettings& settings, QString* error)
 
 void ScanPayServer::stop()
 {
-    if (!m_thread)
-        return;
+    if (!m_thread) return;
     m_thread->quit();
     m_thread->wait();
     m_thread.reset();
 }
 
-} // namespace qm::pos::scanpay
+}   // namespace qm::pos::scanpay

@@ -25,11 +25,11 @@ struct Terminal {
 
 struct ServiceSettings {
     QString listenAddress = QStringLiteral("127.0.0.1");
-    quint16 port = 8443;            // 0: any free port
+    quint16 port = 8443;   // 0: any free port
     QString certFile, keyFile;
-    QString logPath;                // empty: no log file
+    QString logPath;   // empty: no log file
     QList<Terminal> terminals;
-    int holdMs = 20000;             // how long a held reply waits
+    int holdMs = 20000;   // how long a held reply waits
 };
 
 // Settings from the options (args without the program name):
@@ -60,7 +60,7 @@ private:
     struct Payment {
         QString outTradeNo, trace, authNo, totalFee, terminalId;
         enum class State { Paid, Refused, Paying } state = State::Paid;
-        int kind = 0;            // the code's last two digits
+        int kind = 0;   // the code's last two digits
         int queriesLeft = 0;
         bool refuseAtEnd = false;
     };
@@ -72,8 +72,8 @@ private:
 
     ServiceSettings m_settings;
     mutable std::mutex m_lock;
-    QHash<QString, Payment> m_byOrder;     // out_trade_no
-    QHash<QString, QString> m_byTrace;     // terminal_id + trace -> out_trade_no
+    QHash<QString, Payment> m_byOrder;   // out_trade_no
+    QHash<QString, QString> m_byTrace;   // terminal_id + trace -> out_trade_no
     QHash<QString, int> m_charges;
     QStringList m_paths;
     int m_sequence = 0;
@@ -99,4 +99,4 @@ private:
 
 inline constexpr qsizetype kMaxRequestBody = 64 * 1024;
 
-} // namespace qm::pos::scanpay
+}   // namespace qm::pos::scanpay

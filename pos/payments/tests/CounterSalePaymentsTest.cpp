@@ -21,7 +21,6 @@ using namespace qm::pos::testing;
 
 namespace {
 
-
 const QString kAlipayAppId = QStringLiteral("2021000000000001");
 const QString kWeChatAppId = QStringLiteral("wx0000000000000001");
 const QString kMerchantKey = QStringLiteral("merchant-key-secret");
@@ -50,8 +49,9 @@ protected:
         rig.setUp();
         rig.startService();
         const QString key = inProgramFolder(QStringLiteral("merchant.pem"));
-        writeTestFile(key, QStringLiteral("-----BEGIN PRIVATE KEY-----\n") + kPrivateKeyBody
-                               + QStringLiteral("\n-----END PRIVATE KEY-----\n"));
+        writeTestFile(key,
+                      QStringLiteral("-----BEGIN PRIVATE KEY-----\n") + kPrivateKeyBody
+                          + QStringLiteral("\n-----END PRIVATE KEY-----\n"));
         PaymentRig::writeScanPaySettings([&](QmPaySettings& s) {
             s.Zfb = true;
             s.Zfb_Appid = kAlipayAppId;
@@ -130,7 +130,7 @@ protected:
     {
         const QString sql = QStringLiteral("select FK_Xj, FK_Xyk, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2, SS_je, Settlement, "
                                            "ZfbWx_ID from PJ_CK where InvoiceNO = ")
-                            + sql::quote(telephone);
+            + sql::quote(telephone);
         if (GetParam() == Mode::Online) return qm::testing::selectedRows(sql).toStdString();
         const QString local = qm::testing::selectedRows(sql);   // routed to the local file while offline
         posState().Net_zt = 1;
@@ -163,7 +163,8 @@ protected:
         QStringList files;
         QDirIterator logs(inProgramFolder(QStringLiteral("log")), QDir::Files, QDirIterator::Subdirectories);
         while (logs.hasNext()) files << logs.next();
-        files << inProgramFolder(QStringLiteral("service.log")) << server().serverFolder() + QStringLiteral("/../server.log");
+        files << inProgramFolder(QStringLiteral("service.log"))
+              << server().serverFolder() + QStringLiteral("/../server.log");
         int read = 0;
         for (const QString& path : files) {
             QFile f(path);
@@ -305,13 +306,15 @@ TEST_P(CounterSalePayments, TwoChannelPaymentsComeBackTogetherAndAreBothBooked)
     EXPECT_EQ(int(rig.book().paths().size()), scanCalls);
     EXPECT_EQ(libraryCharges(), walletCalls);
     EXPECT_TRUE(form->sale.payments.empty());
-    EXPECT_EQ(bookedHead(tel),
-              (QStringLiteral("500|0|500|0|299|0|1299|扫呗|") + scanOrder + QLatin1Char(';') + walletOrder).toStdString());
+    EXPECT_EQ(
+        bookedHead(tel),
+        (QStringLiteral("500|0|500|0|299|0|1299|扫呗|") + scanOrder + QLatin1Char(';') + walletOrder).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, CounterSalePayments, ::testing::Values(Mode::Online, Mode::OfflineThenUploaded),
                          [](const ::testing::TestParamInfo<Mode>& param) {
-                             return param.param == Mode::Online ? std::string("Online") : std::string("OfflineThenUploaded");
+                             return param.param == Mode::Online ? std::string("Online")
+                                                                : std::string("OfflineThenUploaded");
                          });
 
-} // namespace
+}   // namespace

@@ -67,7 +67,8 @@ protected:
     QStringList libraryCalls() const
     {
         QStringList calls;
-        for (const QString& line : readFile(QStringLiteral("log/qmpay_sim.log")).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        for (const QString& line :
+             readFile(QStringLiteral("log/qmpay_sim.log")).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             calls.append(line.section(QLatin1Char(' '), 2));
         return calls;
     }
@@ -76,7 +77,7 @@ private:
     std::unique_ptr<PaymentLibrary> m_library;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(LibraryDialogs, TwoFailedAttemptsThenAPaidOneKeepTheOrderNumber)
 {
@@ -93,15 +94,17 @@ TEST_F(LibraryDialogs, TwoFailedAttemptsThenAPaidOneKeepTheOrderNumber)
         dialog.save();
     }
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(sink.texts(), (QStringList{QStringLiteral("支付失败！"), QStringLiteral("支付失败！"),
-                                         QStringLiteral("支付成功！")}));
+    EXPECT_EQ(sink.texts(),
+              (QStringList{QStringLiteral("支付失败！"), QStringLiteral("支付失败！"), QStringLiteral("支付成功！")}));
     const QString pay = QStringLiteral("Zfb_Pay order=%1 code=****%2 operator=收银员 amount=12.50 -> %3");
     const QString order = dialog.orderNumber();
-    EXPECT_EQ(libraryCalls(), (QStringList{QStringLiteral("initialization_Pay"), pay.arg(order, QStringLiteral("0001"), QStringLiteral("0")),
-                                           QStringLiteral("FreeDll"), QStringLiteral("initialization_Pay"),
-                                           pay.arg(order, QStringLiteral("0002"), QStringLiteral("0")), QStringLiteral("FreeDll"),
-                                           QStringLiteral("initialization_Pay"),
-                                           pay.arg(order, QStringLiteral("0003"), QStringLiteral("1")), QStringLiteral("FreeDll")}));
+    EXPECT_EQ(
+        libraryCalls(),
+        (QStringList{QStringLiteral("initialization_Pay"), pay.arg(order, QStringLiteral("0001"), QStringLiteral("0")),
+                     QStringLiteral("FreeDll"), QStringLiteral("initialization_Pay"),
+                     pay.arg(order, QStringLiteral("0002"), QStringLiteral("0")), QStringLiteral("FreeDll"),
+                     QStringLiteral("initialization_Pay"), pay.arg(order, QStringLiteral("0003"), QStringLiteral("1")),
+                     QStringLiteral("FreeDll")}));
     pub().U_Name.clear();
 }
 
@@ -264,7 +267,8 @@ TEST_F(LibraryDialogs, TheSettingsTestPaysAsAdminAndThePaymentReceiptPrints)
     const QStringList calls = libraryCalls();
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[0], QStringLiteral("initialization_Pay"));
-    EXPECT_TRUE(calls[1].contains(QRegularExpression(QStringLiteral("^Zfb_Pay order=FB\\d{14} code=\\*{4}0001 operator=admin amount=0.01 -> 1$"))))
+    EXPECT_TRUE(calls[1].contains(QRegularExpression(
+        QStringLiteral("^Zfb_Pay order=FB\\d{14} code=\\*{4}0001 operator=admin amount=0.01 -> 1$"))))
         << calls[1].toStdString();
     EXPECT_EQ(calls[2], QStringLiteral("FreeDll"));
     QFile printed(receipt);
@@ -277,7 +281,8 @@ TEST_F(LibraryDialogs, TheSettingsTestPaysAsAdminAndThePaymentReceiptPrints)
     form.testLibrary(1);
     form.Edit_Je[1]->setText(QStringLiteral("0.01"));
     form.testLibrary(1);
-    EXPECT_EQ(sink.texts(), (QStringList{QStringLiteral("请输入正确的测试金额！"), QStringLiteral("请输入或扫描支付码！")}));
+    EXPECT_EQ(sink.texts(),
+              (QStringList{QStringLiteral("请输入正确的测试金额！"), QStringLiteral("请输入或扫描支付码！")}));
     EXPECT_EQ(libraryCalls().size(), 3);
     TF_PaySetup::setPrinterListSource({});
 }

@@ -49,7 +49,7 @@ protected:
     QString raw(const QString& key) const { return IniFile::sysSetup().readString(kPaySection, key); }
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(PaySettings, TheFirstMissingFieldIsRefusedInTheWindowsOrder)
 {
@@ -76,8 +76,7 @@ TEST_F(PaySettings, TheFirstMissingFieldIsRefusedInTheWindowsOrder)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         QmPaySettings s = allOn();
-        for (std::size_t j = i; j < std::size(cases); ++j)
-            s.*cases[j].field = QStringLiteral("  ");
+        for (std::size_t j = i; j < std::size(cases); ++j) s.*cases[j].field = QStringLiteral("  ");
         const auto refusal = validatePaySettings(s);
         ASSERT_TRUE(refusal.has_value());
         EXPECT_EQ(refusal->field, QString::fromLatin1(cases[i].name));
@@ -114,7 +113,7 @@ TEST_F(PaySettings, WritingScramblesKeepsUnwrittenKeysAndCopiesTheKeyOwnerOnly)
     EXPECT_EQ(raw(QStringLiteral("Zfb_subject")), QStringLiteral("门店消费"));
     const QString copy = folder() + QStringLiteral("/rsa_private_key.pem");
     const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_TRUE(QFile::permissions(copy) & QFileDevice::ReadOwner);
     EXPECT_FALSE(QFile::permissions(copy) & others);
     EXPECT_EQ(readFile(QStringLiteral("rsa_private_key.pem")), readFile(QStringLiteral("chosen.pem")));
@@ -152,29 +151,30 @@ TEST_F(PaySettings, EveryPrintableCharacterRoundTripsLastInAScrambledValue)
             s.Sb_Spbt = QStringLiteral("x");
             for (int k = 0; k < 3; ++k)
                 s.*keys[k].second = (*byteSetting ? QStringLiteral("ab") : QStringLiteral("a b"))
-                                    + QChar(char16_t(std::min(c + k, 0x7E)));
+                    + QChar(char16_t(std::min(c + k, 0x7E)));
             // A byte that would write a control character refuses the value instead.
             while (const auto refusal = validatePaySettings(s)) {
                 ASSERT_EQ(refusal->message, QStringLiteral("该项含有不能保存的字符，请重新输入！"));
                 for (const auto& [name, member] : keys)
-                    if (refusal->field == QLatin1String(name))
-                        s.*member = QStringLiteral("x");
+                    if (refusal->field == QLatin1String(name)) s.*member = QStringLiteral("x");
             }
             ASSERT_EQ(writePaySettings(s), QString());
             const QmPaySettings back = readPaySettings();
-            for (const auto& [name, member] : keys)
-                EXPECT_EQ(back.*member, s.*member) << name;
+            for (const auto& [name, member] : keys) EXPECT_EQ(back.*member, s.*member) << name;
         }
     }
     // The default byte stores every printable character.
     writeDeploy({});
     for (char16_t c = 0x20; c < 0x7F; ++c)
-        EXPECT_TRUE(QmPayStorable(QmPayScramble(QStringLiteral("a") + QChar(c) + QStringLiteral("b"), kQmPayDefaultScrambleKey)));
+        EXPECT_TRUE(QmPayStorable(
+            QmPayScramble(QStringLiteral("a") + QChar(c) + QStringLiteral("b"), kQmPayDefaultScrambleKey)));
 }
 
 TEST_F(PaySettings, TheWindowTurnsToTheRefusedFieldAndSavesWhatIsShown)
 {
-    TF_PaySetup::setPrinterListSource([] { return QStringList{QStringLiteral("POS58"), QStringLiteral("POS80 on host")}; });
+    TF_PaySetup::setPrinterListSource([] {
+        return QStringList{QStringLiteral("POS58"), QStringLiteral("POS80 on host")};
+    });
     {
         TF_PaySetup form;
         form.show();

@@ -43,8 +43,7 @@ void PaymentRig::writeScanPaySettings(const std::function<void(QmPaySettings&)>&
     s.Sb_Zdh = kTerminal;
     s.Sb_Lp = kToken;
     s.Sb_Spbt = QStringLiteral("测试消费");
-    if (extra)
-        extra(s);
+    if (extra) extra(s);
     ASSERT_EQ(writePaySettings(s), QString());
 }
 
@@ -95,9 +94,8 @@ void PaymentsTest::writeDeploy(const QString& text)
 QString PaymentsTest::readFile(const QString& relativePath) const
 {
     QFile f(inProgramFolder(relativePath));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll());
 }
 
-} // namespace qm::pos::testing
+}   // namespace qm::pos::testing

@@ -71,4 +71,4 @@ private:
     ui::Sink* m_previous = nullptr;
 };
 
-} // namespace qm::pos::testing
+}   // namespace qm::pos::testing

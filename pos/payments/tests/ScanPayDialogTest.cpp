@@ -27,7 +27,7 @@ protected:
     QString trace(const TF_Sbzf& dialog) const { return dialog.attempt()->trace(); }
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(ScanPayDialog, PaidAtOnceOrAfterPollingClosesWithTheOrderNumber)
 {
@@ -88,8 +88,9 @@ TEST_F(ScanPayDialog, AnUnknownAnswerIsNeverPaidAndTheCashierMayStopAsking)
         TF_Sbzf dialog;
         EXPECT_EQ(payWith(dialog, QString::fromLatin1(code), 4000), QDialog::Rejected);
         // Three unknown polls, asked, go on, three more, asked again: No.
-        EXPECT_EQ(sink.texts(), (QStringList{QStringLiteral("支付结果未确认，是否继续查询？"),
-                                             QStringLiteral("支付结果未确认，是否继续查询？")}));
+        EXPECT_EQ(sink.texts(),
+                  (QStringList{QStringLiteral("支付结果未确认，是否继续查询？"),
+                               QStringLiteral("支付结果未确认，是否继续查询？")}));
         EXPECT_TRUE(dialog.orderNumber().isEmpty());
     }
     EXPECT_TRUE(readFile(QStringLiteral("log/payments.log")).contains(QStringLiteral("未确认，已停止查询")));
@@ -113,7 +114,8 @@ TEST_F(ScanPayDialog, FailuresBeforeTheRequestLeftAreFailedAttempts)
         EXPECT_EQ(payWith(dialog, QStringLiteral("281234567890123400"), 300), -1);
         EXPECT_FALSE(dialog.attempt()->polling());
         ASSERT_EQ(sink.shown.size(), 1u);
-        EXPECT_TRUE(sink.shown[0].text.startsWith(QStringLiteral("支付失败！错误提示："))) << sink.shown[0].text.toStdString();
+        EXPECT_TRUE(sink.shown[0].text.startsWith(QStringLiteral("支付失败！错误提示：")))
+            << sink.shown[0].text.toStdString();
         EXPECT_TRUE(book().paths().isEmpty());
     }
 }
@@ -140,8 +142,7 @@ TEST_F(ScanPayDialog, BadInputIsRefusedBeforeAnythingIsSent)
         SCOPED_TRACE(c.name);
         sink.shown.clear();
         QFile::remove(folder() + QStringLiteral("/SysSetup.ini"));
-        if (c.settings)
-            writeScanPaySettings();
+        if (c.settings) writeScanPaySettings();
         TF_Sbzf dialog;
         dialog.setXfje(*Currency::parse(QString::fromLatin1(c.amount)));
         dialog.show();

@@ -13,21 +13,25 @@ namespace {
 const QString kPay = QStringLiteral("/lcsw/pay/100/barcodepay");
 const QString kQuery = QStringLiteral("/lcsw//pay/100/query");
 
-QByteArray payBody(const QString& trace, const QString& code, const QString& fee, const QString& token = QStringLiteral("tok"))
+QByteArray payBody(const QString& trace, const QString& code, const QString& fee,
+                   const QString& token = QStringLiteral("tok"))
 {
     const ScanPaySigned head{QStringLiteral("020"), QStringLiteral("M1"), QStringLiteral("T1"), trace,
                              QStringLiteral("20261216101112")};
-    QJsonObject o{{"pay_ver", "100"}, {"pay_type", head.pay_type}, {"service_id", "010"},
-                  {"merchant_no", head.merchant_no}, {"terminal_id", head.terminal_id},
-                  {"terminal_trace", trace}, {"terminal_time", head.terminal_time}, {"auth_no", code},
-                  {"total_fee", fee}, {"key_sign", paySignature(head, code, fee, token)}};
+    QJsonObject o{{"pay_ver", "100"},
+                  {"pay_type", head.pay_type},
+                  {"service_id", "010"},
+                  {"merchant_no", head.merchant_no},
+                  {"terminal_id", head.terminal_id},
+                  {"terminal_trace", trace},
+                  {"terminal_time", head.terminal_time},
+                  {"auth_no", code},
+                  {"total_fee", fee},
+                  {"key_sign", paySignature(head, code, fee, token)}};
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-QJsonObject reply(const ScanPayBook::Reply& r)
-{
-    return QJsonDocument::fromJson(r.body).object();
-}
+QJsonObject reply(const ScanPayBook::Reply& r) { return QJsonDocument::fromJson(r.body).object(); }
 
 ScanPayBook makeBook()
 {
@@ -37,7 +41,7 @@ ScanPayBook makeBook()
     return ScanPayBook(s);
 }
 
-} // namespace
+}   // namespace
 
 TEST(ScanPayService, AnswersByTheCodesLastTwoDigitsAndNeverChargesATraceTwice)
 {
@@ -49,12 +53,9 @@ TEST(ScanPayService, AnswersByTheCodesLastTwoDigitsAndNeverChargesATraceTwice)
         int delayMs;
         int charges;
     } cases[] = {
-        {"281234567890123400", 200, "01", "01", 0, 1},
-        {"281234567890123401", 200, "01", "02", 0, 0},
-        {"281234567890123402", 200, "01", "03", 0, 0},
-        {"281234567890123404", 200, "01", "01", 1234, 1},
-        {"281234567890123405", 200, "01", "09", 0, 0},
-        {"281234567890123406", 200, "", "", 0, 0},
+        {"281234567890123400", 200, "01", "01", 0, 1}, {"281234567890123401", 200, "01", "02", 0, 0},
+        {"281234567890123402", 200, "01", "03", 0, 0}, {"281234567890123404", 200, "01", "01", 1234, 1},
+        {"281234567890123405", 200, "01", "09", 0, 0}, {"281234567890123406", 200, "", "", 0, 0},
         {"281234567890123407", 500, "", "", 0, 0},
     };
     ScanPayBook book = makeBook();
@@ -85,13 +86,17 @@ TEST(ScanPayService, RefusesStrangersBadSignaturesAndOversizedBodies)
         EXPECT_EQ(reply(r).value(QLatin1String("return_code")).toString(), QStringLiteral("02"));
         return std::make_pair(r.status, reply(r).value(QLatin1String("return_msg")).toString());
     };
-    EXPECT_EQ(msg(kPay, payBody(QStringLiteral("Xs1"), QStringLiteral("281234567890123400"), QStringLiteral("100"),
-                                QStringLiteral("wrong"))),
+    EXPECT_EQ(msg(kPay,
+                  payBody(QStringLiteral("Xs1"), QStringLiteral("281234567890123400"), QStringLiteral("100"),
+                          QStringLiteral("wrong"))),
               std::make_pair(200, QStringLiteral("签名错误")));
     QByteArray stranger = payBody(QStringLiteral("Xs2"), QStringLiteral("281234567890123400"), QStringLiteral("100"));
     stranger.replace("\"T1\"", "\"T9\"");
     EXPECT_EQ(msg(kPay, stranger), std::make_pair(200, QStringLiteral("终端不存在")));
     EXPECT_EQ(msg(kPay, QByteArray(kMaxRequestBody + 1, ' ')).first, 413);
     EXPECT_EQ(msg(kQuery, "not json").second, QStringLiteral("请求不是JSON"));
-    EXPECT_EQ(msg(QStringLiteral("/lcsw/pay/100/query"), payBody(QStringLiteral("Xs3"), QStringLiteral("1"), QStringLiteral("1"))).first, 404);
+    EXPECT_EQ(msg(QStringLiteral("/lcsw/pay/100/query"),
+                  payBody(QStringLiteral("Xs3"), QStringLiteral("1"), QStringLiteral("1")))
+                  .first,
+              404);
 }

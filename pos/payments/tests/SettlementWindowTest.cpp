@@ -42,8 +42,8 @@ protected:
     {
         // No log, journal or message of the run holds the token or an App ID.
         QStringList texts = sink.texts();
-        for (const QString& log : {QStringLiteral("log/payments.log"), QStringLiteral("log/qmpay_sim.log"),
-                                   QStringLiteral("service.log")})
+        for (const QString& log :
+             {QStringLiteral("log/payments.log"), QStringLiteral("log/qmpay_sim.log"), QStringLiteral("service.log")})
             texts.append(readFile(log));
         EXPECT_FALSE(readFile(QStringLiteral("log/payments.log")).isEmpty());
         for (const QString& text : texts) {
@@ -84,7 +84,7 @@ private:
     std::unique_ptr<PaymentLibrary> m_library;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(SettlementWindow, AScanPayAmountCountsOnlyOncePaidAndThenStaysLocked)
 {

@@ -20,4 +20,4 @@ TsbPay samplePay();
 // Writes (replaces) a file as UTF-8; throws std::runtime_error when it cannot.
 void writeTestFile(const QString& path, const QString& text);
 
-} // namespace qm::pos::testing
+}   // namespace qm::pos::testing

@@ -10,7 +10,6 @@ using namespace qm::pos::testing;
 
 namespace {
 
-
 // The golden request was fixed with a code ending in 456.
 TsbPay golden()
 {
@@ -21,7 +20,7 @@ TsbPay golden()
 
 class UPay : public PaymentsTest {};
 
-} // namespace
+}   // namespace
 
 TEST_F(UPay, RequestsAreWrittenInTheServiceOrderAndSignedWithTheToken)
 {
@@ -60,16 +59,14 @@ TEST_F(UPay, TotalFeeIsTheAmountInWholeFen)
         const char* amount;
         const char* fee;   // nullptr: refused
     } cases[] = {
-        {"12.34", "1234"}, {"0.10", "10"}, {"0.01", "1"}, {"100", "10000"}, {"123456.78", "12345678"},
-        {"0", nullptr}, {"-1.00", nullptr}, {"0.001", nullptr}, {"12.345", nullptr},
+        {"12.34", "1234"}, {"0.10", "10"},     {"0.01", "1"},      {"100", "10000"},    {"123456.78", "12345678"},
+        {"0", nullptr},    {"-1.00", nullptr}, {"0.001", nullptr}, {"12.345", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
         const auto fee = totalFee(*Currency::parse(QString::fromLatin1(c.amount)));
-        if (c.fee)
-            EXPECT_EQ(fee.value_or(QStringLiteral("refused")), QString::fromLatin1(c.fee));
-        else
-            EXPECT_FALSE(fee.has_value());
+        if (c.fee) EXPECT_EQ(fee.value_or(QStringLiteral("refused")), QString::fromLatin1(c.fee));
+        else EXPECT_FALSE(fee.has_value());
     }
     EXPECT_EQ(payTypeForCode(QStringLiteral("134567890123456789"), QStringLiteral("020")), QStringLiteral("010"));
     EXPECT_EQ(payTypeForCode(QStringLiteral("284567890123456789"), QStringLiteral("010")), QStringLiteral("020"));
@@ -109,8 +106,7 @@ TEST_F(UPay, RepliesAreReadPaidPayingRefusedOrUnknown)
         r.left = c.left;
         r.httpStatus = c.status;
         r.body = QByteArray(c.body);
-        if (!c.left)
-            r.error = QStringLiteral("Connection refused");
+        if (!c.left) r.error = QStringLiteral("Connection refused");
         QString order, message;
         EXPECT_EQ(readScanPayReply(r, &order, &message), c.result);
         EXPECT_EQ(message, QString::fromUtf8(c.message));
@@ -145,8 +141,7 @@ TEST_F(UPay, BothPathsReachTheServiceOverTlsAndNoBodyHoldsTheToken)
     EXPECT_EQ(Sb_PayQuery(p), kSbPaid);
     EXPECT_EQ(book().paths(), (QStringList{kSbPayPath, kSbQueryPath, kSbQueryPath}));
     EXPECT_EQ(book().charges(p.terminal_trace), 1);
-    for (const QByteArray& body : bodies)
-        EXPECT_FALSE(body.contains(kToken.toUtf8()));
+    for (const QByteArray& body : bodies) EXPECT_FALSE(body.contains(kToken.toUtf8()));
     EXPECT_FALSE(readFile(QStringLiteral("service.log")).contains(kToken));
 
     // A wrong token is refused by the service with its message.

@@ -32,8 +32,7 @@ QFont amountFont(QFont font)
 bool digitsOnly(const QString& code)
 {
     for (const QChar c : code) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     }
     return true;
 }
@@ -41,10 +40,8 @@ bool digitsOnly(const QString& code)
 // What every code entry refuses before anything is charged; empty when the code will do.
 QString codeRefusal(const QString& code, const QString& emptyText)
 {
-    if (code.isEmpty())
-        return emptyText;
-    if (!digitsOnly(code) || code.size() > 32)
-        return QStringLiteral("付款码只能是32位以内的数字！");
+    if (code.isEmpty()) return emptyText;
+    if (!digitsOnly(code) || code.size() > 32) return QStringLiteral("付款码只能是32位以内的数字！");
     return {};
 }
 
@@ -57,8 +54,7 @@ QHBoxLayout* buttonRow(QPushButton* a, QPushButton* b)
     return row;
 }
 
-
-} // namespace
+}   // namespace
 
 QPushButton* makeDialogButton(QWidget* parent, const QString& name, const QString& text)
 {
@@ -71,14 +67,10 @@ QPushButton* makeDialogButton(QWidget* parent, const QString& name, const QStrin
 
 // ---- TF_Sbzf ----
 
-void TF_Sbzf::setCloseDelayForTesting(int ms)
-{
-    s_closeMs = ms;
-}
+void TF_Sbzf::setCloseDelayForTesting(int ms) { s_closeMs = ms; }
 
 TF_Sbzf::TF_Sbzf(QWidget* parent)
-    : PosDialog(QStringLiteral("F_Sbzf"), QStringLiteral("扫呗支付"), parent)
-    , m_attempt(new ScanPayAttempt(this))
+    : PosDialog(QStringLiteral("F_Sbzf"), QStringLiteral("扫呗支付"), parent), m_attempt(new ScanPayAttempt(this))
 {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -151,15 +143,11 @@ bool TF_Sbzf::onEnter(QWidget* focused)
     return PosDialog::onEnter(focused);
 }
 
-QString TF_Sbzf::payType() const
-{
-    return RadioButton2->isChecked() ? QStringLiteral("010") : QStringLiteral("020");
-}
+QString TF_Sbzf::payType() const { return RadioButton2->isChecked() ? QStringLiteral("010") : QStringLiteral("020"); }
 
 void TF_Sbzf::pay()
 {
-    if (m_done)
-        return;
+    if (m_done) return;
     const QString code = Edit_Code->text().trimmed();
     if (const QString refusal = codeRefusal(code, QStringLiteral("支付码不能为空！")); !refusal.isEmpty()) {
         ui::info(refusal);
@@ -175,10 +163,8 @@ void TF_Sbzf::pay()
         ui::info(QStringLiteral("扫呗支付的商户号、终端号或令牌未设置，请在支付设置中设置！"));
         return;
     }
-    if (code.startsWith(QLatin1Char('1')))
-        RadioButton2->setChecked(true);
-    else if (code.startsWith(QLatin1Char('2')))
-        RadioButton1->setChecked(true);
+    if (code.startsWith(QLatin1Char('1'))) RadioButton2->setChecked(true);
+    else if (code.startsWith(QLatin1Char('2'))) RadioButton1->setChecked(true);
 
     TsbPay p;
     p.pay_type = payType();
@@ -221,11 +207,11 @@ void TF_Sbzf::paid(const QString& orderNumber)
 
 LibraryPayDialog::LibraryPayDialog(Wallet wallet, QWidget* parent)
     : FormBase(wallet == Wallet::Alipay ? QStringLiteral("F_ZfbFk") : QStringLiteral("F_WxFk"),
-               wallet == Wallet::Alipay ? QStringLiteral("支付宝付款") : QStringLiteral("微信付款"), parent)
-    , m_wallet(wallet)
+               wallet == Wallet::Alipay ? QStringLiteral("支付宝付款") : QStringLiteral("微信付款"), parent),
+      m_wallet(wallet)
 {
     m_orderNumber = (wallet == Wallet::Alipay ? QStringLiteral("ZFK") : QStringLiteral("WFK"))
-                    + payNow().toString(QStringLiteral("yyyyMMddHHmmss"));
+        + payNow().toString(QStringLiteral("yyyyMMddHHmmss"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     Label_je = makeLabel(this, QStringLiteral("Label_je"));
@@ -266,8 +252,7 @@ void LibraryPayDialog::setSsje(Currency amount)
 void LibraryPayDialog::showEvent(QShowEvent* event)
 {
     FormBase::showEvent(event);
-    if (!m_notice)
-        Edit_Code->setFocus();
+    if (!m_notice) Edit_Code->setFocus();
 }
 
 bool LibraryPayDialog::onEnter(QWidget* focused)
@@ -320,8 +305,8 @@ void LibraryPayDialog::save()
         QString note;
         library->initialization_Pay();
         paid = m_wallet == Wallet::Alipay
-                   ? library->Zfb_Pay(code, m_orderNumber, operatorName, m_ssje.toDouble(), &note)
-                   : library->Wx_Pay(code, m_orderNumber, operatorName, m_ssje.toDouble(), &note);
+            ? library->Zfb_Pay(code, m_orderNumber, operatorName, m_ssje.toDouble(), &note)
+            : library->Wx_Pay(code, m_orderNumber, operatorName, m_ssje.toDouble(), &note);
         library->FreeDll();
     }
     journalPayment(channel, m_orderNumber, code, m_ssje, paid ? QStringLiteral("成功") : QStringLiteral("失败"),
@@ -338,8 +323,7 @@ void LibraryPayDialog::save()
 
 // ---- TF_Qtfk ----
 
-TF_Qtfk::TF_Qtfk(QWidget* parent)
-    : FormBase(QStringLiteral("F_Qtfk"), QStringLiteral("其它支付1"), parent)
+TF_Qtfk::TF_Qtfk(QWidget* parent) : FormBase(QStringLiteral("F_Qtfk"), QStringLiteral("其它支付1"), parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -366,10 +350,7 @@ void TF_Qtfk::setPayment(const QString& name, Currency amount)
     Label_je->setText(amount.toFixed(2));
 }
 
-QString TF_Qtfk::remark() const
-{
-    return Edit_bz->text();
-}
+QString TF_Qtfk::remark() const { return Edit_bz->text(); }
 
 bool TF_Qtfk::onEnter(QWidget* focused)
 {
@@ -386,4 +367,4 @@ bool TF_Qtfk::onF5()
     return true;
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

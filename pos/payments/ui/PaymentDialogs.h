@@ -28,9 +28,9 @@ public:
     // After OK: the service's order number of the payment (its trace when none came back).
     QString orderNumber() const { return m_orderNumber; }
 
-    QLabel* Label_je;        // the amount to charge
-    QLabel* Label_zt;        // the status line
-    QLineEdit* Edit_Code;    // 扫付款码：
+    QLabel* Label_je;             // the amount to charge
+    QLabel* Label_zt;             // the status line
+    QLineEdit* Edit_Code;         // 扫付款码：
     QRadioButton* RadioButton1;   // 支付宝扫码(F1), hidden
     QRadioButton* RadioButton2;   // 微信扫码(F2), hidden
     QPushButton* Button_Pay;
@@ -73,7 +73,7 @@ public:
 
     QLabel* Label_je;
     QLabel* Label_ddh;
-    QLabel* Label_ts;        // the notice when scanning is not used
+    QLabel* Label_ts;   // the notice when scanning is not used
     QLabel* Label_Code;
     QLineEdit* Edit_Code;
     QPushButton* Button_Save;
@@ -123,4 +123,4 @@ protected:
     bool onF5() override;
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

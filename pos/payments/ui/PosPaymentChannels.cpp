@@ -15,9 +15,9 @@ bool PosPaymentChannels::walletScanShown(Wallet wallet) const
     const IniFile ini = IniFile::sysSetup();
     if (wallet == Wallet::Alipay)
         return ini.readBool(kPaySection, QStringLiteral("Zfb"), false)
-               && !ini.readBool(kPaySection, QStringLiteral("Zfbzf"), true);
+            && !ini.readBool(kPaySection, QStringLiteral("Zfbzf"), true);
     return ini.readBool(kPaySection, QStringLiteral("Wx"), false)
-           && !ini.readBool(kPaySection, QStringLiteral("WxZf"), true);
+        && !ini.readBool(kPaySection, QStringLiteral("WxZf"), true);
 }
 
 bool PosPaymentChannels::scanPayEnabled() const
@@ -28,15 +28,11 @@ bool PosPaymentChannels::scanPayEnabled() const
 bool PosPaymentChannels::payByLibrary(QWidget* parent, Wallet wallet, Currency amount, QString* orderNumber)
 {
     std::unique_ptr<LibraryPayDialog> dialog;
-    if (wallet == Wallet::Alipay)
-        dialog = std::make_unique<TF_ZfbFk>(parent);
-    else
-        dialog = std::make_unique<TF_WxFk>(parent);
+    if (wallet == Wallet::Alipay) dialog = std::make_unique<TF_ZfbFk>(parent);
+    else dialog = std::make_unique<TF_WxFk>(parent);
     dialog->setSsje(amount);
-    if (dialog->exec() != QDialog::Accepted)
-        return false;
-    if (orderNumber)
-        *orderNumber = dialog->orderNumber();
+    if (dialog->exec() != QDialog::Accepted) return false;
+    if (orderNumber) *orderNumber = dialog->orderNumber();
     return true;
 }
 
@@ -44,10 +40,8 @@ bool PosPaymentChannels::payOther(QWidget* parent, int slot, Currency amount, QS
 {
     TF_Qtfk dialog(parent);
     dialog.setPayment(QStringLiteral("其它支付%1").arg(slot), amount);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    if (remark)
-        *remark = dialog.remark();
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (remark) *remark = dialog.remark();
     return true;
 }
 
@@ -55,10 +49,8 @@ bool PosPaymentChannels::scanPay(QWidget* parent, Currency amount, QString* orde
 {
     TF_Sbzf dialog(parent);
     dialog.setXfje(amount);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    if (orderNumber)
-        *orderNumber = dialog.orderNumber();
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (orderNumber) *orderNumber = dialog.orderNumber();
     return true;
 }
 
@@ -75,4 +67,4 @@ bool openPaySetup(QWidget* parent)
     return form.exec() == QDialog::Accepted;
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

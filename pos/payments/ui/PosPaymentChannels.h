@@ -22,4 +22,4 @@ void installPaymentChannels();
 // The payment settings window, modal; true when saved.
 bool openPaySetup(QWidget* parent);
 
-} // namespace qm::pos
+}   // namespace qm::pos

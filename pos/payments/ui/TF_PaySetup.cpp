@@ -39,7 +39,6 @@ constexpr PayKind kPayKinds[] = {
     {"微信", "010"}, {"支付宝", "020"}, {"qq钱包", "060"}, {"京东钱包", "080"}, {"口碑", "090"}, {"银联二维码", "110"},
 };
 
-
 QLineEdit* scrambledEdit(QWidget* parent, const QString& name, bool masked = false)
 {
     QLineEdit* e = masked ? makePasswordEdit(parent, name) : makeEdit(parent, name);
@@ -47,16 +46,12 @@ QLineEdit* scrambledEdit(QWidget* parent, const QString& name, bool masked = fal
     return e;
 }
 
-} // namespace
+}   // namespace
 
-void TF_PaySetup::setPrinterListSource(std::function<QStringList()> source)
-{
-    printerSource() = std::move(source);
-}
+void TF_PaySetup::setPrinterListSource(std::function<QStringList()> source) { printerSource() = std::move(source); }
 
 TF_PaySetup::TF_PaySetup(QWidget* parent)
-    : FormBase(QStringLiteral("F_PaySetup"), QStringLiteral("支付设置"), parent)
-    , m_attempt(new ScanPayAttempt(this))
+    : FormBase(QStringLiteral("F_PaySetup"), QStringLiteral("支付设置"), parent), m_attempt(new ScanPayAttempt(this))
 {
     auto* layout = new QVBoxLayout(this);
     PageControl1 = makePageControl(this, QStringLiteral("PageControl1"));
@@ -131,8 +126,7 @@ TF_PaySetup::TF_PaySetup(QWidget* parent)
     Sb_Spbt->setText(kDefaultTitle);
     f3->addRow(QStringLiteral("商品标题："), Sb_Spbt);
     ComboBox_Fkfs = makeComboBox(scan, QStringLiteral("ComboBox_Fkfs"));
-    for (const PayKind& k : kPayKinds)
-        ComboBox_Fkfs->addItem(QString::fromUtf8(k.name), QString::fromLatin1(k.code));
+    for (const PayKind& k : kPayKinds) ComboBox_Fkfs->addItem(QString::fromUtf8(k.name), QString::fromLatin1(k.code));
     f3->addRow(QStringLiteral("付款方式："), ComboBox_Fkfs);
     testRow(scan, f3, 2);
     auto* about = makeLabel(scan, QStringLiteral("Label_Sbsm"),
@@ -194,8 +188,7 @@ TF_PaySetup::TF_PaySetup(QWidget* parent)
     connect(Button_Key, &QPushButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择私钥文件"), {},
                                                           QStringLiteral("SSL证书 (*.pem)"));
-        if (!file.isEmpty())
-            Zfb_private->setText(file);
+        if (!file.isEmpty()) Zfb_private->setText(file);
     });
     connect(m_attempt, &ScanPayAttempt::paid, this, [] { ui::info(QStringLiteral("支付成功！")); });
     connect(this, &QDialog::finished, m_attempt, &ScanPayAttempt::stop);
@@ -279,11 +272,9 @@ bool TF_PaySetup::validateAndWrite()
     if (const auto refusal = validatePaySettings(s)) {
         PageControl1->setCurrentIndex(int(refusal->page));
         // The chooser says why a typed printer cannot be used.
-        if (refusal->field == Print_Name->objectName() && Print_Name->refuseChoice())
-            return false;
+        if (refusal->field == Print_Name->objectName() && Print_Name->refuseChoice()) return false;
         ui::info(refusal->message);
-        if (auto* field = findChild<QWidget*>(refusal->field))
-            field->setFocus();
+        if (auto* field = findChild<QWidget*>(refusal->field)) field->setFocus();
         return false;
     }
     const QString error = writePaySettings(s);
@@ -298,8 +289,7 @@ bool TF_PaySetup::validateAndWrite()
 
 bool TF_PaySetup::save()
 {
-    if (!validateAndWrite())
-        return false;
+    if (!validateAndWrite()) return false;
     ui::info(QStringLiteral("保存完成！"));
     accept();
     return true;
@@ -308,15 +298,13 @@ bool TF_PaySetup::save()
 std::optional<Currency> TF_PaySetup::testAmount(int page) const
 {
     const auto amount = Currency::parse(Edit_Je[page]->text().trimmed());
-    if (!amount || !totalFee(*amount))
-        return std::nullopt;
+    if (!amount || !totalFee(*amount)) return std::nullopt;
     return amount;
 }
 
 void TF_PaySetup::testLibrary(int page)
 {
-    if (!validateAndWrite())
-        return;
+    if (!validateAndWrite()) return;
     const auto amount = testAmount(page);
     if (!amount) {
         ui::info(QStringLiteral("请输入正确的测试金额！"));
@@ -353,8 +341,7 @@ void TF_PaySetup::testLibrary(int page)
 
 void TF_PaySetup::testScanPay()
 {
-    if (!validateAndWrite())
-        return;
+    if (!validateAndWrite()) return;
     if (!Sb->isChecked()) {
         ui::info(QStringLiteral("请先启用扫呗扫码支付功能！"));
         return;
@@ -391,10 +378,8 @@ bool TF_PaySetup::onEnter(QWidget* focused)
 {
     for (int i = 0; i < 3; ++i) {
         if (focused == Edit_Code[i]) {
-            if (i == 2)
-                testScanPay();
-            else
-                testLibrary(i);
+            if (i == 2) testScanPay();
+            else testLibrary(i);
             return true;
         }
     }
@@ -403,12 +388,12 @@ bool TF_PaySetup::onEnter(QWidget* focused)
     QList<QWidget*> chain;
     for (QWidget* w : page->findChildren<QWidget*>()) {
         if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QComboBox*>(w)
-             || qobject_cast<QSpinBox*>(w)) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus
-            && !qobject_cast<QLineEdit*>(w->parentWidget()))
+             || qobject_cast<QSpinBox*>(w))
+            && w->isEnabled() && w->focusPolicy() != Qt::NoFocus && !qobject_cast<QLineEdit*>(w->parentWidget()))
             chain.append(w);
     }
     setEnterChain(chain);
     return FormBase::onEnter(focused);
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -48,11 +48,11 @@ public:
     PrinterList* Print_Name;
     QLineEdit *Mdid, *Mdmc;
     QSpinBox *fs, *kh;
-    QComboBox* ComboBox_Fkfs;               // 付款方式：
-    NumericEdit* Edit_Je[3];                // 付款金额： of each channel page
-    QLineEdit* Edit_Code[3];                // 扫描或输入付款码：
+    QComboBox* ComboBox_Fkfs;   // 付款方式：
+    NumericEdit* Edit_Je[3];    // 付款金额： of each channel page
+    QLineEdit* Edit_Code[3];    // 扫描或输入付款码：
     QPushButton* Button_Test[3];
-    QPushButton* Button_Key;                // the key file chooser
+    QPushButton* Button_Key;   // the key file chooser
     QPushButton* Button_Save;
     QPushButton* Button_Exit;
     ScanPayAttempt* attempt() const { return m_attempt; }
@@ -69,4 +69,4 @@ private:
     ScanPayAttempt* m_attempt;
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -73,4 +73,4 @@ private:
     std::vector<QByteArray> m_jobs;
 };
 
-} // namespace qm::pos::testing
+}   // namespace qm::pos::testing

@@ -214,7 +214,8 @@ TEST_F(DesignerTest, AQueueNoLongerInstalledIsNotChosen)
     form.Button1Click();
     EXPECT_EQ(texts(), QStringList{u8("请选择打印机！")});
     EXPECT_TRUE(form.printerList()->hasFocus());
-    EXPECT_EQ(IniFile::sysSetup().readString(kPrintStyle, QStringLiteral("AdvComboBox_Print")), QStringLiteral("OldPOS58"));
+    EXPECT_EQ(IniFile::sysSetup().readString(kPrintStyle, QStringLiteral("AdvComboBox_Print")),
+              QStringLiteral("OldPOS58"));
 
     // An installed queue and a typed network printer are kept as they are.
     for (const QString& stored : {QStringLiteral("POS80"), QStringLiteral("192.168.1.50:9100")}) {
@@ -253,7 +254,8 @@ TEST_F(DesignerTest, AThreeLineFooterRoundTrips)
 {
     {
         TF_PrintStyle form(QStringList{}, nullptr);
-        child<QPlainTextEdit>(form, "TRMemo_Pos_Jz")->setPlainText(u8("谢谢惠顾\n七天无理由退换\n服务电话 400-800-1234"));
+        child<QPlainTextEdit>(form, "TRMemo_Pos_Jz")
+            ->setPlainText(u8("谢谢惠顾\n七天无理由退换\n服务电话 400-800-1234"));
         form.Button1Click();
     }
     const QString stored = IniFile::sysSetup().readString(kPrintStyle, QStringLiteral("TRMemo_Pos_Jz"));
@@ -409,4 +411,4 @@ TEST_F(SettingsTest, TheCheckoutCommandsAreRegisteredAndF6ReopensTheSavedPort)
     EXPECT_TRUE(COM_Data(TotalLamp, 2));
 }
 
-} // namespace
+}   // namespace

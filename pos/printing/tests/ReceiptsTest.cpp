@@ -26,7 +26,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-
 using namespace qm;
 using namespace qm::pos;
 using qm::pos::testing::JobListener;
@@ -69,8 +68,8 @@ const QByteArray kPulse("\x1B\x70\x00\x3C\x3F", 5);
 
 struct SaleRow {
     const char* djid;
-    const char* member;      // C_id; empty: no member
-    const char* payments;    // ", FK_Xj, ..." columns and values follow the fixed ones
+    const char* member;     // C_id; empty: no member
+    const char* payments;   // ", FK_Xj, ..." columns and values follow the fixed ones
     const char* values;
 };
 
@@ -81,12 +80,15 @@ protected:
         qm::testing::ensureApplication(true);   // the templates lay out text
         ServerTest::SetUpTestSuite();
         // Two goods and a gold member, the rows the sales point at.
-        server().execStraight(u8("insert into PartBasic (P_ID, P_Name, P_Unit, P_Tm, P_Brand, P_Address, P_RetailPrice) "
-                                 "values ('SP01', '金士顿U盘16G', '个', '6901234560012', 'DTX/16GB', '深圳', 15)"));
-        server().execStraight(u8("insert into PartBasic (P_ID, P_Name, P_Unit, P_Tm, P_Brand, P_Address, P_RetailPrice) "
-                                 "values ('SP02', '罗技无线鼠标M185黑色', '只', '6901234560047', 'M185', '苏州', 15)"));
-        server().execStraight(u8("insert into Member (M_ID, M_Name, M_Tel, M_Type, M_Money, M_Consume, M_Integral, M_Address) "
-                                 "values ('HY900', '周敏', '15912345888', '金卡会员', 2512, 1554, 15425, '新华路8号')"));
+        server().execStraight(
+            u8("insert into PartBasic (P_ID, P_Name, P_Unit, P_Tm, P_Brand, P_Address, P_RetailPrice) "
+               "values ('SP01', '金士顿U盘16G', '个', '6901234560012', 'DTX/16GB', '深圳', 15)"));
+        server().execStraight(
+            u8("insert into PartBasic (P_ID, P_Name, P_Unit, P_Tm, P_Brand, P_Address, P_RetailPrice) "
+               "values ('SP02', '罗技无线鼠标M185黑色', '只', '6901234560047', 'M185', '苏州', 15)"));
+        server().execStraight(
+            u8("insert into Member (M_ID, M_Name, M_Tel, M_Type, M_Money, M_Consume, M_Integral, M_Address) "
+               "values ('HY900', '周敏', '15912345888', '金卡会员', 2512, 1554, 15425, '新华路8号')"));
     }
     void SetUp() override
     {
@@ -134,17 +136,21 @@ protected:
     {
         const QString id = sql::quote(djid);
         QStringList s;
-        s << u8("insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, InvoiceNO, YS_je, SS_je, YH_je, Personnel_Name, "
-                "U_Name, FK_Xj, FK_Czk, FK_Xyk, FK_Djq, FK_JF, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2, ZfbWx_ID, jf) values (") +
-                 id +
-                 (member ? u8(", '2026-12-16 10:15:00', 'HY900', '周敏', '主仓库', '', 28.5, 28, 0.5, '张晓明', 'admin', "
-                              "10, 5, 4, 3, 2, 1.5, 1, 0.5, 0.5, 'ORD778899', 28)")
-                         : u8(", '2026-12-16 10:20:00', '', '零售客户', '主仓库', '13800001111', 28.5, 28.5, 0, '张晓明', "
-                              "'admin', 28.5, 0, 0, 0, 0, 0, 0, 0, 0, '', 0)"));
-        s << u8("insert into StockChange (id, Zt, P_ID, T_P_Unit, T_P_Tm, Dj, Sl, dzl, ch, W_Name, Date_Time) values (") + id +
-                 u8(", 3, 'SP01', '个', '6901234560012', 15, 1, 1, '', '主仓库', '2026-12-16 10:15:00')");
-        s << u8("insert into StockChange (id, Zt, P_ID, T_P_Unit, T_P_Tm, Dj, Sl, dzl, ch, W_Name, Date_Time) values (") + id +
-                 u8(", 3, 'SP02', '只', '6901234560047', 15, 1, 0.9, 'M185A0921', '主仓库', '2026-12-16 10:15:00')");
+        s << u8("insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, InvoiceNO, YS_je, SS_je, YH_je, "
+                "Personnel_Name, "
+                "U_Name, FK_Xj, FK_Czk, FK_Xyk, FK_Djq, FK_JF, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2, ZfbWx_ID, jf) values (")
+                + id
+                + (member
+                       ? u8(", '2026-12-16 10:15:00', 'HY900', '周敏', '主仓库', '', 28.5, 28, 0.5, '张晓明', 'admin', "
+                            "10, 5, 4, 3, 2, 1.5, 1, 0.5, 0.5, 'ORD778899', 28)")
+                       : u8(
+                           ", '2026-12-16 10:20:00', '', '零售客户', '主仓库', '13800001111', 28.5, 28.5, 0, '张晓明', "
+                           "'admin', 28.5, 0, 0, 0, 0, 0, 0, 0, 0, '', 0)"));
+        s << u8("insert into StockChange (id, Zt, P_ID, T_P_Unit, T_P_Tm, Dj, Sl, dzl, ch, W_Name, Date_Time) values (")
+                + id + u8(", 3, 'SP01', '个', '6901234560012', 15, 1, 1, '', '主仓库', '2026-12-16 10:15:00')");
+        s << u8("insert into StockChange (id, Zt, P_ID, T_P_Unit, T_P_Tm, Dj, Sl, dzl, ch, W_Name, Date_Time) values (")
+                + id
+                + u8(", 3, 'SP02', '只', '6901234560047', 15, 1, 0.9, 'M185A0921', '主仓库', '2026-12-16 10:15:00')");
         return s;
     }
     static void saveOnline(const QString& djid, bool member)
@@ -475,7 +481,8 @@ TEST(ReceiptSettings, DefaultsFillOnlyAMissingLayoutAndBadNumbersReadTheirDefaul
 
 TEST(ReceiptSettings, EqualPositionsKeepTheFixedOrderAndABadWidthIndexIs32)
 {
-    QList<ColumnSpec> cols{{QStringLiteral("sl"), 4, 2, 0}, {QStringLiteral("spid"), 4, 1, 0}, {QStringLiteral("dw"), 4, 2, 0}};
+    QList<ColumnSpec> cols{
+        {QStringLiteral("sl"), 4, 2, 0}, {QStringLiteral("spid"), 4, 1, 0}, {QStringLiteral("dw"), 4, 2, 0}};
     sortColumns(cols);
     EXPECT_EQ(cols[0].mc, QStringLiteral("spid"));
     EXPECT_EQ(cols[1].mc, QStringLiteral("sl"));
@@ -494,12 +501,8 @@ TEST(TextRoutines, LeftStrExCutsWholeCharactersAndPadsAtMost39)
         const char* expected;
     };
     const Case cases[] = {
-        {"联想笔记本电", 9, "联想笔记"},       // five Chinese at 9: four, 8 bytes
-        {"联想笔记本", 10, "联想笔记本"},
-        {"ab", 5, "ab   "},
-        {"U盘", 2, "U"},
-        {"U盘16G", 4, "U盘1"},
-        {"", 0, ""},
+        {"联想笔记本电", 9, "联想笔记"},   // five Chinese at 9: four, 8 bytes
+        {"联想笔记本", 10, "联想笔记本"}, {"ab", 5, "ab   "}, {"U盘", 2, "U"}, {"U盘16G", 4, "U盘1"}, {"", 0, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(LeftStrEx(u8(c.text), c.n), u8(c.expected)) << c.text << " " << c.n;
     EXPECT_EQ(gbk::byteWidth(LeftStrEx(QStringLiteral("x"), 60)), 40);   // 1 + 39 spaces
@@ -517,8 +520,11 @@ TEST(TextRoutines, RowsBreakOnceAndTitlesCentreByTheirWidth)
         int size;
         int spaces;
     };
-    const Case cases[] = {{"测试标题1", 32, 0, 11}, {"测试标题1", 32, 1, 11}, {"测试标题1", 32, 3, 3},
-                          {"测试标题1", 32, 2, 3},  {"很长很长的标题文字超过宽度了吧", 32, 2, 0}};
+    const Case cases[] = {{"测试标题1", 32, 0, 11},
+                          {"测试标题1", 32, 1, 11},
+                          {"测试标题1", 32, 3, 3},
+                          {"测试标题1", 32, 2, 3},
+                          {"很长很长的标题文字超过宽度了吧", 32, 2, 0}};
     for (const Case& c : cases) {
         const QString out = FormatStrClient(u8(c.title), c.W, c.size);
         EXPECT_EQ(out, QString(c.spaces, u' ') + u8(c.title)) << c.title << " size " << c.size;
@@ -528,10 +534,15 @@ TEST(TextRoutines, RowsBreakOnceAndTitlesCentreByTheirWidth)
 TEST(TextRoutines, PhonesAreMasked)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"15912345888", "159*****888"}, {"   ", ""}, {"", ""},  {"123456", "123456"},
-        {"1234567", "123*567"},        {"12345678901234567890123", "123*************123"},
+        {"15912345888", "159*****888"},
+        {"   ", ""},
+        {"", ""},
+        {"123456", "123456"},
+        {"1234567", "123*567"},
+        {"12345678901234567890123", "123*************123"},
     };
-    for (const auto& [phone, masked] : cases) EXPECT_EQ(GetHylxdh(QString::fromLatin1(phone)), QString::fromLatin1(masked)) << phone;
+    for (const auto& [phone, masked] : cases)
+        EXPECT_EQ(GetHylxdh(QString::fromLatin1(phone)), QString::fromLatin1(masked)) << phone;
 }
 
 TEST(TextRoutines, SizeAndCutCommandsByKind)
@@ -605,12 +616,12 @@ TEST_F(Pictures, ThresholdAndLuminanceRounding)
 {
     EXPECT_EQ(luminance(127, 127, 127), 127);
     EXPECT_EQ(luminance(126, 126, 126), 126);
-    EXPECT_EQ(luminance(0, 0, 5), 1);      // 0.55 → 1
-    EXPECT_EQ(luminance(5, 0, 0), 2);      // 1.5 → 2 (halves to even)
-    EXPECT_EQ(luminance(0, 0, 50), 6);     // 5.5 → 6
-    EXPECT_EQ(luminance(50, 0, 0), 15);    // exactly 15
-    EXPECT_EQ(luminance(25, 0, 0), 8);     // 7.5 → 8
-    EXPECT_EQ(luminance(15, 0, 0), 4);     // 4.5 → 4
+    EXPECT_EQ(luminance(0, 0, 5), 1);     // 0.55 → 1
+    EXPECT_EQ(luminance(5, 0, 0), 2);     // 1.5 → 2 (halves to even)
+    EXPECT_EQ(luminance(0, 0, 50), 6);    // 5.5 → 6
+    EXPECT_EQ(luminance(50, 0, 0), 15);   // exactly 15
+    EXPECT_EQ(luminance(25, 0, 0), 8);    // 7.5 → 8
+    EXPECT_EQ(luminance(15, 0, 0), 4);    // 4.5 → 4
     const TData grey = TPosPrintBmp::GetBitmapData(write(filled(2, 1, QColor(127, 127, 127)), "g.bmp", "BMP"));
     EXPECT_FALSE(grey.Dots[0]);
     const TData dark = TPosPrintBmp::GetBitmapData(write(filled(2, 1, QColor(126, 126, 126)), "d.bmp", "BMP"));
@@ -622,12 +633,12 @@ TEST_F(Pictures, TheNameDecidesTheReader)
     const QImage img = filled(4, 4, Qt::black);
     struct Case {
         const char* name;
-        const char* format;    // written as; nullptr: a text file
+        const char* format;   // written as; nullptr: a text file
         bool printed;
     };
     const Case cases[] = {
-        {"a.jpg", "JPG", true},  {"b.JPG", "JPG", true},   {"c.Jpg", "JPG", true}, {"d.jpeg", "JPG", false},
-        {"e.bmp", "BMP", true},  {"f.bmp", "JPG", false},  {"g.bmp", nullptr, false},
+        {"a.jpg", "JPG", true}, {"b.JPG", "JPG", true},  {"c.Jpg", "JPG", true},    {"d.jpeg", "JPG", false},
+        {"e.bmp", "BMP", true}, {"f.bmp", "JPG", false}, {"g.bmp", nullptr, false},
     };
     for (const Case& c : cases) {
         QString path;
@@ -644,4 +655,4 @@ TEST_F(Pictures, TheNameDecidesTheReader)
     EXPECT_TRUE(pictureBytes(dir.filePath(QStringLiteral("none.bmp"))).isEmpty());
 }
 
-} // namespace
+}   // namespace

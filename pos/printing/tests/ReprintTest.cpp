@@ -86,8 +86,9 @@ protected:
         write(QStringLiteral("insert into PJ_CK (id, Date_Time, U_Name, W_Name, C_id, C_Name, Personnel_Name, YS_je, "
                              "SS_je, FK_Xj, Dj_zt) values (%1, %2, %3, '主仓库', '', '零售客户', %4, 329, 329, 329, 1)")
                   .arg(sql::quote(id), sql::quote(when), sql::quote(who), sql::quote(u8(salesperson))));
-        write(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, W_Name, Date_Time, U_Name, T_P_Unit, "
-                             "ch) values (%1, 4, 'POS销售', '00002', 329, 1, 1, '主仓库', %2, %3, '条', '')")
+        write(QStringLiteral(
+                  "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, W_Name, Date_Time, U_Name, T_P_Unit, "
+                  "ch) values (%1, 4, 'POS销售', '00002', 329, 1, 1, '主仓库', %2, %3, '条', '')")
                   .arg(sql::quote(id), sql::quote(when), sql::quote(who)));
     }
     void download()
@@ -201,7 +202,8 @@ TEST_F(Reprint, TheCheckoutKeysOpenTheirWindowsUnderTheirRights)
         int seen = 0;
         OnModal<QDialog> close([&](QDialog* d) {
             const QString name = d->objectName();
-            if (name == QStringLiteral("F_bdxp") || name == QStringLiteral("F_xsjl") || name == QStringLiteral("F_jb")) ++seen;
+            if (name == QStringLiteral("F_bdxp") || name == QStringLiteral("F_xsjl") || name == QStringLiteral("F_jb"))
+                ++seen;
             d->reject();
         });
         press(c.key);
@@ -220,4 +222,4 @@ TEST_F(Reprint, TheCheckoutKeysOpenTheirWindowsUnderTheirRights)
     }
 }
 
-} // namespace
+}   // namespace

@@ -56,14 +56,16 @@ Band band(Band::Kind kind, double height, QList<ReportObject> objects, const QSt
 }
 
 // Label and value rows, two to a line, from top y; each value named after its variable.
-QList<ReportObject> pairs(const QList<std::pair<const char*, const char*>>& rows, double y, double width, double rowHeight)
+QList<ReportObject> pairs(const QList<std::pair<const char*, const char*>>& rows, double y, double width,
+                          double rowHeight)
 {
     QList<ReportObject> out;
     const double half = width / 2;
     for (int i = 0; i < rows.size(); ++i) {
         const double x = (i % 2) * half;
         const double top = y + (i / 2) * rowHeight;
-        ReportObject o = text(u8(rows[i].first) + QStringLiteral("：[") + u8(rows[i].second) + u8("]"), x, top, half, rowHeight);
+        ReportObject o = text(u8(rows[i].first) + QStringLiteral("：[") + u8(rows[i].second) + u8("]"), x, top, half,
+                              rowHeight);
         o.name = u8(rows[i].second);
         out << o;
     }
@@ -71,13 +73,13 @@ QList<ReportObject> pairs(const QList<std::pair<const char*, const char*>>& rows
 }
 
 const QList<std::pair<const char*, const char*>> kPayments = {
-    {"现金", "现金付款"},   {"储值卡", "储值卡付款"}, {"信用卡", "信用卡付款"}, {"代金券", "代金券付款"},
-    {"积分", "积分付款"},   {"支付宝", "支付宝"},     {"微信", "微信"},         {"其它1", "其它1"},
-    {"其它2", "其它2"},     {"优惠", "优惠金额"},
+    {"现金", "现金付款"}, {"储值卡", "储值卡付款"}, {"信用卡", "信用卡付款"}, {"代金券", "代金券付款"},
+    {"积分", "积分付款"}, {"支付宝", "支付宝"},     {"微信", "微信"},         {"其它1", "其它1"},
+    {"其它2", "其它2"},   {"优惠", "优惠金额"},
 };
 const QList<std::pair<const char*, const char*>> kMemberRows = {
-    {"会员编号", "会员编号"}, {"会员类型", "会员类型"}, {"卡内余额", "卡内余额"}, {"会员积分", "会员积分"},
-    {"累计消费", "累计消费"}, {"本次积分", "本次积分"},
+    {"会员编号", "会员编号"}, {"会员类型", "会员类型"}, {"卡内余额", "卡内余额"},
+    {"会员积分", "会员积分"}, {"累计消费", "累计消费"}, {"本次积分", "本次积分"},
 };
 
 // 76 mm roll: 70 mm printed, the goods name on its own line above quantity, price and amount.
@@ -103,15 +105,12 @@ Template roll()
                              named(text(u8("经办人：[经办人]"), W / 2, 6 + 3 * R, W / 2, R), "经办人"),
                              rule(6 + 4 * R + 0.5, W)};
     ReportObject name = named(text(u8("商品"), 0, 0, 28, R), "h_name");
-    QList<ReportObject> header{name,
-                               text(u8("数量"), 28, 0, 12, R, HAlign::Right),
+    QList<ReportObject> header{name, text(u8("数量"), 28, 0, 12, R, HAlign::Right),
                                text(u8("单价"), 40, 0, 14, R, HAlign::Right),
-                               text(u8("金额"), 54, 0, 16, R, HAlign::Right),
-                               rule(R + 0.3, W)};
+                               text(u8("金额"), 54, 0, 16, R, HAlign::Right), rule(R + 0.3, W)};
     ReportObject goods = named(text(QStringLiteral("[P_Name] [T_P_Unit]"), 0, 0, W, R), "P_Name");
     goods.wordWrap = true;
-    QList<ReportObject> line{goods,
-                             named(text(QStringLiteral("[sl]"), 28, R, 12, R, HAlign::Right), "sl"),
+    QList<ReportObject> line{goods, named(text(QStringLiteral("[sl]"), 28, R, 12, R, HAlign::Right), "sl"),
                              named(text(QStringLiteral("[zhj:0.00]"), 40, R, 14, R, HAlign::Right), "zhj"),
                              named(text(QStringLiteral("[zje:0.00]"), 54, R, 16, R, HAlign::Right), "zje")};
     QList<ReportObject> totals{rule(0.3, W),
@@ -128,11 +127,13 @@ Template roll()
     // The member's card, only when the sale has a member row.
     QList<ReportObject> member = pairs(kMemberRows, 0, W, R);
     member << named(text(u8("地址：[联系地址]"), 0, 3 * R, W, R), "联系地址");
-    QList<ReportObject> thanks{rule(0.3, W), named(text(u8("谢谢惠顾，欢迎再次光临！"), 0, 1, W, 5, HAlign::Center), "thanks")};
+    QList<ReportObject> thanks{rule(0.3, W),
+                               named(text(u8("谢谢惠顾，欢迎再次光临！"), 0, 1, W, 5, HAlign::Center), "thanks")};
 
-    t.bands = {band(Band::Kind::ReportTitle, 6 + 4 * R + 1, head), band(Band::Kind::ColumnHeader, R + 0.6, header),
-               band(Band::Kind::MasterData, 2 * R, line, kLines), band(Band::Kind::Footer, afterPay + 2 * R + 1, totals),
-               band(Band::Kind::MasterData, 4 * R, member, kMember), band(Band::Kind::Footer, 6, thanks)};
+    t.bands = {
+        band(Band::Kind::ReportTitle, 6 + 4 * R + 1, head),   band(Band::Kind::ColumnHeader, R + 0.6, header),
+        band(Band::Kind::MasterData, 2 * R, line, kLines),    band(Band::Kind::Footer, afterPay + 2 * R + 1, totals),
+        band(Band::Kind::MasterData, 4 * R, member, kMember), band(Band::Kind::Footer, 6, thanks)};
     return t;
 }
 
@@ -166,11 +167,16 @@ Template bill()
         double width;
         HAlign align;
     };
-    const QList<Col> cols{{"序号", "[Line#]", 9, HAlign::Center},       {"商品编号", "[P_ID]", 22, HAlign::Left},
-                          {"商品名称", "[P_Name]", 46, HAlign::Left},     {"单位", "[T_P_Unit]", 10, HAlign::Center},
-                          {"序列号", "[ch]", 26, HAlign::Left},           {"数量", "[sl]", 13, HAlign::Right},
-                          {"原价", "[dj:0.00]", 16, HAlign::Right},       {"折扣", "[dzl]", 10, HAlign::Right},
-                          {"折后价", "[zhj:0.00]", 16, HAlign::Right},    {"金额", "[zje:0.00]", 18, HAlign::Right},
+    const QList<Col> cols{{"序号", "[Line#]", 9, HAlign::Center},
+                          {"商品编号", "[P_ID]", 22, HAlign::Left},
+                          {"商品名称", "[P_Name]", 46, HAlign::Left},
+                          {"单位", "[T_P_Unit]", 10, HAlign::Center},
+                          {"序列号", "[ch]", 26, HAlign::Left},
+                          {"数量", "[sl]", 13, HAlign::Right},
+                          {"原价", "[dj:0.00]", 16, HAlign::Right},
+                          {"折扣", "[dzl]", 10, HAlign::Right},
+                          {"折后价", "[zhj:0.00]", 16, HAlign::Right},
+                          {"金额", "[zje:0.00]", 18, HAlign::Right},
                           {"备注", "[bz]", 8, HAlign::Left}};
     QList<ReportObject> header, line;
     double x = 0;
@@ -191,7 +197,8 @@ Template bill()
                                named(text(u8("找零金额：[找零金额]"), 130, 1, 64, R), "找零金额")};
     for (int i = 0; i < kPayments.size(); ++i) {
         const double cx = (i % 5) * (W / 5), cy = 1 + R + (i / 5) * R;
-        ReportObject o = text(u8(kPayments[i].first) + QStringLiteral("：[") + u8(kPayments[i].second) + u8("]"), cx, cy, W / 5, R);
+        ReportObject o = text(u8(kPayments[i].first) + QStringLiteral("：[") + u8(kPayments[i].second) + u8("]"), cx,
+                              cy, W / 5, R);
         o.name = u8(kPayments[i].second);
         totals << o;
     }
@@ -199,20 +206,21 @@ Template bill()
     QList<ReportObject> member{rule(0.5, W)};
     for (int i = 0; i < kMemberRows.size(); ++i) {
         const double cx = (i % 3) * (W / 3), cy = 1 + (i / 3) * R;
-        ReportObject o = text(u8(kMemberRows[i].first) + QStringLiteral("：[") + u8(kMemberRows[i].second) + u8("]"), cx, cy, W / 3, R);
+        ReportObject o = text(u8(kMemberRows[i].first) + QStringLiteral("：[") + u8(kMemberRows[i].second) + u8("]"),
+                              cx, cy, W / 3, R);
         o.name = u8(kMemberRows[i].second);
         member << o;
     }
     member << named(text(u8("联系地址：[联系地址]"), 0, 1 + 2 * R, W, R), "联系地址");
     QList<ReportObject> sign{named(text(u8("顾客签字：____________"), 130, 2, 64, R), "sign")};
 
-    t.bands = {band(Band::Kind::ReportTitle, 10 + 2 * R + 1, head), band(Band::Kind::ColumnHeader, 7, header),
-               band(Band::Kind::MasterData, 6.5, line, kLines), band(Band::Kind::Footer, 1 + 4 * R, totals),
+    t.bands = {band(Band::Kind::ReportTitle, 10 + 2 * R + 1, head),      band(Band::Kind::ColumnHeader, 7, header),
+               band(Band::Kind::MasterData, 6.5, line, kLines),          band(Band::Kind::Footer, 1 + 4 * R, totals),
                band(Band::Kind::MasterData, 1 + 3 * R, member, kMember), band(Band::Kind::Footer, 2 + R, sign)};
     return t;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -222,7 +230,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
-    for (const auto& [file, t] : {std::pair{QStringLiteral("POSXP.qmr"), roll()}, std::pair{QStringLiteral("POSDJ.qmr"), bill()}}) {
+    for (const auto& [file, t] :
+         {std::pair{QStringLiteral("POSXP.qmr"), roll()}, std::pair{QStringLiteral("POSDJ.qmr"), bill()}}) {
         QString error;
         if (!t.save(dir.filePath(file), &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));

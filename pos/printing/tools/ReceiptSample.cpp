@@ -30,12 +30,15 @@ int main(int argc, char** argv)
     qm::pos::DefaultPrintSet();
 
     const auto exec = [&](const char* sql) { server.execStraight(QString::fromUtf8(sql)); };
-    exec("insert into PartBasic (P_ID, P_Name, P_Unit, P_Tm, P_RetailPrice) values ('RS01', '金士顿U盘16G', '个', '6901234560012', 15)");
-    exec("insert into PartBasic (P_ID, P_Name, P_Unit, P_Tm, P_RetailPrice) values ('RS02', '罗技无线鼠标M185黑色', '只', '6901234560047', 15)");
+    exec("insert into PartBasic (P_ID, P_Name, P_Unit, P_Tm, P_RetailPrice) values ('RS01', '金士顿U盘16G', '个', "
+         "'6901234560012', 15)");
+    exec("insert into PartBasic (P_ID, P_Name, P_Unit, P_Tm, P_RetailPrice) values ('RS02', '罗技无线鼠标M185黑色', "
+         "'只', '6901234560047', 15)");
     exec("insert into Member (M_ID, M_Name, M_Tel, M_Type, M_Money, M_Consume, M_Integral, M_Address) values "
          "('RS900', '周敏', '15912345888', '金卡会员', 2512, 1554, 15425, '新华路8号')");
     exec("insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, YS_je, SS_je, YH_je, Personnel_Name, U_Name, FK_Xj, "
-         "FK_Czk, FK_Wx, ZfbWx_ID, jf) values ('LS20261216-0001', '2026-12-16 10:15:00', 'RS900', '周敏', '主仓库', 28.5, "
+         "FK_Czk, FK_Wx, ZfbWx_ID, jf) values ('LS20261216-0001', '2026-12-16 10:15:00', 'RS900', '周敏', '主仓库', "
+         "28.5, "
          "28.5, 0, '张晓明', 'admin', 20, 5, 3.5, 'ORD778899', 28)");
     exec("insert into StockChange (id, Zt, P_ID, T_P_Unit, Dj, Sl, dzl, ch, W_Name) values "
          "('LS20261216-0001', 3, 'RS01', '个', 15, 1, 1, '', '主仓库')");
@@ -54,7 +57,8 @@ int main(int argc, char** argv)
     int failed = 0;
     qm::print::setDocumentOutput([&](qm::report::Report& r, bool) {
         const qm::report::RenderedDocument doc = r.layout();
-        const QString name = r.reportTemplate().title == QStringLiteral("销售小票") ? QStringLiteral("POSXP") : QStringLiteral("POSDJ");
+        const QString name = r.reportTemplate().title == QStringLiteral("销售小票") ? QStringLiteral("POSXP")
+                                                                                    : QStringLiteral("POSDJ");
         QString error;
         if (!qm::report::writePdf(doc, out + u'/' + name + QStringLiteral(".pdf"), name, &error)) {
             std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());

@@ -18,11 +18,12 @@ bool isEnter(const QKeyEvent* e)
 
 QString rgb(QRgb c) { return QStringLiteral("rgb(%1,%2,%3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)); }
 
-} // namespace
+}   // namespace
 
 // ---- the bound label
 
-TTRBoundLabel::TTRBoundLabel(QWidget* owner, int topOffset) : QLabel(owner->parentWidget()), m_owner(owner), m_topOffset(topOffset)
+TTRBoundLabel::TTRBoundLabel(QWidget* owner, int topOffset)
+    : QLabel(owner->parentWidget()), m_owner(owner), m_topOffset(topOffset)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     owner->installEventFilter(this);
@@ -46,10 +47,8 @@ void TTRBoundLabel::place()
     if (m_managed || !m_owner) return;
     adjustSize();
     const QRect r = m_owner->geometry();
-    if (m_position == lpTop)
-        move(r.left(), r.top() - height() - 4);
-    else
-        move(r.left() - width() - 8, m_topOffset >= 0 ? r.top() + m_topOffset : r.top() + (r.height() - height()) / 2);
+    if (m_position == lpTop) move(r.left(), r.top() - height() - 4);
+    else move(r.left() - width() - 8, m_topOffset >= 0 ? r.top() + m_topOffset : r.top() + (r.height() - height()) / 2);
 }
 
 bool TTRBoundLabel::eventFilter(QObject* watched, QEvent* event)
@@ -58,7 +57,9 @@ bool TTRBoundLabel::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
-        case QEvent::Polish: place(); break;
+        case QEvent::Polish:
+            place();
+            break;
         case QEvent::Show:
             if (!m_managed) setVisible(true);
             place();
@@ -66,7 +67,9 @@ bool TTRBoundLabel::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Hide:
             if (!m_managed) setVisible(false);
             break;
-        case QEvent::EnabledChange: setEnabled(m_owner->isEnabled()); break;
+        case QEvent::EnabledChange:
+            setEnabled(m_owner->isEnabled());
+            break;
         case QEvent::ParentChange:
             if (!m_managed) {
                 setParent(m_owner->parentWidget());
@@ -74,8 +77,11 @@ bool TTRBoundLabel::eventFilter(QObject* watched, QEvent* event)
             }
             place();
             break;
-        case QEvent::LayoutDirectionChange: setLayoutDirection(m_owner->layoutDirection()); break;
-        default: break;
+        case QEvent::LayoutDirectionChange:
+            setLayoutDirection(m_owner->layoutDirection());
+            break;
+        default:
+            break;
         }
     }
     return QLabel::eventFilter(watched, event);
@@ -107,8 +113,7 @@ void TRCaptioned::applyFlat(QWidget* self, const char* className, bool flated)
                                            "%1:focus { background: %3; }"
                                            "%1:disabled { background: palette(window); }")
                                 .arg(cls, rgb(kTRBorderColour), rgb(kTRFocusColour)));
-    else
-        self->setStyleSheet(QStringLiteral("%1 { border: none; background: %2; }").arg(cls, rgb(kTRFocusColour)));
+    else self->setStyleSheet(QStringLiteral("%1 { border: none; background: %2; }").arg(cls, rgb(kTRFocusColour)));
 }
 
 // ---- the integer edit
@@ -326,4 +331,4 @@ void TTRLabel::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

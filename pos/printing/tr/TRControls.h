@@ -40,7 +40,7 @@ protected:
 private:
     QPointer<QWidget> m_owner;
     TLabelPosition m_position = lpLeft;
-    int m_topOffset;          // lpLeft: -1 centred, else pixels below the owner's top
+    int m_topOffset;   // lpLeft: -1 centred, else pixels below the owner's top
     bool m_managed = false;
 };
 
@@ -53,7 +53,7 @@ public:
     void setCaptionPosition(TLabelPosition p) { m_label->setPosition(p); }
     TTRBoundLabel* boundLabel() const { return m_label; }
     bool TabOnEnter = false;
-    bool AllowNull = true;    // kept, no behaviour of its own
+    bool AllowNull = true;   // kept, no behaviour of its own
 
 protected:
     TRCaptioned(QWidget* self, int topOffset = -1);
@@ -155,4 +155,4 @@ private:
     QString m_normalStyle;
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -10,16 +10,14 @@ PaymentSetupOpener& opener()
     static PaymentSetupOpener f;
     return f;
 }
-} // namespace
+}   // namespace
 
 void setPaymentSetupOpener(PaymentSetupOpener f) { opener() = std::move(f); }
 
 void openPaymentSetup(QWidget* parent)
 {
-    if (const PaymentSetupOpener& f = opener())
-        f(parent);
-    else
-        ui::info(QStringLiteral("该功能模块未安装"));
+    if (const PaymentSetupOpener& f = opener()) f(parent);
+    else ui::info(QStringLiteral("该功能模块未安装"));
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

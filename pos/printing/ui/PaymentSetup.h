@@ -12,4 +12,4 @@ void setPaymentSetupOpener(PaymentSetupOpener opener);
 // Opens the dialog modally, or shows "该功能模块未安装".
 void openPaymentSetup(QWidget* parent);
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -7,10 +7,7 @@
 
 namespace qm::pos {
 
-QStringList installedReceiptPrinters()
-{
-    return rawprint::RawPrinter().installedPrinters();
-}
+QStringList installedReceiptPrinters() { return rawprint::RawPrinter().installedPrinters(); }
 
 PrinterList::PrinterList(const QStringList& installed, QWidget* parent) : QComboBox(parent)
 {
@@ -50,4 +47,4 @@ bool PrinterList::refuseChoice()
     return true;
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

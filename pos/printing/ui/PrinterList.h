@@ -27,4 +27,4 @@ public:
     bool refuseChoice();
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -34,4 +34,4 @@ void registerReceiptCommands()
     });
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -6,4 +6,4 @@ namespace qm::pos {
 
 void registerReceiptCommands();
 
-} // namespace qm::pos
+}   // namespace qm::pos

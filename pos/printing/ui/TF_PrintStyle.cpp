@@ -32,13 +32,13 @@ const char* const kTag = "Tag";
 const char* const kPaperWidths[] = {"58 mm小票(最多32个字符)", "76 mm小票(最多40个字符)", "80 mm小票(最多46个字符)",
                                     "100mm小票(最多50个字符)", "120mm小票(最多58个字符)"};
 const char* const kTitleSizes[] = {"普通", "倍高", "倍宽", "倍高宽"};
-const char* const kPrinterKinds[] = {"通用打印机", "爱普生TM210\\220", "佳博GP-76XX", "佳博GP-80XXX", "思普瑞特sp-pos",
-                                     "北洋",       "芯烨",             "公达",        "研科"};
+const char* const kPrinterKinds[] = {
+    "通用打印机", "爱普生TM210\\220", "佳博GP-76XX", "佳博GP-80XXX", "思普瑞特sp-pos", "北洋", "芯烨", "公达", "研科"};
 
 struct Line {
     const char* key;
     const char* caption;
-    const char* sample;     // the pane's sample line
+    const char* sample;   // the pane's sample line
 };
 const Line kHeadLines[] = {
     {"CheckBox_Pos_Dh", "单号", "单据号：LS2007010101-0001"},
@@ -49,10 +49,8 @@ const Line kHeadLines[] = {
     {"CheckBox_Pos_dysj", "打印时间", "打印时间：2017-01-01 15:33"},
 };
 const Line kTotalLines[] = {
-    {"CheckBox_Pos_pzhj", "品种合计", "品种合计：2"},
-    {"CheckBox_Pos_slhj", "数量合计", "数量合计：2"},
-    {"CheckBox_Pos_jehj", "金额合计", "金额合计：28.50元"},
-    {"CheckBox_Pos_ssje", "实收金额", "实收金额：28.50元"},
+    {"CheckBox_Pos_pzhj", "品种合计", "品种合计：2"},       {"CheckBox_Pos_slhj", "数量合计", "数量合计：2"},
+    {"CheckBox_Pos_jehj", "金额合计", "金额合计：28.50元"}, {"CheckBox_Pos_ssje", "实收金额", "实收金额：28.50元"},
     {"CheckBox_Pos_zkyh", "折扣优惠", "折扣优惠：1.50元"},
 };
 const Line kMemberLines[] = {
@@ -68,7 +66,7 @@ const Line kMemberLines[] = {
 
 QString name(const char* prefix, const char* key) { return QString::fromLatin1(prefix) + QString::fromLatin1(key); }
 
-} // namespace
+}   // namespace
 
 TF_PrintStyle::TF_PrintStyle(QWidget* parent) : TF_PrintStyle(installedReceiptPrinters(), parent) {}
 
@@ -150,7 +148,8 @@ void TF_PrintStyle::build(const QStringList& printers)
 
     // Head lines, three to a row
     for (int i = 0; i < int(std::size(kHeadLines)); ++i)
-        g->addWidget(check(QString::fromLatin1(kHeadLines[i].key), kHeadLines[i].caption), row + i / 3, (i % 3) * 2, 1, 2);
+        g->addWidget(check(QString::fromLatin1(kHeadLines[i].key), kHeadLines[i].caption), row + i / 3, (i % 3) * 2, 1,
+                     2);
     row += 2;
 
     // Goods columns, two to a row
@@ -190,10 +189,12 @@ void TF_PrintStyle::build(const QStringList& printers)
 
     // Totals and member lines, three to a row
     for (int k = 0; k < int(std::size(kTotalLines)); ++k)
-        g->addWidget(check(QString::fromLatin1(kTotalLines[k].key), kTotalLines[k].caption), row + k / 3, (k % 3) * 2, 1, 2);
+        g->addWidget(check(QString::fromLatin1(kTotalLines[k].key), kTotalLines[k].caption), row + k / 3, (k % 3) * 2,
+                     1, 2);
     row += 2;
     for (int k = 0; k < int(std::size(kMemberLines)); ++k)
-        g->addWidget(check(QString::fromLatin1(kMemberLines[k].key), kMemberLines[k].caption), row + k / 3, (k % 3) * 2, 1, 2);
+        g->addWidget(check(QString::fromLatin1(kMemberLines[k].key), kMemberLines[k].caption), row + k / 3, (k % 3) * 2,
+                     1, 2);
     row += 3;
 
     // Footer
@@ -225,7 +226,8 @@ void TF_PrintStyle::build(const QStringList& printers)
         g->addWidget(b, row, 6);
         connect(b, &QToolButton::clicked, this, [this, top] {
             const QString file = QFileDialog::getOpenFileName(
-                this, u8("选择图片"), QString(), QStringLiteral("Bitmaps (*.bmp);JPEG Image File (*.jpg) (*.bmp *.jpg)"));
+                this, u8("选择图片"), QString(),
+                QStringLiteral("Bitmaps (*.bmp);JPEG Image File (*.jpg) (*.bmp *.jpg)"));
             if (!file.isEmpty()) choosePicture(top, file);
         });
         ++row;
@@ -298,9 +300,12 @@ void TF_PrintStyle::build(const QStringList& printers)
     // Every change redraws the sample once the pane shows one.
     for (QWidget* w : std::as_const(m_tagged)) {
         if (auto* c = qobject_cast<QCheckBox*>(w)) connect(c, &QCheckBox::toggled, this, &TF_PrintStyle::refreshPane);
-        else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) connect(m, &QPlainTextEdit::textChanged, this, &TF_PrintStyle::refreshPane);
-        else if (auto* cb = qobject_cast<QComboBox*>(w)) connect(cb, &QComboBox::currentIndexChanged, this, &TF_PrintStyle::refreshPane);
-        else if (auto* e = qobject_cast<QLineEdit*>(w)) connect(e, &QLineEdit::textChanged, this, &TF_PrintStyle::refreshPane);
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+            connect(m, &QPlainTextEdit::textChanged, this, &TF_PrintStyle::refreshPane);
+        else if (auto* cb = qobject_cast<QComboBox*>(w))
+            connect(cb, &QComboBox::currentIndexChanged, this, &TF_PrintStyle::refreshPane);
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            connect(e, &QLineEdit::textChanged, this, &TF_PrintStyle::refreshPane);
     }
     for (const char* box : {"CheckBox_Pos_kttb", "CheckBox_Pos_ewm"})
         connect(static_cast<QCheckBox*>(tagged(QString::fromLatin1(box))), &QCheckBox::toggled, this,
@@ -335,7 +340,8 @@ void TF_PrintStyle::LoadPosXp()
     for (QWidget* w : std::as_const(m_tagged)) {
         const QString key = w->objectName();
         if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(ini.readBool(s, key, false));
-        else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->setPlainText(fromIniText(ini.readString(s, key)).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+            m->setPlainText(fromIniText(ini.readString(s, key)).replace(QLatin1String("\r\n"), QLatin1String("\n")));
         else if (auto* ie = qobject_cast<TTRIntEdit*>(w)) ie->setValue(ini.readInteger(s, key, 1));
         else if (auto* cb = qobject_cast<QComboBox*>(w)) cb->setCurrentIndex(ini.readInteger(s, key, 0));
         else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(ini.readString(s, key));
@@ -400,12 +406,18 @@ QStringList TF_PrintStyle::sampleLines()
     static constexpr int kWidths[] = {32, 40, 46, 50, 58};
     const int index = m_width->currentIndex();
     const int W = index >= 0 && index < int(std::size(kWidths)) ? kWidths[index] : 0;
-    const auto ticked = [this](const char* key) { return static_cast<QCheckBox*>(tagged(QString::fromLatin1(key)))->isChecked(); };
-    const auto memoText = [this](const char* key) { return static_cast<QPlainTextEdit*>(tagged(QString::fromLatin1(key)))->toPlainText(); };
+    const auto ticked = [this](const char* key) {
+        return static_cast<QCheckBox*>(tagged(QString::fromLatin1(key)))->isChecked();
+    };
+    const auto memoText = [this](const char* key) {
+        return static_cast<QPlainTextEdit*>(tagged(QString::fromLatin1(key)))->toPlainText();
+    };
     QStringList out;
     if (ticked("CheckBox_POS_Bt1"))
-        addText(out, FormatStrClient(memoText("TRMemo_Pos_Bt1"), W,
-                                     static_cast<QComboBox*>(tagged(QStringLiteral("TRComboBox_Pos_Font")))->currentIndex()));
+        addText(
+            out,
+            FormatStrClient(memoText("TRMemo_Pos_Bt1"), W,
+                            static_cast<QComboBox*>(tagged(QStringLiteral("TRComboBox_Pos_Font")))->currentIndex()));
     if (ticked("CheckBox_Pos_Bt2")) addText(out, memoText("TRMemo_Pos_Bt2"));
     AddLine(out, W);
     for (const Line& l : kHeadLines)
@@ -472,8 +484,9 @@ bool TF_PrintStyle::choosePicture(bool top, const QString& path)
         ui::info(QStringLiteral("图片长*宽(单位像素)的乘积不能大于250000(500像素*500像素)！"));
         return false;
     }
-    static_cast<QLineEdit*>(tagged(top ? QStringLiteral("AdvEdit_kttp") : QStringLiteral("AdvEdit_ewm")))->setText(path);
+    static_cast<QLineEdit*>(tagged(top ? QStringLiteral("AdvEdit_kttp") : QStringLiteral("AdvEdit_ewm")))
+        ->setText(path);
     return true;
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -55,8 +55,8 @@ private:
     TTRComboBox* m_width = nullptr;
     QPlainTextEdit* m_pane = nullptr;
     QList<QWidget*> m_tagged;
-    QStringList m_columnOrder;     // the goods check boxes in the form's order
-    bool m_live = false;           // the pane follows the controls after the first preview
+    QStringList m_columnOrder;   // the goods check boxes in the form's order
+    bool m_live = false;         // the pane follows the controls after the first preview
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

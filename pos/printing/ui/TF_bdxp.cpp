@@ -39,20 +39,22 @@ TF_bdxp::TF_bdxp(const QStringList& salespeople, QWidget* parent, const QDateTim
     auto* listLayout = new QVBoxLayout(listBox);
     DBGridEh1 = new DataGrid(listBox);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(&CDS_DJ, {gridColumn("id", "单据号", 160, "", FooterKind::Text, "记录数："),
-                                    gridColumn("Date_Time", "日期", 140, "", FooterKind::Count),
-                                    gridColumn("W_Name", "仓库名称", 110), gridColumn("C_id", "会员编号", 100),
-                                    gridColumn("C_Name", "会员姓名", 110)});
+    DBGridEh1->setDataSet(&CDS_DJ,
+                          {gridColumn("id", "单据号", 160, "", FooterKind::Text, "记录数："),
+                           gridColumn("Date_Time", "日期", 140, "", FooterKind::Count),
+                           gridColumn("W_Name", "仓库名称", 110), gridColumn("C_id", "会员编号", 100),
+                           gridColumn("C_Name", "会员姓名", 110)});
     listLayout->addWidget(DBGridEh1);
     page->addWidget(listBox, 1);
 
     DBGridEh2 = new DataGrid(this);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setDataSet(&CDS_Mx, {gridColumn("P_ID", "商品编码", 100), gridColumn("P_Name", "商品名称", 190),
-                                    gridColumn("T_P_Unit", "单位", 50), gridColumn("dj", "原价", 75, "0.00"),
-                                    gridColumn("dzl", "折扣率", 60), gridColumn("zhj", "售价", 75, "0.00"),
-                                    gridColumn("sl", "销售数量", 75, "", FooterKind::Sum),
-                                    gridColumn("zje", "总金额", 90, "0.00", FooterKind::Sum)});
+    DBGridEh2->setDataSet(&CDS_Mx,
+                          {gridColumn("P_ID", "商品编码", 100), gridColumn("P_Name", "商品名称", 190),
+                           gridColumn("T_P_Unit", "单位", 50), gridColumn("dj", "原价", 75, "0.00"),
+                           gridColumn("dzl", "折扣率", 60), gridColumn("zhj", "售价", 75, "0.00"),
+                           gridColumn("sl", "销售数量", 75, "", FooterKind::Sum),
+                           gridColumn("zje", "总金额", 90, "0.00", FooterKind::Sum)});
     page->addWidget(DBGridEh2, 1);
 
     Button_OK = makeButton(this, QStringLiteral("Button_OK"), QStringLiteral("打印(F5)"));
@@ -157,4 +159,4 @@ bool TF_bdxp::eventFilter(QObject* watched, QEvent* event)
     return FormBase::eventFilter(watched, event);
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

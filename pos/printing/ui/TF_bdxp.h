@@ -59,4 +59,4 @@ private:
     int m_listListener = -1;
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -43,7 +43,7 @@ TTRLabel* link(QWidget* parent, const QString& name, const char* text)
     return l;
 }
 
-} // namespace
+}   // namespace
 
 TF_xp::TF_xp(QWidget* parent) : PosDialog(kSection, u8("小票或其它设置"), parent)
 {
@@ -252,7 +252,8 @@ void showMainWindow(QWidget& window)
     if (ini.readInteger(kPos, QStringLiteral("ys"), 0) == 1) {
         // Black on white, black selections: for monochrome and low-contrast counter screens.
         QPalette p;
-        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
+        for (const QPalette::ColorRole role :
+             {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
             p.setColor(role, Qt::white);
         for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             p.setColor(role, Qt::black);
@@ -260,10 +261,8 @@ void showMainWindow(QWidget& window)
         p.setColor(QPalette::HighlightedText, Qt::white);
         QApplication::setPalette(p);
     }
-    if (ini.readInteger(kPos, QStringLiteral("ms"), 1) != 0)
-        window.showFullScreen();
-    else
-        window.showMaximized();
+    if (ini.readInteger(kPos, QStringLiteral("ms"), 1) != 0) window.showFullScreen();
+    else window.showMaximized();
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

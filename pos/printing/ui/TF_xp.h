@@ -25,8 +25,8 @@ public:
     void openTemplateDesigner(int zt);
     void portChanged(int index);
     void testDisplay(int state);
-    void saveDisplay();         // 保存(F4)
-    void saveWindow();          // 保存(F6)
+    void saveDisplay();   // 保存(F4)
+    void saveWindow();    // 保存(F6)
     void paymentSetup();
 
 protected:
@@ -50,4 +50,4 @@ private:
 // when ys is 1.
 void showMainWindow(QWidget& window);
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -39,21 +39,22 @@ int main(int argc, char** argv)
     int n = 0;
     for (const auto& s : sales) {
         const QString when = qm::fmt::dateTime(now.addSecs(-3000 + 600 * n++));
-        server.execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, Personnel_Name, U_Name, "
-                                           "YS_je, SS_je, FK_Xj, FK_Wx, FK_Qt1, Dj_zt, BZ) values ('%1', '%2', '%3', '%4', "
-                                           "'主仓库', '张伟', 'admin', %5, 1, 'POS销售')")
-                                .arg(QString::fromLatin1(s.id), when, QString::fromLatin1(s.member),
-                                     *s.member ? QStringLiteral("孙磊") : QStringLiteral("零售客户"),
-                                     QString::fromLatin1(s.payments)));
-        server.execStraight(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, W_Name, Date_Time, "
-                                           "U_Name, T_P_Unit, DW_ID, Personnel_Name) values ('%1', %2, '%3', '%4', %5, %6, 1, "
-                                           "'主仓库', '%7', 'admin', '个', '%8', '张伟')")
-                                .arg(QString::fromLatin1(s.id))
-                                .arg(s.sl < 0 ? 5 : 4)
-                                .arg(s.sl < 0 ? QStringLiteral("POS退货") : QStringLiteral("POS销售"), QString::fromLatin1(s.goods))
-                                .arg(s.dj)
-                                .arg(s.sl)
-                                .arg(when, QString::fromLatin1(s.member)));
+        server.execStraight(
+            QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, Personnel_Name, U_Name, "
+                           "YS_je, SS_je, FK_Xj, FK_Wx, FK_Qt1, Dj_zt, BZ) values ('%1', '%2', '%3', '%4', "
+                           "'主仓库', '张伟', 'admin', %5, 1, 'POS销售')")
+                .arg(QString::fromLatin1(s.id), when, QString::fromLatin1(s.member),
+                     *s.member ? QStringLiteral("孙磊") : QStringLiteral("零售客户"), QString::fromLatin1(s.payments)));
+        server.execStraight(
+            QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, W_Name, Date_Time, "
+                           "U_Name, T_P_Unit, DW_ID, Personnel_Name) values ('%1', %2, '%3', '%4', %5, %6, 1, "
+                           "'主仓库', '%7', 'admin', '个', '%8', '张伟')")
+                .arg(QString::fromLatin1(s.id))
+                .arg(s.sl < 0 ? 5 : 4)
+                .arg(s.sl < 0 ? QStringLiteral("POS退货") : QStringLiteral("POS销售"), QString::fromLatin1(s.goods))
+                .arg(s.dj)
+                .arg(s.sl)
+                .arg(when, QString::fromLatin1(s.member)));
     }
     for (const int mode : {1, 2}) {
         qm::IniFile::sysSetup().writeInteger(QStringLiteral("F_xp"), QStringLiteral("RadioButton1"), mode);

@@ -81,10 +81,12 @@ protected:
         static int run = 0;
         ++run;
         cashier = QStringLiteral("收银员%1").arg(run);
-        server().execStraight(QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt, U_POS, Chain_ID, Chain_Name, yhje)"
-                                             " values ('%1', %2, '', 0, 1, '111111111', '01', '总店', 100)")
-                                  .arg(QStringLiteral("7%1").arg(run), sql::quote(cashier)));
-        server().execStraight(QStringLiteral("insert into U_Ware (u_name, w_name) values (%1, '主仓库')").arg(sql::quote(cashier)));
+        server().execStraight(
+            QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt, U_POS, Chain_ID, Chain_Name, yhje)"
+                           " values ('%1', %2, '', 0, 1, '111111111', '01', '总店', 100)")
+                .arg(QStringLiteral("7%1").arg(run), sql::quote(cashier)));
+        server().execStraight(
+            QStringLiteral("insert into U_Ware (u_name, w_name) values (%1, '主仓库')").arg(sql::quote(cashier)));
         server().signIn(cashier);
         pub().Uses_ID = QStringLiteral("7%1").arg(run);
         pub().Chain_ID = QStringLiteral("01");
@@ -134,8 +136,9 @@ protected:
         write(QStringLiteral("insert into PJ_CK (id, Date_Time, U_Name, W_Name, YS_je, SS_je, FK_Xj, Dj_zt) values "
                              "(%1, %2, %3, '主仓库', 1000, 1000, 1000, 1)")
                   .arg(sql::quote(id), sql::quote(when), sql::quote(who)));
-        write(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, W_Name, Date_Time, U_Name, T_P_Unit) "
-                             "values (%1, 4, 'POS销售', '00002', 1000, 1, 1, '主仓库', %2, %3, '条')")
+        write(QStringLiteral(
+                  "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, W_Name, Date_Time, U_Name, T_P_Unit) "
+                  "values (%1, 4, 'POS销售', '00002', 1000, 1, 1, '主仓库', %2, %3, '条')")
                   .arg(sql::quote(id), sql::quote(when), sql::quote(who)));
     }
 
@@ -219,7 +222,8 @@ protected:
         // The first sale a second earlier, so that "newest first" has an order to show.
         const QString earlier = fmt::dateTime(later(opened, -1));
         write(QStringLiteral("update PJ_CK set Date_Time=%1 where id=%2").arg(sql::quote(earlier), sql::quote(first)));
-        write(QStringLiteral("update StockChange set Date_Time=%1 where id=%2").arg(sql::quote(earlier), sql::quote(first)));
+        write(QStringLiteral("update StockChange set Date_Time=%1 where id=%2")
+                  .arg(sql::quote(earlier), sql::quote(first)));
         posState().DLsj = earlier;
         foreignSale(QStringLiteral("LS-OTHER-REC"), QStringLiteral("admin"), opened);
 
@@ -285,8 +289,10 @@ TEST_F(Shift, HandoverTotalsAreTheSettledPartsNetOfReturnsOnlineAndOffline)
     for (const bool online : {true, false}) {
         SCOPED_TRACE(online ? "online" : "offline");
         if (!online) goOffline();
-        const QString first = sell({{"00001", 2, 1299, 0.9}}, {.yh = 0.2, .xj = 338, .xyk = 1000, .zfb = 500, .wx = 500});
-        sell({{"00002", 3, 329, 1}}, {.czk = 300, .djq = 77, .jf = 10, .qt1 = 400, .qt2 = 200}, QStringLiteral("M0002"));
+        const QString first = sell({{"00001", 2, 1299, 0.9}},
+                                   {.yh = 0.2, .xj = 338, .xyk = 1000, .zfb = 500, .wx = 500});
+        sell({{"00002", 3, 329, 1}}, {.czk = 300, .djq = 77, .jf = 10, .qt1 = 400, .qt2 = 200},
+             QStringLiteral("M0002"));
         sell({{"00001", -1, 1299, 0.9}}, {.xj = -1169.1});
         sell({{"00003", 1, 50, 1}}, {.qt1 = 50});
         const QString signIn = timeOf(first);
@@ -301,8 +307,8 @@ TEST_F(Shift, HandoverTotalsAreTheSettledPartsNetOfReturnsOnlineAndOffline)
         EXPECT_EQ(fmt::dateTime(form.DateTimePicker1->dateTime()), signIn);
         const HandoverTotals& t = form.totals();
         const std::pair<Currency, double> expected[] = {
-            {t.ys, 2206.1}, {t.ss, 2205.9}, {t.yh, 0.2}, {t.xj, -831.1}, {t.czk, 300}, {t.xyk, 1000},
-            {t.djq, 77},    {t.jf, 10},     {t.zfb, 500}, {t.wx, 500},   {t.qt1, 450}, {t.qt2, 200},
+            {t.ys, 2206.1}, {t.ss, 2205.9}, {t.yh, 0.2},  {t.xj, -831.1}, {t.czk, 300}, {t.xyk, 1000},
+            {t.djq, 77},    {t.jf, 10},     {t.zfb, 500}, {t.wx, 500},    {t.qt1, 450}, {t.qt2, 200},
         };
         for (std::size_t i = 0; i < std::size(expected); ++i)
             EXPECT_EQ(expected[i].first, yuan(expected[i].second)) << "total " << i;
@@ -468,7 +474,8 @@ protected:
         registerShiftCommands();
         QStringList names;
         ASSERT_TRUE(Load_Czy(DM().CDS_Czy, names));
-        ASSERT_EQ(handoverSignIn(DM().CDS_Czy, u8("收银员小陈"), qm::testing::passwordOf(server(), "收银员小陈")), PosSignInResult::Done)
+        ASSERT_EQ(handoverSignIn(DM().CDS_Czy, u8("收银员小陈"), qm::testing::passwordOf(server(), "收银员小陈")),
+                  PosSignInResult::Done)
             << sink.texts().join('|').toStdString();
         form = std::make_unique<TForm1>();
         form->prepareCheckout();
@@ -585,4 +592,4 @@ TEST_F(CounterDay, TheSaleOnTheScreenIsSavedAfterTheServerRestarted)
     }
 }
 
-} // namespace
+}   // namespace

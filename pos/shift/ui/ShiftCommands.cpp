@@ -20,4 +20,4 @@ void registerShiftCommands()
     });
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -6,4 +6,4 @@ namespace qm::pos {
 
 void registerShiftCommands();
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -58,13 +58,14 @@ QPixmap picture(const report::RenderedDocument& doc)
     return QPixmap::fromImage(all);
 }
 
-} // namespace
+}   // namespace
 
 HandoverPrinter setHandoverPrinter(HandoverPrinter printer) { return std::exchange(printerSlot(), std::move(printer)); }
 
 TF_jb::TF_jb(QWidget* parent, const QDateTime& now)
     : FormBase(QStringLiteral("F_jb"), QStringLiteral("交班统计"), parent),
-      m_layout(handoverLayout(IniFile::sysSetup().readInteger(QStringLiteral("F_xp"), QStringLiteral("RadioButton1"), 1)))
+      m_layout(
+          handoverLayout(IniFile::sysSetup().readInteger(QStringLiteral("F_xp"), QStringLiteral("RadioButton1"), 1)))
 {
     for (auto& ds : m_lines) ds = std::make_unique<DataSet>();
     resize(960, 660);   // the bill layout's page fits beside the scroll bar
@@ -175,4 +176,4 @@ void TF_jb::choosePeriod(HeldPreset preset)
     tj();
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

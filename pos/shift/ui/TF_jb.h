@@ -68,4 +68,4 @@ private:
     bool m_signedIn = false;
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -90,7 +90,7 @@ QFrame* makePanel(QWidget* parent, const QString& name)
     return panel;
 }
 
-} // namespace
+}   // namespace
 
 TF_xsjl::TF_xsjl(QWidget* parent, const QDateTime& now)
     : FormBase(QStringLiteral("F_xsjl"), QStringLiteral("当班销售记录"), parent)
@@ -212,7 +212,8 @@ void TF_xsjl::buildGrids()
         menu->setObjectName(QStringLiteral("PopupMenu%1").arg(i + 1));
         menu->addAction(QStringLiteral("设置显示列"), grid, [grid] { SeTtitle(grid); });
         menu->addAction(QStringLiteral("导    出"), grid, [grid] { SaveExcel(grid); });
-        menu->addAction(QStringLiteral("打    印"), grid, [grid, i] { PrintGrid(grid, QString::fromUtf8(kPageCaptions[i])); });
+        menu->addAction(QStringLiteral("打    印"), grid,
+                        [grid, i] { PrintGrid(grid, QString::fromUtf8(kPageCaptions[i])); });
         if (i == 0) menu->addAction(QStringLiteral("查看本单明细"), this, &TF_xsjl::showDetailOfCurrent);
         if (i == 1) menu->addAction(QStringLiteral("查看该商品明细"), this, &TF_xsjl::showDetailOfCurrent);
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -247,7 +248,8 @@ void TF_xsjl::cx()
 {
     const int page = PageControl1->currentIndex();
     ui::BusyCursor busy;
-    const QString sql = recordsSql(RecordsPage(page), pub().U_Name, period(), Edit1->text(), page > 0 ? SelectID : QString());
+    const QString sql = recordsSql(RecordsPage(page), pub().U_Name, period(), Edit1->text(),
+                                   page > 0 ? SelectID : QString());
     Select_SQL(sql, CDS[page]);
 }
 
@@ -319,4 +321,4 @@ bool TF_xsjl::onEnter(QWidget* focused)
     return FormBase::onEnter(focused);
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

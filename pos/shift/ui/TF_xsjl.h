@@ -80,4 +80,4 @@ private:
     ShiftPeriod period() const;
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -96,10 +96,8 @@ TEST_F(PosSignIn, TheEditionDecidesTheProposedEndpoint)
                      + (c.counterChose ? " counter's own" : ""));
         IniFile file = IniFile::sysSetup();
         auto put = [&](const char* section, const char* key, const char* value) {   // nullptr: absent
-            if (value)
-                file.writeString(QLatin1String(section), QLatin1String(key), QLatin1String(value));
-            else
-                file.deleteKey(QLatin1String(section), QLatin1String(key));
+            if (value) file.writeString(QLatin1String(section), QLatin1String(key), QLatin1String(value));
+            else file.deleteKey(QLatin1String(section), QLatin1String(key));
         };
         put("user", "SoftVer", c.softVer);
         put("user", "server_name", c.backOffice ? "office-server" : nullptr);
@@ -123,14 +121,12 @@ TEST_F(PosSignIn, TheRememberedUpdateChoice)
         bool offered, tick;
     } cases[] = {
         {0, "1", false, false}, {1, "1", false, false}, {2, nullptr, false, true},
-        {2, "0", false, true}, {2, "1", true, false},
+        {2, "0", false, true},  {2, "1", true, false},
     };
     for (const auto& c : cases) {
         IniFile file = IniFile::sysSetup();
-        if (c.key)
-            file.writeString(QStringLiteral("POS"), QStringLiteral("Update"), QLatin1String(c.key));
-        else
-            file.deleteKey(QStringLiteral("POS"), QStringLiteral("Update"));
+        if (c.key) file.writeString(QStringLiteral("POS"), QStringLiteral("Update"), QLatin1String(c.key));
+        else file.deleteKey(QStringLiteral("POS"), QStringLiteral("Update"));
         EXPECT_EQ(updatePageOffered(c.softVer), c.offered) << c.softVer << (c.key ? c.key : "absent");
         EXPECT_EQ(updateTickShown(), c.tick) << c.softVer << (c.key ? c.key : "absent");
     }
@@ -227,10 +223,7 @@ protected:
         posState() = PosState{};
         ServerTest::TearDown();
     }
-    static bool pick(DataSet& accounts, const QString& name)
-    {
-        return accounts.locate(QStringLiteral("S_Name"), name);
-    }
+    static bool pick(DataSet& accounts, const QString& name) { return accounts.locate(QStringLiteral("S_Name"), name); }
 };
 
 TEST_F(PosSignInAccounts, PageTwoOffersEveryAccountSetAndSignsInToTheChosenOne)
@@ -309,9 +302,10 @@ TEST_F(PosSignIn, OnlineSignInRefusalsAndWhatEachOperatorGets)
     QStringList steps;
     ASSERT_EQ(w.signIn(QStringLiteral("admin"), pw, [&](const QString& t) { steps << t; }), PosSignInResult::Done)
         << sink.texts().join('|').toStdString();
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("正在设置权限..."), QStringLiteral("正在加载仓库..."),
-                                  QStringLiteral("正在加载参数..."), QStringLiteral("正在加载员工..."),
-                                  QStringLiteral("正在验证用户信息...")}));
+    EXPECT_EQ(steps,
+              (QStringList{QStringLiteral("正在设置权限..."), QStringLiteral("正在加载仓库..."),
+                           QStringLiteral("正在加载参数..."), QStringLiteral("正在加载员工..."),
+                           QStringLiteral("正在验证用户信息...")}));
     const PosState& p = posState();
     EXPECT_EQ(p.Posqx, QString(62, QLatin1Char('1')));
     EXPECT_EQ(pub().Uses_ID, QStringLiteral("01"));
@@ -321,13 +315,15 @@ TEST_F(PosSignIn, OnlineSignInRefusalsAndWhatEachOperatorGets)
     EXPECT_EQ(p.salespeople.value(0), QString());
     EXPECT_TRUE(p.salespeople.contains(QStringLiteral("李娜")));
 
-    ASSERT_EQ(w.signIn(QStringLiteral("收银员小陈"), qm::testing::passwordOf(server(), "收银员小陈"), {}), PosSignInResult::Done);
+    ASSERT_EQ(w.signIn(QStringLiteral("收银员小陈"), qm::testing::passwordOf(server(), "收银员小陈"), {}),
+              PosSignInResult::Done);
     EXPECT_EQ(pub().Uses_ID, QStringLiteral("03"));
     EXPECT_EQ(p.u_yhje, Currency::fromDouble(50));
     EXPECT_EQ(p.salespeople.value(p.salespersonIndex), QStringLiteral("张伟"));
     EXPECT_TRUE(pub().Ware_Name.contains(QStringLiteral("门市仓库")));
 
-    ASSERT_EQ(w.signIn(QStringLiteral("收银员小林"), qm::testing::passwordOf(server(), "收银员小林"), {}), PosSignInResult::Done);
+    ASSERT_EQ(w.signIn(QStringLiteral("收银员小林"), qm::testing::passwordOf(server(), "收银员小林"), {}),
+              PosSignInResult::Done);
     EXPECT_EQ(p.Posqx, QStringLiteral("1101"));
     EXPECT_EQ(pub().Chain_Name, QStringLiteral("天河分店"));
     for (int position = 1; position <= 9; ++position)
@@ -361,7 +357,8 @@ TEST_F(PosSignIn, OfflineSignInMakesNoServerCallAndChoosesNoAccountSet)
     EXPECT_EQ(ini("Server", "S_Name"), QStringLiteral("127.0.0.1"));
     sink.shown.clear();
     EXPECT_EQ(w.signIn(QStringLiteral("admin"), QStringLiteral("wrong"), {}), PosSignInResult::PasswordRefused);
-    EXPECT_EQ(w.signIn(QStringLiteral("收银员小林"), qm::testing::passwordOf(server(), "收银员小林"), {}), PosSignInResult::Done)
+    EXPECT_EQ(w.signIn(QStringLiteral("收银员小林"), qm::testing::passwordOf(server(), "收银员小林"), {}),
+              PosSignInResult::Done)
         << sink.texts().join('|').toStdString();
     EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("密码不正确，请重新输入！")});
     EXPECT_TRUE(pub().Client_Database.isEmpty());
@@ -407,7 +404,8 @@ TEST_F(PosSignIn, TheHandoverReplacesTheOperatorAndKeepsAnAllowedWarehouse)
     SignInWizard w;
     w.setPause({});
     toSignIn(w);
-    ASSERT_EQ(w.signIn(QStringLiteral("收银员小陈"), qm::testing::passwordOf(server(), "收银员小陈"), {}), PosSignInResult::Done);
+    ASSERT_EQ(w.signIn(QStringLiteral("收银员小陈"), qm::testing::passwordOf(server(), "收银员小陈"), {}),
+              PosSignInResult::Done);
     posState().warehouseIndex = int(pub().Ware_Name.indexOf(QStringLiteral("门市仓库")));
     const QString account = pub().Client_Database;
     const int settings = posState().Net_zt;
@@ -441,4 +439,4 @@ TEST_F(PosSignIn, LeavingTheWizardEndsTheProgram)
     EXPECT_EQ(ended, 1);
 }
 
-} // namespace
+}   // namespace

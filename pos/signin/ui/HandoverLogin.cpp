@@ -10,12 +10,17 @@ void installPosLoginSteps()
     steps.loadOperators = [](DataSet& CDS_Czy) { return CDS_Czy.active(); };
     steps.signIn = [](DataSet& CDS_Czy, const QString& name, const QString& password) {
         switch (handoverSignIn(CDS_Czy, name, password)) {
-        case PosSignInResult::Done: return SignInResult::Done;
-        case PosSignInResult::NoOperator: return SignInResult::NoOperator;
-        case PosSignInResult::UnknownOperator: return SignInResult::UnknownOperator;
-        case PosSignInResult::PasswordRefused: return SignInResult::PasswordRefused;
+        case PosSignInResult::Done:
+            return SignInResult::Done;
+        case PosSignInResult::NoOperator:
+            return SignInResult::NoOperator;
+        case PosSignInResult::UnknownOperator:
+            return SignInResult::UnknownOperator;
+        case PosSignInResult::PasswordRefused:
+            return SignInResult::PasswordRefused;
         case PosSignInResult::RegistrationRefused:
-        case PosSignInResult::SettingsFailed: break;
+        case PosSignInResult::SettingsFailed:
+            break;
         }
         return SignInResult::RegistrationRefused;
     };
@@ -28,4 +33,4 @@ bool handoverLogin(QWidget* parent)
     return dialog.exec() == QDialog::Accepted;
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

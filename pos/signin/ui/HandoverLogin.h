@@ -10,4 +10,4 @@ void installPosLoginSteps();
 // True when the next operator signed in.
 bool handoverLogin(QWidget* parent);
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -30,7 +30,7 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)
     return row;
 }
 
-} // namespace
+}   // namespace
 
 TF_dl_zt::TF_dl_zt(QWidget* parent) : PosDialog(QStringLiteral("F_dl_zt"), wizardCaption(WizardPage::Network), parent)
 {
@@ -81,7 +81,8 @@ TF_dl_zt::TF_dl_zt(QWidget* parent) : PosDialog(QStringLiteral("F_dl_zt"), wizar
                            GridColumn{QStringLiteral("ztbz"), QStringLiteral("默认账套"), 70},
                            GridColumn{QStringLiteral("DB_Bz"), QStringLiteral("账套备注"), 160}});
     l2->addWidget(DBGridEh1);
-    auto* hint = new QLabel(QStringLiteral("请在账套列表中用光标选择您要管理的账套，如果您没有\r\n选择，系统默认为选择第一套。"), p2);
+    auto* hint = new QLabel(
+        QStringLiteral("请在账套列表中用光标选择您要管理的账套，如果您没有\r\n选择，系统默认为选择第一套。"), p2);
     l2->addWidget(hint);
     Button_Back2 = makeButton(p2, QStringLiteral("Button_Back2"), QStringLiteral("上一步(F3)"));
     Button_Next2 = makeButton(p2, QStringLiteral("Button_Next2"), QStringLiteral("下一步(F4)"));
@@ -93,8 +94,8 @@ TF_dl_zt::TF_dl_zt(QWidget* parent) : PosDialog(QStringLiteral("F_dl_zt"), wizar
     auto* l3 = new QVBoxLayout(p3);
     Panel = new UpdatePanel(QString(), p3);
     l3->addWidget(Panel);
-    CheckBox_NoUpdate =
-        makeCheckBox(p3, QStringLiteral("CheckBox_NoUpdate"), QStringLiteral("我不使用断网状态，以后不需要更新数据(F6)"));
+    CheckBox_NoUpdate = makeCheckBox(p3, QStringLiteral("CheckBox_NoUpdate"),
+                                     QStringLiteral("我不使用断网状态，以后不需要更新数据(F6)"));
     l3->addWidget(CheckBox_NoUpdate);
     Button_Back3 = makeButton(p3, QStringLiteral("Button_Back3"), QStringLiteral("上一步(F3)"));
     Button_Start = makeButton(p3, QStringLiteral("Button_Start"), QStringLiteral("开始更新数据(F5)"));
@@ -137,8 +138,12 @@ TF_dl_zt::TF_dl_zt(QWidget* parent) : PosDialog(QStringLiteral("F_dl_zt"), wizar
     outer->addLayout(buttonRow({Button_Exit}));
 
     // ---- wiring
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) setOnline(true); });
-    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) setOnline(false); });
+    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) setOnline(true);
+    });
+    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) setOnline(false);
+    });
     connect(Button_Test, &QPushButton::clicked, this, &TF_dl_zt::testClick);
     connect(Button_Next1, &QPushButton::clicked, this, &TF_dl_zt::nextClick);
     connect(Button_Next2, &QPushButton::clicked, this, &TF_dl_zt::accountClick);
@@ -180,8 +185,12 @@ void TF_dl_zt::showPage(WizardPage page)
     PageControl1->setCurrentIndex(int(page) - 1);
     setWindowTitle(wizardCaption(page));
     switch (page) {
-    case WizardPage::Network: ComboBox_Server->setFocus(); break;
-    case WizardPage::Accounts: DBGridEh1->setFocus(); break;
+    case WizardPage::Network:
+        ComboBox_Server->setFocus();
+        break;
+    case WizardPage::Accounts:
+        DBGridEh1->setFocus();
+        break;
     case WizardPage::Update:
         CheckBox_NoUpdate->setChecked(m_wizard.updateTick());
         Button_Start->setFocus();
@@ -222,28 +231,32 @@ void TF_dl_zt::accountClick()
 
 void TF_dl_zt::startUpdateClick()
 {
-    if (Panel->run())
-        ui::info(QStringLiteral("更新完成！"));
-    else
-        ui::info(QStringLiteral("更新数据时出现错误，请查看日志，或点击“下一步”忽略错误！"));
+    if (Panel->run()) ui::info(QStringLiteral("更新完成！"));
+    else ui::info(QStringLiteral("更新数据时出现错误，请查看日志，或点击“下一步”忽略错误！"));
 }
 
 void TF_dl_zt::loginClick()
 {
-    const PosSignInResult r = m_wizard.signIn(ComboBox_User->currentText(), Edit_Pass->text(), [this](const QString& t) {
-        Label_Status->setText(t);
-        Label_Status->repaint();
-    });
+    const PosSignInResult r = m_wizard.signIn(ComboBox_User->currentText(), Edit_Pass->text(),
+                                              [this](const QString& t) {
+                                                  Label_Status->setText(t);
+                                                  Label_Status->repaint();
+                                              });
     switch (r) {
     case PosSignInResult::Done:
         m_signedIn = true;
         accept();
         return;
     case PosSignInResult::NoOperator:
-    case PosSignInResult::UnknownOperator: ComboBox_User->setFocus(); break;
-    case PosSignInResult::PasswordRefused: Edit_Pass->setFocus(); break;
+    case PosSignInResult::UnknownOperator:
+        ComboBox_User->setFocus();
+        break;
+    case PosSignInResult::PasswordRefused:
+        Edit_Pass->setFocus();
+        break;
     case PosSignInResult::RegistrationRefused:
-    case PosSignInResult::SettingsFailed: break;
+    case PosSignInResult::SettingsFailed:
+        break;
     }
     Label_Status->clear();
 }
@@ -336,4 +349,4 @@ bool TF_dl_zt::functionKey(int key)
     return false;
 }
 
-} // namespace qm::pos
+}   // namespace qm::pos

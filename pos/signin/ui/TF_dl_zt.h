@@ -31,10 +31,10 @@ public:
 
     QStackedWidget* PageControl1;
     // page 1
-    QRadioButton* RadioButton1;     // "使用联网状态(F5)"
-    QRadioButton* RadioButton2;     // "使用断网状态(F6)"
-    QLabel* Label_Single;           // "单机版不支持断网收银功能！"
-    QGroupBox* GroupBox1;           // "联网状态配置"
+    QRadioButton* RadioButton1;   // "使用联网状态(F5)"
+    QRadioButton* RadioButton2;   // "使用断网状态(F6)"
+    QLabel* Label_Single;         // "单机版不支持断网收银功能！"
+    QGroupBox* GroupBox1;         // "联网状态配置"
     QComboBox* ComboBox_Server;
     QLineEdit* Edit_Port;
     QPushButton* Button_Test;
@@ -55,7 +55,7 @@ public:
     QLineEdit* Edit_Pass;
     QLabel* Label_Branch;
     QLabel* Label_Status;
-    QPushButton* Link_Update;       // "更新本地数据库"
+    QPushButton* Link_Update;   // "更新本地数据库"
     QPushButton* Button_Back4;
     QPushButton* Button_Login;
     QPushButton* Button_Exit;
@@ -82,4 +82,4 @@ private:
     bool m_signedIn = false;
 };
 
-} // namespace qm::pos
+}   // namespace qm::pos

@@ -9,7 +9,8 @@ using namespace qm::server;
 // The database name from a client becomes a file name: anything but a plain identifier is refused.
 TEST(AccountRegistryTest, OnlyPlainIdentifiersAreDatabaseNames)
 {
-    for (const char* good : {"qmtest", "Shop_2024", "a"}) EXPECT_TRUE(AccountRegistry::validName(QString::fromLatin1(good))) << good;
+    for (const char* good : {"qmtest", "Shop_2024", "a"})
+        EXPECT_TRUE(AccountRegistry::validName(QString::fromLatin1(good))) << good;
     for (const char* bad : {"", "../x", "a/b", "a.db", "1shop", "a b", "a\\b", "x;drop", "_x"})
         EXPECT_FALSE(AccountRegistry::validName(QString::fromLatin1(bad))) << bad;
     EXPECT_FALSE(AccountRegistry::validName(QStringLiteral("账套")));
@@ -20,7 +21,8 @@ TEST(AccountRegistryTest, FirstAccountSetIsTheDefaultAndNamesAreUnique)
 {
     QTemporaryDir dir;
     QString error;
-    ASSERT_TRUE(createAccountSet(dir.path(), QStringLiteral("shop1"), QStringLiteral("一店"), false, QStringLiteral("p"), &error))
+    ASSERT_TRUE(createAccountSet(dir.path(), QStringLiteral("shop1"), QStringLiteral("一店"), false,
+                                 QStringLiteral("p"), &error))
         << error.toStdString();
     ASSERT_TRUE(createAccountSet(dir.path(), QStringLiteral("shop2"), QString(), false, QString(), &error));
     EXPECT_FALSE(createAccountSet(dir.path(), QStringLiteral("shop1"), QString(), false, QString(), &error));
@@ -68,8 +70,8 @@ TEST(AccountRegistryTest, ListeningOnTheNetworkNeedsAPasswordOfOneself)
         bool serves;
     };
     const Case cases[] = {
-        {"127.0.0.1", "qmtavo", true}, {"::1", "qmtavo", true},       {"localhost", "qmtavo", true},
-        {"0.0.0.0", "qmtavo", false},  {"192.168.1.5", "qmtavo", false}, {"", "qmtavo", false},
+        {"127.0.0.1", "qmtavo", true},    {"::1", "qmtavo", true},          {"localhost", "qmtavo", true},
+        {"0.0.0.0", "qmtavo", false},     {"192.168.1.5", "qmtavo", false}, {"", "qmtavo", false},
         {"0.0.0.0", "s3cret-shop", true},
     };
     for (const Case& c : cases) {

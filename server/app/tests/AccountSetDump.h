@@ -45,4 +45,4 @@ inline QStringList changedTables(const QMap<QString, QString>& before, const QMa
     return changed;
 }
 
-} // namespace qm::server::test
+}   // namespace qm::server::test

@@ -36,12 +36,12 @@ TEST(RightsRule, OnlyAOneAtThePositionGrants)
         int position;
         bool granted;
     } cases[] = {
-        {"1111", 4, true},   {"1110", 4, false}, {"111", 4, false},   // too short grants nothing
-        {"", 1, false},      {"2", 1, false},    {" 1", 1, false},    {"01", 2, true},
-        {"1", 0, false},     {"1", -1, false},
+        {"1111", 4, true}, {"1110", 4, false}, {"111", 4, false},   // too short grants nothing
+        {"", 1, false},    {"2", 1, false},    {" 1", 1, false},  {"01", 2, true}, {"1", 0, false}, {"1", -1, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(positionGranted(QString::fromLatin1(c.rights), c.position), c.granted) << c.rights << " @" << c.position;
+        EXPECT_EQ(positionGranted(QString::fromLatin1(c.rights), c.position), c.granted)
+            << c.rights << " @" << c.position;
 }
 
 TEST(RightsRule, WaysAndTheirRefusals)
@@ -51,7 +51,8 @@ TEST(RightsRule, WaysAndTheirRefusals)
     no19[18] = QLatin1Char('0');
     // The right itself, a string too short, the back-office flag, admin.
     EXPECT_TRUE(refusalFor(clerk(full22, {}), "Update_Initialization").isEmpty());
-    EXPECT_EQ(refusalFor(clerk(no19, {}), "Update_Initialization"), QStringLiteral("您没有权限操作该功能！（一、系统设置：系统初始化）"));
+    EXPECT_EQ(refusalFor(clerk(no19, {}), "Update_Initialization"),
+              QStringLiteral("您没有权限操作该功能！（一、系统设置：系统初始化）"));
     EXPECT_FALSE(refusalFor(clerk(full22.left(18), {}), "Update_Initialization").isEmpty());
     EXPECT_EQ(refusalFor(clerk(full22, {}, false), "Update_Initialization"),
               QStringLiteral("您没有权限操作该功能！操作员[文员]没有后台操作权限。"));
@@ -75,7 +76,8 @@ TEST(RightsRule, EveryWayNamesAWriterOfTheCatalogue)
         EXPECT_TRUE(m->takesDatabase()) << w.method;
         for (const Requirement& r : {w.first, w.second}) {
             if (r.position > 0) {
-                EXPECT_EQ(w.door == Door::BackOffice, rights::layout(r.string).tree == rights::Tree::BackOffice) << w.method;
+                EXPECT_EQ(w.door == Door::BackOffice, rights::layout(r.string).tree == rights::Tree::BackOffice)
+                    << w.method;
             }
         }
     }
@@ -106,9 +108,11 @@ protected:
         qm::testing::TestServer::Options options;
         options.moreAccounts = {{QString::fromLatin1(kOtherAccount), QStringLiteral("另一账套")}};
         startSuite(options);
-        addOperator("11", kClerk, 1, 0, 0, {repeated(22, 11, 19), repeated(26, 8, 23), repeated(38), repeated(20, 2), repeated(10)});
+        addOperator("11", kClerk, 1, 0, 0,
+                    {repeated(22, 11, 19), repeated(26, 8, 23), repeated(38), repeated(20, 2), repeated(10)});
         addOperator("12", kCashier, 0, 1, 0, {}, QStringLiteral("111111111"));
-        addOperator("13", kShort, 1, 0, 0, {QStringLiteral("1111"), QStringLiteral("1"), QStringLiteral("11111111"), QStringLiteral("11")});
+        addOperator("13", kShort, 1, 0, 0,
+                    {QStringLiteral("1111"), QStringLiteral("1"), QStringLiteral("11111111"), QStringLiteral("11")});
         addOperator("14", kFitter, 0, 0, 1, {}, {}, QStringLiteral("1"));
     }
 
@@ -135,15 +139,16 @@ protected:
     // The one sign-in of this file: the operator's password proved and czydl, as the programs do.
     static void signInAs(const char* name)
     {
-        qm::testing::signInWith(server(), QString::fromUtf8(name), qm::testing::passwordOf(server(), QStringLiteral("admin")));
+        qm::testing::signInWith(server(), QString::fromUtf8(name),
+                                qm::testing::passwordOf(server(), QStringLiteral("admin")));
     }
 
     // Every row of every table, hashed: a refusal must leave it as it was.
     static QByteArray fingerprint(const QString& account = server().account())
     {
         QCryptographicHash hash(QCryptographicHash::Sha256);
-        const QMap<QString, QString> dump =
-            test::accountSetDump(server().dataFolder() + QLatin1Char('/') + account + QStringLiteral(".db"));
+        const QMap<QString, QString> dump = test::accountSetDump(server().dataFolder() + QLatin1Char('/') + account
+                                                                 + QStringLiteral(".db"));
         for (auto it = dump.constBegin(); it != dump.constEnd(); ++it) hash.addData((it.key() + it.value()).toUtf8());
         return hash.result();
     }
@@ -163,12 +168,24 @@ QString callWithNeutralArguments(const QString& method, const QString& account =
     for (int i = 0; i + 1 < c->parameterCount(); ++i) {
         rpc::Parameter& p = c->parameter(i);
         switch (p.declaredType()) {
-        case rpc::WireType::String: p.setWideString(i == 0 ? account : QString()); break;
-        case rpc::WireType::Integer: p.setInt32(0); break;
-        case rpc::WireType::Currency: p.setAsCurrency(qm::Currency()); break;
-        case rpc::WireType::Boolean: p.setBoolean(false); break;
-        case rpc::WireType::DateTime: p.setAsDateTime(QDateTime::currentDateTime()); break;
-        default: p.setAsVariant(rpc::Variant()); break;
+        case rpc::WireType::String:
+            p.setWideString(i == 0 ? account : QString());
+            break;
+        case rpc::WireType::Integer:
+            p.setInt32(0);
+            break;
+        case rpc::WireType::Currency:
+            p.setAsCurrency(qm::Currency());
+            break;
+        case rpc::WireType::Boolean:
+            p.setBoolean(false);
+            break;
+        case rpc::WireType::DateTime:
+            p.setAsDateTime(QDateTime::currentDateTime());
+            break;
+        default:
+            p.setAsVariant(rpc::Variant());
+            break;
         }
     }
     try {
@@ -194,9 +211,11 @@ struct Call {
 
 std::string nameOf(const ::testing::TestParamInfo<Call>& info)
 {
-    static const std::map<std::string, std::string> names{{"admin", "Admin"},   {kClerk, "Clerk"},   {kCashier, "Cashier"},
-                                                          {kShort, "ShortRights"}, {kFitter, "Fitter"}, {kNobody, "NobodySignedIn"}};
-    return std::string(info.param.method) + "_" + names.at(info.param.who) + (info.param.answered ? "_Answered" : "_Refused");
+    static const std::map<std::string, std::string> names{{"admin", "Admin"},    {kClerk, "Clerk"},
+                                                          {kCashier, "Cashier"}, {kShort, "ShortRights"},
+                                                          {kFitter, "Fitter"},   {kNobody, "NobodySignedIn"}};
+    return std::string(info.param.method) + "_" + names.at(info.param.who)
+        + (info.param.answered ? "_Answered" : "_Refused");
 }
 
 class GuardedWriter : public ServerRightsTest, public ::testing::WithParamInterface<Call> {};
@@ -273,9 +292,12 @@ TEST_F(ServerRightsTest, RightsChangedAtTheServerCountAtOnce)
 {
     signInAs(kShort);
     EXPECT_FALSE(refusedByRights(callWithNeutralArguments(QStringLiteral("Save_KcBs"))));
-    server().execStraight(QStringLiteral("update Users set U_Kc='10' where U_Name='%1'").arg(QString::fromUtf8(kShort)));
-    EXPECT_EQ(callWithNeutralArguments(QStringLiteral("Save_KcBs")), QStringLiteral("您没有权限操作该功能！（四、库存管理：添加商品报损）"));
-    server().execStraight(QStringLiteral("update Users set U_Kc='11' where U_Name='%1'").arg(QString::fromUtf8(kShort)));
+    server().execStraight(
+        QStringLiteral("update Users set U_Kc='10' where U_Name='%1'").arg(QString::fromUtf8(kShort)));
+    EXPECT_EQ(callWithNeutralArguments(QStringLiteral("Save_KcBs")),
+              QStringLiteral("您没有权限操作该功能！（四、库存管理：添加商品报损）"));
+    server().execStraight(
+        QStringLiteral("update Users set U_Kc='11' where U_Name='%1'").arg(QString::fromUtf8(kShort)));
 }
 
 // Signed in to one account set is signed in to no other: its writers are refused there.
@@ -285,9 +307,10 @@ TEST_F(ServerRightsTest, ASignInHoldsForItsOwnAccountSetOnly)
     const QString other = QString::fromLatin1(kOtherAccount);
     const QByteArray before = fingerprint(other);
     for (const char* method : {"Update_Initialization", "Delete_User", "Save_PfXs", "Save_HyXs"})
-        EXPECT_TRUE(callWithNeutralArguments(QString::fromLatin1(method), other).contains(QStringLiteral("请先登录"))) << method;
+        EXPECT_TRUE(callWithNeutralArguments(QString::fromLatin1(method), other).contains(QStringLiteral("请先登录")))
+            << method;
     EXPECT_EQ(fingerprint(other), before);
     EXPECT_FALSE(refusedByRights(callWithNeutralArguments(QStringLiteral("Delete_User"))));
 }
 
-} // namespace
+}   // namespace

@@ -29,11 +29,21 @@ rpc::Variant rowPacket(const QList<QPair<const char*, Value>>& cells)
     DataSet d;
     for (const auto& [name, value] : cells) {
         switch (value.kind()) {
-        case Value::Kind::Currency: d.addFieldDef(QString::fromLatin1(name), FieldType::Currency); break;
-        case Value::Kind::Float: d.addFieldDef(QString::fromLatin1(name), FieldType::Float); break;
-        case Value::Kind::Integer: d.addFieldDef(QString::fromLatin1(name), FieldType::Integer); break;
-        case Value::Kind::Boolean: d.addFieldDef(QString::fromLatin1(name), FieldType::Boolean); break;
-        default: d.addFieldDef(QString::fromLatin1(name), FieldType::String, 200); break;
+        case Value::Kind::Currency:
+            d.addFieldDef(QString::fromLatin1(name), FieldType::Currency);
+            break;
+        case Value::Kind::Float:
+            d.addFieldDef(QString::fromLatin1(name), FieldType::Float);
+            break;
+        case Value::Kind::Integer:
+            d.addFieldDef(QString::fromLatin1(name), FieldType::Integer);
+            break;
+        case Value::Kind::Boolean:
+            d.addFieldDef(QString::fromLatin1(name), FieldType::Boolean);
+            break;
+        default:
+            d.addFieldDef(QString::fromLatin1(name), FieldType::String, 200);
+            break;
         }
     }
     d.createDataSet();
@@ -79,8 +89,8 @@ public:
     using BookingServerTest::customer;
     using BookingServerTest::goods;
     using BookingServerTest::q;
-    using BookingServerTest::scalar;
     using BookingServerTest::rows;
+    using BookingServerTest::scalar;
     using BookingServerTest::sell;
     using BookingServerTest::stockedGoods;
     using BookingServerTest::supplier;
@@ -96,12 +106,15 @@ public:
                  QHash<QString, Value> head = {}, QString* numbered = nullptr)
     {
         DataSet lines, h;
-        qm::posting::test::fill(lines, std::string(method) == "Save_RiloXs" ? PacketLayout::DeskLines : PacketLayout::Lines, list);
+        qm::posting::test::fill(
+            lines, std::string(method) == "Save_RiloXs" ? PacketLayout::DeskLines : PacketLayout::Lines, list);
         double due = 0;
         for (const Line& l : list) due += l.price * l.quantity;
-        const QHash<QString, Value> base = {{"ghs_id", partner}, {"Ghs_Name", "往来" + partner}, {"rq", "2026-12-16"},
-                                            {"ckmc", "主仓库"},   {"ygmc", "张伟"},              {"fkfs", "现金"},
-                                            {"yfje", due},        {"sfje", due},                 {"U_name", "admin"}};
+        const QHash<QString, Value> base = {{"ghs_id", partner},  {"Ghs_Name", "往来" + partner},
+                                            {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
+                                            {"ygmc", "张伟"},     {"fkfs", "现金"},
+                                            {"yfje", due},        {"sfje", due},
+                                            {"U_name", "admin"}};
         for (auto it = base.begin(); it != base.end(); ++it)
             if (!head.contains(it.key())) head.insert(it.key(), it.value());
         buildHeader(h, headLayout, head);
@@ -124,12 +137,15 @@ public:
 
     // Lending two units of the goods to the customer (Update_Khjh), their return (Update_Khhh)
     // or their sale (Save_JzXs); a return and a sale name the lending's row.
-    static int lending(const char* method, const QString& goods, const QString& who, qint64 row = 0, QString* numbered = nullptr)
+    static int lending(const char* method, const QString& goods, const QString& who, qint64 row = 0,
+                       QString* numbered = nullptr)
     {
         const std::string m = method;
         DataSet lines, h;
-        createLines(lines, m == "Update_Khjh" ? PacketLayout::LendLines
-                           : m == "Update_Khhh" ? PacketLayout::LendReturnLines : PacketLayout::LendSaleLines);
+        createLines(lines,
+                    m == "Update_Khjh"       ? PacketLayout::LendLines
+                        : m == "Update_Khhh" ? PacketLayout::LendReturnLines
+                                             : PacketLayout::LendSaleLines);
         lines.append();
         lines.setValue("P_id", goods);
         lines.setValue("sl", 2.0);
@@ -138,8 +154,9 @@ public:
         if (m != "Update_Khjh") lines.setValue("bh", int(row));
         if (m == "Save_JzXs") lines.setValue("zje", Currency::fromInt(200));
         lines.post();
-        QHash<QString, Value> head = {{"ghs_id", who}, {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
-                                      {"ygmc", "张伟"},  {"bz", "借给展会"},       {"InvoiceNO", "借给展会"}};
+        QHash<QString, Value> head = {{"ghs_id", who},          {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16"},
+                                      {"ckmc", "主仓库"},       {"ygmc", "张伟"},           {"bz", "借给展会"},
+                                      {"InvoiceNO", "借给展会"}};
         if (m == "Save_JzXs") head.insert({{"fkfs", "现金"}, {"yfje", 200.0}, {"sfje", 200.0}});
         buildHeader(h, PacketLayout::DocumentHeader, head);
         PublicState& s = pub();
@@ -173,9 +190,15 @@ public:
             lines.setValue("zsl", quantity);
             lines.post();
         }
-        buildHeader(h, PacketLayout::BundleHeader, {{"rq", "2026-12-16 09:30"}, {"ckmc", "主仓库"}, {"ygmc", ""}, {"bz", ""},
-                                                    {"U_name", "admin"}, {"p_id", product}, {"sl", quantity},
-                                                    {"Save_zt", false}});
+        buildHeader(h, PacketLayout::BundleHeader,
+                    {{"rq", "2026-12-16 09:30"},
+                     {"ckmc", "主仓库"},
+                     {"ygmc", ""},
+                     {"bz", ""},
+                     {"U_name", "admin"},
+                     {"p_id", product},
+                     {"sl", quantity},
+                     {"Save_zt", false}});
         PublicState& s = pub();
         return bundle ? s._Server->Update_KbSp(s.Client_Database, s.Result_Str, packetOf(lines), packetOf(h))
                       : s._Server->Update_CfSp(s.Client_Database, s.Result_Str, packetOf(lines), packetOf(h));
@@ -202,12 +225,22 @@ public:
         lines.post();
         PublicState& s = pub();
         if (!post) {
-            buildHeader(h, PacketLayout::OpenStocktakeHeader, {{"w_name", "主仓库"}, {"Personnel_Name", "张伟"}, {"U_name", "admin"},
-                                                               {"Chain_ID", "001"}, {"pd_id", number}, {"PDZT", 0}});
+            buildHeader(h, PacketLayout::OpenStocktakeHeader,
+                        {{"w_name", "主仓库"},
+                         {"Personnel_Name", "张伟"},
+                         {"U_name", "admin"},
+                         {"Chain_ID", "001"},
+                         {"pd_id", number},
+                         {"PDZT", 0}});
             return s._Server->Update_Kcpd_Temp(s.Client_Database, s.Result_Str, packetOf(lines), packetOf(h));
         }
-        buildHeader(h, PacketLayout::DocumentHeader, {{"rq", "2026-12-16"}, {"ckmc", "主仓库"}, {"ygmc", "张伟"}, {"bz", "库存盘点"},
-                                                      {"U_name", "admin"}, {"old_id", number}});
+        buildHeader(h, PacketLayout::DocumentHeader,
+                    {{"rq", "2026-12-16"},
+                     {"ckmc", "主仓库"},
+                     {"ygmc", "张伟"},
+                     {"bz", "库存盘点"},
+                     {"U_name", "admin"},
+                     {"old_id", number}});
         QString djid;
         return s._Server->Save_KcPd(s.Client_Database, s.Result_Str, djid, packetOf(lines), packetOf(h));
     }
@@ -215,13 +248,20 @@ public:
     // A receipt from a customer, or a payment to a supplier, kept as a prepayment.
     static int settle(bool supplier, const QString& who, double amount)
     {
-        const rpc::Variant head = rowPacket({{supplier ? "Ghs_id" : "kh_id", who}, {supplier ? "Ghs_Name" : "kh_Name", who},
-                                             {"fkje", Currency::fromDouble(amount)}, {"yhje", Currency()},
-                                             {"fkfs", "现金"}, {"ygmc", "张伟"}, {"rq", "2026-12-16"}, {"bz", ""},
-                                             {"U_Name", "admin"}, {"Yfk", true}});
+        const rpc::Variant head = rowPacket({{supplier ? "Ghs_id" : "kh_id", who},
+                                             {supplier ? "Ghs_Name" : "kh_Name", who},
+                                             {"fkje", Currency::fromDouble(amount)},
+                                             {"yhje", Currency()},
+                                             {"fkfs", "现金"},
+                                             {"ygmc", "张伟"},
+                                             {"rq", "2026-12-16"},
+                                             {"bz", ""},
+                                             {"U_Name", "admin"},
+                                             {"Yfk", true}});
         DataSet list;   // no document settled: the whole amount is kept in hand
-        for (const auto& [field, type] : {std::pair{"fk_zt", FieldType::Boolean}, std::pair{"id", FieldType::String},
-                                          std::pair{"hkje", FieldType::Currency}, std::pair{"yhje", FieldType::Currency}})
+        for (const auto& [field, type] :
+             {std::pair{"fk_zt", FieldType::Boolean}, std::pair{"id", FieldType::String},
+              std::pair{"hkje", FieldType::Currency}, std::pair{"yhje", FieldType::Currency}})
             list.addFieldDef(QString::fromLatin1(field), type, type == FieldType::String ? 20 : 0);
         list.createDataSet();
         PublicState& s = pub();
@@ -235,10 +275,14 @@ public:
     {
         QString number;
         if (sale)
-            EXPECT_EQ(document("Save_PfXs", PacketLayout::SaleHeader, {{stockedGoods("G", 60, 10), 2, 100}}, customer("K"), {}, &number), 0)
+            EXPECT_EQ(document("Save_PfXs", PacketLayout::SaleHeader, {{stockedGoods("G", 60, 10), 2, 100}},
+                               customer("K"), {}, &number),
+                      0)
                 << pub().Result_Str.toStdString();
         else
-            EXPECT_EQ(document("Save_cgjh", PacketLayout::DocumentHeader, {{goods("G"), 3, 40}}, supplier("V"), {}, &number), 0)
+            EXPECT_EQ(
+                document("Save_cgjh", PacketLayout::DocumentHeader, {{goods("G"), 3, 40}}, supplier("V"), {}, &number),
+                0)
                 << pub().Result_Str.toStdString();
         return [sale, deletion, number] { return undo(sale, deletion, number, deletion ? "开错单" : "冲红"); };
     }
@@ -287,8 +331,8 @@ public:
     static QString struck() { return control() + QStringLiteral(".struck"); }
     QMap<QString, QString> dump() const
     {
-        return qm::server::test::accountSetDump(server().dataFolder() + QLatin1Char('/') + server().account() +
-                                                QStringLiteral(".db"));
+        return qm::server::test::accountSetDump(server().dataFolder() + QLatin1Char('/') + server().account()
+                                                + QStringLiteral(".db"));
     }
     // "n" the n-th write fails once, "n+" it and every later one, "commit" the commit.
     void arm(const QByteArray& fault) const
@@ -305,28 +349,36 @@ public:
     {
         const std::string m = method;
         DataSet lines, h;
-        qm::posting::test::fill(lines, m == "Save_cgdd"   ? PacketLayout::PurchaseOrderLines
-                                       : m == "Save_Xsdd" ? PacketLayout::SalesOrderLines
-                                                          : PacketLayout::Lines,
+        qm::posting::test::fill(lines,
+                                m == "Save_cgdd"       ? PacketLayout::PurchaseOrderLines
+                                    : m == "Save_Xsdd" ? PacketLayout::SalesOrderLines
+                                                       : PacketLayout::Lines,
                                 {{goods, 3, 40}});
-        QHash<QString, Value> head = {{"Ghs_id", who}, {"Ghs_Name", "往来" + who}, {"rq", "2026-12-16 09:30"},
-                                      {"ckmc", "主仓库"}, {"ygmc", "张伟"},          {"fkfs", "现金"}};
+        QHash<QString, Value> head = {{"Ghs_id", who},    {"Ghs_Name", "往来" + who}, {"rq", "2026-12-16 09:30"},
+                                      {"ckmc", "主仓库"}, {"ygmc", "张伟"},           {"fkfs", "现金"}};
         if (m == "Save_Temp_Dj") head.insert({{"zt", 4}, {"DD_ID", ""}});
         else head.insert({{"JhRQ", "2026-12-22"}, {"yfje", Currency::fromInt(30)}});
         buildHeader(h, m == "Save_Temp_Dj" ? PacketLayout::TempHeader : PacketLayout::OrderHeader, head);
         PublicState& s = pub();
         QString djid;
-        if (m == "Save_Temp_Dj") return s._Server->Save_Temp_Dj(s.Client_Database, s.Result_Str, packetOf(lines), packetOf(h));
-        return m == "Save_cgdd" ? s._Server->Save_cgdd(s.Client_Database, s.Result_Str, djid, packetOf(lines), packetOf(h))
-                                : s._Server->Save_Xsdd(s.Client_Database, s.Result_Str, djid, packetOf(lines), packetOf(h));
+        if (m == "Save_Temp_Dj")
+            return s._Server->Save_Temp_Dj(s.Client_Database, s.Result_Str, packetOf(lines), packetOf(h));
+        return m == "Save_cgdd"
+            ? s._Server->Save_cgdd(s.Client_Database, s.Result_Str, djid, packetOf(lines), packetOf(h))
+            : s._Server->Save_Xsdd(s.Client_Database, s.Result_Str, djid, packetOf(lines), packetOf(h));
     }
 
     // A member record as the member editor sends it: a new card with what was paid onto it and
     // opening points.
     static rpc::Variant memberRecord(const QString& code, Currency money, qint64 points)
     {
-        return rowPacket({{"M_ID", code}, {"M_Name", "会员" + code}, {"M_Tel", "13800001111"}, {"M_Money", money},
-                          {"ssje", money}, {"fkfs", "现金"}, {"M_Integral", points}});
+        return rowPacket({{"M_ID", code},
+                          {"M_Name", "会员" + code},
+                          {"M_Tel", "13800001111"},
+                          {"M_Money", money},
+                          {"ssje", money},
+                          {"fkfs", "现金"},
+                          {"M_Integral", points}});
     }
     // A member of the test's own, added through the editor.
     QString member(const char* suffix, Currency money = {}, qint64 points = 5)
@@ -354,271 +406,422 @@ int made(const Call& call, QString* reply)
 
 // What each booking needs, made before the first try.
 const Booking kBookings[] = {
-    {"Save_PfXs", [](WriteFault& t) -> Call {
+    {"Save_PfXs",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 60, 10), k = t.customer("K");
          return [&t, g, k] { return t.document("Save_PfXs", PacketLayout::SaleHeader, {{g, 2, 100}}, k); };
      }},
-    {"Save_XsTh", [](WriteFault& t) -> Call {
+    {"Save_XsTh",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 60, 10), k = t.customer("K");
-         EXPECT_EQ(t.document("Save_PfXs", PacketLayout::SaleHeader, {{g, 2, 100}}, k), 0) << pub().Result_Str.toStdString();
+         EXPECT_EQ(t.document("Save_PfXs", PacketLayout::SaleHeader, {{g, 2, 100}}, k), 0)
+             << pub().Result_Str.toStdString();
          return [&t, g, k] { return t.document("Save_XsTh", PacketLayout::ReturnHeader, {{g, 1, 100}}, k); };
      }},
-    {"Save_cgjh", [](WriteFault& t) -> Call {
+    {"Save_cgjh",
+     [](WriteFault& t) -> Call {
          const QString g = t.goods("G"), v = t.supplier("V");
          return [&t, g, v] { return t.document("Save_cgjh", PacketLayout::DocumentHeader, {{g, 3, 40}}, v); };
      }},
-    {"Save_cgth", [](WriteFault& t) -> Call {
+    {"Save_cgth",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 40, 10), v = t.supplier("V");
          return [&t, g, v] { return t.document("Save_cgth", PacketLayout::ReturnHeader, {{g, 2, 40}}, v); };
      }},
-    {"Save_KcBs", [](WriteFault& t) -> Call {
+    {"Save_KcBs",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 40, 10);
          return [&t, g] { return t.document("Save_KcBs", PacketLayout::ReturnHeader, {{g, 1, 40}}, QString()); };
      }},
-    {"Save_KcBy", [](WriteFault& t) -> Call {
+    {"Save_KcBy",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 40, 10);
          return [&t, g] { return t.document("Save_KcBy", PacketLayout::ReturnHeader, {{g, 1, 40}}, QString()); };
      }},
-    {"Save_KcDb", [](WriteFault& t) -> Call {
+    {"Save_KcDb",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 40, 10);
          return [&t, g] {
-             return t.document("Save_KcDb", PacketLayout::TransferHeader, {{g, 4, 40}}, QString(), {{"ckmc1", "门市仓库"}});
+             return t.document("Save_KcDb", PacketLayout::TransferHeader, {{g, 4, 40}}, QString(),
+                               {{"ckmc1", "门市仓库"}});
          };
      }},
     {"Update_Fjz_Ckd", [](WriteFault& t) -> Call { return t.bookedThenUndone(true, false); }},
     {"Update_Delete_Ckd", [](WriteFault& t) -> Call { return t.bookedThenUndone(true, true); }},
     {"Update_Fjz_Rkd", [](WriteFault& t) -> Call { return t.bookedThenUndone(false, false); }},
     {"Update_Delete_Rkd", [](WriteFault& t) -> Call { return t.bookedThenUndone(false, true); }},
-    {"Update_Khzw", [](WriteFault& t) -> Call {
+    {"Update_Khzw",
+     [](WriteFault& t) -> Call {
          const QString k = t.customer("K");
          return [k] { return WriteFault::settle(false, k, 80); };
      }},
-    {"Update_Ghszw", [](WriteFault& t) -> Call {
+    {"Update_Ghszw",
+     [](WriteFault& t) -> Call {
          const QString v = t.supplier("V");
          return [v] { return WriteFault::settle(true, v, 45.5); };
      }},
-    {"Update_Money_XjYh", [](WriteFault&) -> Call {
+    {"Update_Money_XjYh",
+     [](WriteFault&) -> Call {
          return [] {
              PublicState& s = pub();
-             return s._Server->Update_Money_XjYh(
-                 s.Client_Database, s.Result_Str,
-                 rowPacket({{"mc", "现金"}, {"je", Currency::fromInt(1000)}, {"rq", "2026-12-16"}, {"Personnel_Name", "张伟"},
-                            {"bz", "存入"}, {"U_Name", "admin"}, {"sm", ""}, {"t_id", ""}, {"Chain_name", ""},
-                            {"t_je", Currency()}}));
+             return s._Server->Update_Money_XjYh(s.Client_Database, s.Result_Str,
+                                                 rowPacket({{"mc", "现金"},
+                                                            {"je", Currency::fromInt(1000)},
+                                                            {"rq", "2026-12-16"},
+                                                            {"Personnel_Name", "张伟"},
+                                                            {"bz", "存入"},
+                                                            {"U_Name", "admin"},
+                                                            {"sm", ""},
+                                                            {"t_id", ""},
+                                                            {"Chain_name", ""},
+                                                            {"t_je", Currency()}}));
          };
      }},
-    {"Update_Money_XjYh_zz", [](WriteFault& t) -> Call {
+    {"Update_Money_XjYh_zz",
+     [](WriteFault& t) -> Call {
          const QString bank = t.tag + "银行";
-         EXPECT_TRUE(qm::testing::execStraight("insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values (" +
-                                               WriteFault::q(bank) + ", 0, 0, 500, 500)"));
+         EXPECT_TRUE(qm::testing::execStraight("insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values ("
+                                               + WriteFault::q(bank) + ", 0, 0, 500, 500)"));
          return [bank] {
              PublicState& s = pub();
-             return s._Server->Update_Money_XjYh_zz(
-                 s.Client_Database, s.Result_Str,
-                 rowPacket({{"mc_c", "现金"}, {"mc_r", bank}, {"je_c", Currency::fromInt(-250)}, {"je_r", Currency::fromInt(250)},
-                            {"rq", "2026-12-16"}, {"Personnel_Name", "张伟"}, {"bz", ""}, {"U_Name", "admin"}, {"sm", ""},
-                            {"t_id", ""}, {"Chain_name", ""}}));
+             return s._Server->Update_Money_XjYh_zz(s.Client_Database, s.Result_Str,
+                                                    rowPacket({{"mc_c", "现金"},
+                                                               {"mc_r", bank},
+                                                               {"je_c", Currency::fromInt(-250)},
+                                                               {"je_r", Currency::fromInt(250)},
+                                                               {"rq", "2026-12-16"},
+                                                               {"Personnel_Name", "张伟"},
+                                                               {"bz", ""},
+                                                               {"U_Name", "admin"},
+                                                               {"sm", ""},
+                                                               {"t_id", ""},
+                                                               {"Chain_name", ""}}));
          };
      }},
-    {"Update_Money_FyZc", [](WriteFault& t) -> Call {
+    {"Update_Money_FyZc",
+     [](WriteFault& t) -> Call {
          const QString item = t.tag + "房租";
          PublicState& s = pub();
-         EXPECT_EQ(s._Server->Update_Money_FyZc_Mc(s.Client_Database, s.Result_Str, item, "费用", "备注", QString(), 0), 0)
+         EXPECT_EQ(s._Server->Update_Money_FyZc_Mc(s.Client_Database, s.Result_Str, item, "费用", "备注", QString(), 0),
+                   0)
              << s.Result_Str.toStdString();
          return [item] {
              PublicState& p = pub();
-             return p._Server->Update_Money_FyZc(
-                 p.Client_Database, p.Result_Str,
-                 rowPacket({{"add", 0}, {"mc", item}, {"je", Currency::fromInt(300)}, {"rq", "2026-12-16"},
-                            {"Personnel_Name", "张伟"}, {"Settlement", "现金"}, {"bz", "十二月"}, {"zt", 0},
-                            {"U_Name", "admin"}, {"dqje", Currency()}, {"Chain_name", ""}, {"id", 0}}));
+             return p._Server->Update_Money_FyZc(p.Client_Database, p.Result_Str,
+                                                 rowPacket({{"add", 0},
+                                                            {"mc", item},
+                                                            {"je", Currency::fromInt(300)},
+                                                            {"rq", "2026-12-16"},
+                                                            {"Personnel_Name", "张伟"},
+                                                            {"Settlement", "现金"},
+                                                            {"bz", "十二月"},
+                                                            {"zt", 0},
+                                                            {"U_Name", "admin"},
+                                                            {"dqje", Currency()},
+                                                            {"Chain_name", ""},
+                                                            {"id", 0}}));
          };
      }},
-    {"hyxx_hycz", [](WriteFault&) -> Call {
+    {"hyxx_hycz",
+     [](WriteFault&) -> Call {
          return [] {
              PublicState& s = pub();
              QString number;
              return s._Server->hyxx_hycz(s.Client_Database, s.Result_Str, number,
-                                         rowPacket({{"m_id", "M0001"}, {"ssje", Currency::fromInt(200)}, {"yhje", Currency()},
-                                                    {"fkfs", "现金"}, {"bz", ""}}));
+                                         rowPacket({{"m_id", "M0001"},
+                                                    {"ssje", Currency::fromInt(200)},
+                                                    {"yhje", Currency()},
+                                                    {"fkfs", "现金"},
+                                                    {"bz", ""}}));
          };
      }},
-    {"Save_HyXs", [](WriteFault& t) -> Call {
+    {"Save_HyXs",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 60, 10);
          return [g] {
              PublicState& s = pub();
              QString number;
-             return s._Server->Save_HyXs(
-                 s.Client_Database, s.Result_Str, number,
-                 rowPacket({{"P_id", g}, {"T_P_Unit", "个"}, {"dj", 100.0}, {"DZL", 1.0}, {"sl", 2.0}, {"zje", 200.0},
-                            {"ch", ""}, {"bz", ""}}),
-                 rowPacket({{"ghs_id", ""}, {"ghs_Name", "零售客户"}, {"rq", "2026-12-16 10:00"}, {"ckmc", "主仓库"},
-                            {"ygmc", "张伟"}, {"U_name", pub().U_Name}, {"fkfs", "现金"}, {"xj", 200.0}, {"czk", 0.0},
-                            {"xyk", 0.0}, {"djq", 0.0}, {"jf", 0.0}, {"yh", 0.0}, {"yfje", 200.0}, {"sfje", 200.0},
-                            {"InvoiceNO", ""}, {"old_id", ""}, {"zfb", 0.0}, {"wx", 0.0}, {"qt1", 0.0}, {"qt2", 0.0},
-                            {"ZfbWx_ID", ""}, {"POS_Key", ""}, {"POS_LocalID", ""}}));
+             return s._Server->Save_HyXs(s.Client_Database, s.Result_Str, number,
+                                         rowPacket({{"P_id", g},
+                                                    {"T_P_Unit", "个"},
+                                                    {"dj", 100.0},
+                                                    {"DZL", 1.0},
+                                                    {"sl", 2.0},
+                                                    {"zje", 200.0},
+                                                    {"ch", ""},
+                                                    {"bz", ""}}),
+                                         rowPacket({{"ghs_id", ""},
+                                                    {"ghs_Name", "零售客户"},
+                                                    {"rq", "2026-12-16 10:00"},
+                                                    {"ckmc", "主仓库"},
+                                                    {"ygmc", "张伟"},
+                                                    {"U_name", pub().U_Name},
+                                                    {"fkfs", "现金"},
+                                                    {"xj", 200.0},
+                                                    {"czk", 0.0},
+                                                    {"xyk", 0.0},
+                                                    {"djq", 0.0},
+                                                    {"jf", 0.0},
+                                                    {"yh", 0.0},
+                                                    {"yfje", 200.0},
+                                                    {"sfje", 200.0},
+                                                    {"InvoiceNO", ""},
+                                                    {"old_id", ""},
+                                                    {"zfb", 0.0},
+                                                    {"wx", 0.0},
+                                                    {"qt1", 0.0},
+                                                    {"qt2", 0.0},
+                                                    {"ZfbWx_ID", ""},
+                                                    {"POS_Key", ""},
+                                                    {"POS_LocalID", ""}}));
          };
      }},
-    {"Save_HyXs_Pl", [](WriteFault& t) -> Call {
+    {"Save_HyXs_Pl",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 60, 10);
          return [g] {
              PublicState& s = pub();
              OleVariant reply;
-             const int r = s._Server->Save_HyXs_Pl(
-                 s.Client_Database, s.Result_Str,
-                 rowPacket({{"P_id", g}, {"T_P_Unit", "个"}, {"dj", 100.0}, {"DZL", 1.0}, {"sl", 2.0}, {"zje", 200.0},
-                            {"ch", ""}, {"bz", ""}, {"POS_Row", 1}}),
-                 rowPacket({{"ghs_id", ""}, {"ghs_Name", "零售客户"}, {"rq", "2026-12-16 10:00"}, {"ckmc", "主仓库"},
-                            {"ygmc", "张伟"}, {"U_name", pub().U_Name}, {"fkfs", "现金"}, {"xj", 200.0}, {"czk", 0.0},
-                            {"xyk", 0.0}, {"djq", 0.0}, {"jf", 0.0}, {"yh", 0.0}, {"yfje", 200.0}, {"sfje", 200.0},
-                            {"InvoiceNO", ""}, {"old_id", ""}, {"zfb", 0.0}, {"wx", 0.0}, {"qt1", 0.0}, {"qt2", 0.0},
-                            {"ZfbWx_ID", ""}, {"POS_Key", "WF-GROUP"}, {"POS_LocalID", ""}}),
-                 reply);
+             const int r = s._Server->Save_HyXs_Pl(s.Client_Database, s.Result_Str,
+                                                   rowPacket({{"P_id", g},
+                                                              {"T_P_Unit", "个"},
+                                                              {"dj", 100.0},
+                                                              {"DZL", 1.0},
+                                                              {"sl", 2.0},
+                                                              {"zje", 200.0},
+                                                              {"ch", ""},
+                                                              {"bz", ""},
+                                                              {"POS_Row", 1}}),
+                                                   rowPacket({{"ghs_id", ""},
+                                                              {"ghs_Name", "零售客户"},
+                                                              {"rq", "2026-12-16 10:00"},
+                                                              {"ckmc", "主仓库"},
+                                                              {"ygmc", "张伟"},
+                                                              {"U_name", pub().U_Name},
+                                                              {"fkfs", "现金"},
+                                                              {"xj", 200.0},
+                                                              {"czk", 0.0},
+                                                              {"xyk", 0.0},
+                                                              {"djq", 0.0},
+                                                              {"jf", 0.0},
+                                                              {"yh", 0.0},
+                                                              {"yfje", 200.0},
+                                                              {"sfje", 200.0},
+                                                              {"InvoiceNO", ""},
+                                                              {"old_id", ""},
+                                                              {"zfb", 0.0},
+                                                              {"wx", 0.0},
+                                                              {"qt1", 0.0},
+                                                              {"qt2", 0.0},
+                                                              {"ZfbWx_ID", ""},
+                                                              {"POS_Key", "WF-GROUP"},
+                                                              {"POS_LocalID", ""}}),
+                                                   reply);
              return firstRow(r, reply);
          };
      }},
-    {"Update_Spxx_Pl", [](WriteFault& t) -> Call {
+    {"Update_Spxx_Pl",
+     [](WriteFault& t) -> Call {
          const QString code = t.tag + "IM";
          return [code] {
              PublicState& s = pub();
              OleVariant reply;
-             const int r = s._Server->Update_Spxx_Pl(
-                 s.Client_Database, s.Result_Str,
-                 rowPacket({{"P_ID", code}, {"P_Name", "导入的商品"}, {"P_Specifications", "00000001"}, {"W_Name", "主仓库"},
-                            {"Part_SL", 5.0}, {"Part_CB", Currency::fromInt(40)}, {"u_name", "admin"}}),
-                 reply);
+             const int r = s._Server->Update_Spxx_Pl(s.Client_Database, s.Result_Str,
+                                                     rowPacket({{"P_ID", code},
+                                                                {"P_Name", "导入的商品"},
+                                                                {"P_Specifications", "00000001"},
+                                                                {"W_Name", "主仓库"},
+                                                                {"Part_SL", 5.0},
+                                                                {"Part_CB", Currency::fromInt(40)},
+                                                                {"u_name", "admin"}}),
+                                                     reply);
              return firstRow(r, reply);
          };
      }},
-    {"Update_Khxx_Pl", [](WriteFault& t) -> Call {
+    {"Update_Khxx_Pl",
+     [](WriteFault& t) -> Call {
          const QString code = t.tag + "KI";
          return [code] {
              PublicState& s = pub();
              OleVariant reply;
-             const int r = s._Server->Update_Khxx_Pl(
-                 s.Client_Database, s.Result_Str,
-                 rowPacket({{"C_ID", code}, {"C_Name", "导入的客户"}, {"NoteName", ""}, {"C_Money", Currency::fromInt(300)},
-                            {"Customer_Qcje", Currency::fromInt(300)}, {"U_Name", "admin"}}),
-                 reply);
+             const int r = s._Server->Update_Khxx_Pl(s.Client_Database, s.Result_Str,
+                                                     rowPacket({{"C_ID", code},
+                                                                {"C_Name", "导入的客户"},
+                                                                {"NoteName", ""},
+                                                                {"C_Money", Currency::fromInt(300)},
+                                                                {"Customer_Qcje", Currency::fromInt(300)},
+                                                                {"U_Name", "admin"}}),
+                                                     reply);
              return firstRow(r, reply);
          };
      }},
-    {"Update_Khjh", [](WriteFault& t) -> Call {
+    {"Update_Khjh",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 60, 10), k = t.customer("K");
          return [g, k] { return WriteFault::lending("Update_Khjh", g, k); };
      }},
-    {"Update_Khhh", [](WriteFault& t) -> Call {
+    {"Update_Khhh",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 60, 10), k = t.customer("K");
          const qint64 row = t.lent(g, k);
          return [g, k, row] { return WriteFault::lending("Update_Khhh", g, k, row); };
      }},
-    {"Save_JzXs", [](WriteFault& t) -> Call {
+    {"Save_JzXs",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 60, 10), k = t.customer("K");
          const qint64 row = t.lent(g, k);
          return [g, k, row] { return WriteFault::lending("Save_JzXs", g, k, row); };
      }},
-    {"Update_KbSp", [](WriteFault& t) -> Call {
+    {"Update_KbSp",
+     [](WriteFault& t) -> Call {
          const QString a = t.stockedGoods("A", 30, 10), b = t.stockedGoods("B", 20, 10), p = t.goods("P");
          return [a, b, p] { return WriteFault::assembly(true, p, {a, b}, 2); };
      }},
-    {"Update_CfSp", [](WriteFault& t) -> Call {
+    {"Update_CfSp",
+     [](WriteFault& t) -> Call {
          const QString a = t.goods("A"), b = t.goods("B"), p = t.stockedGoods("P", 50, 10);
          return [a, b, p] { return WriteFault::assembly(false, p, {a, b}, 2); };
      }},
-    {"Save_KcPd", [](WriteFault& t) -> Call {
+    {"Save_KcPd",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 40, 10);
          EXPECT_EQ(WriteFault::stocktake(false, g, 10, 8, 40), 0) << pub().Result_Str.toStdString();
          return [g] { return WriteFault::stocktake(true, g, 10, 8, 40); };
      }},
-    {"Save_RiloXs", [](WriteFault& t) -> Call {
+    {"Save_RiloXs",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 60, 10), k = t.customer("K");
          return [&t, g, k] { return t.document("Save_RiloXs", PacketLayout::DocumentHeader, {{g, 2, 100}}, k); };
      }},
     {"Delete_Skd", [](WriteFault& t) -> Call { return t.settledThenDeleted(false); }},
     {"Delete_Fkd", [](WriteFault& t) -> Call { return t.settledThenDeleted(true); }},
-    {"Update_Xshh", [](WriteFault& t) -> Call {
+    {"Update_Xshh",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 60, 10), h = t.stockedGoods("H", 70, 10), k = t.customer("K");
-         EXPECT_EQ(t.document("Save_PfXs", PacketLayout::SaleHeader, {{g, 2, 100}}, k), 0) << pub().Result_Str.toStdString();
+         EXPECT_EQ(t.document("Save_PfXs", PacketLayout::SaleHeader, {{g, 2, 100}}, k), 0)
+             << pub().Result_Str.toStdString();
          return [g, h, k] {
              DataSet back, out, head;
              qm::posting::test::fill(back, PacketLayout::ExchangeLines, {{g, 1, 100}});
              qm::posting::test::fill(out, PacketLayout::ExchangeLines, {{h, 1, 120}});
              buildHeader(head, PacketLayout::ExchangeHeader,
-                         {{"ghs_id", k}, {"Ghs_Name", "客户" + k}, {"rq", "2026-12-16"}, {"ckmc_t", "主仓库"}, {"ckmc_s", "主仓库"},
-                          {"ckmc", "主仓库"}, {"ygmc", "张伟"}, {"fkfs", "现金"}, {"yfje", 20.0}, {"sfje", 20.0}});
+                         {{"ghs_id", k},
+                          {"Ghs_Name", "客户" + k},
+                          {"rq", "2026-12-16"},
+                          {"ckmc_t", "主仓库"},
+                          {"ckmc_s", "主仓库"},
+                          {"ckmc", "主仓库"},
+                          {"ygmc", "张伟"},
+                          {"fkfs", "现金"},
+                          {"yfje", 20.0},
+                          {"sfje", 20.0}});
              PublicState& s = pub();
              QString number;
              return s._Server->Update_Xshh(s.Client_Database, s.Result_Str, number, packetOf(head), packetOf(back),
                                            packetOf(out));
          };
      }},
-    {"Update_GhsJb", [](WriteFault& t) -> Call {
+    {"Update_GhsJb",
+     [](WriteFault& t) -> Call {
          const QString g = t.goods("G"), v = t.supplier("V"), unit = t.tag + "-U1";
-         EXPECT_EQ(t.document("Save_cgjh", PacketLayout::DocumentHeader, {{g, 1, 100, unit}}, v), 0) << pub().Result_Str.toStdString();
-         const qint64 row = qint64(WriteFault::scalar("select auto_id from StockChange where Zt = 2 and ch = " + WriteFault::q(unit)));
+         EXPECT_EQ(t.document("Save_cgjh", PacketLayout::DocumentHeader, {{g, 1, 100, unit}}, v), 0)
+             << pub().Result_Str.toStdString();
+         const qint64 row = qint64(
+             WriteFault::scalar("select auto_id from StockChange where Zt = 2 and ch = " + WriteFault::q(unit)));
          return [g, v, unit, row] {
              PublicState& s = pub();
-             return s._Server->Update_GhsJb(
-                 s.Client_Database, s.Result_Str,
-                 rowPacket({{"Ghs_id", v}, {"Ghs_Name", "供货商" + v}, {"yfje", Currency::fromInt(30)}, {"sfje", Currency::fromInt(30)},
-                            {"fkzt", 1}, {"fkfs", "现金"}, {"bz", "价保"}, {"ygmc", "张伟"}, {"U_Name", pub().U_Name}, {"Save_Key", ""}}),
-                 rowPacket({{"spid", g}, {"spmc", g}, {"ys", ""}, {"dj", Currency::fromInt(100)}, {"dj1", Currency::fromInt(70)},
-                            {"ce", Currency::fromInt(30)}, {"bz", ""}, {"ch", unit}, {"Auto_ID", row}}));
+             return s._Server->Update_GhsJb(s.Client_Database, s.Result_Str,
+                                            rowPacket({{"Ghs_id", v},
+                                                       {"Ghs_Name", "供货商" + v},
+                                                       {"yfje", Currency::fromInt(30)},
+                                                       {"sfje", Currency::fromInt(30)},
+                                                       {"fkzt", 1},
+                                                       {"fkfs", "现金"},
+                                                       {"bz", "价保"},
+                                                       {"ygmc", "张伟"},
+                                                       {"U_Name", pub().U_Name},
+                                                       {"Save_Key", ""}}),
+                                            rowPacket({{"spid", g},
+                                                       {"spmc", g},
+                                                       {"ys", ""},
+                                                       {"dj", Currency::fromInt(100)},
+                                                       {"dj1", Currency::fromInt(70)},
+                                                       {"ce", Currency::fromInt(30)},
+                                                       {"bz", ""},
+                                                       {"ch", unit},
+                                                       {"Auto_ID", row}}));
          };
      }},
-    {"Update_ChangeCB", [](WriteFault& t) -> Call {
+    {"Update_ChangeCB",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 40, 10);
          return [g] {
              PublicState& s = pub();
              return s._Server->Update_ChangeCB(s.Client_Database, s.Result_Str,
-                                               rowPacket({{"p_id", g}, {"U_Name", "admin"}, {"W_Name", "主仓库"},
-                                                          {"y_cb", Currency::fromInt(40)}, {"cb", Currency::fromInt(45)},
+                                               rowPacket({{"p_id", g},
+                                                          {"U_Name", "admin"},
+                                                          {"W_Name", "主仓库"},
+                                                          {"y_cb", Currency::fromInt(40)},
+                                                          {"cb", Currency::fromInt(45)},
                                                           {"sl", Currency::fromInt(10)}}));
          };
      }},
-    {"Spxx_Qcjz", [](WriteFault& t) -> Call {
+    {"Spxx_Qcjz",
+     [](WriteFault& t) -> Call {
          const QString g = t.goods("G");
          return [g] {
              DataSet units;   // a count of goods without serials: no units named
-             for (const char* field : {"ch", "ys", "pz"}) units.addFieldDef(QString::fromLatin1(field), FieldType::String, 100);
+             for (const char* field : {"ch", "ys", "pz"})
+                 units.addFieldDef(QString::fromLatin1(field), FieldType::String, 100);
              units.addFieldDef("dj", FieldType::Currency);
              units.createDataSet();
              PublicState& s = pub();
              return s._Server.pos()->Spxx_Qcjz(s.Client_Database, s.Result_Str,
-                                               rowPacket({{"p_id", g}, {"w_name", "主仓库"}, {"Part_CB", Currency::fromInt(40)},
+                                               rowPacket({{"p_id", g},
+                                                          {"w_name", "主仓库"},
+                                                          {"Part_CB", Currency::fromInt(40)},
                                                           {"Part_Sl", Currency::fromInt(5)}}),
                                                packetOf(units));
          };
      }},
-    {"Save_cgdd", [](WriteFault& t) -> Call {
+    {"Save_cgdd",
+     [](WriteFault& t) -> Call {
          const QString g = t.goods("G"), v = t.supplier("V");
          return [g, v] { return WriteFault::order("Save_cgdd", v, g); };
      }},
-    {"Save_Xsdd", [](WriteFault& t) -> Call {
+    {"Save_Xsdd",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 40, 10), k = t.customer("K");
          return [g, k] { return WriteFault::order("Save_Xsdd", k, g); };
      }},
-    {"Save_Temp_Dj", [](WriteFault& t) -> Call {
+    {"Save_Temp_Dj",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 40, 10), k = t.customer("K");
          return [g, k] { return WriteFault::order("Save_Temp_Dj", k, g); };
      }},
-    {"Delete_cgdd", [](WriteFault&) -> Call {
+    {"Delete_cgdd",
+     [](WriteFault&) -> Call {
          return [] {
              PublicState& s = pub();
              return s._Server->Delete_cgdd(s.Client_Database, s.Result_Str, "CD20261216000001");
          };
-     }, kNotOffered},
-    {"Delete_xsdd", [](WriteFault&) -> Call {
+     },
+     kNotOffered},
+    {"Delete_xsdd",
+     [](WriteFault&) -> Call {
          return [] {
              PublicState& s = pub();
              return s._Server->Delete_xsdd(s.Client_Database, s.Result_Str, "XD20261216000001");
          };
-     }, kNotOffered},
-    {"Update_Kcpd_Temp", [](WriteFault& t) -> Call {
+     },
+     kNotOffered},
+    {"Update_Kcpd_Temp",
+     [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 40, 10);
          return [g] { return WriteFault::stocktake(false, g, 10, 8, 40); };
      }},
-    {"Update_hyxx", [](WriteFault& t) -> Call {
+    {"Update_hyxx",
+     [](WriteFault& t) -> Call {
          const QString code = t.tag + "M1";
          return [code] {
              PublicState& s = pub();
@@ -628,13 +831,14 @@ const Booking kBookings[] = {
      }},
     // An import of one new card: the group answers 0 and names the row it refused, so a row
     // refused counts as the call refused.
-    {"Update_Hyxx_Pl", [](WriteFault& t) -> Call {
+    {"Update_Hyxx_Pl",
+     [](WriteFault& t) -> Call {
          const QString code = t.tag + "M1";
          return [code] {
              PublicState& s = pub();
              OleVariant outcome;
-             const int r = s._Server->Update_Hyxx_Pl(s.Client_Database, s.Result_Str,
-                                                     WriteFault::memberRecord(code, Currency::fromInt(100), 5), outcome);
+             const int r = s._Server->Update_Hyxx_Pl(
+                 s.Client_Database, s.Result_Str, WriteFault::memberRecord(code, Currency::fromInt(100), 5), outcome);
              if (r != 0) return r;
              DataSet rows;
              outcome.loadInto(rows);
@@ -643,21 +847,24 @@ const Booking kBookings[] = {
              return s.Result_Str.isEmpty() ? 0 : 1;
          };
      }},
-    {"Update_Hyhk", [](WriteFault& t) -> Call {
+    {"Update_Hyhk",
+     [](WriteFault& t) -> Call {
          const QString old = t.member("M1", Currency::fromInt(100)), card = t.tag + "M2";
          return [old, card] {
              PublicState& s = pub();
              return s._Server->Update_Hyhk(s.Client_Database, s.Result_Str, card, old, "卡丢了", "admin");
          };
      }},
-    {"Delete_hyxx", [](WriteFault& t) -> Call {
+    {"Delete_hyxx",
+     [](WriteFault& t) -> Call {
          const QString code = t.member("M1");
          return [code] {
              PublicState& s = pub();
              return s._Server->Delete_hyxx(s.Client_Database, s.Result_Str, code);
          };
      }},
-    {"Delete_Hyxx_Pl", [](WriteFault& t) -> Call {
+    {"Delete_Hyxx_Pl",
+     [](WriteFault& t) -> Call {
          const QString a = t.member("M1"), b = t.member("M2");
          return [a, b] {
              DataSet list;
@@ -672,58 +879,87 @@ const Booking kBookings[] = {
              return s._Server->Delete_Hyxx_Pl(s.Client_Database, s.Result_Str, packetOf(list));
          };
      }},
-    {"Update_Hyjf_BD", [](WriteFault& t) -> Call {
+    {"Update_Hyjf_BD",
+     [](WriteFault& t) -> Call {
          const QString code = t.member("M1");
          return [code] {
              PublicState& s = pub();
-             return s._Server->Update_Hyjf_BD(s.Client_Database, s.Result_Str,
-                                              rowPacket({{"M_id", code}, {"M_Integral", "-3"}, {"Integral_bz", "兑换礼品"}}));
+             return s._Server->Update_Hyjf_BD(
+                 s.Client_Database, s.Result_Str,
+                 rowPacket({{"M_id", code}, {"M_Integral", "-3"}, {"Integral_bz", "兑换礼品"}}));
          };
      }},
-    {"Delete_Hy_jf_je", [](WriteFault& t) -> Call {
+    {"Delete_Hy_jf_je",
+     [](WriteFault& t) -> Call {
          const QString code = t.member("M1");
-         EXPECT_TRUE(qm::testing::execStraight("update Member set M_Consume = 250 where M_ID = " + WriteFault::q(code)));
+         EXPECT_TRUE(
+             qm::testing::execStraight("update Member set M_Consume = 250 where M_ID = " + WriteFault::q(code)));
          return [] {
              PublicState& s = pub();
              return s._Server->Delete_Hy_jf_je(s.Client_Database, s.Result_Str, true, true);
          };
      }},
-    {"Update_Money_FyZc_Mc", [](WriteFault& t) -> Call {
+    {"Update_Money_FyZc_Mc",
+     [](WriteFault& t) -> Call {
          const QString item = t.tag + "房租";
          PublicState& s = pub();
-         EXPECT_EQ(s._Server->Update_Money_FyZc_Mc(s.Client_Database, s.Result_Str, item, "费用", "备注", QString(), 0), 0)
-             << s.Result_Str.toStdString();
-         EXPECT_EQ(s._Server->Update_Money_FyZc(
-                       s.Client_Database, s.Result_Str,
-                       rowPacket({{"add", 0}, {"mc", item}, {"je", Currency::fromInt(300)}, {"rq", "2026-12-16"},
-                                  {"Personnel_Name", "张伟"}, {"Settlement", "现金"}, {"bz", "十二月"}, {"zt", 0},
-                                  {"U_Name", "admin"}, {"dqje", Currency()}, {"Chain_name", ""}, {"id", 0}})),
+         EXPECT_EQ(s._Server->Update_Money_FyZc_Mc(s.Client_Database, s.Result_Str, item, "费用", "备注", QString(), 0),
                    0)
              << s.Result_Str.toStdString();
-         const int id = int(WriteFault::scalar("select id from Fy_Sr where zt = '费用' and mc = " + WriteFault::q(item)));
+         EXPECT_EQ(s._Server->Update_Money_FyZc(s.Client_Database, s.Result_Str,
+                                                rowPacket({{"add", 0},
+                                                           {"mc", item},
+                                                           {"je", Currency::fromInt(300)},
+                                                           {"rq", "2026-12-16"},
+                                                           {"Personnel_Name", "张伟"},
+                                                           {"Settlement", "现金"},
+                                                           {"bz", "十二月"},
+                                                           {"zt", 0},
+                                                           {"U_Name", "admin"},
+                                                           {"dqje", Currency()},
+                                                           {"Chain_name", ""},
+                                                           {"id", 0}})),
+                   0)
+             << s.Result_Str.toStdString();
+         const int id = int(
+             WriteFault::scalar("select id from Fy_Sr where zt = '费用' and mc = " + WriteFault::q(item)));
          return [item, id] {
              PublicState& p = pub();
-             return p._Server->Update_Money_FyZc_Mc(p.Client_Database, p.Result_Str, item + "和物业", "费用", "改名", item, id);
+             return p._Server->Update_Money_FyZc_Mc(p.Client_Database, p.Result_Str, item + "和物业", "费用", "改名",
+                                                    item, id);
          };
      }},
-    {"Update_Wxjldj", [](WriteFault&) -> Call {
+    {"Update_Wxjldj",
+     [](WriteFault&) -> Call {
          return [] {
              PublicState& s = pub();
-             return s._Server->Update_Wxjldj(
-                 s.Client_Database, s.Result_Str,
-                 rowPacket({{"Wxjl_ID", ""}, {"Wxjl_Khmc", "送修客户"}, {"Wxjl_Lxdh", "13800001111"}, {"Wxjl_Bxzt", 0},
-                            {"Wxjl_Wxzt", 0}, {"Wxjl_Xsrq", "2026-12-01"}, {"Wxjl_djrq", "2026-12-16"}, {"Wxjl_jbr", "张伟"},
-                            {"Wxjl_Gzsm", "不开机"}, {"zt", true}}));
+             return s._Server->Update_Wxjldj(s.Client_Database, s.Result_Str,
+                                             rowPacket({{"Wxjl_ID", ""},
+                                                        {"Wxjl_Khmc", "送修客户"},
+                                                        {"Wxjl_Lxdh", "13800001111"},
+                                                        {"Wxjl_Bxzt", 0},
+                                                        {"Wxjl_Wxzt", 0},
+                                                        {"Wxjl_Xsrq", "2026-12-01"},
+                                                        {"Wxjl_djrq", "2026-12-16"},
+                                                        {"Wxjl_jbr", "张伟"},
+                                                        {"Wxjl_Gzsm", "不开机"},
+                                                        {"zt", true}}));
          };
      }},
-    {"Update_Wxxm", [](WriteFault& t) -> Call {
+    {"Update_Wxxm",
+     [](WriteFault& t) -> Call {
          const QString item = t.tag + "X1";
          return [item] {
              PublicState& s = pub();
              return s._Server->Update_Wxxm(s.Client_Database, s.Result_Str,
-                                           rowPacket({{"Wxxm_ID", item}, {"Wxxm_Mc", "换屏"}, {"zt", true},
-                                                      {"Wxxm_Cb", Currency::fromInt(50)}, {"Wxxm_dj", Currency::fromInt(120)},
-                                                      {"Wxxm_tc", Currency::fromInt(10)}, {"Wxxm_yg", "张伟"}, {"Wxxm_bz", ""}}));
+                                           rowPacket({{"Wxxm_ID", item},
+                                                      {"Wxxm_Mc", "换屏"},
+                                                      {"zt", true},
+                                                      {"Wxxm_Cb", Currency::fromInt(50)},
+                                                      {"Wxxm_dj", Currency::fromInt(120)},
+                                                      {"Wxxm_tc", Currency::fromInt(10)},
+                                                      {"Wxxm_yg", "张伟"},
+                                                      {"Wxxm_bz", ""}}));
          };
      }},
 };
@@ -751,7 +987,8 @@ TEST(WriteFaultRows, AreOfBookingMethodsEachOnce)
 QString described(const QByteArray& fault)
 {
     if (fault == "commit") return QStringLiteral("the commit failing");
-    if (fault.endsWith('+')) return QStringLiteral("every write from write %1 on failing").arg(QString::fromLatin1(fault.chopped(1)));
+    if (fault.endsWith('+'))
+        return QStringLiteral("every write from write %1 on failing").arg(QString::fromLatin1(fault.chopped(1)));
     return QStringLiteral("write %1 failing once").arg(QString::fromLatin1(fault));
 }
 
@@ -794,8 +1031,8 @@ TEST_P(WriteFault, EachFaultLeavesTheAccountSetAsItWas)
         }
         const QStringList changed = qm::server::test::changedTables(before, dump());
         if (changed.isEmpty()) return Outcome::Refused;
-        ADD_FAILURE() << "refused with " << under << " (" << reply.toStdString() << "), yet these changed: "
-                      << changed.join(QStringLiteral(", ")).toStdString();
+        ADD_FAILURE() << "refused with " << under << " (" << reply.toStdString()
+                      << "), yet these changed: " << changed.join(QStringLiteral(", ")).toStdString();
         return Outcome::Broken;
     };
     ASSERT_EQ(tryUnder("commit"), Outcome::Refused);
@@ -821,4 +1058,4 @@ std::string methodOf(const ::testing::TestParamInfo<std::string_view>& p) { retu
 
 INSTANTIATE_TEST_SUITE_P(Bookings, WriteFault, ::testing::ValuesIn(qm::catalogue::kBookingMethods), methodOf);
 
-} // namespace
+}   // namespace

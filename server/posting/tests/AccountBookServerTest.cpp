@@ -39,8 +39,9 @@ protected:
         cash = tag + "现金";
         bank = tag + "工商银行";
         for (const auto& [name, opening] : {std::pair{cash, 1000}, std::pair{bank, 500}})
-            ASSERT_TRUE(qm::testing::execStraight("insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values (" + q(name) +
-                                 ", 0, 0, " + QString::number(opening) + ", " + QString::number(opening) + ")"));
+            ASSERT_TRUE(qm::testing::execStraight(
+                "insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values (" + q(name) + ", 0, 0, "
+                + QString::number(opening) + ", " + QString::number(opening) + ")"));
     }
 
     QString cash, bank;
@@ -57,8 +58,8 @@ protected:
 
     static int name(const QString& mc, const char* kind, qint64 id = 0, const QString& old = {})
     {
-        return s()._Server->Update_Money_FyZc_Mc(s().Client_Database, s().Result_Str, mc, QString::fromUtf8(kind), "备注",
-                                                 old, id);
+        return s()._Server->Update_Money_FyZc_Mc(s().Client_Database, s().Result_Str, mc, QString::fromUtf8(kind),
+                                                 "备注", old, id);
     }
 
     struct Field {
@@ -85,12 +86,18 @@ protected:
     // The record packet; its remark wider than the window's, as another client may send.
     static rpc::Variant recordPacket(const QHash<QString, Value>& v)
     {
-        return packetOf({{"add", FieldType::Integer, 0, 0}, {"mc", FieldType::String, 50, ""},
-                         {"je", FieldType::Currency, 0, Currency::fromInt(100)}, {"rq", FieldType::String, 20, "2026-12-10"},
-                         {"Personnel_Name", FieldType::String, 20, "张伟"}, {"Settlement", FieldType::String, 50, ""},
-                         {"bz", FieldType::String, 250, "十二月"}, {"zt", FieldType::Integer, 0, 0},
-                         {"U_Name", FieldType::String, 20, "someone-else"}, {"dqje", FieldType::Currency, 0, Value()},
-                         {"Chain_name", FieldType::String, 100, ""}, {"id", FieldType::Integer, 0, 0}},
+        return packetOf({{"add", FieldType::Integer, 0, 0},
+                         {"mc", FieldType::String, 50, ""},
+                         {"je", FieldType::Currency, 0, Currency::fromInt(100)},
+                         {"rq", FieldType::String, 20, "2026-12-10"},
+                         {"Personnel_Name", FieldType::String, 20, "张伟"},
+                         {"Settlement", FieldType::String, 50, ""},
+                         {"bz", FieldType::String, 250, "十二月"},
+                         {"zt", FieldType::Integer, 0, 0},
+                         {"U_Name", FieldType::String, 20, "someone-else"},
+                         {"dqje", FieldType::Currency, 0, Value()},
+                         {"Chain_name", FieldType::String, 100, ""},
+                         {"id", FieldType::Integer, 0, 0}},
                         v);
     }
     static int record(const QHash<QString, Value>& v)
@@ -100,11 +107,16 @@ protected:
 
     static rpc::Variant entryPacket(const QHash<QString, Value>& v)
     {
-        return packetOf({{"mc", FieldType::String, 50, ""}, {"je", FieldType::Currency, 0, Currency()},
-                         {"rq", FieldType::String, 20, "2026-12-10"}, {"Personnel_Name", FieldType::String, 20, "张伟"},
-                         {"bz", FieldType::String, 100, "备注 'x'"}, {"U_Name", FieldType::String, 20, "someone-else"},
-                         {"sm", FieldType::String, 100, ""}, {"t_id", FieldType::String, 20, ""},
-                         {"Chain_name", FieldType::String, 100, ""}, {"t_je", FieldType::Currency, 0, Currency()}},
+        return packetOf({{"mc", FieldType::String, 50, ""},
+                         {"je", FieldType::Currency, 0, Currency()},
+                         {"rq", FieldType::String, 20, "2026-12-10"},
+                         {"Personnel_Name", FieldType::String, 20, "张伟"},
+                         {"bz", FieldType::String, 100, "备注 'x'"},
+                         {"U_Name", FieldType::String, 20, "someone-else"},
+                         {"sm", FieldType::String, 100, ""},
+                         {"t_id", FieldType::String, 20, ""},
+                         {"Chain_name", FieldType::String, 100, ""},
+                         {"t_je", FieldType::Currency, 0, Currency()}},
                         v);
     }
     static int entry(const QHash<QString, Value>& v)
@@ -114,19 +126,27 @@ protected:
 
     static rpc::Variant transferPacket(const QHash<QString, Value>& v, int copies = 1)
     {
-        return packetOf({{"mc_c", FieldType::String, 50, ""}, {"mc_r", FieldType::String, 50, ""},
-                         {"je_c", FieldType::Currency, 0, Currency()}, {"je_r", FieldType::Currency, 0, Currency()},
-                         {"rq", FieldType::String, 20, "2026-12-10"}, {"Personnel_Name", FieldType::String, 20, "张伟"},
-                         {"bz", FieldType::String, 100, ""}, {"U_Name", FieldType::String, 20, "someone-else"},
-                         {"sm", FieldType::String, 100, ""}, {"t_id", FieldType::String, 20, ""},
+        return packetOf({{"mc_c", FieldType::String, 50, ""},
+                         {"mc_r", FieldType::String, 50, ""},
+                         {"je_c", FieldType::Currency, 0, Currency()},
+                         {"je_r", FieldType::Currency, 0, Currency()},
+                         {"rq", FieldType::String, 20, "2026-12-10"},
+                         {"Personnel_Name", FieldType::String, 20, "张伟"},
+                         {"bz", FieldType::String, 100, ""},
+                         {"U_Name", FieldType::String, 20, "someone-else"},
+                         {"sm", FieldType::String, 100, ""},
+                         {"t_id", FieldType::String, 20, ""},
                          {"Chain_name", FieldType::String, 100, ""}},
                         v, copies);
     }
     static int transfer(const QString& from, const QString& to, double amount, const QString& number = {},
                         TServerMethods1Client* via = nullptr)
     {
-        const rpc::Variant p = transferPacket({{"mc_c", from}, {"mc_r", to}, {"je_c", Currency::fromDouble(-amount)},
-                                               {"je_r", Currency::fromDouble(amount)}, {"t_id", number}});
+        const rpc::Variant p = transferPacket({{"mc_c", from},
+                                               {"mc_r", to},
+                                               {"je_c", Currency::fromDouble(-amount)},
+                                               {"je_r", Currency::fromDouble(amount)},
+                                               {"t_id", number}});
         return via ? via->Update_Money_XjYh_zz(s().Client_Database, s().Result_Str, p)
                    : s()._Server->Update_Money_XjYh_zz(s().Client_Database, s().Result_Str, p);
     }
@@ -138,13 +158,22 @@ protected:
     {
         DataSet lines, head;
         qm::posting::test::fill(lines, PacketLayout::Lines, {Line{goodsId, 1, price}});
-        buildHeader(head, giveBack ? PacketLayout::ReturnHeader : (sale ? PacketLayout::SaleHeader : PacketLayout::DocumentHeader),
-                    {{"ghs_id", who}, {"Ghs_Name", who}, {"rq", QString::fromLatin1(date)}, {"ckmc", "主仓库"},
-                     {"ygmc", "张伟"}, {"fkfs", account}, {"yfje", price}, {"sfje", price}});
+        buildHeader(head,
+                    giveBack ? PacketLayout::ReturnHeader
+                             : (sale ? PacketLayout::SaleHeader : PacketLayout::DocumentHeader),
+                    {{"ghs_id", who},
+                     {"Ghs_Name", who},
+                     {"rq", QString::fromLatin1(date)},
+                     {"ckmc", "主仓库"},
+                     {"ygmc", "张伟"},
+                     {"fkfs", account},
+                     {"yfje", price},
+                     {"sfje", price}});
         const rpc::Variant l = rpc::Variant::packet(lines.data()), h = rpc::Variant::packet(head.data());
         auto& server = s()._Server;
-        if (sale) return giveBack ? server->Save_XsTh(s().Client_Database, s().Result_Str, *number, l, h)
-                                  : server->Save_PfXs(s().Client_Database, s().Result_Str, *number, l, h);
+        if (sale)
+            return giveBack ? server->Save_XsTh(s().Client_Database, s().Result_Str, *number, l, h)
+                            : server->Save_PfXs(s().Client_Database, s().Result_Str, *number, l, h);
         return giveBack ? server->Save_cgth(s().Client_Database, s().Result_Str, *number, l, h)
                         : server->Save_cgjh(s().Client_Database, s().Result_Str, *number, l, h);
     }
@@ -226,7 +255,6 @@ protected:
         p.post();
         return s()._Server->Update_Delete_Ckd(s().Client_Database, s().Result_Str, rpc::Variant::packet(p.data()));
     }
-
 };
 
 // One scenario, the dates going back and forth; after each step both accounts keep the rule,
@@ -254,34 +282,58 @@ TEST_F(AccountBookServer, EveryMovementKeepsTheAccountRule)
         {"purchase", [&] { ok(document(false, false, v, g, 60, cash, "2026-12-01", &number)); }},
         {"payment", [&] { ok(prepayment(true, v, 45.5, bank, "2026-12-02")); }},
         {"top-up", [&] { ok(topUp("M0001", 200, cash)); }},
-        {"expense", [&] { ok(record({{"mc", tag + "房租"}, {"Settlement", cash}, {"je", Currency::fromInt(300)}})); }},
-        {"income, back-dated", [&] {
-             ok(record({{"mc", tag + "废品"}, {"Settlement", bank}, {"zt", 1}, {"je", Currency::parse("12.34").value()},
+        {"expense",
+         [&] {
+             ok(record({{"mc", tag + "房租"}, {"Settlement", cash}, {"je", Currency::fromInt(300)}}));
+         }},
+        {"income, back-dated",
+         [&] {
+             ok(record({{"mc", tag + "废品"},
+                        {"Settlement", bank},
+                        {"zt", 1},
+                        {"je", Currency::parse("12.34").value()},
                         {"rq", "2026-11-30"}}));
          }},
-        {"expense moved to the other account", [&] {
+        {"expense moved to the other account",
+         [&] {
              const qint64 id = rows("select id from Fy_Sr_jl where mc=" + q(tag + "房租")).toLongLong();
-             ok(record({{"add", 1}, {"id", id}, {"mc", tag + "房租"}, {"Settlement", bank}, {"je", Currency::fromInt(320)}}));
+             ok(record(
+                 {{"add", 1}, {"id", id}, {"mc", tag + "房租"}, {"Settlement", bank}, {"je", Currency::fromInt(320)}}));
          }},
-        {"income deleted by the window's own statement", [&] {
-             EXPECT_TRUE(Exec_SQL("delete from Fy_Sr_jl where id=" + rows("select id from Fy_Sr_jl where mc=" + q(tag + "废品"))));
+        {"income deleted by the window's own statement",
+         [&] {
+             EXPECT_TRUE(Exec_SQL("delete from Fy_Sr_jl where id="
+                                  + rows("select id from Fy_Sr_jl where mc=" + q(tag + "废品"))));
          }},
-        {"deposit", [&] { ok(entry({{"mc", cash}, {"je", Currency::fromInt(1000)}, {"rq", "2026-12-03"}})); }},
-        {"withdrawal", [&] { ok(entry({{"mc", bank}, {"je", Currency::fromInt(-70)}})); }},
-        {"withdrawal changed", [&] {
+        {"deposit",
+         [&] {
+             ok(entry({{"mc", cash}, {"je", Currency::fromInt(1000)}, {"rq", "2026-12-03"}}));
+         }},
+        {"withdrawal",
+         [&] {
+             ok(entry({{"mc", bank}, {"je", Currency::fromInt(-70)}}));
+         }},
+        {"withdrawal changed",
+         [&] {
              const QString id = rows("select t_id from Xj_Yh_jl where mc=" + q(bank));
              ok(entry({{"mc", bank}, {"je", Currency::fromInt(-90)}, {"t_id", id}, {"t_je", Currency::fromInt(-70)}}));
          }},
         {"transfer", [&] { ok(transfer(cash, bank, 250)); }, true},
-        {"transfer changed", [&] {
+        {"transfer changed",
+         [&] {
              const QString id = rows("select distinct t_id from Xj_Yh_jl where t_id like 'ZZ%' and mc=" + q(cash));
              ok(transfer(bank, cash, 40, id));
-         }, true},
-        {"transfer deleted by the window's own statement", [&] {
-             EXPECT_TRUE(Exec_SQL("delete from Xj_Yh_jl where t_id=" +
-                                  q(rows("select distinct t_id from Xj_Yh_jl where t_id like 'ZZ%' and mc=" + q(cash)))));
-         }, true},
-        {"a sale, then undone", [&] {
+         },
+         true},
+        {"transfer deleted by the window's own statement",
+         [&] {
+             EXPECT_TRUE(
+                 Exec_SQL("delete from Xj_Yh_jl where t_id="
+                          + q(rows("select distinct t_id from Xj_Yh_jl where t_id like 'ZZ%' and mc=" + q(cash)))));
+         },
+         true},
+        {"a sale, then undone",
+         [&] {
              ok(document(true, false, k, g, 99, cash, "2026-12-09", &undone));
              ok(deleteSale(undone));
          }},
@@ -295,9 +347,12 @@ TEST_F(AccountBookServer, EveryMovementKeepsTheAccountRule)
             EXPECT_DOUBLE_EQ(grandTotal(), before) << step.what;
         }
     }
-    EXPECT_EQ(scalar("select count(*) from Xj_Yh_jl where t_id like 'ZZ%' and (mc=" + q(cash) + " or mc=" + q(bank) + ")"), 0);
+    EXPECT_EQ(
+        scalar("select count(*) from Xj_Yh_jl where t_id like 'ZZ%' and (mc=" + q(cash) + " or mc=" + q(bank) + ")"),
+        0);
     // 1000 + 150 − 150 − 60 + 200 + 1000 (the expense went to the bank; the sale undone)
-    EXPECT_DOUBLE_EQ(scalar("select dqje from Settlement where Settlement=" + q(cash)), 1000 + 150 - 150 - 60 + 200 + 1000);
+    EXPECT_DOUBLE_EQ(scalar("select dqje from Settlement where Settlement=" + q(cash)),
+                     1000 + 150 - 150 - 60 + 200 + 1000);
     // 500 + 80 − 45.5 − 320 − 90
     EXPECT_DOUBLE_EQ(scalar("select dqje from Settlement where Settlement=" + q(bank)), 500 + 80 - 45.5 - 320 - 90);
 }
@@ -332,47 +387,113 @@ TEST_F(AccountBookServer, BadInputIsRefusedAndChangesNothing)
         {"name taken in its kind", [&] { return name(item, "费用"); }, "已经存在"},
         {"name taken, letter case aside", [&] { return name((tag + "运费 'a'").toLower(), "费用"); }, "已经存在"},
         {"rename of an unknown id", [&] { return name("新名", "费用", 999999); }, "不存在"},
-        {"rename into a taken name", [&] {
-             return name(item, "费用", rows("select id from Fy_Sr where mc=" + q(tag + "利息")).toLongLong());
-         }, "已经存在"},
-        {"record: add out of range", [&] { return record({{"add", 2}, {"mc", item}, {"Settlement", cash}}); }, "add"},
-        {"record: zt out of range", [&] { return record({{"zt", 3}, {"mc", item}, {"Settlement", cash}}); }, "zt"},
-        {"record: unknown name", [&] { return record({{"mc", tag + "无此名"}, {"Settlement", cash}}); }, "不存在"},
-        {"record: a name of the other kind", [&] { return record({{"mc", tag + "利息"}, {"Settlement", cash}}); }, "不存在"},
-        {"record: unknown account", [&] { return record({{"mc", item}, {"Settlement", tag + "无此账户"}}); }, "不存在"},
-        {"record: blank account", [&] { return record({{"mc", item}, {"Settlement", ""}}); }, "付款方式不能为空"},
-        {"record: blank employee", [&] { return record({{"mc", item}, {"Settlement", cash}, {"Personnel_Name", " "}}); },
-         "经办人不能为空"},
-        {"record: bad date", [&] { return record({{"mc", item}, {"Settlement", cash}, {"rq", "2026-02-30"}}); }, "日期"},
-        {"record: over-long remark", [&] { return record({{"mc", item}, {"Settlement", cash}, {"bz", QString(101, 'x')}}); },
-         "超过100个字符"},
-        {"record: change of an unknown id", [&] { return record({{"add", 1}, {"id", 999999}, {"mc", item}, {"Settlement", cash}}); },
+        {"rename into a taken name",
+         [&] { return name(item, "费用", rows("select id from Fy_Sr where mc=" + q(tag + "利息")).toLongLong()); },
+         "已经存在"},
+        {"record: add out of range",
+         [&] {
+             return record({{"add", 2}, {"mc", item}, {"Settlement", cash}});
+         },
+         "add"},
+        {"record: zt out of range",
+         [&] {
+             return record({{"zt", 3}, {"mc", item}, {"Settlement", cash}});
+         },
+         "zt"},
+        {"record: unknown name",
+         [&] {
+             return record({{"mc", tag + "无此名"}, {"Settlement", cash}});
+         },
          "不存在"},
-        {"record: change of the other kind", [&] {
+        {"record: a name of the other kind",
+         [&] {
+             return record({{"mc", tag + "利息"}, {"Settlement", cash}});
+         },
+         "不存在"},
+        {"record: unknown account",
+         [&] {
+             return record({{"mc", item}, {"Settlement", tag + "无此账户"}});
+         },
+         "不存在"},
+        {"record: blank account",
+         [&] {
+             return record({{"mc", item}, {"Settlement", ""}});
+         },
+         "付款方式不能为空"},
+        {"record: blank employee",
+         [&] {
+             return record({{"mc", item}, {"Settlement", cash}, {"Personnel_Name", " "}});
+         },
+         "经办人不能为空"},
+        {"record: bad date",
+         [&] {
+             return record({{"mc", item}, {"Settlement", cash}, {"rq", "2026-02-30"}});
+         },
+         "日期"},
+        {"record: over-long remark",
+         [&] {
+             return record({{"mc", item}, {"Settlement", cash}, {"bz", QString(101, 'x')}});
+         },
+         "超过100个字符"},
+        {"record: change of an unknown id",
+         [&] {
+             return record({{"add", 1}, {"id", 999999}, {"mc", item}, {"Settlement", cash}});
+         },
+         "不存在"},
+        {"record: change of the other kind",
+         [&] {
              return record({{"add", 1}, {"id", expense}, {"zt", 1}, {"mc", tag + "利息"}, {"Settlement", cash}});
-         }, "不存在"},
-        {"entry: unknown account", [&] { return entry({{"mc", tag + "无此账户"}, {"je", one}}); }, "不存在"},
-        {"entry: blank employee", [&] { return entry({{"mc", cash}, {"je", one}, {"Personnel_Name", ""}}); }, "经办人不能为空"},
-        {"entry: unknown t_id", [&] { return entry({{"mc", cash}, {"je", one}, {"t_id", "CR209901010001"}}); }, "不存在"},
-        {"entry: a transfer's t_id", [&] { return entry({{"mc", cash}, {"je", one}, {"t_id", moved}}); }, "不是出入款"},
-        {"entry: changed meanwhile", [&] {
+         },
+         "不存在"},
+        {"entry: unknown account",
+         [&] {
+             return entry({{"mc", tag + "无此账户"}, {"je", one}});
+         },
+         "不存在"},
+        {"entry: blank employee",
+         [&] {
+             return entry({{"mc", cash}, {"je", one}, {"Personnel_Name", ""}});
+         },
+         "经办人不能为空"},
+        {"entry: unknown t_id",
+         [&] {
+             return entry({{"mc", cash}, {"je", one}, {"t_id", "CR209901010001"}});
+         },
+         "不存在"},
+        {"entry: a transfer's t_id",
+         [&] {
+             return entry({{"mc", cash}, {"je", one}, {"t_id", moved}});
+         },
+         "不是出入款"},
+        {"entry: changed meanwhile",
+         [&] {
              return entry({{"mc", cash}, {"je", one}, {"t_id", withdrawal}, {"t_je", Currency::fromInt(-25)}});
-         }, "该记录已被修改，请重新查询！"},
+         },
+         "该记录已被修改，请重新查询！"},
         {"transfer: one account on both sides", [&] { return transfer(cash, cash, 5); }, "不能相同"},
-        {"transfer: the same account, letter case aside", [&] { return transfer(cash, cash.toLower() + " ", 5); }, "不能相同"},
+        {"transfer: the same account, letter case aside", [&] { return transfer(cash, cash.toLower() + " ", 5); },
+         "不能相同"},
         {"transfer: unknown account", [&] { return transfer(cash, tag + "无此账户", 5); }, "不存在"},
-        {"transfer: unbalanced legs", [&] {
-             return s()._Server->Update_Money_XjYh_zz(
-                 s().Client_Database, s().Result_Str,
-                 transferPacket({{"mc_c", cash}, {"mc_r", bank}, {"je_c", Currency::fromInt(-5)}, {"je_r", Currency::fromInt(6)}}));
-         }, "不符"},
+        {"transfer: unbalanced legs",
+         [&] {
+             return s()._Server->Update_Money_XjYh_zz(s().Client_Database, s().Result_Str,
+                                                      transferPacket({{"mc_c", cash},
+                                                                      {"mc_r", bank},
+                                                                      {"je_c", Currency::fromInt(-5)},
+                                                                      {"je_r", Currency::fromInt(6)}}));
+         },
+         "不符"},
         {"transfer: money going the wrong way", [&] { return transfer(cash, bank, -5); }, "不符"},
         {"transfer: a deposit's t_id", [&] { return transfer(cash, bank, 5, withdrawal); }, "不是转账"},
-        {"transfer: not one row", [&] {
+        {"transfer: not one row",
+         [&] {
              return s()._Server->Update_Money_XjYh_zz(
                  s().Client_Database, s().Result_Str,
-                 transferPacket({{"mc_c", cash}, {"mc_r", bank}, {"je_c", Currency::fromInt(-5)}, {"je_r", Currency::fromInt(5)}}, 2));
-         }, ""},
+                 transferPacket(
+                     {{"mc_c", cash}, {"mc_r", bank}, {"je_c", Currency::fromInt(-5)}, {"je_r", Currency::fromInt(5)}},
+                     2));
+         },
+         ""},
     };
     for (const Case& c : cases) {
         EXPECT_NE(c.call(), 0) << c.what;
@@ -380,7 +501,8 @@ TEST_F(AccountBookServer, BadInputIsRefusedAndChangesNothing)
         EXPECT_EQ(rows(state), before) << c.what;
     }
     // client texts may delete a record, never add one or move its money
-    EXPECT_FALSE(Exec_SQL("insert into Fy_Sr_jl (mc, je, Settlement, zt) values (" + q(item) + ", 5, " + q(cash) + ", 0)"));
+    EXPECT_FALSE(
+        Exec_SQL("insert into Fy_Sr_jl (mc, je, Settlement, zt) values (" + q(item) + ", 5, " + q(cash) + ", 0)"));
     EXPECT_FALSE(Exec_SQL("update Fy_Sr_jl set je = 1 where id=" + QString::number(expense)));
     EXPECT_FALSE(Exec_SQL("update Xj_Yh_jl set mc = " + q(bank) + " where t_id=" + q(withdrawal)));
     EXPECT_FALSE(Exec_SQL("insert into Xj_Yh_jl (t_id, mc, je) values ('CR1', " + q(cash) + ", 5)"));
@@ -417,8 +539,8 @@ TEST_F(AccountBookServer, EightConnectionsBookingOnOneAccountLoseNothing)
     const QString item = tag + "杂费";
     ASSERT_EQ(name(item, "费用"), 0) << reply().toStdString();
     constexpr int kConnections = 8, kEach = 10;
-    std::vector<qm::testing::Workstation> stations =
-        qm::testing::openWorkstations(server(), kConnections, pub().Client_Database);
+    std::vector<qm::testing::Workstation> stations = qm::testing::openWorkstations(server(), kConnections,
+                                                                                   pub().Client_Database);
     const QString database = pub().Client_Database;
     std::latch start(kConnections);
     std::vector<int> failures(kConnections, 0);
@@ -429,8 +551,9 @@ TEST_F(AccountBookServer, EightConnectionsBookingOnOneAccountLoseNothing)
             for (int n = 0; n < kEach; ++n) {
                 QString text;
                 const bool expense = (n % 2) == 0;
-                const rpc::Variant v = expense ? recordPacket({{"mc", item}, {"Settlement", cash}, {"je", Currency::fromInt(3)}})
-                                               : entryPacket({{"mc", cash}, {"je", Currency::fromInt(5)}});
+                const rpc::Variant v = expense
+                    ? recordPacket({{"mc", item}, {"Settlement", cash}, {"je", Currency::fromInt(3)}})
+                    : entryPacket({{"mc", cash}, {"je", Currency::fromInt(5)}});
                 const int r = expense ? stations[i].client->Update_Money_FyZc(database, text, v)
                                       : stations[i].client->Update_Money_XjYh(database, text, v);
                 if (r != 0) ++failures[i];
@@ -440,9 +563,10 @@ TEST_F(AccountBookServer, EightConnectionsBookingOnOneAccountLoseNothing)
     for (int i = 0; i < kConnections; ++i) EXPECT_EQ(failures[i], 0) << "connection " << i;
     EXPECT_DOUBLE_EQ(scalar("select dqje from Settlement where Settlement=" + q(cash)),
                      1000 - 3 * (kConnections * kEach / 2) + 5 * (kConnections * kEach / 2));
-    EXPECT_EQ(scalar("select count(*) from Xj_Yh_jl where mc=" + q(cash)) + scalar("select count(*) from Fy_Sr_jl where Settlement=" + q(cash)),
+    EXPECT_EQ(scalar("select count(*) from Xj_Yh_jl where mc=" + q(cash))
+                  + scalar("select count(*) from Fy_Sr_jl where Settlement=" + q(cash)),
               kConnections * kEach);
     expectRule(cash, "after the eight connections");
 }
 
-} // namespace
+}   // namespace

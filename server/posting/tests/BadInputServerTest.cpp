@@ -17,19 +17,24 @@ using namespace qm::docs;
 
 namespace {
 
-using qm::posting::test::Line;
 using qm::posting::test::fill;
+using qm::posting::test::Line;
 
 enum class Method { Sale, Receipt, Loss, Temporary, Lending };
 
 const char* nameOf(Method m)
 {
     switch (m) {
-    case Method::Sale: return "Save_PfXs";
-    case Method::Receipt: return "Save_cgjh";
-    case Method::Loss: return "Save_KcBs";
-    case Method::Temporary: return "Save_Temp_Dj";
-    case Method::Lending: return "Update_Khjh";
+    case Method::Sale:
+        return "Save_PfXs";
+    case Method::Receipt:
+        return "Save_cgjh";
+    case Method::Loss:
+        return "Save_KcBs";
+    case Method::Temporary:
+        return "Save_Temp_Dj";
+    case Method::Lending:
+        return "Update_Khjh";
     }
     return "";
 }
@@ -70,13 +75,20 @@ protected:
             fill(lines, PacketLayout::Lines, {{g, 1, 100}});
         }
         const bool money = m == Method::Sale || m == Method::Receipt;
-        QHash<QString, Value> h = {{"ghs_id", partner}, {"Ghs_Name", "往来" + partner}, {"rq", "2026-12-16"},
-                                   {"ckmc", "主仓库"},   {"ygmc", "张伟"}};
+        QHash<QString, Value> h = {{"ghs_id", partner},
+                                   {"Ghs_Name", "往来" + partner},
+                                   {"rq", "2026-12-16"},
+                                   {"ckmc", "主仓库"},
+                                   {"ygmc", "张伟"}};
         if (money) h.insert("fkfs", "现金"), h.insert("yfje", 100.0), h.insert("sfje", 100.0);
         switch (m) {
-        case Method::Sale: buildHeader(head, PacketLayout::SaleHeader, h); break;
+        case Method::Sale:
+            buildHeader(head, PacketLayout::SaleHeader, h);
+            break;
         case Method::Receipt:
-        case Method::Lending: buildHeader(head, PacketLayout::DocumentHeader, h); break;
+        case Method::Lending:
+            buildHeader(head, PacketLayout::DocumentHeader, h);
+            break;
         case Method::Loss:
             h.remove("ghs_id"), h.remove("Ghs_Name");
             buildHeader(head, PacketLayout::ReturnHeader, h);
@@ -97,11 +109,16 @@ protected:
         const rpc::Variant h = rpc::Variant::packet(PacketCodec::encode(head));
         QString djid;
         switch (m) {
-        case Method::Sale: return s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, l, h);
-        case Method::Receipt: return s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, l, h);
-        case Method::Loss: return s._Server->Save_KcBs(s.Client_Database, s.Result_Str, djid, l, h);
-        case Method::Temporary: return s._Server->Save_Temp_Dj(s.Client_Database, s.Result_Str, l, h);
-        case Method::Lending: return s._Server->Update_Khjh(s.Client_Database, s.Result_Str, djid, l, h);
+        case Method::Sale:
+            return s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, l, h);
+        case Method::Receipt:
+            return s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, l, h);
+        case Method::Loss:
+            return s._Server->Save_KcBs(s.Client_Database, s.Result_Str, djid, l, h);
+        case Method::Temporary:
+            return s._Server->Save_Temp_Dj(s.Client_Database, s.Result_Str, l, h);
+        case Method::Lending:
+            return s._Server->Update_Khjh(s.Client_Database, s.Result_Str, djid, l, h);
         }
         return -1;
     }
@@ -109,9 +126,11 @@ protected:
     // What a refused call must leave as it was.
     static QString written()
     {
-        return rows("select (select count(*) from PJ_CK), (select count(*) from PJ_RK), (select count(*) from StockChange), "
-                    "(select count(*) from TempSheet), (select sum(Part_SL) from Stock), (select sum(C_Money) from CustomerBasic), "
-                    "(select sum(Provide_Money) from ProvideBasic), (select sum(dqje) from Settlement)");
+        return rows(
+            "select (select count(*) from PJ_CK), (select count(*) from PJ_RK), (select count(*) from StockChange), "
+            "(select count(*) from TempSheet), (select sum(Part_SL) from Stock), (select sum(C_Money) from "
+            "CustomerBasic), "
+            "(select sum(Provide_Money) from ProvideBasic), (select sum(dqje) from Settlement)");
     }
 };
 
@@ -119,7 +138,7 @@ TEST_F(BadInput, EveryBookingMethodRefusesNonsenseBeforeItWrites)
 {
     const QString g = stockedGoods("G", 50, 10);
     const QString k = customer("K"), v = supplier("V");
-    using Spoil = std::function<void(PacketContent& lines, PacketContent& head)>;
+    using Spoil = std::function<void(PacketContent & lines, PacketContent & head)>;
     struct Bad {
         const char* name;
         Spoil spoil;
@@ -127,23 +146,46 @@ TEST_F(BadInput, EveryBookingMethodRefusesNonsenseBeforeItWrites)
         std::vector<Method> skip;   // methods to which the case does not apply
     };
     const Bad cases[] = {
-        {"a price that is no number", [](PacketContent& l, PacketContent&) { put(l, "dj", std::nan("")); },
-         "dj 不是有效的数字", {}},
-        {"an infinite quantity", [](PacketContent& l, PacketContent&) { put(l, "sl", HUGE_VAL); }, "sl 不是有效的数字", {}},
-        {"a due beyond a money column", [](PacketContent&, PacketContent& h) { put(h, "yfje", 1e300); },
-         "yfje 不是有效的数字", {Method::Loss, Method::Temporary, Method::Lending}},
-        {"a billion units", [](PacketContent& l, PacketContent&) { put(l, "sl", 1e9); }, "数量 1000000000 超出允许的范围", {}},
+        {"a price that is no number",
+         [](PacketContent& l, PacketContent&) { put(l, "dj", std::nan("")); },
+         "dj 不是有效的数字",
+         {}},
+        {"an infinite quantity",
+         [](PacketContent& l, PacketContent&) { put(l, "sl", HUGE_VAL); },
+         "sl 不是有效的数字",
+         {}},
+        {"a due beyond a money column",
+         [](PacketContent&, PacketContent& h) { put(h, "yfje", 1e300); },
+         "yfje 不是有效的数字",
+         {Method::Loss, Method::Temporary, Method::Lending}},
+        {"a billion units",
+         [](PacketContent& l, PacketContent&) { put(l, "sl", 1e9); },
+         "数量 1000000000 超出允许的范围",
+         {}},
         {"a negative price", [](PacketContent& l, PacketContent&) { put(l, "dj", -20.0); }, "单价不能为负数", {}},
-        {"a discount above the due", [](PacketContent&, PacketContent& h) { put(h, "yhje", 500.0); put(h, "sfje", 0.0); },
-         "优惠金额 500.00 不能大于", {Method::Loss, Method::Temporary, Method::Lending}},
-        {"a date that is not a date", [](PacketContent&, PacketContent& h) { put(h, "rq", QStringLiteral("not a date")); },
-         "不是正确的日期", {}},
-        {"the 31st of February", [](PacketContent&, PacketContent& h) { put(h, "rq", QStringLiteral("2026-02-31")); },
-         "不是正确的日期", {}},
-        {"a remark wider than its column", [](PacketContent&, PacketContent& h) { put(h, "bz", QString(300, QChar(0x5907))); },
-         "备注太长：最多 250 个字", {}},
-        {"a serial wider than its column", [](PacketContent& l, PacketContent&) { put(l, "ch", QString(101, QLatin1Char('S'))); },
-         "序列号太长", {}},
+        {"a discount above the due",
+         [](PacketContent&, PacketContent& h) {
+             put(h, "yhje", 500.0);
+             put(h, "sfje", 0.0);
+         },
+         "优惠金额 500.00 不能大于",
+         {Method::Loss, Method::Temporary, Method::Lending}},
+        {"a date that is not a date",
+         [](PacketContent&, PacketContent& h) { put(h, "rq", QStringLiteral("not a date")); },
+         "不是正确的日期",
+         {}},
+        {"the 31st of February",
+         [](PacketContent&, PacketContent& h) { put(h, "rq", QStringLiteral("2026-02-31")); },
+         "不是正确的日期",
+         {}},
+        {"a remark wider than its column",
+         [](PacketContent&, PacketContent& h) { put(h, "bz", QString(300, QChar(0x5907))); },
+         "备注太长：最多 250 个字",
+         {}},
+        {"a serial wider than its column",
+         [](PacketContent& l, PacketContent&) { put(l, "ch", QString(101, QLatin1Char('S'))); },
+         "序列号太长",
+         {}},
     };
     for (const Method m : {Method::Sale, Method::Receipt, Method::Loss, Method::Temporary, Method::Lending}) {
         const QString partner = m == Method::Receipt ? v : k;
@@ -199,7 +241,8 @@ TEST_F(BadInput, ASerialIsFoundByItsGoods)
     EXPECT_TRUE(pub().Result_Str.contains(serial)) << pub().Result_Str.toStdString();
     EXPECT_EQ(written(), before);
     QString number;
-    ASSERT_EQ(sell(k, {{a, 1, 100, serial}}, {{"yfje", 100.0}, {"sfje", 100.0}}, &number), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(sell(k, {{a, 1, 100, serial}}, {{"yfje", 100.0}, {"sfje", 100.0}}, &number), 0)
+        << pub().Result_Str.toStdString();
     EXPECT_EQ(rows("select P_ID from StockChange where id = " + q(number)), a);
 }
 
@@ -209,12 +252,13 @@ TEST_F(BadInput, ARefusedClientWriteShowsTheSystemsMessage)
     const QString unit = tag + "台";
     ASSERT_TRUE(Exec_SQL("insert into P_Unit (P_Unit) values (" + q(unit) + ")"));
     PublicState& s = pub();
-    for (const auto& [sql, shown] : {std::pair{"insert into P_Unit (P_Unit) values (" + q(unit) + ")", QStringLiteral("该单位已经存在！")},
-                                     std::pair{QStringLiteral("delete from Settlement where Settlement = '现金'"),
-                                               QStringLiteral("该付款方式已经在使用，不能删除！")}}) {
+    for (const auto& [sql, shown] :
+         {std::pair{"insert into P_Unit (P_Unit) values (" + q(unit) + ")", QStringLiteral("该单位已经存在！")},
+          std::pair{QStringLiteral("delete from Settlement where Settlement = '现金'"),
+                    QStringLiteral("该付款方式已经在使用，不能删除！")}}) {
         EXPECT_NE(s._Server->Exe_SQL(s.Client_Database, s.Result_Str, sql), 0) << sql.toStdString();
         EXPECT_EQ(s.Result_Str, shown);
     }
 }
 
-} // namespace
+}   // namespace

@@ -31,7 +31,8 @@ void fill(DataSet& lines, docs::PacketLayout layout, const std::vector<Line>& li
 void BookingServerTest::expectServerInvariants(const QString& step)
 {
     const std::unique_ptr<sql::Database> db = qm::testing::openAccountFile(server());
-    for (const QString& v : posting::invariantViolations(*db)) ADD_FAILURE() << step.toStdString() << ": " << v.toStdString();
+    for (const QString& v : posting::invariantViolations(*db))
+        ADD_FAILURE() << step.toStdString() << ": " << v.toStdString();
 }
 
 void BookingServerTest::SetUpTestSuite()
@@ -76,9 +77,9 @@ QString BookingServerTest::goods(const char* suffix, bool stocked, double lastPu
 {
     const QString id = tag + QString::fromLatin1(suffix);
     EXPECT_TRUE(qm::testing::execStraight(
-        "insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Lately_PurchasePrice, Kc_SP, P_StopUse) values (" + q(id)
-        + ", " + q("测试商品" + id) + ", '个', 100, " + QString::number(lastPurchasePrice) + ", " + (stocked ? "0" : "1")
-        + ", 0)"));
+        "insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Lately_PurchasePrice, Kc_SP, P_StopUse) values ("
+        + q(id) + ", " + q("测试商品" + id) + ", '个', 100, " + QString::number(lastPurchasePrice) + ", "
+        + (stocked ? "0" : "1") + ", 0)"));
     return id;
 }
 
@@ -92,26 +93,28 @@ QString BookingServerTest::stockedGoods(const char* suffix, double cost, double 
 QString BookingServerTest::customer(const char* suffix, double creditLimit)
 {
     const QString id = tag + QString::fromLatin1(suffix);
-    EXPECT_TRUE(qm::testing::execStraight("insert into CustomerBasic (C_ID, C_Name, C_Stop, xszk, mr, mrsj, C_Xyed) values (" + q(id) + ", "
-                         + q("客户" + id) + ", 0, 1, 0, 0, " + QString::number(creditLimit) + ")"));
+    EXPECT_TRUE(qm::testing::execStraight(
+        "insert into CustomerBasic (C_ID, C_Name, C_Stop, xszk, mr, mrsj, C_Xyed) values (" + q(id) + ", "
+        + q("客户" + id) + ", 0, 1, 0, 0, " + QString::number(creditLimit) + ")"));
     return id;
 }
 
 QString BookingServerTest::supplier(const char* suffix)
 {
     const QString id = tag + QString::fromLatin1(suffix);
-    EXPECT_TRUE(qm::testing::execStraight("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, Provide_Money, mr) values (" + q(id)
-                         + ", " + q("供货商" + id) + ", 0, 0, 0)"));
+    EXPECT_TRUE(qm::testing::execStraight(
+        "insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, Provide_Money, mr) values (" + q(id) + ", "
+        + q("供货商" + id) + ", 0, 0, 0)"));
     return id;
 }
 
 std::pair<rpc::Variant, rpc::Variant> BookingServerTest::salePackets(const QString& who, const std::vector<Line>& list,
-                                                                    QHash<QString, Value> head)
+                                                                     QHash<QString, Value> head)
 {
     DataSet lines, h;
     fill(lines, docs::PacketLayout::Lines, list);
-    const QHash<QString, Value> base = {{"ghs_id", who}, {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
-                                        {"ygmc", "张伟"}, {"fkfs", "现金"}};
+    const QHash<QString, Value> base = {{"ghs_id", who},    {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16"},
+                                        {"ckmc", "主仓库"}, {"ygmc", "张伟"},           {"fkfs", "现金"}};
     for (auto it = base.begin(); it != base.end(); ++it)
         if (!head.contains(it.key())) head.insert(it.key(), it.value());
     docs::buildHeader(h, docs::PacketLayout::SaleHeader, head);
@@ -122,7 +125,8 @@ int BookingServerTest::undo(bool salesSide, bool deletion, const QString& number
                             std::optional<double> due, std::optional<int> djZt)
 {
     DataSet p, row;
-    Select_SQL((salesSide ? "select Dj_zt, YS_je, W_Name from PJ_CK where id = " : "select Dj_zt, YF_je, W_Name from PJ_RK where id = ")
+    Select_SQL((salesSide ? "select Dj_zt, YS_je, W_Name from PJ_CK where id = "
+                          : "select Dj_zt, YF_je, W_Name from PJ_RK where id = ")
                    + q(number),
                row);
     row.first();
@@ -150,7 +154,8 @@ int BookingServerTest::undo(bool salesSide, bool deletion, const QString& number
                     : s._Server->Update_Fjz_Rkd(s.Client_Database, s.Result_Str, packet);
 }
 
-int BookingServerTest::sell(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number)
+int BookingServerTest::sell(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head,
+                            QString* number)
 {
     const auto [lines, h] = salePackets(who, list, std::move(head));
     PublicState& s = pub();
@@ -165,9 +170,10 @@ int BookingServerTest::lending(LendMethod m, const QString& who, const std::vect
 {
     using docs::PacketLayout;
     DataSet lines, h;
-    docs::createLines(lines, m == LendMethod::Lend     ? PacketLayout::LendLines
-                             : m == LendMethod::Return ? PacketLayout::LendReturnLines
-                                                       : PacketLayout::LendSaleLines);
+    docs::createLines(lines,
+                      m == LendMethod::Lend         ? PacketLayout::LendLines
+                          : m == LendMethod::Return ? PacketLayout::LendReturnLines
+                                                    : PacketLayout::LendSaleLines);
     double total = 0;
     for (const LendLine& l : list) {
         lines.append();
@@ -182,8 +188,8 @@ int BookingServerTest::lending(LendMethod m, const QString& who, const std::vect
         lines.post();
         total += l.price * l.quantity;
     }
-    const QHash<QString, Value> base = {{"ghs_id", who}, {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16"},
-                                        {"ckmc", "主仓库"}, {"ygmc", "张伟"}, {"bz", "借给展会"},
+    const QHash<QString, Value> base = {{"ghs_id", who},          {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16"},
+                                        {"ckmc", "主仓库"},       {"ygmc", "张伟"},           {"bz", "借给展会"},
                                         {"InvoiceNO", "借给展会"}};
     for (auto it = base.begin(); it != base.end(); ++it)
         if (!head.contains(it.key())) head.insert(it.key(), it.value());
@@ -196,9 +202,9 @@ int BookingServerTest::lending(LendMethod m, const QString& who, const std::vect
     PublicState& s = pub();
     QString djid;
     const rpc::Variant l = rpc::Variant::packet(lines.data()), hp = rpc::Variant::packet(h.data());
-    const int r = m == LendMethod::Lend     ? s._Server->Update_Khjh(s.Client_Database, s.Result_Str, djid, l, hp)
-                : m == LendMethod::Return ? s._Server->Update_Khhh(s.Client_Database, s.Result_Str, djid, l, hp)
-                                          : s._Server->Save_JzXs(s.Client_Database, s.Result_Str, djid, l, hp);
+    const int r = m == LendMethod::Lend ? s._Server->Update_Khjh(s.Client_Database, s.Result_Str, djid, l, hp)
+        : m == LendMethod::Return       ? s._Server->Update_Khhh(s.Client_Database, s.Result_Str, djid, l, hp)
+                                        : s._Server->Save_JzXs(s.Client_Database, s.Result_Str, djid, l, hp);
     if (number) *number = djid;
     return r;
 }
@@ -218,8 +224,13 @@ int BookingServerTest::assemble(bool bundle, const QString& product, double quan
         lines.post();
     }
     docs::buildHeader(h, docs::PacketLayout::BundleHeader,
-                      {{"rq", "2026-12-16"}, {"ckmc", "主仓库"}, {"ygmc", ""}, {"U_name", "admin"}, {"p_id", product},
-                       {"sl", quantity}, {"Save_zt", false}});
+                      {{"rq", "2026-12-16"},
+                       {"ckmc", "主仓库"},
+                       {"ygmc", ""},
+                       {"U_name", "admin"},
+                       {"p_id", product},
+                       {"sl", quantity},
+                       {"Save_zt", false}});
     PublicState& s = pub();
     const rpc::Variant l = rpc::Variant::packet(lines.data()), hp = rpc::Variant::packet(h.data());
     return bundle ? s._Server->Update_KbSp(s.Client_Database, s.Result_Str, l, hp)
@@ -240,4 +251,4 @@ int BookingServerTest::transfer(const QString& from, const QString& to, const st
     return r;
 }
 
-} // namespace qm::posting::test
+}   // namespace qm::posting::test

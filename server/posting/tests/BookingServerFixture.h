@@ -34,7 +34,7 @@ struct LendLine {
     qint64 bh = 0;
     QString serial = {};
     double price = 100;
-    int kcsp = 0;          // as the packet says; the server reads PartBasic
+    int kcsp = 0;   // as the packet says; the server reads PartBasic
 };
 enum class LendMethod { Lend, Return, Sell };
 
@@ -84,7 +84,8 @@ protected:
                     std::optional<double> due = {}, std::optional<int> djZt = {});
 
     // Save_PfXs; the number in *number.
-    static int sell(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number = nullptr);
+    static int sell(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head,
+                    QString* number = nullptr);
 
     // Update_Khjh, Update_Khhh or Save_JzXs of the customer's lines into or out of 主仓库 unless
     // `head` names another, a sale paid in cash in full unless it names its due.
@@ -94,10 +95,11 @@ protected:
     // `quantity` units of the product in 主仓库; neither answers a number.
     static int assemble(bool bundle, const QString& product, double quantity, const std::vector<Part>& parts);
     // Save_KcDb of the lines from one warehouse into another.
-    static int transfer(const QString& from, const QString& to, const std::vector<Line>& list, QString* number = nullptr);
+    static int transfer(const QString& from, const QString& to, const std::vector<Line>& list,
+                        QString* number = nullptr);
 
 private:
     QString m_prefix;
 };
 
-} // namespace qm::posting::test
+}   // namespace qm::posting::test

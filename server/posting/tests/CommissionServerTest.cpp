@@ -26,8 +26,8 @@ TEST_F(CommissionServer, SaleAndReturnLinesRecordTheGoodsCommission)
         const char* name;
         int mode;
         double rate;
-        double sale;      // three sold
-        double back;      // one returned
+        double sale;   // three sold
+        double back;   // one returned
     };
     const Case cases[] = {
         {"none", 0, 5, 0, 0},
@@ -41,10 +41,11 @@ TEST_F(CommissionServer, SaleAndReturnLinesRecordTheGoodsCommission)
         SCOPED_TRACE(c.name);
         const QByteArray suffix = QByteArray("G").append(char('0' + i++));
         const QString g = stockedGoods(suffix.constData(), 80, 10);
-        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update PartBasic set Tc = %1, Tc_Money = %2 where P_ID = %3")
-                                                  .arg(c.mode)
-                                                  .arg(c.rate)
-                                                  .arg(q(g))));
+        ASSERT_TRUE(
+            qm::testing::execStraight(QStringLiteral("update PartBasic set Tc = %1, Tc_Money = %2 where P_ID = %3")
+                                          .arg(c.mode)
+                                          .arg(c.rate)
+                                          .arg(q(g))));
         const QString k = customer(suffix.constData());
         QString sale;
         ASSERT_EQ(sell(k, {{g, 3, 100, {}, 0.9}}, {{"yfje", 270.0}, {"sfje", 270.0}}, &sale), 0)
@@ -53,9 +54,16 @@ TEST_F(CommissionServer, SaleAndReturnLinesRecordTheGoodsCommission)
 
         DataSet back, head;
         qm::posting::test::fill(back, PacketLayout::Lines, {{g, 1, 100, {}, 0.9}});
-        buildHeader(head, PacketLayout::ReturnHeader, {{"ghs_id", k}, {"Ghs_Name", "客户" + k}, {"rq", "2026-12-16"},
-                                                       {"ckmc", "主仓库"}, {"ygmc", "张伟"}, {"fkfs", "现金"},
-                                                       {"yfje", 90.0}, {"sfje", 90.0}, {"TH_ID", sale}});
+        buildHeader(head, PacketLayout::ReturnHeader,
+                    {{"ghs_id", k},
+                     {"Ghs_Name", "客户" + k},
+                     {"rq", "2026-12-16"},
+                     {"ckmc", "主仓库"},
+                     {"ygmc", "张伟"},
+                     {"fkfs", "现金"},
+                     {"yfje", 90.0},
+                     {"sfje", 90.0},
+                     {"TH_ID", sale}});
         PublicState& s = pub();
         QString xt;
         ASSERT_EQ(s._Server->Save_XsTh(s.Client_Database, s.Result_Str, xt, rpc::Variant::packet(back.data()),
@@ -79,4 +87,4 @@ TEST(SaleCommission, RoundsToFourDecimalsAndCostsTheStockThatLeft)
               Currency::fromInt(3));
 }
 
-} // namespace
+}   // namespace

@@ -42,11 +42,11 @@ struct SaleLine {
 struct SaleHead {
     QString member;
     QString warehouse = QStringLiteral("主仓库");
-    double discount = 0;     // yh: the rounding difference and what the cashier typed
-    QString localId;         // an upload's own number
-    QString seller;          // U_name; the operator signed in unless given
-    QString source;          // old_id: the held sale recalled
-    QString key;             // POS_Key; a new one unless given
+    double discount = 0;   // yh: the rounding difference and what the cashier typed
+    QString localId;       // an upload's own number
+    QString seller;        // U_name; the operator signed in unless given
+    QString source;        // old_id: the held sale recalled
+    QString key;           // POS_Key; a new one unless given
 };
 
 SaleHead ofMember(const QString& member)
@@ -87,8 +87,9 @@ protected:
     {
         const QString name = tag + QString::fromLatin1(suffix);
         qm::testing::execStraight(
-            QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_POS, U_zjqx, Chain_ID, Chain_Name, yhje)"
-                           " select %1, %2, U_Pass, 0, 0, 1, %3, '', '01', '总店', %4 from Users where U_Name='admin'")
+            QStringLiteral(
+                "insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_POS, U_zjqx, Chain_ID, Chain_Name, yhje)"
+                " select %1, %2, U_Pass, 0, 0, 1, %3, '', '01', '总店', %4 from Users where U_Name='admin'")
                 .arg(q(name.right(8)), q(name), q(pos))
                 .arg(limit));
         qm::testing::execStraight("insert into U_Ware (u_name, w_name) values (" + q(name) + ", '主仓库')");
@@ -110,8 +111,9 @@ protected:
         lines.createDataSet();
         Currency due;
         for (const SaleLine& l : list) {
-            const Currency amount = l.amount ? Currency::fromDouble(*l.amount)
-                                             : *pricing::lineAmount(Currency::fromDouble(l.price), l.quantity, l.discount);
+            const Currency amount = l.amount
+                ? Currency::fromDouble(*l.amount)
+                : *pricing::lineAmount(Currency::fromDouble(l.price), l.quantity, l.discount);
             due += amount;
             lines.append();
             lines.setValue("P_id", l.goods);
@@ -124,14 +126,15 @@ protected:
             lines.setValue("sl", l.quantity);
             lines.post();
         }
-        for (const char* f : {"ghs_id", "ghs_Name", "rq", "ckmc", "ygmc", "U_name", "fkfs", "InvoiceNO", "old_id", "ZfbWx_ID",
-                              "POS_Key", "POS_LocalID"})
+        for (const char* f : {"ghs_id", "ghs_Name", "rq", "ckmc", "ygmc", "U_name", "fkfs", "InvoiceNO", "old_id",
+                              "ZfbWx_ID", "POS_Key", "POS_LocalID"})
             head.addFieldDef(QLatin1String(f), F::String, 50);
         for (const char* f : {"xj", "czk", "xyk", "djq", "jf", "yh", "yfje", "sfje", "zfb", "wx", "qt1", "qt2"})
             head.addFieldDef(QLatin1String(f), F::Currency);
         head.createDataSet();
         head.append();
-        for (const char* f : {"czk", "xyk", "djq", "jf", "zfb", "wx", "qt1", "qt2"}) head.setValue(QLatin1String(f), Currency());
+        for (const char* f : {"czk", "xyk", "djq", "jf", "zfb", "wx", "qt1", "qt2"})
+            head.setValue(QLatin1String(f), Currency());
         const Currency paid = due - Currency::fromDouble(h.discount);
         head.setValue("ghs_id", h.member);
         head.setValue("ghs_Name", QStringLiteral("顾客"));
@@ -173,9 +176,15 @@ protected:
             lines.post();
         }
         docs::buildHeader(head, docs::PacketLayout::TempHeader,
-                          {{"Ghs_id", QString()}, {"Ghs_Name", "顾客"}, {"rq", fmt::date(QDate::currentDate())},
-                           {"ckmc", "主仓库"}, {"ygmc", "张伟"}, {"fkfs", "现金"}, {"bz", "前台挂单"},
-                           {"zt", posting::kHeldSaleKind}, {"old_id", replaces}});
+                          {{"Ghs_id", QString()},
+                           {"Ghs_Name", "顾客"},
+                           {"rq", fmt::date(QDate::currentDate())},
+                           {"ckmc", "主仓库"},
+                           {"ygmc", "张伟"},
+                           {"fkfs", "现金"},
+                           {"bz", "前台挂单"},
+                           {"zt", posting::kHeldSaleKind},
+                           {"old_id", replaces}});
         PublicState& s = pub();
         return s._Server->Save_Temp_Dj(s.Client_Database, s.Result_Str, rpc::Variant::packet(lines.data()),
                                        rpc::Variant::packet(head.data()));
@@ -184,7 +193,8 @@ protected:
     // Everything a counter sale writes.
     static QString written()
     {
-        return rows("select (select count(*) from PJ_CK), (select count(*) from StockChange), (select count(*) from PosSaleKey), "
+        return rows("select (select count(*) from PJ_CK), (select count(*) from StockChange), (select count(*) from "
+                    "PosSaleKey), "
                     "(select sum(dqje) from Settlement), (select sum(M_Integral) from Member)");
     }
 
@@ -225,13 +235,21 @@ TEST_F(CounterRights, ALineWhoseAmountIsNotItsPriceTimesQuantityIsRefused)
         QString upload;
         QString refusal;   // empty: booked
     } cases[] = {
-        {"2 × 25.00 sent as 30.00", {{a, 1, 100}, {a, 2, 25, 1, pricing::kModeSale, "个", 30.0}}, {},
+        {"2 × 25.00 sent as 30.00",
+         {{a, 1, 100}, {a, 2, 25, 1, pricing::kModeSale, "个", 30.0}},
+         {},
          QStringLiteral("第 2 行商品 %1 的金额 30.00 不等于 单价×数量×折扣 50.00！").arg(a)},
-        {"the same in an upload", {{a, 2, 25, 1, pricing::kModeSale, "个", 30.0}}, "LS-U1",
+        {"the same in an upload",
+         {{a, 2, 25, 1, pricing::kModeSale, "个", 30.0}},
+         "LS-U1",
          QStringLiteral("第 1 行商品 %1 的金额 30.00 不等于 单价×数量×折扣 50.00！").arg(a)},
-        {"a gift charged", {{a, 1, 100}, {g, 1, 100, 0, pricing::kModeGift, "个", 100.0}}, {},
+        {"a gift charged",
+         {{a, 1, 100}, {g, 1, 100, 0, pricing::kModeGift, "个", 100.0}},
+         {},
          QStringLiteral("第 2 行商品 %1 的金额 100.00 不等于 单价×数量×折扣 0.00！").arg(g)},
-        {"a ten-thousandth off", {{a, 3, 94.35, 0.559, pricing::kModeSale, "个", 158.2251}}, {},
+        {"a ten-thousandth off",
+         {{a, 3, 94.35, 0.559, pricing::kModeSale, "个", 158.2251}},
+         {},
          QStringLiteral("第 1 行商品 %1 的金额 158.2251 不等于 单价×数量×折扣 158.2250！").arg(a)},
         {"by the rule", {{a, 3, 94.35, 0.559}, {a, 1, 100}}, {}, {}},
         {"by the rule, uploaded", {{a, 2, 100}}, "LS-U2", {}},
@@ -257,7 +275,8 @@ TEST_F(CounterRights, ASoldLineAtAPriceTheCounterDoesNotOfferNeedsItsRight)
     qm::testing::execStraight("insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, zsz_zt) values (" + q(d)
                               + ", 0.85, 0, 0, 0, 0, 0)");
     qm::testing::execStraight("update PartBasic set P_A_Unit = '瓶', Unit_Connec = 12, P_A_RetailPrice = 10, "
-                              "P_A_Member_Price = 9 where P_ID = " + q(s));
+                              "P_A_Member_Price = 9 where P_ID = "
+                              + q(s));
     qm::testing::execStraight("update PartBasic set P_Member_Price = 90 where P_ID = " + q(m));
     const QString held = tag + "-HELD";
     qm::testing::execStraight("insert into TempSheet (id, zt, P_ID, dj, sl, dzl, W_Name, U_Name, bz) values (" + q(held)
@@ -304,7 +323,8 @@ TEST_F(CounterRights, ASoldLineAtAPriceTheCounterDoesNotOfferNeedsItsRight)
             EXPECT_NE(written(), before);
         } else {
             EXPECT_NE(r, 0);
-            EXPECT_TRUE(pub().Result_Str.startsWith(c.refusal + QStringLiteral("第 1 行商品 "))) << pub().Result_Str.toStdString();
+            EXPECT_TRUE(pub().Result_Str.startsWith(c.refusal + QStringLiteral("第 1 行商品 ")))
+                << pub().Result_Str.toStdString();
             EXPECT_EQ(written(), before);
         }
     }
@@ -322,7 +342,8 @@ TEST_F(CounterRights, ASaleIsHeldOnlyAtThePricesItsCashierCouldSellAt)
     signInAs(none);
     const QString before = held();
     EXPECT_NE(counterHold({{a, 1, 1}}), 0);
-    EXPECT_TRUE(pub().Result_Str.startsWith(kRight1 + QStringLiteral("第 1 行商品 "))) << pub().Result_Str.toStdString();
+    EXPECT_TRUE(pub().Result_Str.startsWith(kRight1 + QStringLiteral("第 1 行商品 ")))
+        << pub().Result_Str.toStdString();
     EXPECT_EQ(held(), before);
     EXPECT_NE(counterHold({{a, 1, 100, 0.5}}), 0);
     EXPECT_TRUE(pub().Result_Str.startsWith(kRight2)) << pub().Result_Str.toStdString();
@@ -410,8 +431,8 @@ TEST_F(CounterRights, ATypedDiscountNeedsRight6WithinTheLimitAndTheWarehouseMust
         expectOutcome(counterSale({{a, 1, c.price}}, c.head), before, c.refusal);
     }
     signInAs(QStringLiteral("admin"));
-    EXPECT_EQ(counterSale({{a, 20, 100}}, soldFrom("门市仓库", 1000)), 0) << "admin sells from every warehouse, up to his limit: "
-                                                                      << pub().Result_Str.toStdString();
+    EXPECT_EQ(counterSale({{a, 20, 100}}, soldFrom("门市仓库", 1000)), 0)
+        << "admin sells from every warehouse, up to his limit: " << pub().Result_Str.toStdString();
 }
 
 // An upload happened with the offline copy's prices and plans: what only the prices and plans
@@ -428,9 +449,14 @@ TEST_F(CounterRights, AnUploadBeyondThePricesNowIsBookedAndTold)
     } cases[] = {
         {"a price", {{a, 1, 90}}, "主仓库", kRight1 + "第 1 行商品 " + a + " 的单价 90.00 不是本店的售价 100.00。"},
         {"a factor", {{a, 1, 100, 0.8}}, "主仓库", kRight2 + "第 1 行商品 " + a + " 的折扣 0.8 不是本店的折扣 1。"},
-        {"a gift", {{a, 1, 100}, {g, 1, 100, 0, pricing::kModeGift}}, "主仓库",
+        {"a gift",
+         {{a, 1, 100}, {g, 1, 100, 0, pricing::kModeGift}},
+         "主仓库",
          kRight3 + "第 2 行赠送商品 " + g + " 的数量 1 超过促销方案应送的数量 0。"},
-        {"a warehouse", {{a, 1, 100}}, "门市仓库", "您没有权限操作该功能！操作员[" + seller + "]不能使用仓库[门市仓库]。"},
+        {"a warehouse",
+         {{a, 1, 100}},
+         "门市仓库",
+         "您没有权限操作该功能！操作员[" + seller + "]不能使用仓库[门市仓库]。"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -482,8 +508,8 @@ TEST_F(CounterRights, TheDesksSheetDatedOtherThanTodayNeedsRight7)
     const QString g = goods("A", false), k = customer("K");
     const QDate today = QDate::currentDate();
     const QString sheet = tag + "-ZC";
-    qm::testing::execStraight("insert into TempSheet (id, zt, P_ID, dj, sl, dzl, W_Name, U_Name, Provide_id) values (" + q(sheet)
-                              + ", 4, " + q(g) + ", 100, 1, 1, '主仓库', '装机员小王', " + q(k) + ")");
+    qm::testing::execStraight("insert into TempSheet (id, zt, P_ID, dj, sl, dzl, W_Name, U_Name, Provide_id) values ("
+                              + q(sheet) + ", 4, " + q(g) + ", 100, 1, 1, '主仓库', '装机员小王', " + q(k) + ")");
     struct Case {
         const char* what;
         const char* fitter;
@@ -493,7 +519,10 @@ TEST_F(CounterRights, TheDesksSheetDatedOtherThanTodayNeedsRight7)
     } cases[] = {
         {"today without right 7", "装机员小赵", today, {}, {}},
         {"begun yesterday without right 7", "装机员小赵", today.addDays(-1), {}, {}},
-        {"last year without right 7", "装机员小赵", today.addYears(-1), {},
+        {"last year without right 7",
+         "装机员小赵",
+         today.addYears(-1),
+         {},
          QStringLiteral("您没有权限操作该功能！（前台装机操作权限：7、修改单据日期）单据日期 %1 不是今天 %2。")
              .arg(fmt::date(today.addYears(-1)), fmt::date(today))},
         {"a temporary sheet without right 6", "装机员小赵", today, sheet,
@@ -505,8 +534,9 @@ TEST_F(CounterRights, TheDesksSheetDatedOtherThanTodayNeedsRight7)
         SCOPED_TRACE(c.what);
         server().signIn(QString::fromUtf8(c.fitter));
         const QString before = written();
-        const auto [lines, head] = salePackets(k, {{g, 1, 100}}, {{"rq", fmt::date(c.day) + " 10:00"}, {"yfje", 100.0},
-                                                                 {"sfje", 100.0}, {"old_id", c.source}});
+        const auto [lines, head] = salePackets(
+            k, {{g, 1, 100}},
+            {{"rq", fmt::date(c.day) + " 10:00"}, {"yfje", 100.0}, {"sfje", 100.0}, {"old_id", c.source}});
         PublicState& s = pub();
         QString number;
         const int r = s._Server.desk()->Save_RiloXs(s.Client_Database, s.Result_Str, number, lines, head);
@@ -522,4 +552,4 @@ TEST_F(CounterRights, TheDesksSheetDatedOtherThanTodayNeedsRight7)
     EXPECT_EQ(rows("select distinct SaveZT from TempSheet where id = " + q(sheet)), "1") << "the sheet sold is closed";
 }
 
-} // namespace
+}   // namespace

@@ -39,8 +39,10 @@ protected:
     }
     double open(const QString& number, const char* goods, const char* warehouse = "主仓库")
     {
-        return scalar(QStringLiteral("select ifnull(sum(T_SL), -1) from StockChange where id = '%1' and P_ID = '%2' and W_Name = '%3'")
-                          .arg(number, QString::fromUtf8(goods), QString::fromUtf8(warehouse)));
+        return scalar(
+            QStringLiteral(
+                "select ifnull(sum(T_SL), -1) from StockChange where id = '%1' and P_ID = '%2' and W_Name = '%3'")
+                .arg(number, QString::fromUtf8(goods), QString::fromUtf8(warehouse)));
     }
     double customer() { return scalar("select C_Money from CustomerBasic where C_ID = 'K0002'"); }
     double supplier() { return scalar("select Provide_Money from ProvideBasic where Provide_id = 'G0001'"); }
@@ -53,8 +55,10 @@ protected:
     {
         QString out;
         for (const char* sql : {"select P_ID, W_Name, Part_SL, Part_CB, xssl from Stock order by P_ID, W_Name",
-                                "select P_ID, W_Name, sum(T_SL) from StockChange where Zt in (1,2,5,8,10,12,13,16) group by P_ID, W_Name order by 1, 2",
-                                "select C_ID, C_Money from CustomerBasic order by 1", "select Provide_id, Provide_Money from ProvideBasic order by 1",
+                                "select P_ID, W_Name, sum(T_SL) from StockChange where Zt in (1,2,5,8,10,12,13,16) "
+                                "group by P_ID, W_Name order by 1, 2",
+                                "select C_ID, C_Money from CustomerBasic order by 1",
+                                "select Provide_id, Provide_Money from ProvideBasic order by 1",
                                 "select Settlement, dqje from Settlement order by 1"}) {
             for (const auto& row : db->queryNative(QString::fromUtf8(sql)).packet.rows) {
                 for (const auto& v : row) out += v.toString() + '|';
@@ -70,7 +74,8 @@ TEST_F(Documents, ADayOfDocumentsKeepsLotsStockAndBalancesTrue)
 {
     // Receipt: 5 more CPUs at 1200 (10 at 1050 before: 15 at 1100) and two serial memory sticks.
     auto receipt = head(DocumentKind::Receipt, "G0001", 6500, 6000);
-    const QString jh = post(receipt, {line("00001", 5, 1200), line("00002", 1, 250, "SN-A"), line("00002", 1, 250, "SN-B")});
+    const QString jh = post(receipt,
+                            {line("00001", 5, 1200), line("00002", 1, 250, "SN-A"), line("00002", 1, 250, "SN-B")});
     ASSERT_TRUE(jh.startsWith("JH"));
     EXPECT_EQ(stock("00001"), 15);
     EXPECT_EQ(cost("00001"), 1100);
@@ -88,11 +93,13 @@ TEST_F(Documents, ADayOfDocumentsKeepsLotsStockAndBalancesTrue)
     EXPECT_EQ(open("QC00001", "00001"), 0);
     EXPECT_EQ(open(jh, "00001"), 3);
     EXPECT_EQ(scalar("select T_SL from StockChange where ch = 'SN-A' and id = '" + jh + "'"), 0);
-    EXPECT_EQ(open(ck, "00001"), 12);     // not returned yet
+    EXPECT_EQ(open(ck, "00001"), 12);   // not returned yet
     EXPECT_EQ(scalar("select Cb from StockChange where id = '" + ck + "' and P_ID = '00001'"), 1100);
     EXPECT_EQ(scalar("select Sl from StockChange where id = '" + ck + "' and P_ID = '00001'"), 12);
     EXPECT_EQ(text("select Ztsm from StockChange where id = '" + ck + "' and P_ID = '00001'"), "商品销售");
-    EXPECT_EQ(scalar("select count(*) from StockTrace t join StockChange c on c.auto_id = t.By_ID where c.id = '" + ck + "'"), 3);
+    EXPECT_EQ(
+        scalar("select count(*) from StockTrace t join StockChange c on c.auto_id = t.By_ID where c.id = '" + ck + "'"),
+        3);
     EXPECT_EQ(stock("00001"), 3);
     EXPECT_EQ(scalar("select xssl from Stock where P_ID = '00001' and W_Name = '主仓库'"), 12);
     EXPECT_EQ(customer(), 5917);
@@ -133,7 +140,7 @@ TEST_F(Documents, ADayOfDocumentsKeepsLotsStockAndBalancesTrue)
     EXPECT_EQ(open(jh, "00001"), 0);
     EXPECT_EQ(open(xt, "00001"), 2);
     EXPECT_EQ(stock("00001"), 2);
-    EXPECT_EQ(supplier(), -3100);        // the shop has credit with the supplier now
+    EXPECT_EQ(supplier(), -3100);   // the shop has credit with the supplier now
     expectInvariants("purchase return");
 
     // A receipt paid from that credit: the return row's outstanding moves by an offsetting yfk_je.
@@ -143,7 +150,8 @@ TEST_F(Documents, ADayOfDocumentsKeepsLotsStockAndBalancesTrue)
     EXPECT_EQ(supplier(), -2850);
     EXPECT_EQ(scalar("select yfk_je from PJ_RK where id = '" + ct + "'"), -250);
     EXPECT_EQ(scalar("select sum(yfk_je) from PJ_RK"), 0);
-    EXPECT_EQ(scalar("select Fk_je from GhsFk where Fk_ID = '" + ct + "' and FkTo_ID = '" + jh2 + "' and yfk = 1"), 250);
+    EXPECT_EQ(scalar("select Fk_je from GhsFk where Fk_ID = '" + ct + "' and FkTo_ID = '" + jh2 + "' and yfk = 1"),
+              250);
     expectInvariants("prepaid receipt");
 
     // Transfer of a serial unit; loss and overage.
@@ -192,7 +200,7 @@ TEST_F(Documents, LendingLendToSaleAndExchange)
     EXPECT_TRUE(ck.startsWith("CK"));
     EXPECT_EQ(open(jc, "00001"), 0);
     EXPECT_EQ(open(ck, "00001"), 2);
-    EXPECT_EQ(stock("00001"), 8);                   // the units left with the lending
+    EXPECT_EQ(stock("00001"), 8);   // the units left with the lending
     EXPECT_EQ(scalar("select xssl from Stock where P_ID = '00001' and W_Name = '主仓库'"), 2);
     EXPECT_EQ(cash(), 2598);
     expectInvariants("lent goods sold");
@@ -201,7 +209,8 @@ TEST_F(Documents, LendingLendToSaleAndExchange)
     ASSERT_TRUE(undoDocument(*db, admin, ck, QStringLiteral("客户又还了"), false, &error)) << error.toStdString();
     EXPECT_EQ(open(jc, "00001"), 2);
     EXPECT_EQ(scalar("select xssl from Stock where P_ID = '00001' and W_Name = '主仓库'"), 0);
-    EXPECT_EQ(scalar("select count(*) from TempSheet where id = '" + ck + "'"), 0);   // lent again, not a temporary sale
+    EXPECT_EQ(scalar("select count(*) from TempSheet where id = '" + ck + "'"),
+              0);   // lent again, not a temporary sale
     EXPECT_EQ(cash(), 0);
     expectInvariants("lend-to-sale undone");
 
@@ -216,7 +225,7 @@ TEST_F(Documents, LendingLendToSaleAndExchange)
     ASSERT_TRUE(postExchange(*db, admin, swap, {line("00002", 1, 329, "X-1")}, {line("00001", 1, 1299)}, &r, &error))
         << error.toStdString();
     EXPECT_TRUE(r.number.startsWith("HH"));
-    EXPECT_EQ(open(sold, "00002"), 0);                               // the sale row is settled
+    EXPECT_EQ(open(sold, "00002"), 0);   // the sale row is settled
     EXPECT_EQ(text("select W_Name from StockChange where ch = 'X-1' and T_SL > 0"), "维修仓库");
     EXPECT_EQ(scalar("select Sl from StockChange where id = '" + r.number + "' and Zt = 5"), -1);
     EXPECT_EQ(scalar("select Sl from StockChange where id = '" + r.number + "' and Zt = 4"), 1);
@@ -242,7 +251,8 @@ TEST_F(Documents, RefusalsChangeNothing)
     auto soldOut = head(DocumentKind::Sale, "K0002", 0, 0);
     post(head(DocumentKind::Receipt, "G0001", 0, 0, ""), {line("00002", 1, 250, "SN-IN")});
     ASSERT_TRUE(db->execNative("insert into TempSheet (id, zt, SaveZT, P_ID, sl) values ('ZC1', 4, 1, '00001', 1),"
-                               " ('ZC2', 2, 0, '00001', 1)").ok);
+                               " ('ZC2', 2, 0, '00001', 1)")
+                    .ok);
     struct Case {
         const char* name;
         DocumentHead head;
@@ -250,25 +260,65 @@ TEST_F(Documents, RefusalsChangeNothing)
         const char* message;
         int code;
     };
-    auto withSource = [](DocumentHead h, const char* source) { h.source = QString::fromUtf8(source); return h; };
-    auto withPrepaid = [](DocumentHead h, double v) { h.prepaid = money(v); return h; };
+    auto withSource = [](DocumentHead h, const char* source) {
+        h.source = QString::fromUtf8(source);
+        return h;
+    };
+    auto withPrepaid = [](DocumentHead h, double v) {
+        h.prepaid = money(v);
+        return h;
+    };
     const Case cases[] = {
         {"above stock", soldOut, {line("00001", 11, 1)}, "库存不足：库存 10，本单 11", 0},
-        {"serial not in stock", soldOut, {line("00002", 1, 1, "NONE")}, "序列号 NONE（商品 00002）不在仓库 主仓库 的库存中", 0},
+        {"serial not in stock",
+         soldOut,
+         {line("00002", 1, 1, "NONE")},
+         "序列号 NONE（商品 00002）不在仓库 主仓库 的库存中",
+         0},
         {"serial twice", soldOut, {line("00002", 1, 1, "SN-IN"), line("00002", 1, 1, "SN-IN")}, "序列号 SN-IN 重复", 0},
         {"serial of quantity 2", soldOut, {line("00002", 2, 1, "SN-IN")}, "每行数量必须为 1", 0},
         {"no lines", soldOut, {}, "单据中没有商品", 0},
         {"unknown goods", soldOut, {line("X", 1, 1)}, "商品编码 X 不存在", 0},
         {"unknown customer", head(DocumentKind::Sale, "K9", 0, 0), {line("00001", 1, 1)}, "客户 K9 不存在", 0},
-        {"unknown payment method", head(DocumentKind::Sale, "K0002", 1, 1, "金条"), {line("00001", 1, 1)}, "付款方式 金条 不存在", 0},
-        {"paid without a method", head(DocumentKind::Sale, "K0002", 1, 1, ""), {line("00001", 1, 1)}, "请选择付款方式", 0},
-        {"prepayment without credit", withPrepaid(soldOut, 10), {line("00001", 1, 1)}, "预付款余额不足：可用 0.00，本单扣除 10.00", 0},
-        {"posted temporary document", withSource(soldOut, "ZC1"), {line("00001", 1, 1)}, "该单据已经过账，请重新选择！", 0},
-        {"source of another kind", withSource(soldOut, "ZC2"), {line("00001", 1, 1)}, "不是本类单据的临时单据或订单", 0},
-        {"receipt of serials held", head(DocumentKind::Receipt, "G0001", 0, 0, ""),
-         {line("00002", 1, 1, "SN-IN"), line("00002", 1, 1, "QC00001")}, "以下序列号已经存在：SN-IN", 1},
-        {"return of goods never sold", [] { auto h = head(DocumentKind::SalesReturn, "K0002", 0, 0); h.returnOf = "CK0"; return h; }(),
-         {line("00001", 1, 1)}, "原单据 CK0 不存在", 0},
+        {"unknown payment method",
+         head(DocumentKind::Sale, "K0002", 1, 1, "金条"),
+         {line("00001", 1, 1)},
+         "付款方式 金条 不存在",
+         0},
+        {"paid without a method",
+         head(DocumentKind::Sale, "K0002", 1, 1, ""),
+         {line("00001", 1, 1)},
+         "请选择付款方式",
+         0},
+        {"prepayment without credit",
+         withPrepaid(soldOut, 10),
+         {line("00001", 1, 1)},
+         "预付款余额不足：可用 0.00，本单扣除 10.00",
+         0},
+        {"posted temporary document",
+         withSource(soldOut, "ZC1"),
+         {line("00001", 1, 1)},
+         "该单据已经过账，请重新选择！",
+         0},
+        {"source of another kind",
+         withSource(soldOut, "ZC2"),
+         {line("00001", 1, 1)},
+         "不是本类单据的临时单据或订单",
+         0},
+        {"receipt of serials held",
+         head(DocumentKind::Receipt, "G0001", 0, 0, ""),
+         {line("00002", 1, 1, "SN-IN"), line("00002", 1, 1, "QC00001")},
+         "以下序列号已经存在：SN-IN",
+         1},
+        {"return of goods never sold",
+         [] {
+             auto h = head(DocumentKind::SalesReturn, "K0002", 0, 0);
+             h.returnOf = "CK0";
+             return h;
+         }(),
+         {line("00001", 1, 1)},
+         "原单据 CK0 不存在",
+         0},
     };
     for (const Case& c : cases) {
         const QString before = fingerprint();
@@ -288,10 +338,12 @@ TEST_F(Documents, RefusalsChangeNothing)
 // Undo gives back every figure, and posting the same document again gives the same figures.
 TEST_F(Documents, UndoThenRepostGivesEqualFigures)
 {
-    const QString jh = post(head(DocumentKind::Receipt, "G0001", 2600, 1000), {line("00001", 2, 1300), line("00002", 1, 250, "U1")});
+    const QString jh = post(head(DocumentKind::Receipt, "G0001", 2600, 1000),
+                            {line("00001", 2, 1300), line("00002", 1, 250, "U1")});
     auto sale = head(DocumentKind::Sale, "K0002", 2927, 2000);
     sale.remark = QStringLiteral("装机");
-    const std::vector<DocumentLine> lines = {line("00001", 11, 1299), line("00002", 1, 329, "U1"), line("00003", 1, 50)};
+    const std::vector<DocumentLine> lines = {line("00001", 11, 1299), line("00002", 1, 329, "U1"),
+                                             line("00003", 1, 50)};
     const QString before = figures();
     const QString ck = post(sale, lines);
     const QString after = figures();
@@ -369,7 +421,7 @@ TEST_F(Documents, UndoRefusesWhatLaterDocumentsDependOn)
     expectInvariants("receipt re-pointed");
 }
 
-} // namespace
+}   // namespace
 
 // A cost set by hand after a receipt is a later touch: undoing the receipt takes its value out
 // of the stock's value instead of bringing back the cost from before it. A cost set before the
@@ -387,11 +439,13 @@ TEST_F(Documents, UndoCountsALaterCostChangeAsALaterTouch)
         SetUp();
         QString error;
         if (!c.changedAfter) {
-            ASSERT_TRUE(changeAverageCost(*db, admin, "00001", "主仓库", money(1200), money(1050), &error)) << error.toStdString();
+            ASSERT_TRUE(changeAverageCost(*db, admin, "00001", "主仓库", money(1200), money(1050), &error))
+                << error.toStdString();
         }
         const QString jh = post(head(DocumentKind::Receipt, "G0001", 2600, 0), {line("00001", 2, 1300)});
         if (c.changedAfter) {
-            ASSERT_TRUE(changeAverageCost(*db, admin, "00001", "主仓库", money(1200), money(0), &error)) << error.toStdString();
+            ASSERT_TRUE(changeAverageCost(*db, admin, "00001", "主仓库", money(1200), money(0), &error))
+                << error.toStdString();
         }
         expectInvariants("cost changed");
         ASSERT_TRUE(undoDocument(*db, admin, jh, "", false, &error)) << error.toStdString();
@@ -418,7 +472,8 @@ TEST_F(Documents, UndoNeverReopensASerialThatIsInStock)
     transfer.toWarehouse = QStringLiteral("门市仓库");
     const Case cases[] = {
         {"sale", posted(head(DocumentKind::Sale, "K0002", 329, 329), {line("00002", 1, 329, "A")})},
-        {"purchase return", posted(head(DocumentKind::PurchaseReturn, "G0001", 250, 0, ""), {line("00002", 1, 250, "A")})},
+        {"purchase return",
+         posted(head(DocumentKind::PurchaseReturn, "G0001", 250, 0, ""), {line("00002", 1, 250, "A")})},
         {"loss", posted(head(DocumentKind::Loss, "", 0, 0, ""), {line("00002", 1, 0, "A")})},
         {"transfer", posted(transfer, {line("00002", 1, 0, "A")})},
         {"goods lent", posted(head(DocumentKind::LendOut, "K0002", 0, 0, ""), {line("00002", 1, 329, "A")})},
@@ -428,7 +483,8 @@ TEST_F(Documents, UndoNeverReopensASerialThatIsInStock)
              swap.returnWarehouse = QStringLiteral("主仓库");
              PostResult r;
              QString error;
-             EXPECT_TRUE(postExchange(*db, admin, swap, {}, {line("00002", 1, 329, "A")}, &r, &error)) << error.toStdString();
+             EXPECT_TRUE(postExchange(*db, admin, swap, {}, {line("00002", 1, 329, "A")}, &r, &error))
+                 << error.toStdString();
              return r.number;
          }},
         // Both units sold on one document: with A's lot renamed the undo would reopen B twice.
@@ -438,7 +494,8 @@ TEST_F(Documents, UndoNeverReopensASerialThatIsInStock)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        const QString jh = post(head(DocumentKind::Receipt, "G0001", 0, 0, ""), {line("00002", 1, 250, "A"), line("00002", 1, 250, "B")});
+        const QString jh = post(head(DocumentKind::Receipt, "G0001", 0, 0, ""),
+                                {line("00002", 1, 250, "A"), line("00002", 1, 250, "B")});
         const QString lotA = text("select auto_id from StockChange where id = '" + jh + "' and ch = 'A'");
         const QString number = c.takeOut();
         ASSERT_FALSE(number.isEmpty());
@@ -458,8 +515,9 @@ TEST_F(Documents, UndoNeverReopensASerialThatIsInStock)
         ASSERT_TRUE(db->execNative(rename.arg("A")).ok);
         QString error;
         ASSERT_TRUE(undoDocument(*db, admin, number, "", false, &error)) << error.toStdString();
-        EXPECT_EQ(text("select group_concat(ch || ':' || cast(T_SL as integer), ',') from (select ch, T_SL from StockChange where id = '" + jh
-                       + "' order by auto_id)"),
+        EXPECT_EQ(text("select group_concat(ch || ':' || cast(T_SL as integer), ',') from (select ch, T_SL from "
+                       "StockChange where id = '"
+                       + jh + "' order by auto_id)"),
                   "A:1,B:1");
         expectInvariants("undone");
     }

@@ -40,43 +40,61 @@ protected:
     // Everything a booking writes.
     static QString written()
     {
-        return rows("select (select count(*) from PJ_CK), (select count(*) from PJ_RK), (select count(*) from StockChange), "
-                    "(select count(*) from ghsjb), (select sum(Part_SL) from Stock), (select sum(dqje) from Settlement), "
-                    "(select count(*) from CB_Change)");
+        return rows(
+            "select (select count(*) from PJ_CK), (select count(*) from PJ_RK), (select count(*) from StockChange), "
+            "(select count(*) from ghsjb), (select sum(Part_SL) from Stock), (select sum(dqje) from Settlement), "
+            "(select count(*) from CB_Change)");
     }
 
     // Save_cgjh of the lines, paid in full in cash.
-    static int receive(const QString& who, const std::vector<Line>& list, const QString& key, const QString& rq, QString* number)
+    static int receive(const QString& who, const std::vector<Line>& list, const QString& key, const QString& rq,
+                       QString* number)
     {
         DataSet lines, h;
         qm::posting::test::fill(lines, PacketLayout::Lines, list);
         double due = 0;
         for (const Line& l : list) due += l.price * l.quantity;
-        buildHeader(h, PacketLayout::DocumentHeader, {{"ghs_id", who}, {"Ghs_Name", "供货商" + who}, {"rq", rq}, {"ckmc", "主仓库"},
-                                                      {"ygmc", "张伟"}, {"fkfs", "现金"}, {"yfje", due}, {"sfje", due},
-                                                      {"Save_Key", key}});
+        buildHeader(h, PacketLayout::DocumentHeader,
+                    {{"ghs_id", who},
+                     {"Ghs_Name", "供货商" + who},
+                     {"rq", rq},
+                     {"ckmc", "主仓库"},
+                     {"ygmc", "张伟"},
+                     {"fkfs", "现金"},
+                     {"yfje", due},
+                     {"sfje", due},
+                     {"Save_Key", key}});
         PublicState& s = pub();
         return s._Server->Save_cgjh(s.Client_Database, s.Result_Str, *number, rpc::Variant::packet(lines.data()),
                                     rpc::Variant::packet(h.data()));
     }
 
     // Save_HyXs of one line paid in cash, under the counter's key.
-    static int counterSale(const QString& goods, double quantity, const QString& key, const QString& rq, QString* number)
+    static int counterSale(const QString& goods, double quantity, const QString& key, const QString& rq,
+                           QString* number)
     {
         using F = FieldType;
         const double due = 100 * quantity;
         DataSet lines, head;
-        packet(lines, {{"P_id", F::String}, {"T_P_Unit", F::String}, {"dj", F::Float}, {"DZL", F::Float}, {"sl", F::Float},
-                                {"zje", F::Float}, {"ch", F::String}, {"bz", F::String}},
-                               {{goods, "个", 100.0, 1.0, quantity, due, "", ""}});
-        packet(head, {{"ghs_id", F::String}, {"ghs_Name", F::String}, {"rq", F::String}, {"ckmc", F::String},
-                               {"ygmc", F::String}, {"U_name", F::String}, {"fkfs", F::String}, {"xj", F::Float},
-                               {"czk", F::Float}, {"xyk", F::Float}, {"djq", F::Float}, {"jf", F::Float}, {"yh", F::Float},
-                               {"yfje", F::Float}, {"sfje", F::Float}, {"InvoiceNO", F::String}, {"old_id", F::String},
-                               {"zfb", F::Float}, {"wx", F::Float}, {"qt1", F::Float}, {"qt2", F::Float},
-                               {"ZfbWx_ID", F::String}, {"POS_Key", F::String}, {"POS_LocalID", F::String}},
-                              {{"", "零售客户", rq, "主仓库", "张伟", pub().U_Name, "现金", due, 0.0, 0.0, 0.0, 0.0, 0.0, due, due,
-                                "", "", 0.0, 0.0, 0.0, 0.0, "", key, ""}});
+        packet(lines,
+               {{"P_id", F::String},
+                {"T_P_Unit", F::String},
+                {"dj", F::Float},
+                {"DZL", F::Float},
+                {"sl", F::Float},
+                {"zje", F::Float},
+                {"ch", F::String},
+                {"bz", F::String}},
+               {{goods, "个", 100.0, 1.0, quantity, due, "", ""}});
+        packet(head,
+               {{"ghs_id", F::String}, {"ghs_Name", F::String}, {"rq", F::String},      {"ckmc", F::String},
+                {"ygmc", F::String},   {"U_name", F::String},   {"fkfs", F::String},    {"xj", F::Float},
+                {"czk", F::Float},     {"xyk", F::Float},       {"djq", F::Float},      {"jf", F::Float},
+                {"yh", F::Float},      {"yfje", F::Float},      {"sfje", F::Float},     {"InvoiceNO", F::String},
+                {"old_id", F::String}, {"zfb", F::Float},       {"wx", F::Float},       {"qt1", F::Float},
+                {"qt2", F::Float},     {"ZfbWx_ID", F::String}, {"POS_Key", F::String}, {"POS_LocalID", F::String}},
+               {{"",  "零售客户", rq,  "主仓库", "张伟", pub().U_Name, "现金", due, 0.0, 0.0, 0.0, 0.0,
+                 0.0, due,        due, "",       "",     0.0,          0.0,    0.0, 0.0, "",  key, ""}});
         PublicState& s = pub();
         return s._Server->Save_HyXs(s.Client_Database, s.Result_Str, *number, rpc::Variant::packet(lines.data()),
                                     rpc::Variant::packet(head.data()));
@@ -100,15 +118,30 @@ protected:
             due += u.price - u.adjusted;
         }
         DataSet lines, head;
-        packet(lines, {{"spid", F::String}, {"spmc", F::String}, {"ys", F::String}, {"dj", F::Currency},
-                                {"dj1", F::Currency}, {"ce", F::Currency}, {"bz", F::String}, {"ch", F::String},
-                                {"Auto_ID", F::Integer}},
-                               lineRows);
-        packet(head, {{"Ghs_id", F::String}, {"Ghs_Name", F::String}, {"yfje", F::Currency}, {"sfje", F::Currency},
-                               {"fkzt", F::Integer}, {"fkfs", F::String}, {"bz", F::String}, {"ygmc", F::String},
-                               {"U_Name", F::String}, {"Save_Key", F::String}},
-                              {{supplierId, "供货商" + supplierId, Currency::fromDouble(due), Currency::fromDouble(due), 1, "现金",
-                                "价保", "张伟", pub().U_Name, key}});
+        packet(lines,
+               {{"spid", F::String},
+                {"spmc", F::String},
+                {"ys", F::String},
+                {"dj", F::Currency},
+                {"dj1", F::Currency},
+                {"ce", F::Currency},
+                {"bz", F::String},
+                {"ch", F::String},
+                {"Auto_ID", F::Integer}},
+               lineRows);
+        packet(head,
+               {{"Ghs_id", F::String},
+                {"Ghs_Name", F::String},
+                {"yfje", F::Currency},
+                {"sfje", F::Currency},
+                {"fkzt", F::Integer},
+                {"fkfs", F::String},
+                {"bz", F::String},
+                {"ygmc", F::String},
+                {"U_Name", F::String},
+                {"Save_Key", F::String}},
+               {{supplierId, "供货商" + supplierId, Currency::fromDouble(due), Currency::fromDouble(due), 1, "现金",
+                 "价保", "张伟", pub().U_Name, key}});
         PublicState& s = pub();
         return s._Server->Update_GhsJb(s.Client_Database, s.Result_Str, rpc::Variant::packet(head.data()),
                                        rpc::Variant::packet(lines.data()));
@@ -138,18 +171,23 @@ TEST_F(KeyedBooking, AKeyBelongsToOneContentInEveryKeyedMethod)
         const char* method;
         Send send;
     } cases[] = {
-        {"Save_PfXs", [&](const QString& key, int content, const QString& time, QString* number) {
+        {"Save_PfXs",
+         [&](const QString& key, int content, const QString& time, QString* number) {
              const double n = content + 1;
-             return sell(k, {{g, n, 100}}, {{"yfje", 100 * n}, {"sfje", 100 * n}, {"rq", "2026-12-16 " + time}, {"Save_Key", key}},
+             return sell(k, {{g, n, 100}},
+                         {{"yfje", 100 * n}, {"sfje", 100 * n}, {"rq", "2026-12-16 " + time}, {"Save_Key", key}},
                          number);
          }},
-        {"Save_cgjh", [&](const QString& key, int content, const QString& time, QString* number) {
+        {"Save_cgjh",
+         [&](const QString& key, int content, const QString& time, QString* number) {
              return receive(v, {{g, 1, content ? 45.0 : 40.0}}, key, "2026-12-16 " + time, number);
          }},
-        {"Save_HyXs", [&](const QString& key, int content, const QString& time, QString* number) {
+        {"Save_HyXs",
+         [&](const QString& key, int content, const QString& time, QString* number) {
              return counterSale(g, content + 1, key, "2026-12-16 " + time, number);
          }},
-        {"Update_GhsJb", [&](const QString& key, int content, const QString&, QString* number) {
+        {"Update_GhsJb",
+         [&](const QString& key, int content, const QString&, QString* number) {
              number->clear();
              return protect(v, p, {{content ? tag + "-P2" : tag + "-P1", 100, content ? 80.0 : 90.0}}, key);
          }},
@@ -239,11 +277,13 @@ TEST_F(KeyedBooking, AProtectionLowersTheCostOfTheUnitsInStockAndOfThoseSold)
     const QString k = customer("K");
     bought(v, g, {tag + "-U1", tag + "-U2", tag + "-U3"}, 100);
     QString sale;
-    ASSERT_EQ(sell(k, {{g, 1, 150, tag + "-U3"}}, {{"yfje", 150.0}, {"sfje", 150.0}}, &sale), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(sell(k, {{g, 1, 150, tag + "-U3"}}, {{"yfje", 150.0}, {"sfje", 150.0}}, &sale), 0)
+        << pub().Result_Str.toStdString();
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     // The statement's cost adjustment (income side) and cost of goods sold, today.
     const auto adjustment = [&] {
-        return scalar("select ifnull(sum((y_cb-h_cb)*sl), 0) from CB_Change where y_cb>h_cb and left(Date_Time,10) = " + q(today));
+        return scalar("select ifnull(sum((y_cb-h_cb)*sl), 0) from CB_Change where y_cb>h_cb and left(Date_Time,10) = "
+                      + q(today));
     };
     const auto goodsSold = [&] {
         return scalar("select ifnull(sum(XS_CB), 0) from pj_ck where dj_zt<>3 and left(Date_Time,10) = " + q(today));
@@ -253,17 +293,20 @@ TEST_F(KeyedBooking, AProtectionLowersTheCostOfTheUnitsInStockAndOfThoseSold)
     ASSERT_EQ(protect(v, g, {{tag + "-U1", 100, 80}, {tag + "-U2", 100, 90}, {tag + "-U3", 100, 70}}, tag + "-1"), 0)
         << pub().Result_Str.toStdString();
     EXPECT_EQ(rows("select Part_SL, Part_CB from Stock where P_ID = " + q(g)), QStringLiteral("2|85"));
-    EXPECT_EQ(rows("select y_cb, h_cb, Seen_CB, sl, Bd_je from CB_Change where P_ID = " + q(g)), QStringLiteral("85|85|100|2|-30"));
+    EXPECT_EQ(rows("select y_cb, h_cb, Seen_CB, sl, Bd_je from CB_Change where P_ID = " + q(g)),
+              QStringLiteral("85|85|100|2|-30"));
     EXPECT_EQ(adjustment() - adjusted, 0);
     EXPECT_EQ(goodsSold() - sold, -30);
-    EXPECT_EQ(rows("select XS_CB, YS_je, C_id from PJ_CK where sm = '供货商价保' and id = (select djid from ghsjb where ch = "
-                   + q(tag + "-U3") + ")"),
-              QStringLiteral("-30|0|"));
+    EXPECT_EQ(
+        rows("select XS_CB, YS_je, C_id from PJ_CK where sm = '供货商价保' and id = (select djid from ghsjb where ch = "
+             + q(tag + "-U3") + ")"),
+        QStringLiteral("-30|0|"));
     expectServerInvariants(QStringLiteral("the protection's cost change"));
 
     // The units leave at the protected cost.
     QString later;
-    ASSERT_EQ(sell(k, {{g, 1, 150, tag + "-U1"}}, {{"yfje", 150.0}, {"sfje", 150.0}}, &later), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(sell(k, {{g, 1, 150, tag + "-U1"}}, {{"yfje", 150.0}, {"sfje", 150.0}}, &later), 0)
+        << pub().Result_Str.toStdString();
     EXPECT_EQ(scalar("select XS_CB from PJ_CK where id = " + q(later)), 85);
     expectServerInvariants(QStringLiteral("a protected unit sold"));
 
@@ -293,15 +336,17 @@ TEST_F(KeyedBooking, SerialUnitsDrawnForALineThatNamesNoneLeaveNamed)
     ASSERT_EQ(sell(k, {{g, 2, 100}}, {{"yfje", 200.0}, {"sfje", 200.0}}, &number), 0) << pub().Result_Str.toStdString();
     EXPECT_EQ(rows("select Sl, ch, T_SL from StockChange where Zt = 4 and id = " + q(number) + " order by auto_id"),
               QStringLiteral("1||1\n1|%1-S1|1").arg(tag));
-    EXPECT_EQ(rows("select count(*) from StockChange where Zt = 4 and ch = " + q(tag + "-S1") + " and DW_ID = " + q(k)), "1");
+    EXPECT_EQ(rows("select count(*) from StockChange where Zt = 4 and ch = " + q(tag + "-S1") + " and DW_ID = " + q(k)),
+              "1");
     EXPECT_EQ(scalar("select YS_je from PJ_CK where id = " + q(number)), 200);
     expectServerInvariants(QStringLiteral("a sale drawing a serial unit"));
 
     ASSERT_TRUE(qm::testing::execStraight("insert into WareBasic (W_Name) values (" + q(tag + "仓") + ")"));
     DataSet lines, h;
     qm::posting::test::fill(lines, PacketLayout::Lines, {{g, 1, 60}});
-    buildHeader(h, PacketLayout::TransferHeader,
-                {{"ckmc", "主仓库"}, {"ckmc1", tag + "仓"}, {"rq", "2026-12-16"}, {"ygmc", "张伟"}, {"U_name", "admin"}});
+    buildHeader(
+        h, PacketLayout::TransferHeader,
+        {{"ckmc", "主仓库"}, {"ckmc1", tag + "仓"}, {"rq", "2026-12-16"}, {"ygmc", "张伟"}, {"U_name", "admin"}});
     PublicState& s = pub();
     QString moved;
     ASSERT_EQ(s._Server->Save_KcDb(s.Client_Database, s.Result_Str, moved, rpc::Variant::packet(lines.data()),
@@ -313,4 +358,4 @@ TEST_F(KeyedBooking, SerialUnitsDrawnForALineThatNamesNoneLeaveNamed)
     expectServerInvariants(QStringLiteral("a transfer drawing a serial unit"));
 }
 
-} // namespace
+}   // namespace

@@ -27,23 +27,24 @@ protected:
     {
         const QString id = tag + "-D" + QString::number(++m_documents);
         const QString sql = supplier
-            ? "insert into PJ_RK (id, Date_Time, Provide_id, Provide_Name, YF_je, SF_je, YH_je, yfk_je, Dj_zt, sm) values ("
-                  + q(id) + ", '2026-12-01', " + q(who) + ", " + q("供货商" + who) + ", " + QString::number(due)
-                  + ", 0, 0, 0, " + QString::number(djZt) + ", " + q(QString::fromUtf8(sm)) + ")"
+            ? "insert into PJ_RK (id, Date_Time, Provide_id, Provide_Name, YF_je, SF_je, YH_je, yfk_je, Dj_zt, sm) "
+              "values ("
+                + q(id) + ", '2026-12-01', " + q(who) + ", " + q("供货商" + who) + ", " + QString::number(due)
+                + ", 0, 0, 0, " + QString::number(djZt) + ", " + q(QString::fromUtf8(sm)) + ")"
             : "insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, Dj_zt, sm) values (" + q(id)
-                  + ", '2026-12-01', " + q(who) + ", " + q("客户" + who) + ", " + QString::number(due) + ", 0, 0, 0, "
-                  + QString::number(djZt) + ", " + q(QString::fromUtf8(sm)) + ")";
+                + ", '2026-12-01', " + q(who) + ", " + q("客户" + who) + ", " + QString::number(due) + ", 0, 0, 0, "
+                + QString::number(djZt) + ", " + q(QString::fromUtf8(sm)) + ")";
         EXPECT_TRUE(qm::testing::execStraight(sql));
-        EXPECT_TRUE(qm::testing::execStraight(supplier ? "update ProvideBasic set Provide_Money = Provide_Money + " + QString::number(due)
-                                            + " where Provide_id = " + q(who)
-                                      : "update CustomerBasic set C_Money = C_Money + " + QString::number(due)
-                                            + " where C_ID = " + q(who)));
+        EXPECT_TRUE(qm::testing::execStraight(supplier ? "update ProvideBasic set Provide_Money = Provide_Money + "
+                                                      + QString::number(due) + " where Provide_id = " + q(who)
+                                                       : "update CustomerBasic set C_Money = C_Money + "
+                                                      + QString::number(due) + " where C_ID = " + q(who)));
         return id;
     }
 
     // Update_Khzw / Update_Ghszw with the head and the rows as the dialogs send them.
-    static int pay(const QString& who, double amount, double discount, const std::vector<Pay>& rows, bool prepayment = false,
-                   bool supplier = false)
+    static int pay(const QString& who, double amount, double discount, const std::vector<Pay>& rows,
+                   bool prepayment = false, bool supplier = false)
     {
         DataSet head, list;
         head.addFieldDef(supplier ? "Ghs_id" : "kh_id", FieldType::String, 20);
@@ -94,10 +95,14 @@ protected:
                              : "select max(id) from PJ_CK where Dj_zt = 3 and C_id = " + q(who));
     }
     static double cash() { return scalar("select dqje from Settlement where Settlement = '现金'"); }
-    static double balance(const QString& who) { return scalar("select C_Money from CustomerBasic where C_ID = " + q(who)); }
+    static double balance(const QString& who)
+    {
+        return scalar("select C_Money from CustomerBasic where C_ID = " + q(who));
+    }
     static QString written()
     {
-        return rows("select (select count(*) from PJ_CK), (select count(*) from KHFk), (select sum(C_Money) from CustomerBasic), "
+        return rows("select (select count(*) from PJ_CK), (select count(*) from KHFk), (select sum(C_Money) from "
+                    "CustomerBasic), "
                     "(select sum(SS_je) from PJ_CK), (select dqje from Settlement where Settlement = '现金')");
     }
 
@@ -115,9 +120,11 @@ TEST_F(LedgerServer, ReceiptSettlesTheTickedDocumentsAndMovesTheAccount)
     ASSERT_EQ(pay(k, 80, 20, {{sale, 80, 20}, {other, 40, 0, false}}), 0) << pub().Result_Str.toStdString();
     const QString sk = lastReceipt(k);
     EXPECT_TRUE(sk.startsWith("SK"));
-    EXPECT_EQ(rows("select YS_je, SS_je, YH_je, ss, YH, sm, Settlement, Personnel_Name, Date_Time, bz, U_Name from PJ_CK "
-                   "where id = " + q(sk)),
-              "0|0|0|80|20|收款|现金|张伟|2026-12-16|十二月货款|admin");
+    EXPECT_EQ(
+        rows("select YS_je, SS_je, YH_je, ss, YH, sm, Settlement, Personnel_Name, Date_Time, bz, U_Name from PJ_CK "
+             "where id = "
+             + q(sk)),
+        "0|0|0|80|20|收款|现金|张伟|2026-12-16|十二月货款|admin");
     EXPECT_EQ(rows("select SS_je, YH_je from PJ_CK where id = " + q(sale)), "80|20");
     EXPECT_EQ(rows("select SS_je, YH_je from PJ_CK where id = " + q(other)), "0|0");
     EXPECT_EQ(rows("select Fk_ID, zt, Fk_je, YH_je, yfk from KHFk where FkTo_ID = " + q(sale)), sk + "|3|80|20|0");
@@ -130,7 +137,8 @@ TEST_F(LedgerServer, ReceiptSettlesTheTickedDocumentsAndMovesTheAccount)
 TEST_F(LedgerServer, ReturnsAndOpeningBalancesSettleWithTheirSign)
 {
     const QString k = customer("K");
-    const QString back = document(k, 2, -50), sale = document(k, 1, 120), opening = document(k, 3, 30, false, "期初建账");
+    const QString back = document(k, 2, -50), sale = document(k, 1, 120),
+                  opening = document(k, 3, 30, false, "期初建账");
     ASSERT_EQ(pay(k, 100, 0, {{back, -50}, {sale, 120}, {opening, 30}}), 0) << pub().Result_Str.toStdString();
     EXPECT_EQ(balance(k), 0);
     EXPECT_EQ(scalar("select ss from PJ_CK where id = " + q(lastReceipt(k))), 100);
@@ -150,7 +158,8 @@ TEST_F(LedgerServer, PrepaymentIsTheReceiptsOwnCredit)
 
     const QString g = goods("G", false);
     QString deducting;
-    ASSERT_EQ(sell(k, {{g, 1, 100}}, {{"yfje", 100.0}, {"yfk", 100.0}}, &deducting), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(sell(k, {{g, 1, 100}}, {{"yfje", 100.0}, {"yfk", 100.0}}, &deducting), 0)
+        << pub().Result_Str.toStdString();
     PublicState& s = pub();
     EXPECT_NE(s._Server->Delete_Skd(s.Client_Database, s.Result_Str, sk, "admin"), 0);
     EXPECT_TRUE(s.Result_Str.contains(deducting)) << s.Result_Str.toStdString();
@@ -208,7 +217,8 @@ TEST_F(LedgerServer, DeletingAReceiptUndoesItAndOnlyReceiptsGo)
     ASSERT_EQ(pay(k, 70, 10, {{sale, 70, 10}}), 0) << pub().Result_Str.toStdString();
     const QString sk = lastReceipt(k);
     PublicState& s = pub();
-    ASSERT_EQ(s._Server->Delete_Skd(s.Client_Database, s.Result_Str, sk, "someone-else"), 0) << s.Result_Str.toStdString();
+    ASSERT_EQ(s._Server->Delete_Skd(s.Client_Database, s.Result_Str, sk, "someone-else"), 0)
+        << s.Result_Str.toStdString();
     EXPECT_EQ(rows("select SS_je, YH_je from PJ_CK where id = " + q(sale)), "0|0");
     EXPECT_EQ(scalar("select count(*) from PJ_CK where id = " + q(sk)), 0);
     EXPECT_EQ(scalar("select count(*) from KHFk where Fk_ID = " + q(sk)), 0);
@@ -241,4 +251,4 @@ TEST_F(LedgerServer, PaymentIsTheMirrorOnThePurchaseSide)
     EXPECT_EQ(cash(), before);
 }
 
-} // namespace
+}   // namespace

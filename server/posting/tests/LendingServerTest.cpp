@@ -40,12 +40,15 @@ protected:
     {
         return scalar("select ifnull(sum(Part_SL), 0) from Stock where P_ID = " + q(goods));
     }
-    static double openOf(qint64 row) { return scalar("select T_SL from StockChange where auto_id = " + QString::number(row)); }
+    static double openOf(qint64 row)
+    {
+        return scalar("select T_SL from StockChange where auto_id = " + QString::number(row));
+    }
     // The stock, the lots and the ledger of the goods, to see that a refusal changed nothing.
     static QString picture(const QString& goods)
     {
         return rows("select Part_SL, Part_CB, ifnull(xssl, 0) from Stock where P_ID = " + q(goods)) + "\n"
-             + rows("select auto_id, Zt, T_SL from StockChange where P_ID = " + q(goods) + " order by auto_id");
+            + rows("select auto_id, Zt, T_SL from StockChange where P_ID = " + q(goods) + " order by auto_id");
     }
     static int undo(const QString& number)
     {
@@ -80,7 +83,8 @@ TEST_F(LendingServer, LendingLeavesTheStockAndKeepsWhatIsOut)
     EXPECT_EQ(stock(disk), 7);
     EXPECT_EQ(stock(pc), 1);
     EXPECT_EQ(stock(service), 0);
-    EXPECT_EQ(rows("select Zt, Sl, T_SL, Cb, DW_ID, InvoiceNO from StockChange where auto_id = " + QString::number(rowOf(jc, disk))),
+    EXPECT_EQ(rows("select Zt, Sl, T_SL, Cb, DW_ID, InvoiceNO from StockChange where auto_id = "
+                   + QString::number(rowOf(jc, disk))),
               "15|-3|3|60|" + who + "|借给展会");
     EXPECT_EQ(openOf(rowOf(jc, pc, tag + "-SN2")), 1);
     EXPECT_EQ(openOf(rowOf(jc, service)), 1);
@@ -115,7 +119,10 @@ TEST_F(LendingServer, ReturnComesBackAtTheLendingCostAndBadLinesAreRefused)
         {"no row named", who, {{disk, 1, 0}}, disk},
         {"other goods than the row's", who, {{pc, 1, diskRow, tag + "-SN1"}}, jc},
         {"another serial", who, {{pc, 1, pcRow, tag + "-SNX"}}, tag + "-SNX"},
-        {"a row that is no lending", who, {{disk, 1, qint64(scalar("select min(auto_id) from StockChange where Zt = 1 and P_ID = " + q(disk)))}}, "不存在"},
+        {"a row that is no lending",
+         who,
+         {{disk, 1, qint64(scalar("select min(auto_id) from StockChange where Zt = 1 and P_ID = " + q(disk)))}},
+         "不存在"},
     };
     for (const Bad& b : bad) {
         EXPECT_NE(call(Method::Return, b.customer, b.lines), 0) << b.what;
@@ -125,7 +132,8 @@ TEST_F(LendingServer, ReturnComesBackAtTheLendingCostAndBadLinesAreRefused)
 
     // Into another warehouse at the lending row's cost.
     QString hc;
-    ASSERT_EQ(call(Method::Return, who, {{disk, 2, diskRow}, {pc, 1, pcRow, tag + "-SN1"}}, &hc, {{"ckmc", "维修仓库"}}), 0)
+    ASSERT_EQ(
+        call(Method::Return, who, {{disk, 2, diskRow}, {pc, 1, pcRow, tag + "-SN1"}}, &hc, {{"ckmc", "维修仓库"}}), 0)
         << pub().Result_Str.toStdString();
     EXPECT_TRUE(hc.startsWith("HC"));
     EXPECT_EQ(openOf(diskRow), 1);
@@ -145,7 +153,8 @@ TEST_F(LendingServer, LentGoodsSoldMoveNoStockStayReturnableAndUndoBackIntoTheLo
     const QString pc = stockedGoods("P", 3000, 0, {tag + "-SN1"});
     const QString jc = lend(who, {{disk, 3}, {pc, 1, 0, tag + "-SN1"}});
     const qint64 diskRow = rowOf(jc, disk), pcRow = rowOf(jc, pc, tag + "-SN1");
-    const QString lots = rows("select auto_id, T_SL from StockChange where Zt = 1 and P_ID in (" + q(disk) + ", " + q(pc) + ")");
+    const QString lots = rows("select auto_id, T_SL from StockChange where Zt = 1 and P_ID in (" + q(disk) + ", "
+                              + q(pc) + ")");
     const double cashBefore = scalar("select dqje from Settlement where Settlement = '现金'");
 
     // A due unlike the lines is refused before anything is booked.
@@ -160,11 +169,14 @@ TEST_F(LendingServer, LentGoodsSoldMoveNoStockStayReturnableAndUndoBackIntoTheLo
     ASSERT_TRUE(ck.startsWith("CK"));
     EXPECT_EQ(stock(disk), 7);
     EXPECT_EQ(stock(pc), 0);
-    EXPECT_EQ(rows("select auto_id, T_SL from StockChange where Zt = 1 and P_ID in (" + q(disk) + ", " + q(pc) + ")"), lots);
+    EXPECT_EQ(rows("select auto_id, T_SL from StockChange where Zt = 1 and P_ID in (" + q(disk) + ", " + q(pc) + ")"),
+              lots);
     EXPECT_EQ(openOf(diskRow), 1);
     EXPECT_EQ(openOf(pcRow), 0);
-    EXPECT_EQ(rows("select Zt, Sl, T_SL, KcBd, Cb from StockChange where id = " + q(ck) + " and P_ID = " + q(disk)), "4|2|2|0|60");
-    EXPECT_EQ(rows("select Dj_zt, sm, YS_je, SS_je, XS_CB, th_zt from PJ_CK where id = " + q(ck)), "1|借货转销售|3660|3000|3120|0");
+    EXPECT_EQ(rows("select Zt, Sl, T_SL, KcBd, Cb from StockChange where id = " + q(ck) + " and P_ID = " + q(disk)),
+              "4|2|2|0|60");
+    EXPECT_EQ(rows("select Dj_zt, sm, YS_je, SS_je, XS_CB, th_zt from PJ_CK where id = " + q(ck)),
+              "1|借货转销售|3660|3000|3120|0");
     EXPECT_EQ(scalar("select C_Money from CustomerBasic where C_ID = " + q(who)), 660);
     EXPECT_EQ(scalar("select dqje from Settlement where Settlement = '现金'"), cashBefore + 3000);
     EXPECT_EQ(scalar("select xssl from Stock where W_Name = '主仓库' and P_ID = " + q(disk)), 2);
@@ -186,12 +198,20 @@ TEST_F(LendingServer, LentGoodsSoldMoveNoStockStayReturnableAndUndoBackIntoTheLo
     ASSERT_EQ(call(Method::Sell, who, {{pc, 1, pcRow, tag + "-SN1", 3500}}, &ck), 0) << pub().Result_Str.toStdString();
     DataSet back, head;
     qm::posting::test::fill(back, PacketLayout::Lines, {{pc, 1, 3500, tag + "-SN1"}});
-    buildHeader(head, PacketLayout::ReturnHeader, {{"ghs_id", who}, {"Ghs_Name", "客户"}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
-                                                   {"ygmc", "张伟"}, {"fkfs", "现金"}, {"yfje", 3500.0}, {"sfje", 3500.0}});
+    buildHeader(head, PacketLayout::ReturnHeader,
+                {{"ghs_id", who},
+                 {"Ghs_Name", "客户"},
+                 {"rq", "2026-12-16"},
+                 {"ckmc", "主仓库"},
+                 {"ygmc", "张伟"},
+                 {"fkfs", "现金"},
+                 {"yfje", 3500.0},
+                 {"sfje", 3500.0}});
     PublicState& s = pub();
     QString xt;
     ASSERT_EQ(s._Server->Save_XsTh(s.Client_Database, s.Result_Str, xt, rpc::Variant::packet(back.data()),
-                                   rpc::Variant::packet(head.data())), 0)
+                                   rpc::Variant::packet(head.data())),
+              0)
         << s.Result_Str.toStdString();
     EXPECT_EQ(stock(pc), 1);
     EXPECT_EQ(openOf(pcRow), 0);
@@ -199,4 +219,4 @@ TEST_F(LendingServer, LentGoodsSoldMoveNoStockStayReturnableAndUndoBackIntoTheLo
     EXPECT_EQ(stock(pc), 1);
 }
 
-} // namespace
+}   // namespace

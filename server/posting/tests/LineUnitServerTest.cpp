@@ -25,10 +25,10 @@ struct Method {
     const char* name;
     PacketLayout head;
     PacketLayout lines;
-    char partner;            // 'K' a customer, 'V' a supplier, 0 none
-    int direction;           // the stock of 主仓库 moves by it × the quantity
-    double cost;             // Cb of the booked row of the boxes: the stock's 96, or the price coming in
-    const char* listName;    // how the refusal names the list of the line
+    char partner;           // 'K' a customer, 'V' a supplier, 0 none
+    int direction;          // the stock of 主仓库 moves by it × the quantity
+    double cost;            // Cb of the booked row of the boxes: the stock's 96, or the price coming in
+    const char* listName;   // how the refusal names the list of the line
 };
 void PrintTo(const Method& m, std::ostream* os) { *os << m.name; }
 
@@ -41,9 +41,10 @@ protected:
     QString boxes()
     {
         const QString id = tag + "B";
-        EXPECT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_A_Unit, Unit_Connec, P_RetailPrice, "
-                                              "P_A_RetailPrice, Kc_SP, P_StopUse) values (" + q(id) + ", " + q("清洁液" + id)
-                                              + ", '箱', '瓶', 12, 144, 15, 0, 0)"));
+        EXPECT_TRUE(qm::testing::execStraight(
+            "insert into PartBasic (P_ID, P_Name, P_Unit, P_A_Unit, Unit_Connec, P_RetailPrice, "
+            "P_A_RetailPrice, Kc_SP, P_StopUse) values ("
+            + q(id) + ", " + q("清洁液" + id) + ", '箱', '瓶', 12, 144, 15, 0, 0)"));
         qm::testing::openingStock(id, 96, 10);
         return id;
     }
@@ -64,8 +65,9 @@ protected:
             lines.post();
             due += l.price * l.quantity;
         }
-        QHash<QString, Value> head = {{"ghs_id", partner}, {"Ghs_Name", "往来" + partner}, {"rq", "2026-12-16"},
-                                      {"ckmc", "主仓库"},   {"ygmc", "张伟"},              {"fkfs", "现金"},
+        QHash<QString, Value> head = {{"ghs_id", partner},  {"Ghs_Name", "往来" + partner},
+                                      {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
+                                      {"ygmc", "张伟"},     {"fkfs", "现金"},
                                       {"yfje", due},        {"sfje", due}};
         if (m.head == PacketLayout::TransferHeader) head.insert("ckmc1", "门市仓库");
         if (m.head == PacketLayout::ExchangeHeader) head.insert({{"ckmc_t", "主仓库"}, {"ckmc_s", "主仓库"}});
@@ -86,7 +88,8 @@ protected:
             // Nothing taken back, the lines given out.
             DataSet back;
             createLines(back, PacketLayout::ExchangeLines);
-            return s._Server->Update_Xshh(s.Client_Database, s.Result_Str, number, hp, rpc::Variant::packet(back.data()), l);
+            return s._Server->Update_Xshh(s.Client_Database, s.Result_Str, number, hp,
+                                          rpc::Variant::packet(back.data()), l);
         }
         ADD_FAILURE() << "no method " << m.name;
         return -1;
@@ -95,8 +98,9 @@ protected:
     // What a refusal must leave as it was.
     static QString written()
     {
-        return rows("select (select count(*) from StockChange), (select count(*) from PJ_CK), (select count(*) from PJ_RK), "
-                    "(select group_concat(W_Name || ':' || Part_SL || '@' || Part_CB) from Stock where P_ID like 'LU%')");
+        return rows(
+            "select (select count(*) from StockChange), (select count(*) from PJ_CK), (select count(*) from PJ_RK), "
+            "(select group_concat(W_Name || ':' || Part_SL || '@' || Part_CB) from Stock where P_ID like 'LU%')");
     }
 };
 
@@ -128,10 +132,12 @@ TEST_P(LineUnits, BooksTheGoodsOwnUnitAndRefusesAnyOtherNamingItsLine)
     for (const char* unit : {"箱", ""}) {
         SCOPED_TRACE(unit);
         const double stock = scalar("select Part_SL from Stock where W_Name = '主仓库' and P_ID = " + q(box));
-        ASSERT_EQ(send(m, partner, {{plain, "个", 1, 10}, {box, QString::fromUtf8(unit), 3, 10}}), 0) << pub().Result_Str.toStdString();
-        EXPECT_EQ(scalar("select Part_SL from Stock where W_Name = '主仓库' and P_ID = " + q(box)), stock + 3 * m.direction);
-        EXPECT_EQ(rows("select T_P_Unit, abs(Sl), abs(Unit_SL), Cb from StockChange where W_Name = '主仓库' and P_ID = " + q(box)
-                       + " and id not like 'QC%' order by auto_id desc limit 1"),
+        ASSERT_EQ(send(m, partner, {{plain, "个", 1, 10}, {box, QString::fromUtf8(unit), 3, 10}}), 0)
+            << pub().Result_Str.toStdString();
+        EXPECT_EQ(scalar("select Part_SL from Stock where W_Name = '主仓库' and P_ID = " + q(box)),
+                  stock + 3 * m.direction);
+        EXPECT_EQ(rows("select T_P_Unit, abs(Sl), abs(Unit_SL), Cb from StockChange where W_Name = '主仓库' and P_ID = "
+                       + q(box) + " and id not like 'QC%' order by auto_id desc limit 1"),
                   QStringLiteral("箱|3|3|%1").arg(m.cost));
     }
     expectServerInvariants(QStringLiteral("%1 booked").arg(QLatin1String(m.name)));
@@ -153,4 +159,4 @@ const Method kMethods[] = {
 INSTANTIATE_TEST_SUITE_P(EveryDocumentMethod, LineUnits, ::testing::ValuesIn(kMethods),
                          [](const ::testing::TestParamInfo<Method>& i) { return std::string(i.param.name); });
 
-} // namespace
+}   // namespace

@@ -84,4 +84,4 @@ QString PostingFixture::text(const QString& sql)
     return r.ok && !r.packet.rows.empty() ? r.packet.rows[0][0].toString() : QStringLiteral("<none>");
 }
 
-} // namespace qm::posting::test
+}   // namespace qm::posting::test

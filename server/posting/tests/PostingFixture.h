@@ -35,4 +35,4 @@ protected:
     Operator admin;
 };
 
-} // namespace qm::posting::test
+}   // namespace qm::posting::test

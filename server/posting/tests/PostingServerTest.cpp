@@ -54,8 +54,9 @@ public:
 
     static QHash<QString, Value> tempHead(int kind, const char* partner = "K0002")
     {
-        return {{"Ghs_id", partner}, {"Ghs_Name", "客户"}, {"rq", "2026-12-16 10:30"}, {"ckmc", "主仓库"},
-                {"ygmc", "张伟"}, {"fkfs", "现金"}, {"bz", "先存着"}, {"U_name", "冒名"}, {"zt", kind}};
+        return {{"Ghs_id", partner}, {"Ghs_Name", "客户"}, {"rq", "2026-12-16 10:30"},
+                {"ckmc", "主仓库"},  {"ygmc", "张伟"},     {"fkfs", "现金"},
+                {"bz", "先存着"},    {"U_name", "冒名"},   {"zt", kind}};
     }
 
     int saveTemp(DataSet& lines, DataSet& head)
@@ -108,7 +109,7 @@ TEST_F(PostingServer, UnsignedConnectionIsRefused)
     buildHeader(head, PacketLayout::TempHeader, tempHead(4));
     PublicState& s = pub();
     const auto stored = scalar("select count(*) from TempSheet");   // other tests' documents
-    server().connectClient();   // a connection of its own, nobody signed in on it
+    server().connectClient();                                       // a connection of its own, nobody signed in on it
     EXPECT_NE(saveTemp(lines, head), 0);
     EXPECT_EQ(s.Result_Str, "请先登录操作员！");
     // Methods whose work is not built yet still ask for the operator first.
@@ -140,7 +141,7 @@ TEST_F(PostingServer, TemporaryDocumentIsStoredAndSavedAgainUnderItsNumber)
     const QString number = text("select id from TempSheet");
     EXPECT_TRUE(number.startsWith("ZC"));
     EXPECT_EQ(scalar("select count(*) from TempSheet where id = " + qm::sql::quote(number)), 2);
-    EXPECT_EQ(text("select U_Name from TempSheet"), "admin");        // the operator signed in, not the packet's
+    EXPECT_EQ(text("select U_Name from TempSheet"), "admin");   // the operator signed in, not the packet's
     EXPECT_EQ(text("select dj_bz from TempSheet"), "先存着");
     EXPECT_EQ(text("select DD_ID from TempSheet"), "XD202612160001");
     EXPECT_EQ(scalar("select SaveZT from TempSheet"), 0);
@@ -173,24 +174,86 @@ TEST_F(PostingServer, BadTemporaryDocumentsAreRefusedWithoutAWrite)
         buildHeader(head, PacketLayout::TempHeader, v);
     };
     const Case cases[] = {
-        {"kind outside 2-5", [&](DataSet& l, DataSet& h) { good(l, h, {{"zt", 7}}); }, "临时单据类型 7 不正确"},
-        {"kind null", [&](DataSet& l, DataSet& h) { good(l, h, {}); h.edit(); h.fieldByName("zt").clear(); h.post(); },
-         "临时单据类型 0 不正确"},
-        {"two header rows", [&](DataSet& l, DataSet& h) { good(l, h, {}); h.append(); h.setValue("zt", 4); h.post(); },
-         "临时单据表头必须只有一行"},
-        {"missing field", [&](DataSet& l, DataSet& h) {
+        {"kind outside 2-5",
+         [&](DataSet& l, DataSet& h) {
+             good(l, h, {{"zt", 7}});
+         },
+         "临时单据类型 7 不正确"},
+        {"kind null",
+         [&](DataSet& l, DataSet& h) {
              good(l, h, {});
-             h.close(); h.clearFieldDefs(); h.addFieldDef("Ghs_id", FieldType::String, 20); h.createDataSet();
-             h.append(); h.post(); }, "临时单据表头缺少字段 Ghs_Name"},
-        {"quantity 0", [&](DataSet& l, DataSet& h) { good(l, h, {}); addLine(l, "00002", 0, 1); }, "数量必须大于 0"},
-        {"serial of quantity 2", [&](DataSet& l, DataSet& h) { good(l, h, {}); addLine(l, "00002", 2, 1, "S"); }, "每行数量必须为 1"},
-        {"unknown goods", [&](DataSet& l, DataSet& h) { good(l, h, {}); addLine(l, "NOPE", 1, 1); }, "商品编码 NOPE 不存在"},
-        {"unknown customer", [&](DataSet& l, DataSet& h) { good(l, h, {{"Ghs_id", "K9"}}); }, "客户 K9 不存在"},
-        {"unknown supplier", [&](DataSet& l, DataSet& h) { good(l, h, {{"zt", 2}, {"Ghs_id", "K0002"}}); }, "供货商 K0002 不存在"},
-        {"unknown warehouse", [&](DataSet& l, DataSet& h) { good(l, h, {{"ckmc", "后院"}}); }, "仓库 后院 不存在"},
-        {"unknown payment method", [&](DataSet& l, DataSet& h) { good(l, h, {{"fkfs", "金条"}}); }, "付款方式 金条 不存在"},
-        {"no lines", [&](DataSet& l, DataSet& h) { good(l, h, {}); l.emptyDataSet(); }, "单据中没有商品"},
-        {"replaces a document of another kind", [&](DataSet& l, DataSet& h) { good(l, h, {{"zt", 5}, {"old_id", "ZC-4"}}); },
+             h.edit();
+             h.fieldByName("zt").clear();
+             h.post();
+         },
+         "临时单据类型 0 不正确"},
+        {"two header rows",
+         [&](DataSet& l, DataSet& h) {
+             good(l, h, {});
+             h.append();
+             h.setValue("zt", 4);
+             h.post();
+         },
+         "临时单据表头必须只有一行"},
+        {"missing field",
+         [&](DataSet& l, DataSet& h) {
+             good(l, h, {});
+             h.close();
+             h.clearFieldDefs();
+             h.addFieldDef("Ghs_id", FieldType::String, 20);
+             h.createDataSet();
+             h.append();
+             h.post();
+         },
+         "临时单据表头缺少字段 Ghs_Name"},
+        {"quantity 0",
+         [&](DataSet& l, DataSet& h) {
+             good(l, h, {});
+             addLine(l, "00002", 0, 1);
+         },
+         "数量必须大于 0"},
+        {"serial of quantity 2",
+         [&](DataSet& l, DataSet& h) {
+             good(l, h, {});
+             addLine(l, "00002", 2, 1, "S");
+         },
+         "每行数量必须为 1"},
+        {"unknown goods",
+         [&](DataSet& l, DataSet& h) {
+             good(l, h, {});
+             addLine(l, "NOPE", 1, 1);
+         },
+         "商品编码 NOPE 不存在"},
+        {"unknown customer",
+         [&](DataSet& l, DataSet& h) {
+             good(l, h, {{"Ghs_id", "K9"}});
+         },
+         "客户 K9 不存在"},
+        {"unknown supplier",
+         [&](DataSet& l, DataSet& h) {
+             good(l, h, {{"zt", 2}, {"Ghs_id", "K0002"}});
+         },
+         "供货商 K0002 不存在"},
+        {"unknown warehouse",
+         [&](DataSet& l, DataSet& h) {
+             good(l, h, {{"ckmc", "后院"}});
+         },
+         "仓库 后院 不存在"},
+        {"unknown payment method",
+         [&](DataSet& l, DataSet& h) {
+             good(l, h, {{"fkfs", "金条"}});
+         },
+         "付款方式 金条 不存在"},
+        {"no lines",
+         [&](DataSet& l, DataSet& h) {
+             good(l, h, {});
+             l.emptyDataSet();
+         },
+         "单据中没有商品"},
+        {"replaces a document of another kind",
+         [&](DataSet& l, DataSet& h) {
+             good(l, h, {{"zt", 5}, {"old_id", "ZC-4"}});
+         },
          "不是同一类的临时单据"},
     };
     ASSERT_TRUE(qm::testing::execStraight("insert into TempSheet (id, zt, P_ID, sl) values ('ZC-4', 4, '00001', 1)"));
@@ -198,7 +261,8 @@ TEST_F(PostingServer, BadTemporaryDocumentsAreRefusedWithoutAWrite)
         DataSet lines, head;
         c.make(lines, head);
         EXPECT_NE(saveTemp(lines, head), 0) << c.name;
-        EXPECT_TRUE(pub().Result_Str.contains(QString::fromUtf8(c.message))) << c.name << ": " << pub().Result_Str.toStdString();
+        EXPECT_TRUE(pub().Result_Str.contains(QString::fromUtf8(c.message)))
+            << c.name << ": " << pub().Result_Str.toStdString();
         EXPECT_EQ(scalar("select count(*) from TempSheet"), 1) << c.name;
     }
 }
@@ -264,7 +328,8 @@ TEST_F(PostingServer, ACountersHeldSaleKeepsItsReturnLinesAndIsReplacedWhenHeldA
         held(lines, head, c.head);
         addLine(lines, "00003", c.quantity, 50, c.serial);
         EXPECT_NE(saveTemp(lines, head), 0) << c.name;
-        EXPECT_TRUE(pub().Result_Str.contains(QString::fromUtf8(c.message))) << c.name << ": " << pub().Result_Str.toStdString();
+        EXPECT_TRUE(pub().Result_Str.contains(QString::fromUtf8(c.message)))
+            << c.name << ": " << pub().Result_Str.toStdString();
         EXPECT_EQ(scalar("select count(*) from TempSheet"), 2) << c.name;
     }
 }
@@ -293,7 +358,8 @@ TEST_F(PostingServer, OpeningStockEntryReplacesTheEarlierOne)
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = '00004' and W_Name = '主仓库'"), 3);
     EXPECT_EQ(scalar("select count(*) from StockChange where P_ID = '00004' and Zt = 1 and ys = '黑色'"), 3);
     // Once the goods moved otherwise in that warehouse, no new opening entry.
-    ASSERT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, P_ID, W_Name) values ('X', 9, '00004', '主仓库')"));
+    ASSERT_TRUE(
+        qm::testing::execStraight("insert into StockChange (id, Zt, P_ID, W_Name) values ('X', 9, '00004', '主仓库')"));
     EXPECT_NE(openingStock(goods, serials), 0);
     EXPECT_EQ(pub().Result_Str, "该商品已经发生过业务，不能期初建帐！");
     ASSERT_TRUE(qm::testing::execStraight("delete from StockChange where id = 'X'"));
@@ -320,27 +386,39 @@ TEST_F(PostingServer, DocumentsPostAndReverseThroughTheirMethods)
     DataSet serialLines;
     createLines(serialLines, PacketLayout::Lines);
     addLine(serialLines, "00002", 1, 250, "SRV-1");
-    auto receipt = headerOf(PacketLayout::DocumentHeader, {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}, {"yfje", 250.0}});
+    auto receipt = headerOf(PacketLayout::DocumentHeader,
+                            {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}, {"yfje", 250.0}});
     QString djid;
     ASSERT_EQ(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(serialLines.data()),
-                                   rpc::Variant::packet(receipt->data())), 0) << s.Result_Str.toStdString();
+                                   rpc::Variant::packet(receipt->data())),
+              0)
+        << s.Result_Str.toStdString();
     EXPECT_TRUE(djid.startsWith("JH"));
     EXPECT_EQ(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(serialLines.data()),
-                                   rpc::Variant::packet(receipt->data())), 1);
+                                   rpc::Variant::packet(receipt->data())),
+              1);
     EXPECT_EQ(s.Result_Str, "SRV-1");
     auto unknown = headerOf(PacketLayout::DocumentHeader, {{"ghs_id", "G9"}});
     EXPECT_EQ(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                   rpc::Variant::packet(unknown->data())), -1);
+                                   rpc::Variant::packet(unknown->data())),
+              -1);
 
     // A sale, reversed: its lines come back as a temporary sale under its number. (Figures
     // relative to what the suite's other tests left.)
     const double stock = scalar("select Part_SL from Stock where P_ID = '00001' and W_Name = '主仓库'");
     const double cash = scalar("select dqje from Settlement where Settlement = '现金'");
-    auto sale = headerOf(PacketLayout::SaleHeader, {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"fkfs", "现金"},
-                                                    {"yfje", 2598.0}, {"sfje", 2598.0}, {"bz", "到店自提"}});
+    auto sale = headerOf(PacketLayout::SaleHeader,
+                         {{"ghs_id", "K0002"},
+                          {"Ghs_Name", "广州新星网吧"},
+                          {"fkfs", "现金"},
+                          {"yfje", 2598.0},
+                          {"sfje", 2598.0},
+                          {"bz", "到店自提"}});
     djid.clear();
     ASSERT_EQ(s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                   rpc::Variant::packet(sale->data())), 0) << s.Result_Str.toStdString();
+                                   rpc::Variant::packet(sale->data())),
+              0)
+        << s.Result_Str.toStdString();
     EXPECT_TRUE(djid.startsWith("CK"));
     EXPECT_EQ(text("select U_Name from StockChange where id = " + qm::sql::quote(djid)), "admin");
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = '00001' and W_Name = '主仓库'"), stock - 2);
@@ -364,7 +442,8 @@ TEST_F(PostingServer, DocumentsPostAndReverseThroughTheirMethods)
     ASSERT_EQ(s._Server->Update_Fjz_Ckd(s.Client_Database, s.Result_Str, rpc::Variant::packet(undo.data())), 0)
         << s.Result_Str.toStdString();
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = '00001' and W_Name = '主仓库'"), stock);
-    EXPECT_EQ(scalar("select count(*) from TempSheet where id = " + qm::sql::quote(djid) + " and zt = 4 and SaveZT = 0"), 1);
+    EXPECT_EQ(
+        scalar("select count(*) from TempSheet where id = " + qm::sql::quote(djid) + " and zt = 4 and SaveZT = 0"), 1);
     EXPECT_EQ(text("select dj_bz from TempSheet where id = " + qm::sql::quote(djid)), "到店自提");
     EXPECT_EQ(scalar("select dqje from Settlement where Settlement = '现金'"), cash);
 
@@ -373,12 +452,18 @@ TEST_F(PostingServer, DocumentsPostAndReverseThroughTheirMethods)
     createLines(back, PacketLayout::ExchangeLines);
     createLines(out, PacketLayout::ExchangeLines);
     addLine(out, "00001", 1, 1299);
-    auto swap = headerOf(PacketLayout::ExchangeHeader, {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"fkfs", "现金"},
-                                                        {"ckmc_t", "维修仓库"}, {"ckmc_s", "主仓库"}, {"yfje", 1299.0},
-                                                        {"sfje", 1299.0}});
+    auto swap = headerOf(PacketLayout::ExchangeHeader,
+                         {{"ghs_id", "K0002"},
+                          {"Ghs_Name", "广州新星网吧"},
+                          {"fkfs", "现金"},
+                          {"ckmc_t", "维修仓库"},
+                          {"ckmc_s", "主仓库"},
+                          {"yfje", 1299.0},
+                          {"sfje", 1299.0}});
     djid.clear();
     ASSERT_EQ(s._Server->Update_Xshh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(swap->data()),
-                                     rpc::Variant::packet(back.data()), rpc::Variant::packet(out.data())), 0)
+                                     rpc::Variant::packet(back.data()), rpc::Variant::packet(out.data())),
+              0)
         << s.Result_Str.toStdString();
     EXPECT_TRUE(djid.startsWith("HH"));
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = '00001' and W_Name = '主仓库'"), stock - 1);
@@ -409,8 +494,7 @@ TEST(PostingServerKilled, InsideALargeSaveLeavesNothing)
     std::thread call([&] {
         try {
             PostingServer::openingStock(goods, serials);
-        } catch (...) {
-        }
+        } catch (...) {}
     });
     for (int i = 0; i < 600 && !QFile::exists(mark); ++i) QThread::msleep(50);
     ASSERT_TRUE(QFile::exists(mark)) << "the save never reached its pause";
@@ -422,11 +506,11 @@ TEST(PostingServerKilled, InsideALargeSaveLeavesNothing)
     DataSet d;
     ASSERT_TRUE(Select_SQL("select count(*) from StockChange where P_ID = '00004'", d));
     d.first();
-    EXPECT_EQ(d.field(0).asInteger(), 0);        // the demo's goods without movements, as before
+    EXPECT_EQ(d.field(0).asInteger(), 0);   // the demo's goods without movements, as before
     ASSERT_TRUE(Select_SQL("select Part_SL from Stock where P_ID = '00004' and W_Name = '主仓库'", d));
     d.first();
     EXPECT_EQ(d.field(0).asFloat(), 0);
     s.disconnectClient();
 }
 
-} // namespace
+}   // namespace

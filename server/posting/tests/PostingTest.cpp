@@ -29,10 +29,13 @@ TEST_F(Posting, NumbersFollowTheDayAndSkipNumbersInUse)
     ASSERT_TRUE(nextNumber(*db, "CK", &number, &error)) << error.toStdString();
     EXPECT_EQ(number, "CK" + today() + "0001");
     // A number already taken in any of the four tables is skipped.
-    struct Taken { const char* sql; };
-    const Taken taken[] = {
-        {"insert into PJ_CK (id) values (?1)"}, {"insert into PJ_RK (id) values (?1)"},
-        {"insert into StockChange (id) values (?1)"}, {"insert into TempSheet (id) values (?1)"}};
+    struct Taken {
+        const char* sql;
+    };
+    const Taken taken[] = {{"insert into PJ_CK (id) values (?1)"},
+                           {"insert into PJ_RK (id) values (?1)"},
+                           {"insert into StockChange (id) values (?1)"},
+                           {"insert into TempSheet (id) values (?1)"}};
     int seq = 2;
     for (const Taken& t : taken) {
         const QString next = "CK" + today() + QString::number(seq).rightJustified(4, '0');
@@ -42,7 +45,7 @@ TEST_F(Posting, NumbersFollowTheDayAndSkipNumbersInUse)
         seq += 2;
     }
     ASSERT_TRUE(nextNumber(*db, "XT", &number, &error));
-    EXPECT_EQ(number, "XT" + today() + "0001");   // every prefix counts on its own
+    EXPECT_EQ(number, "XT" + today() + "0001");                     // every prefix counts on its own
     EXPECT_FALSE(nextNumber(*db, "ABCDEFGHIJ", &number, &error));   // over 20 characters
 }
 
@@ -73,7 +76,8 @@ TEST_F(Posting, OpeningStockBooksLotsStockAndMovingAverage)
 TEST_F(Posting, OpeningStockRefusesBadLinesAndWritesNothing)
 {
     QString number, error;
-    ASSERT_TRUE(bookOpeningStock(*db, admin, {{"00002", "主仓库", 1, Currency::fromInt(1), "SN-IN", ""}}, &number, &error));
+    ASSERT_TRUE(
+        bookOpeningStock(*db, admin, {{"00002", "主仓库", 1, Currency::fromInt(1), "SN-IN", ""}}, &number, &error));
     struct Case {
         const char* name;
         std::vector<OpeningStockLine> lines;
@@ -86,10 +90,13 @@ TEST_F(Posting, OpeningStockRefusesBadLinesAndWritesNothing)
         {"negative quantity", {{"00001", "主仓库", -2, Currency::fromInt(1), "", ""}}, "数量必须大于 0"},
         {"not kept in stock", {{"00003", "主仓库", 1, Currency::fromInt(1), "", ""}}, "不是库存商品"},
         {"serial in stock", {{"00002", "门市仓库", 1, Currency::fromInt(1), "SN-IN", ""}}, "序列号 SN-IN 已经在库存中"},
-        {"serial twice", {{"00001", "主仓库", 1, Currency::fromInt(1), "S2", ""}, {"00001", "主仓库", 1, Currency::fromInt(1), "S2", ""}},
+        {"serial twice",
+         {{"00001", "主仓库", 1, Currency::fromInt(1), "S2", ""},
+          {"00001", "主仓库", 1, Currency::fromInt(1), "S2", ""}},
          "序列号 S2 重复"},
         {"serial of quantity 2", {{"00001", "主仓库", 2, Currency::fromInt(1), "S3", ""}}, "每行数量必须为 1"},
-        {"good line then a bad one", {{"00001", "主仓库", 1, Currency::fromInt(1), "", ""}, {"99999", "主仓库", 1, Currency::fromInt(1), "", ""}},
+        {"good line then a bad one",
+         {{"00001", "主仓库", 1, Currency::fromInt(1), "", ""}, {"99999", "主仓库", 1, Currency::fromInt(1), "", ""}},
          "99999"},
     };
     for (const Case& c : cases) {
@@ -108,20 +115,23 @@ TEST_F(Posting, OpeningStockRefusesBadLinesAndWritesNothing)
 TEST_F(Posting, OpeningDebtsAreDocumentsAndSetTheBalance)
 {
     QString number, error;
-    ASSERT_TRUE(bookOpeningDebt(*db, admin, PartnerSide::Customer, "K0002", "广州新星网吧", Currency::fromInt(500), &number, &error))
+    ASSERT_TRUE(bookOpeningDebt(*db, admin, PartnerSide::Customer, "K0002", "广州新星网吧", Currency::fromInt(500),
+                                &number, &error))
         << error.toStdString();
     EXPECT_TRUE(number.startsWith("QK" + today()));
     EXPECT_EQ(text("select sm from PJ_CK where id = '" + number + "'"), "期初建账");
     EXPECT_EQ(scalar("select Dj_zt from PJ_CK where id = '" + number + "'"), 3);
     EXPECT_EQ(scalar("select C_Money from CustomerBasic where C_ID = 'K0002'"), 500);
-    ASSERT_TRUE(bookOpeningDebt(*db, admin, PartnerSide::Supplier, "G0001", "广州华硕代理商", Currency::fromInt(-300), &number, &error));
+    ASSERT_TRUE(bookOpeningDebt(*db, admin, PartnerSide::Supplier, "G0001", "广州华硕代理商", Currency::fromInt(-300),
+                                &number, &error));
     EXPECT_TRUE(number.startsWith("QG" + today()));
     EXPECT_EQ(scalar("select Provide_Money from ProvideBasic where Provide_id = 'G0001'"), -300);
     const QString before = fingerprint();
     ASSERT_TRUE(bookOpeningDebt(*db, admin, PartnerSide::Customer, "K0001", "零售客户", Currency(), &number, &error));
     EXPECT_TRUE(number.isEmpty());
     EXPECT_EQ(fingerprint(), before);
-    EXPECT_FALSE(bookOpeningDebt(*db, admin, PartnerSide::Supplier, "G9999", "", Currency::fromInt(1), &number, &error));
+    EXPECT_FALSE(
+        bookOpeningDebt(*db, admin, PartnerSide::Supplier, "G9999", "", Currency::fromInt(1), &number, &error));
     EXPECT_EQ(error, "供货商 G9999 不存在！");
     expectInvariants("opening debts");
 }
@@ -130,8 +140,11 @@ TEST_F(Posting, InvariantsNameWhatIsOff)
 {
     ASSERT_TRUE(db->execNative("update Stock set Part_SL = 9 where P_ID = '00001'").ok);
     ASSERT_TRUE(db->execNative("update CustomerBasic set C_Money = 5 where C_ID = 'K0001'").ok);
-    ASSERT_TRUE(db->execNative("insert into StockChange (id, Zt, P_ID, W_Name, ch, T_SL) values ('X1', 2, 'Z', '主仓库', 'D1', 1),"
-                               " ('X2', 2, 'Z', '主仓库', 'D1', 1)").ok);
+    ASSERT_TRUE(
+        db->execNative(
+              "insert into StockChange (id, Zt, P_ID, W_Name, ch, T_SL) values ('X1', 2, 'Z', '主仓库', 'D1', 1),"
+              " ('X2', 2, 'Z', '主仓库', 'D1', 1)")
+            .ok);
     ASSERT_TRUE(db->execNative("insert into Stock (W_Name, P_ID, Part_SL) values ('主仓库', 'Z', 2)").ok);
     const auto v = invariantViolations(*db);
     ASSERT_EQ(v.size(), 4u);
@@ -148,16 +161,20 @@ TEST(PostingMigration, GivesOldOpeningRowsLotsAndOldBalancesADocument)
     QString error;
     auto db = qm::sql::Database::open(":memory:", &error);
     ASSERT_TRUE(db);
-    ASSERT_TRUE(db->execNative("CREATE TABLE schema_version (version INTEGER PRIMARY KEY, name TEXT, applied TEXT)").ok);
+    ASSERT_TRUE(
+        db->execNative("CREATE TABLE schema_version (version INTEGER PRIMARY KEY, name TEXT, applied TEXT)").ok);
     for (const auto& m : qm::schema::migrations()) {
         if (m.number >= 4) break;
         ASSERT_TRUE(db->exec(QString::fromUtf8(m.sql)).ok) << m.number;
         ASSERT_TRUE(db->execNative("insert into schema_version (version) values (?1)", {m.number}).ok);
     }
-    ASSERT_TRUE(db->exec("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, W_Name, T_SL, ch) values ('QC1', 1, '期初建帐', 'A', 4, 'W', 0, '')").ok);
+    ASSERT_TRUE(db->exec("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, W_Name, T_SL, ch) values ('QC1', 1, "
+                         "'期初建帐', 'A', 4, 'W', 0, '')")
+                    .ok);
     ASSERT_TRUE(db->exec("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('W', 'A', 4, 1)").ok);
     ASSERT_TRUE(db->exec("insert into CustomerBasic (C_ID, C_Name, C_Money) values ('K1', '老客户', 700)").ok);
-    ASSERT_TRUE(db->exec("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Money) values ('G1', '老供应商', 0)").ok);
+    ASSERT_TRUE(
+        db->exec("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Money) values ('G1', '老供应商', 0)").ok);
     ASSERT_TRUE(qm::schema::migrate(*db, &error)) << error.toStdString();
     EXPECT_EQ(qm::schema::currentVersion(*db), qm::schema::latestVersion());
     const auto r = db->queryNative("select YS_je, sm, Dj_zt from PJ_CK where C_id = 'K1'");
@@ -172,18 +189,21 @@ TEST(PostingMigration, GivesOldOpeningRowsLotsAndOldBalancesADocument)
 // lots without reading its earlier sales, however many there are.
 TEST_F(Posting, LotLookupSkipsTheOpenSaleRowsOfTheGoods)
 {
-    ASSERT_TRUE(db->execNative(QStringLiteral(
-                    "with recursive c(n) as (select 1 union all select n + 1 from c where n < 3000) "
-                    "insert into StockChange (id, Zt, Ztsm, P_ID, W_Name, Sl, T_SL, Dj, Cb, dzl, Date_Time) "
-                    "select 'XS' || n, 4, '商品销售', '00002', '主仓库', 1, 1, 10, 8, 1, '2026-01-01 10:00:00' from c"))
-                    .ok);
+    ASSERT_TRUE(
+        db
+            ->execNative(QStringLiteral(
+                "with recursive c(n) as (select 1 union all select n + 1 from c where n < 3000) "
+                "insert into StockChange (id, Zt, Ztsm, P_ID, W_Name, Sl, T_SL, Dj, Cb, dzl, Date_Time) "
+                "select 'XS' || n, 4, '商品销售', '00002', '主仓库', 1, 1, 10, 8, 1, '2026-01-01 10:00:00' from c"))
+            .ok);
     ASSERT_TRUE(db->execNative(QStringLiteral("analyze")).ok);
     const qm::sql::Result plan = db->queryNative(QStringLiteral("explain query plan ") + openLotsSql(),
                                                  {QStringLiteral("00002"), QStringLiteral("主仓库"), QString()});
     ASSERT_TRUE(plan.ok) << plan.error.toStdString();
     QStringList steps;
     for (const auto& row : plan.packet.rows) steps << row.back().toString();
-    EXPECT_TRUE(steps.join(';').contains(QStringLiteral("IX_StockChange_GoodsKindOpen (P_ID=? AND W_Name=? AND Zt=? AND T_SL>?)")))
+    EXPECT_TRUE(steps.join(';').contains(
+        QStringLiteral("IX_StockChange_GoodsKindOpen (P_ID=? AND W_Name=? AND Zt=? AND T_SL>?)")))
         << steps.join(';').toStdString();
 }
 
@@ -196,14 +216,16 @@ TEST_F(Posting, LookUpsBySerialOrCounterNumberReadTheirOwnIndex)
     ASSERT_NO_FATAL_FAILURE(qm::testing::fillMostlyWithoutKeys(*db));
     // What the server's figures say of the two indexes: a serial or a local number has a row or two.
     for (const char* index : {"IX_StockChange_SerialUnit", "IX_PosSaleKey_LocalID"}) {
-        const qm::sql::Result stat = db->queryNative(QStringLiteral("select stat from sqlite_stat1 where idx = ?1"), {index});
+        const qm::sql::Result stat = db->queryNative(QStringLiteral("select stat from sqlite_stat1 where idx = ?1"),
+                                                     {index});
         ASSERT_TRUE(stat.ok && !stat.packet.rows.empty()) << index;
         const QStringList figures = stat.packet.rows[0][0].toString().split(QLatin1Char(' '));
         ASSERT_GE(figures.size(), 2) << index;
         EXPECT_LE(figures[1].toInt(), 2) << index << ": " << stat.packet.rows[0][0].toString().toStdString();
     }
     const QString sold = KeyedRows::soldSerial, stocked = KeyedRows::stockedSerial;
-    const QString serialIndex = QStringLiteral("IX_StockChange_SerialUnit (ch=?"), localIndex = QStringLiteral("IX_PosSaleKey_LocalID");
+    const QString serialIndex = QStringLiteral("IX_StockChange_SerialUnit (ch=?"),
+                  localIndex = QStringLiteral("IX_PosSaleKey_LocalID");
     struct Case {
         const char* name;
         QString sql;
@@ -213,34 +235,54 @@ TEST_F(Posting, LookUpsBySerialOrCounterNumberReadTheirOwnIndex)
     };
     const Case cases[] = {
         {"a unit's lot anywhere", lookups::serialLotSql(), {stocked, QString(), QString()}, serialIndex, "*"},
-        {"a unit's lot of its goods in a warehouse", lookups::serialLotSql(), {stocked, "主仓库", "PLAN00002"}, serialIndex, "*"},
+        {"a unit's lot of its goods in a warehouse",
+         lookups::serialLotSql(),
+         {stocked, "主仓库", "PLAN00002"},
+         serialIndex,
+         "*"},
         {"a sold unit has no lot", lookups::serialLotSql(), {sold, QString(), QString()}, serialIndex, ""},
         {"open rows of a unit", lookups::serialOpenSql(), {stocked}, serialIndex, "1"},
-        {"the sale a returned unit settles", lookups::serialSaleRowSql(), {sold, "PLAN00001", QString()}, serialIndex, "*"},
-        {"the named sale a returned unit settles", lookups::serialSaleRowSql(), {sold, "PLAN00001", "CKPLANS1"}, serialIndex, "*"},
-        {"the sale a unit the counter takes back settles", lookups::serialCounterSaleRowSql(), {sold, "PLAN00001"}, serialIndex,
+        {"the sale a returned unit settles",
+         lookups::serialSaleRowSql(),
+         {sold, "PLAN00001", QString()},
+         serialIndex,
+         "*"},
+        {"the named sale a returned unit settles",
+         lookups::serialSaleRowSql(),
+         {sold, "PLAN00001", "CKPLANS1"},
+         serialIndex,
+         "*"},
+        {"the sale a unit the counter takes back settles",
+         lookups::serialCounterSaleRowSql(),
+         {sold, "PLAN00001"},
+         serialIndex,
          "*"},
         {"where a protected unit stands", lookups::serialPlaceSql(), {"PLAN00002", stocked}, serialIndex, "主仓库"},
         {"the units a reversal reopens", lookups::serialsReopenedSql(), {"CKPLANS1"}, serialIndex, ""},
-        {"an upload booked before", lookups::uploadOfLocalNumberSql(), {KeyedRows::localNumber, "digest-up"}, localIndex,
+        {"an upload booked before",
+         lookups::uploadOfLocalNumberSql(),
+         {KeyedRows::localNumber, "digest-up"},
+         localIndex,
          "LSPLAN-UP"},
-        {"the number an upload was booked as", lookups::localNumberBookedAsSql(), {KeyedRows::localNumber}, localIndex,
+        {"the number an upload was booked as",
+         lookups::localNumberBookedAsSql(),
+         {KeyedRows::localNumber},
+         localIndex,
          "LSPLAN-UP"},
         {"a counter's number kept", lookups::localNumberKeptSql(), {KeyedRows::localNumber}, "IX_PosSaleKey_", ""},
     };
     for (const Case& c : cases) {
         const QString plan = qm::testing::queryPlan(*db, c.sql, c.params);
         EXPECT_TRUE(plan.contains(c.index)) << c.name << ": " << plan.toStdString();
-        EXPECT_FALSE(plan.contains(QStringLiteral("SCAN StockChange")) || plan.contains(QStringLiteral("SCAN PosSaleKey")))
+        EXPECT_FALSE(plan.contains(QStringLiteral("SCAN StockChange"))
+                     || plan.contains(QStringLiteral("SCAN PosSaleKey")))
             << c.name << ": " << plan.toStdString();
         const qm::sql::Result r = db->queryNative(c.sql, c.params);
         ASSERT_TRUE(r.ok) << c.name << ": " << r.error.toStdString();
         const QString first = r.packet.rows.empty() ? QString() : r.packet.rows[0][0].toString();
-        if (c.first == QStringLiteral("*"))
-            EXPECT_FALSE(first.isEmpty()) << c.name;
-        else
-            EXPECT_EQ(first, c.first) << c.name;
+        if (c.first == QStringLiteral("*")) EXPECT_FALSE(first.isEmpty()) << c.name;
+        else EXPECT_EQ(first, c.first) << c.name;
     }
 }
 
-} // namespace
+}   // namespace

@@ -13,8 +13,8 @@ using namespace qm::docs;
 
 namespace {
 
-using qm::posting::test::Line;
 using qm::posting::test::fill;
+using qm::posting::test::Line;
 
 class PurchaseOrderAndUndo : public qm::posting::test::BookingServerTest {
 public:
@@ -35,8 +35,9 @@ protected:
     {
         DataSet lines, h;
         fill(lines, PacketLayout::PurchaseOrderLines, list);
-        const QHash<QString, Value> base = {{"Ghs_id", who}, {"Ghs_Name", "供货商" + who}, {"rq", "2026-12-16 09:30"},
-                                            {"ckmc", "主仓库"}, {"ygmc", "张伟"}, {"JhRQ", "2026-12-22"}};
+        const QHash<QString, Value> base = {
+            {"Ghs_id", who},  {"Ghs_Name", "供货商" + who}, {"rq", "2026-12-16 09:30"}, {"ckmc", "主仓库"},
+            {"ygmc", "张伟"}, {"JhRQ", "2026-12-22"}};
         for (auto it = base.begin(); it != base.end(); ++it)
             if (!head.contains(it.key())) head.insert(it.key(), it.value());
         buildHeader(h, PacketLayout::OrderHeader, head);
@@ -53,16 +54,18 @@ protected:
     {
         DataSet lines, h;
         fill(lines, PacketLayout::Lines, list);
-        QHash<QString, Value> head = {{"ghs_id", who}, {"Ghs_Name", "供货商" + who}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
-                                      {"ygmc", "张伟"}, {"fkfs", "现金"}, {"yfje", total(list)}, {"sfje", total(list)}};
+        QHash<QString, Value> head = {
+            {"ghs_id", who},  {"Ghs_Name", "供货商" + who}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"}, {"ygmc", "张伟"},
+            {"fkfs", "现金"}, {"yfje", total(list)},        {"sfje", total(list)}};
         for (auto it = extra.begin(); it != extra.end(); ++it) head.insert(it.key(), it.value());
         buildHeader(h, receipt ? PacketLayout::DocumentHeader : PacketLayout::ReturnHeader, head);
         PublicState& s = pub();
         QString djid;
-        const int r = receipt ? s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                                     rpc::Variant::packet(h.data()))
-                              : s._Server->Save_cgth(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                                     rpc::Variant::packet(h.data()));
+        const int r = receipt
+            ? s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
+                                   rpc::Variant::packet(h.data()))
+            : s._Server->Save_cgth(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
+                                   rpc::Variant::packet(h.data()));
         EXPECT_EQ(r, 0) << s.Result_Str.toStdString();
         return djid;
     }
@@ -70,13 +73,21 @@ protected:
     {
         DataSet lines, h;
         fill(lines, PacketLayout::Lines, list);
-        buildHeader(h, PacketLayout::SaleHeader, {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"rq", "2026-12-16"},
-                                                  {"ckmc", warehouse}, {"ygmc", "张伟"}, {"fkfs", "现金"},
-                                                  {"yfje", total(list)}, {"sfje", total(list)}});
+        buildHeader(h, PacketLayout::SaleHeader,
+                    {{"ghs_id", "K0002"},
+                     {"Ghs_Name", "广州新星网吧"},
+                     {"rq", "2026-12-16"},
+                     {"ckmc", warehouse},
+                     {"ygmc", "张伟"},
+                     {"fkfs", "现金"},
+                     {"yfje", total(list)},
+                     {"sfje", total(list)}});
         PublicState& s = pub();
         QString djid;
         EXPECT_EQ(s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                       rpc::Variant::packet(h.data())), 0) << s.Result_Str.toStdString();
+                                       rpc::Variant::packet(h.data())),
+                  0)
+            << s.Result_Str.toStdString();
         return djid;
     }
 
@@ -91,10 +102,11 @@ protected:
     QString figures(const QString& g, const QString& who)
     {
         return rows("select W_Name, Part_SL, Part_CB from Stock where P_ID = " + q(g) + " order by W_Name") + "\n#"
-               + rows("select W_Name, Zt, ifnull(ch, ''), T_SL from StockChange where P_ID = " + q(g) + " order by 1, 2, 3, 4") + "\n#"
-               + rows("select Provide_Money from ProvideBasic where Provide_id = " + q(who)) + "\n#"
-               + rows("select Lately_PurchasePrice from PartBasic where P_ID = " + q(g)) + "\n#"
-               + rows("select dqje from Settlement where Settlement = '现金'");
+            + rows("select W_Name, Zt, ifnull(ch, ''), T_SL from StockChange where P_ID = " + q(g)
+                   + " order by 1, 2, 3, 4")
+            + "\n#" + rows("select Provide_Money from ProvideBasic where Provide_id = " + q(who)) + "\n#"
+            + rows("select Lately_PurchasePrice from PartBasic where P_ID = " + q(g)) + "\n#"
+            + rows("select dqje from Settlement where Settlement = '现金'");
     }
 };
 
@@ -115,7 +127,10 @@ TEST_F(PurchaseOrderAndUndo, OrdersAreKeptAsKind22AndBookNoMoney)
         {"a serial on a line", {{g, 1, 10, "SN-1"}}, {}, "订单中的商品 " + g + " 不能带序列号！"},
         {"a discount of 0", {{g, 1, 10, {}, 0}}, {}, "商品 " + g + " 的折扣率必须大于0！"},
         {"a deposit without payment method", {{g, 1, 10}}, {{"yfje", Currency::fromInt(50)}}, "请选择付款方式！"},
-        {"a negative deposit", {{g, 1, 10}}, {{"yfje", Currency::fromInt(-5)}, {"fkfs", "现金"}}, "预付订金不能为负数！"},
+        {"a negative deposit",
+         {{g, 1, 10}},
+         {{"yfje", Currency::fromInt(-5)}, {"fkfs", "现金"}},
+         "预付订金不能为负数！"},
         {"a negative quantity", {{g, -1, 10}}, {}, "商品 " + g + " 的数量不能为负数！"},
         {"a sales order replaced", {{g, 1, 10}}, {{"old_id", "XD-NONE"}}, "订单 XD-NONE 不存在！"},
     };
@@ -127,12 +142,16 @@ TEST_F(PurchaseOrderAndUndo, OrdersAreKeptAsKind22AndBookNoMoney)
     }
 
     QString no;
-    ASSERT_EQ(order(who, {{g, 3, 10}, {g, 0, 12}}, {{"yfje", Currency::fromInt(30)}, {"fkfs", "现金"}, {"bz", "月底到"}}, &no), 0)
+    ASSERT_EQ(order(who, {{g, 3, 10}, {g, 0, 12}},
+                    {{"yfje", Currency::fromInt(30)}, {"fkfs", "现金"}, {"bz", "月底到"}}, &no),
+              0)
         << pub().Result_Str.toStdString();
     EXPECT_TRUE(no.startsWith("CD")) << no.toStdString();
-    EXPECT_EQ(rows("select zt, Provide_id, W_Name, Settlement, JhRQ, yfje, dj_bz, SaveZT, dj, sl from TempSheet where id = "
-                   + q(no) + " order by auto_id"),
-              QStringLiteral("22|%1|主仓库|现金|2026-12-22|30|月底到|0|10|3\n22|%1|主仓库|现金|2026-12-22|30|月底到|0|12|0").arg(who));
+    EXPECT_EQ(
+        rows("select zt, Provide_id, W_Name, Settlement, JhRQ, yfje, dj_bz, SaveZT, dj, sl from TempSheet where id = "
+             + q(no) + " order by auto_id"),
+        QStringLiteral("22|%1|主仓库|现金|2026-12-22|30|月底到|0|10|3\n22|%1|主仓库|现金|2026-12-22|30|月底到|0|12|0")
+            .arg(who));
     EXPECT_EQ(figures(g, who), before);
 
     // Changed under its number; a sales order's number is no purchase order.
@@ -140,8 +159,9 @@ TEST_F(PurchaseOrderAndUndo, OrdersAreKeptAsKind22AndBookNoMoney)
     ASSERT_EQ(order(who, {{g, 5, 9}}, {{"old_id", no}}, &again), 0) << pub().Result_Str.toStdString();
     EXPECT_EQ(again, no);
     EXPECT_EQ(rows("select sl, dj from TempSheet where id = " + q(no)), "5|9");
-    ASSERT_TRUE(qm::testing::execStraight("insert into TempSheet (id, zt, Provide_id, P_ID, sl, dj, SaveZT) values ('XD-T"
-                                          + tag + "', 44, " + q(who) + ", " + q(g) + ", 1, 1, 0)"));
+    ASSERT_TRUE(
+        qm::testing::execStraight("insert into TempSheet (id, zt, Provide_id, P_ID, sl, dj, SaveZT) values ('XD-T" + tag
+                                  + "', 44, " + q(who) + ", " + q(g) + ", 1, 1, 0)"));
     EXPECT_NE(order(who, {{g, 1, 10}}, {{"old_id", "XD-T" + tag}}, &again), 0);
     EXPECT_EQ(pub().Result_Str, "单据 XD-T" + tag + " 不是采购订单！");
 
@@ -170,7 +190,13 @@ TEST_F(PurchaseOrderAndUndo, RefusedUndoChangesNothing)
         QString message;
     };
     const Case cases[] = {
-        {"a serial unit sold", false, serialIn, "反结账", {}, {}, "序列号 U" + tag + "-2 已经被单据 " + sale + " 出库，不能反结账或删除！"},
+        {"a serial unit sold",
+         false,
+         serialIn,
+         "反结账",
+         {},
+         {},
+         "序列号 U" + tag + "-2 已经被单据 " + sale + " 出库，不能反结账或删除！"},
         {"a stale amount", false, plain, "反结账", 1, {}, "单据 " + plain + " 已经被修改，请重新查询后再操作！"},
         {"a stale kind", true, plain, "错单", {}, 2, "单据 " + plain + " 已经被修改，请重新查询后再操作！"},
         {"a sales document", false, sale, "反结账", {}, {}, "单据 " + sale + " 是销售单据，请在销售查询中处理！"},
@@ -211,14 +237,16 @@ TEST_F(PurchaseOrderAndUndo, UndoGivesBackEveryFigureAndPostsAgainTheSame)
     EXPECT_EQ(rows("select zt, sl, dj, SaveZT from TempSheet where id = " + q(second)), "2|4|12|0");
     EXPECT_EQ(rows("select U_Name from UseLog where Content like " + q("%" + second + "%")), "admin");
     const QString back = book(true, who, {{g, 4, 12}}, {{"old_id", second}});
-    for (int part : {1, 2, 3, 4}) EXPECT_EQ(figures(g, who).section("\n#", part, part), afterSale.section("\n#", part, part));
+    for (int part : {1, 2, 3, 4})
+        EXPECT_EQ(figures(g, who).section("\n#", part, part), afterSale.section("\n#", part, part));
     EXPECT_EQ(rows("select Part_SL, Part_CB from Stock where P_ID = " + q(g)), "5|11.6");
 
     // The older receipt, drawn on by the sale, deleted: the sale now draws on the newer lot.
     ASSERT_EQ(undo(true, first, "供货商开错"), 0) << pub().Result_Str.toStdString();
     EXPECT_EQ(rows("select Part_SL from Stock where P_ID = " + q(g) + " and W_Name = '主仓库'"), "2");
     EXPECT_EQ(rows("select T_SL from StockChange where id = " + q(back)), "2");
-    EXPECT_EQ(rows("select zt, DD_ID, dj_bz from TempSheet where id = " + q(first)), "2|" + cd + "|删除原因：供货商开错");
+    EXPECT_EQ(rows("select zt, DD_ID, dj_bz from TempSheet where id = " + q(first)),
+              "2|" + cd + "|删除原因：供货商开错");
     EXPECT_EQ(rows("select SaveZT from TempSheet where id = " + q(cd)), "0");
     EXPECT_EQ(rows("select Provide_Money from ProvideBasic where Provide_id = " + q(who)), "0");
     book(true, who, {{g, 3, 10}}, {{"old_id", first}, {"yfje", 30.0}, {"sfje", 20.0}});
@@ -245,4 +273,4 @@ TEST_F(PurchaseOrderAndUndo, AReturnUndoneOpensItsReceiptAgain)
     EXPECT_EQ(figures(g, who), received);
 }
 
-} // namespace
+}   // namespace

@@ -30,7 +30,8 @@ protected:
 
 TEST_F(SalesReturns, EachLineSettlesTheSaleRowsItTakesBackAtTheirCost)
 {
-    const QString first = post(head(DocumentKind::Sale, "K0002", 9497, 0), {line("00001", 3, 1299), line("00005", 1, 5600, "SN1001")});
+    const QString first = post(head(DocumentKind::Sale, "K0002", 9497, 0),
+                               {line("00001", 3, 1299), line("00005", 1, 5600, "SN1001")});
     const QString second = post(head(DocumentKind::Sale, "K0002", 2598, 0), {line("00001", 2, 1299)});
     const double owed = scalar("select C_Money from CustomerBasic where C_ID = 'K0002'");
 
@@ -77,9 +78,16 @@ TEST_F(SalesReturns, ReturnsTheSaleCannotBearAreRefusedAndChangeNothing)
 {
     const QString sale = post(head(DocumentKind::Sale, "K0002", 2598, 0), {line("00001", 2, 1299)});
     const QString done = post(head(DocumentKind::Sale, "K0002", 1299, 0), {line("00001", 1, 1299)});
-    const QString back = post(head(DocumentKind::SalesReturn, "K0002", 1299, 0, done.toUtf8().constData()), {line("00001", 1, 1299)});
-    auto withPrepaid = [](DocumentHead h) { h.prepaid = money(10); return h; };
-    auto withDiscount = [](DocumentHead h, double v) { h.discount = money(v); return h; };
+    const QString back = post(head(DocumentKind::SalesReturn, "K0002", 1299, 0, done.toUtf8().constData()),
+                              {line("00001", 1, 1299)});
+    auto withPrepaid = [](DocumentHead h) {
+        h.prepaid = money(10);
+        return h;
+    };
+    auto withDiscount = [](DocumentHead h, double v) {
+        h.discount = money(v);
+        return h;
+    };
     const QByteArray s = sale.toUtf8(), d = done.toUtf8(), b = back.toUtf8();
     struct Case {
         const char* name;
@@ -88,29 +96,53 @@ TEST_F(SalesReturns, ReturnsTheSaleCannotBearAreRefusedAndChangeNothing)
         QString message;
     };
     const Case cases[] = {
-        {"beyond the sale", head(DocumentKind::SalesReturn, "K0002", 2598, 0, s), {line("00001", 3, 1299)},
+        {"beyond the sale",
+         head(DocumentKind::SalesReturn, "K0002", 2598, 0, s),
+         {line("00001", 3, 1299)},
          "商品 00001 的退货数量 3 超过原销售单 " + sale + " 未退回的数量！"},
-        {"a sale returned already", head(DocumentKind::SalesReturn, "K0002", 0, 0, d), {line("00001", 1, 0)},
+        {"a sale returned already",
+         head(DocumentKind::SalesReturn, "K0002", 0, 0, d),
+         {line("00001", 1, 0)},
          "销售单 " + done + " 已经做过退货，不能重复退货！"},
-        {"a return named as the sale", head(DocumentKind::SalesReturn, "K0002", 0, 0, b), {line("00001", 1, 0)},
+        {"a return named as the sale",
+         head(DocumentKind::SalesReturn, "K0002", 0, 0, b),
+         {line("00001", 1, 0)},
          "原单据 " + back + " 不存在！"},
-        {"another customer's sale", head(DocumentKind::SalesReturn, "K0004", 0, 0, s), {line("00001", 1, 0)},
+        {"another customer's sale",
+         head(DocumentKind::SalesReturn, "K0004", 0, 0, s),
+         {line("00001", 1, 0)},
          "原单据 " + sale + " 不是该客户的单据！"},
-        {"serial sold to another customer", head(DocumentKind::SalesReturn, "K0003", 0, 0), {line("00005", 1, 0, "SN1000")},
+        {"serial sold to another customer",
+         head(DocumentKind::SalesReturn, "K0003", 0, 0),
+         {line("00005", 1, 0, "SN1000")},
          QStringLiteral("序列号 SN1000 是其它客户购买的商品，不能退到该客户！")},
-        {"serial never sold", head(DocumentKind::SalesReturn, "K0002", 0, 0), {line("00005", 1, 0, "SN1002")},
+        {"serial never sold",
+         head(DocumentKind::SalesReturn, "K0002", 0, 0),
+         {line("00005", 1, 0, "SN1002")},
          QStringLiteral("序列号 SN1002 没有未退回的销售记录！")},
-        {"serial not in the sale", head(DocumentKind::SalesReturn, "K0002", 0, 0, s), {line("00005", 1, 0, "SN1000")},
+        {"serial not in the sale",
+         head(DocumentKind::SalesReturn, "K0002", 0, 0, s),
+         {line("00005", 1, 0, "SN1000")},
          "序列号 SN1000 不在原销售单 " + sale + " 未退回的商品中！"},
-        {"refund above the sale's due", head(DocumentKind::SalesReturn, "K0002", 2600, 0, s), {line("00001", 2, 1300)},
+        {"refund above the sale's due",
+         head(DocumentKind::SalesReturn, "K0002", 2600, 0, s),
+         {line("00001", 2, 1300)},
          QStringLiteral("退货金额 2600.00 超过原销售单的应收金额 2598.00！")},
-        {"owing below zero", head(DocumentKind::SalesReturn, "K0002", 100, 150), {line("00001", 1, 100)},
+        {"owing below zero",
+         head(DocumentKind::SalesReturn, "K0002", 100, 150),
+         {line("00001", 1, 100)},
          QStringLiteral("欠款金额不能为负数！")},
-        {"owing below zero by the discount", withDiscount(head(DocumentKind::SalesReturn, "K0002", 100, 90), 20),
-         {line("00001", 1, 100)}, QStringLiteral("欠款金额不能为负数！")},
-        {"negative amount", head(DocumentKind::SalesReturn, "K0002", -5, -5), {line("00001", 1, 5)},
+        {"owing below zero by the discount",
+         withDiscount(head(DocumentKind::SalesReturn, "K0002", 100, 90), 20),
+         {line("00001", 1, 100)},
+         QStringLiteral("欠款金额不能为负数！")},
+        {"negative amount",
+         head(DocumentKind::SalesReturn, "K0002", -5, -5),
+         {line("00001", 1, 5)},
          QStringLiteral("单据金额不能为负数！")},
-        {"prepayment on a return", withPrepaid(head(DocumentKind::SalesReturn, "K0002", 100, 0)), {line("00001", 1, 100)},
+        {"prepayment on a return",
+         withPrepaid(head(DocumentKind::SalesReturn, "K0002", 100, 0)),
+         {line("00001", 1, 100)},
          QStringLiteral("该单据不能扣除预付款！")},
     };
     for (const Case& c : cases) {
@@ -127,4 +159,4 @@ TEST_F(SalesReturns, ReturnsTheSaleCannotBearAreRefusedAndChangeNothing)
     expectInvariants("after refusals");
 }
 
-} // namespace
+}   // namespace

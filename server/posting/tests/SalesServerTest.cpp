@@ -26,8 +26,8 @@ using namespace qm::docs;
 
 namespace {
 
-using qm::posting::test::Line;
 using qm::posting::test::fill;
+using qm::posting::test::Line;
 
 class SalesServer : public qm::posting::test::BookingServerTest {
 public:
@@ -43,22 +43,27 @@ protected:
     {
         DataSet lines, h;
         fill(lines, PacketLayout::Lines, list);
-        buildHeader(h, PacketLayout::TempHeader, {{"Ghs_id", who}, {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16 10:00"},
-                                                  {"ckmc", "主仓库"}, {"ygmc", "张伟"}, {"fkfs", "现金"}, {"zt", 4},
-                                                  {"DD_ID", order}});
+        buildHeader(h, PacketLayout::TempHeader,
+                    {{"Ghs_id", who},
+                     {"Ghs_Name", "客户" + who},
+                     {"rq", "2026-12-16 10:00"},
+                     {"ckmc", "主仓库"},
+                     {"ygmc", "张伟"},
+                     {"fkfs", "现金"},
+                     {"zt", 4},
+                     {"DD_ID", order}});
         PublicState& s = pub();
         const int r = s._Server->Save_Temp_Dj(s.Client_Database, s.Result_Str, rpc::Variant::packet(lines.data()),
                                               rpc::Variant::packet(h.data()));
-        if (number && r == 0)
-            *number = rows("select max(id) from TempSheet where zt = 4 and Provide_id = " + q(who));
+        if (number && r == 0) *number = rows("select max(id) from TempSheet where zt = 4 and Provide_id = " + q(who));
         return r;
     }
     int order(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number)
     {
         DataSet lines, h;
         fill(lines, PacketLayout::SalesOrderLines, list);
-        const QHash<QString, Value> base = {{"Ghs_id", who}, {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16 09:30"},
-                                            {"ckmc", "主仓库"}, {"ygmc", "张伟"}, {"JhRQ", "2026-12-20"}};
+        const QHash<QString, Value> base = {{"Ghs_id", who},    {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16 09:30"},
+                                            {"ckmc", "主仓库"}, {"ygmc", "张伟"},           {"JhRQ", "2026-12-20"}};
         for (auto it = base.begin(); it != base.end(); ++it)
             if (!head.contains(it.key())) head.insert(it.key(), it.value());
         buildHeader(h, PacketLayout::OrderHeader, head);
@@ -69,14 +74,15 @@ protected:
         *number = djid;
         return r;
     }
-    int exchange(const QString& who, const std::vector<Line>& back, const std::vector<Line>& out, QHash<QString, Value> head,
-                 QString* number = nullptr)
+    int exchange(const QString& who, const std::vector<Line>& back, const std::vector<Line>& out,
+                 QHash<QString, Value> head, QString* number = nullptr)
     {
         DataSet b, o, h;
         fill(b, PacketLayout::ExchangeLines, back);
         fill(o, PacketLayout::ExchangeLines, out);
-        const QHash<QString, Value> base = {{"ghs_id", who}, {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16"}, {"ckmc_t", "主仓库"},
-                                            {"ckmc_s", "主仓库"}, {"ckmc", "主仓库"}, {"ygmc", "张伟"}, {"fkfs", "现金"}};
+        const QHash<QString, Value> base = {
+            {"ghs_id", who},      {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16"}, {"ckmc_t", "主仓库"},
+            {"ckmc_s", "主仓库"}, {"ckmc", "主仓库"},         {"ygmc", "张伟"},     {"fkfs", "现金"}};
         for (auto it = base.begin(); it != base.end(); ++it)
             if (!head.contains(it.key())) head.insert(it.key(), it.value());
         buildHeader(h, PacketLayout::ExchangeHeader, head);
@@ -89,7 +95,8 @@ protected:
     }
     static QString written()
     {
-        return rows("select (select count(*) from PJ_CK), (select count(*) from StockChange), (select count(*) from TempSheet), "
+        return rows("select (select count(*) from PJ_CK), (select count(*) from StockChange), (select count(*) from "
+                    "TempSheet), "
                     "(select count(*) from KHFk), (select sum(C_Money) from CustomerBasic)");
     }
 };
@@ -101,15 +108,23 @@ TEST_F(SalesServer, SaleBooksItsHeadStockCostAndTheCustomersBalance)
     const QString g = goods("A", 80, 10);
     const QString k = customer("K");
     QString first;
-    ASSERT_EQ(sell(k, {{g, 2, 100}}, {{"yfje", 200.0}, {"sfje", 150.0}, {"yhje", 10.0}, {"InvoiceNO", "FP-1"},
-                                      {"HK_Date_Time", "2027-01-16"}, {"Kdmc", "顺丰速运"}, {"kdje", Currency::fromInt(12)},
-                                      {"kddh", "SF100"}},
+    ASSERT_EQ(sell(k, {{g, 2, 100}},
+                   {{"yfje", 200.0},
+                    {"sfje", 150.0},
+                    {"yhje", 10.0},
+                    {"InvoiceNO", "FP-1"},
+                    {"HK_Date_Time", "2027-01-16"},
+                    {"Kdmc", "顺丰速运"},
+                    {"kdje", Currency::fromInt(12)},
+                    {"kddh", "SF100"}},
                    &first),
               0)
         << pub().Result_Str.toStdString();
     EXPECT_TRUE(first.startsWith("CK"));
-    EXPECT_EQ(rows("select Dj_zt, YS_je, SS_je, YH_je, yfk_je, ss, InvoiceNO, HK_Date_Time, Kdmc, Kdje, Kddh, XS_CB, th_zt, sm "
-                   "from PJ_CK where id = " + q(first)),
+    EXPECT_EQ(rows("select Dj_zt, YS_je, SS_je, YH_je, yfk_je, ss, InvoiceNO, HK_Date_Time, Kdmc, Kdje, Kddh, XS_CB, "
+                   "th_zt, sm "
+                   "from PJ_CK where id = "
+                   + q(first)),
               "1|200|150|10|0|150|FP-1|2027-01-16|顺丰速运|12|SF100|172|0|商品销售");
     EXPECT_EQ(rows("select Zt, Sl, T_SL, Cb from StockChange where id = " + q(first)), "4|2|2|80");
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(g)), 8);
@@ -125,7 +140,8 @@ TEST_F(SalesServer, SaleBooksItsHeadStockCostAndTheCustomersBalance)
     ASSERT_EQ(sell(k, {{g, 5, 100}}, {{"yfje", 500.0}, {"sfje", 200.0}, {"yfk", 300.0}}, &third), 0)
         << pub().Result_Str.toStdString();
     EXPECT_EQ(scalar("select C_Money from CustomerBasic where C_ID = " + q(k)), 0);
-    EXPECT_EQ(rows("select Fk_ID, Fk_je, yfk from KHFk where FkTo_ID = " + q(third) + " and yfk = 1"), second + "|300|1");
+    EXPECT_EQ(rows("select Fk_ID, Fk_je, yfk from KHFk where FkTo_ID = " + q(third) + " and yfk = 1"),
+              second + "|300|1");
     EXPECT_EQ(scalar("select yfk_je from PJ_CK where id = " + q(third)), 300);
     EXPECT_EQ(scalar("select sum(YS_je - SS_je - YH_je - yfk_je) from PJ_CK where C_id = " + q(k)), 0);
 }
@@ -156,7 +172,8 @@ TEST_F(SalesServer, AwkwardLinesAreBookedWithTheFormsDue)
 TEST(DueOfTheLines, AFormsDueIsNeverRefusedForRounding)
 {
     std::mt19937 random(76);
-    std::uniform_int_distribution<int> lineCount(1, 5), priceRaw(1, 99'999'999), hundredths(1, 5000), thousandths(1, 1000);
+    std::uniform_int_distribution<int> lineCount(1, 5), priceRaw(1, 99'999'999), hundredths(1, 5000),
+        thousandths(1, 1000);
     QString error;
     for (int d = 0; d < 3000; ++d) {
         DataSet lines;
@@ -187,8 +204,8 @@ TEST_F(SalesServer, BadFiguresAreRefusedAndNothingIsWritten)
     const QString k = customer("K");
     QString open;
     ASSERT_EQ(keep(k, {{g, 1, 100}}, &open), 0) << pub().Result_Str.toStdString();
-    ASSERT_TRUE(qm::testing::execStraight("insert into TempSheet (id, zt, P_ID, sl, SaveZT) values (" + q(tag + "-T5") + ", 5, "
-                                          + q(g) + ", 1, 0)"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into TempSheet (id, zt, P_ID, sl, SaveZT) values (" + q(tag + "-T5")
+                                          + ", 5, " + q(g) + ", 1, 0)"));
     struct Case {
         const char* name;
         std::vector<Line> lines;
@@ -196,12 +213,20 @@ TEST_F(SalesServer, BadFiguresAreRefusedAndNothingIsWritten)
         const char* refusal;
     };
     const Case cases[] = {
-        {"due is not the lines' sum", {{g, 2, 100}}, {{"yfje", 199.99}, {"sfje", 199.99}}, "应收金额 199.99 与商品总金额 200.00 不符"},
+        {"due is not the lines' sum",
+         {{g, 2, 100}},
+         {{"yfje", 199.99}, {"sfje", 199.99}},
+         "应收金额 199.99 与商品总金额 200.00 不符"},
         {"received below 0", {{g, 1, 100}}, {{"yfje", 100.0}, {"sfje", -1.0}}, "单据金额不能为负数"},
         {"discount below 0", {{g, 1, 100}}, {{"yfje", 100.0}, {"yhje", -5.0}}, "单据金额不能为负数"},
-        {"courier fee below 0", {{g, 1, 100}}, {{"yfje", 100.0}, {"kdje", Currency::fromInt(-3)}}, "单据金额不能为负数"},
+        {"courier fee below 0",
+         {{g, 1, 100}},
+         {{"yfje", 100.0}, {"kdje", Currency::fromInt(-3)}},
+         "单据金额不能为负数"},
         {"more prepayment than he has", {{g, 1, 100}}, {{"yfje", 100.0}, {"yfk", 50.0}}, "预付款余额不足"},
-        {"source of another kind", {{g, 1, 100}}, {{"yfje", 100.0}, {"sfje", 100.0}, {"old_id", tag + "-T5"}},
+        {"source of another kind",
+         {{g, 1, 100}},
+         {{"yfje", 100.0}, {"sfje", 100.0}, {"old_id", tag + "-T5"}},
          "不是本类单据的临时单据或订单"},
     };
     for (const Case& c : cases) {
@@ -257,8 +282,8 @@ TEST_F(SalesServer, TwoConnectionsSellingOneSerialAtOnce)
     second.open();
     TServerMethods1Client other(&second);
     QString otherText;
-    ASSERT_TRUE(qm::testing::proveAndSignIn(other, pub().Client_Database, "admin", qm::testing::passwordOf(server(), "admin"), guid,
-                                            &otherText))
+    ASSERT_TRUE(qm::testing::proveAndSignIn(other, pub().Client_Database, "admin",
+                                            qm::testing::passwordOf(server(), "admin"), guid, &otherText))
         << otherText.toStdString();
 
     const auto first = salePackets(k, {{g, 1, 900, tag + "-SN1"}}, {{"yfje", 900.0}, {"sfje", 900.0}});
@@ -297,15 +322,18 @@ TEST_F(SalesServer, OrdersAreKeptUnderTheirNumberUntilSold)
     QString no;
     EXPECT_NE(order(k, {{g, 3, 10, {}, 0.9}}, {{"yfje", Currency::fromInt(100)}}, &no), 0);
     EXPECT_EQ(pub().Result_Str, "请选择付款方式！");
-    ASSERT_EQ(order(k, {{g, 3, 10, {}, 0.9}, {g, 0, 10}}, {{"yfje", Currency::fromInt(100)}, {"fkfs", "现金"}, {"bz", "周五送"}},
-                    &no),
+    ASSERT_EQ(order(k, {{g, 3, 10, {}, 0.9}, {g, 0, 10}},
+                    {{"yfje", Currency::fromInt(100)}, {"fkfs", "现金"}, {"bz", "周五送"}}, &no),
               0)
         << pub().Result_Str.toStdString();
     EXPECT_TRUE(no.startsWith("XD"));
-    EXPECT_EQ(rows("select zt, Provide_id, W_Name, Personnel_Name, Settlement, U_Name, Date_Time, JhRQ, yfje, dj_bz, SaveZT, "
-                   "dj, sl, dzl from TempSheet where id = " + q(no) + " order by auto_id"),
-              QStringLiteral("44|%1|主仓库|张伟|现金|admin|2026-12-16 09:30|2026-12-20|100|周五送|0|10|3|0.9\n"
-                             "44|%1|主仓库|张伟|现金|admin|2026-12-16 09:30|2026-12-20|100|周五送|0|10|0|1").arg(k));
+    EXPECT_EQ(
+        rows("select zt, Provide_id, W_Name, Personnel_Name, Settlement, U_Name, Date_Time, JhRQ, yfje, dj_bz, SaveZT, "
+             "dj, sl, dzl from TempSheet where id = "
+             + q(no) + " order by auto_id"),
+        QStringLiteral("44|%1|主仓库|张伟|现金|admin|2026-12-16 09:30|2026-12-20|100|周五送|0|10|3|0.9\n"
+                       "44|%1|主仓库|张伟|现金|admin|2026-12-16 09:30|2026-12-20|100|周五送|0|10|0|1")
+            .arg(k));
     EXPECT_EQ(scalar("select dqje from Settlement where Settlement = '现金'"), cash);
 
     QString again;
@@ -313,7 +341,8 @@ TEST_F(SalesServer, OrdersAreKeptUnderTheirNumberUntilSold)
     EXPECT_EQ(again, no);
     EXPECT_EQ(rows("select sl, yfje from TempSheet where id = " + q(no)), "5|0");
 
-    ASSERT_EQ(sell(k, {{g, 5, 10}}, {{"yfje", 50.0}, {"sfje", 50.0}, {"old_id", no}}), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(sell(k, {{g, 5, 10}}, {{"yfje", 50.0}, {"sfje", 50.0}, {"old_id", no}}), 0)
+        << pub().Result_Str.toStdString();
     EXPECT_EQ(scalar("select SaveZT from TempSheet where id = " + q(no)), 1);
     EXPECT_NE(order(k, {{g, 1, 10}}, {{"old_id", no}}, &again), 0);
     EXPECT_EQ(pub().Result_Str, "该订单已经销售，不能再修改了！");
@@ -343,7 +372,8 @@ TEST_F(SalesServer, ExchangeBooksSignedAmountsAndTheRowsItSettles)
         const QString k = customer(QByteArray("K").append(char('0' + i++)).constData());
         // He bought 5 at 100 (cost 80) first: the goods taken back settle that sale row.
         QString sale;
-        ASSERT_EQ(sell(k, {{g, 5, 100}}, {{"yfje", 500.0}, {"sfje", 500.0}}, &sale), 0) << pub().Result_Str.toStdString();
+        ASSERT_EQ(sell(k, {{g, 5, 100}}, {{"yfje", 500.0}, {"sfje", 500.0}}, &sale), 0)
+            << pub().Result_Str.toStdString();
         QString no;
         ASSERT_EQ(exchange(k, {{g, c.back / 100, 100}}, {{g, c.out / 100, 100}},
                            {{"yfje", c.due}, {"sfje", c.paid}, {"yhje", c.discount}}, &no),
@@ -365,7 +395,8 @@ TEST_F(SalesServer, ExchangeRefusesUnsettledFiguresAndAnotherCustomersSerial)
     const QString g = goods("S", 500, 0, {tag + "-SN1"});
     const QString owner = customer("K");
     const QString k = customer("L");
-    ASSERT_EQ(sell(owner, {{g, 1, 900, tag + "-SN1"}}, {{"yfje", 900.0}, {"sfje", 900.0}}), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(sell(owner, {{g, 1, 900, tag + "-SN1"}}, {{"yfje", 900.0}, {"sfje", 900.0}}), 0)
+        << pub().Result_Str.toStdString();
     struct Case {
         const char* name;
         QString who;
@@ -373,9 +404,14 @@ TEST_F(SalesServer, ExchangeRefusesUnsettledFiguresAndAnotherCustomersSerial)
         QString refusal;
     };
     const Case cases[] = {
-        {"due not minus the difference", owner, {{"yfje", 900.0}, {"sfje", -900.0}}, "与换出和退回商品的差额 -900.00 不符"},
+        {"due not minus the difference",
+         owner,
+         {{"yfje", 900.0}, {"sfje", -900.0}},
+         "与换出和退回商品的差额 -900.00 不符"},
         {"refund signed like a payment", owner, {{"yfje", -900.0}, {"sfje", 900.0}}, "必须与应收金额同号"},
-        {"serial of another customer", k, {{"yfje", -900.0}, {"sfje", -900.0}},
+        {"serial of another customer",
+         k,
+         {{"yfje", -900.0}, {"sfje", -900.0}},
          QStringLiteral("序列号 %1-SN1 是客户 客户%2（%2）购买的商品").arg(tag, owner)},
     };
     for (const Case& c : cases) {
@@ -468,7 +504,8 @@ TEST_F(CreditLimitServer, TheSettingDecidesWhatTheServerBooks)
         const QString g = goods(suffix.constData(), 80, 30);
         const QString k = customer(suffix.constData(), c.limit);
         if (c.prepaid > 0) {
-            ASSERT_EQ(sell(k, {{g, 1, 100}}, {{"yfje", 100.0}, {"sfje", 100 + c.prepaid}}), 0) << pub().Result_Str.toStdString();
+            ASSERT_EQ(sell(k, {{g, 1, 100}}, {{"yfje", 100.0}, {"sfje", 100 + c.prepaid}}), 0)
+                << pub().Result_Str.toStdString();
         }
         const QString before = written();
         // Two lines: the due is 1000 of goods, paid down to what is left owing.
@@ -490,8 +527,9 @@ TEST_F(CreditLimitServer, TheDeskSaleAndTheExchangeAreHeldToo)
     const QString g = goods("A", 80, 20);
     const QString k = customer("K", 1000);
     auto desk = [&](double due, double paid, QString* number) {
-        const auto p = salePackets(k, {{g, due / 100, 100}}, {{"yfje", due}, {"sfje", paid}, {"Kdmc", "顺丰速运"},
-                                                              {"kdje", Currency::fromInt(12)}, {"kddh", "SF9"}});
+        const auto p = salePackets(
+            k, {{g, due / 100, 100}},
+            {{"yfje", due}, {"sfje", paid}, {"Kdmc", "顺丰速运"}, {"kdje", Currency::fromInt(12)}, {"kddh", "SF9"}});
         PublicState& s = pub();
         return s._Server.desk()->Save_RiloXs(s.Client_Database, s.Result_Str, *number, p.first, p.second);
     };
@@ -509,4 +547,4 @@ TEST_F(CreditLimitServer, TheDeskSaleAndTheExchangeAreHeldToo)
     expectServerInvariants("the desk and the exchange");
 }
 
-} // namespace
+}   // namespace

@@ -40,10 +40,12 @@ public:
     QString figures()
     {
         QString out;
-        for (const char* sql : {"select P_ID, W_Name, Part_SL, Part_CB, xssl from Stock order by P_ID, W_Name",
-                                "select P_ID, W_Name, Zt, sum(T_SL) from StockChange group by P_ID, W_Name, Zt order by 1, 2, 3",
-                                "select C_ID, C_Money from CustomerBasic order by 1", "select Settlement, dqje from Settlement order by 1",
-                                "select id, th_zt from PJ_CK order by id", "select count(*) from StockChange"}) {
+        for (const char* sql :
+             {"select P_ID, W_Name, Part_SL, Part_CB, xssl from Stock order by P_ID, W_Name",
+              "select P_ID, W_Name, Zt, sum(T_SL) from StockChange group by P_ID, W_Name, Zt order by 1, 2, 3",
+              "select C_ID, C_Money from CustomerBasic order by 1",
+              "select Settlement, dqje from Settlement order by 1", "select id, th_zt from PJ_CK order by id",
+              "select count(*) from StockChange"}) {
             DataSet d;
             EXPECT_TRUE(Select_SQL(QString::fromUtf8(sql), d));
             for (d.first(); !d.eof(); d.next()) {
@@ -68,8 +70,8 @@ public:
 
     static QHash<QString, Value> documentHead(const char* customer, double due, double paid)
     {
-        return {{"ghs_id", customer}, {"Ghs_Name", "客户"}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"}, {"ygmc", "张伟"},
-                {"fkfs", "现金"}, {"yfje", due}, {"sfje", paid}};
+        return {{"ghs_id", customer}, {"Ghs_Name", "客户"}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
+                {"ygmc", "张伟"},     {"fkfs", "现金"},     {"yfje", due},        {"sfje", paid}};
     }
 
     QString sell(DataSet& lines, const char* customer, double due, double paid)
@@ -79,7 +81,9 @@ public:
         QString djid;
         PublicState& s = pub();
         EXPECT_EQ(s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                       rpc::Variant::packet(head.data())), 0) << s.Result_Str.toStdString();
+                                       rpc::Variant::packet(head.data())),
+                  0)
+            << s.Result_Str.toStdString();
         return djid;
     }
 
@@ -131,8 +135,9 @@ public:
     int undo(bool deletion, DataSet& packet)
     {
         PublicState& s = pub();
-        return deletion ? s._Server->Update_Delete_Ckd(s.Client_Database, s.Result_Str, rpc::Variant::packet(packet.data()))
-                        : s._Server->Update_Fjz_Ckd(s.Client_Database, s.Result_Str, rpc::Variant::packet(packet.data()));
+        return deletion
+            ? s._Server->Update_Delete_Ckd(s.Client_Database, s.Result_Str, rpc::Variant::packet(packet.data()))
+            : s._Server->Update_Fjz_Ckd(s.Client_Database, s.Result_Str, rpc::Variant::packet(packet.data()));
     }
 };
 
@@ -148,17 +153,23 @@ TEST_F(SalesUndo, RefusedReversalsAndDeletionsChangeNothing)
     giveBack(one, "K0002", 1299, 1299, returned);
 
     const QString applied = sell(one, "K0002", 1299, 0);
-    ASSERT_TRUE(qm::testing::execStraight("insert into KHFk (Fk_ID, FkTo_ID, zt, C_ID, Fk_je, yfk) values ('SK-T', " + qm::sql::quote(applied)
-                         + ", 3, 'K0002', 1299, 0)"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into KHFk (Fk_ID, FkTo_ID, zt, C_ID, Fk_je, yfk) values ('SK-T', "
+                                          + qm::sql::quote(applied) + ", 3, 'K0002', 1299, 0)"));
 
     // A refund still owed, then used as prepayment by a sale.
     const QString credit = giveBack(one, "K0003", 1299, 0);
     DataSet used;
-    buildHeader(used, PacketLayout::SaleHeader, [] { auto v = documentHead("K0003", 1299, 0); v.insert("yfk", 1299.0); return v; }());
+    buildHeader(used, PacketLayout::SaleHeader, [] {
+        auto v = documentHead("K0003", 1299, 0);
+        v.insert("yfk", 1299.0);
+        return v;
+    }());
     QString djid;
     PublicState& s = pub();
     ASSERT_EQ(s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(one.data()),
-                                   rpc::Variant::packet(used.data())), 0) << s.Result_Str.toStdString();
+                                   rpc::Variant::packet(used.data())),
+              0)
+        << s.Result_Str.toStdString();
 
     // A serial returned and sold on.
     DataSet unit;
@@ -179,10 +190,12 @@ TEST_F(SalesUndo, RefusedReversalsAndDeletionsChangeNothing)
     buildHeader(swap, PacketLayout::ExchangeHeader, sv);
     QString exchange;
     ASSERT_EQ(s._Server->Update_Xshh(s.Client_Database, s.Result_Str, exchange, rpc::Variant::packet(swap.data()),
-                                     rpc::Variant::packet(back.data()), rpc::Variant::packet(out.data())), 0)
+                                     rpc::Variant::packet(back.data()), rpc::Variant::packet(out.data())),
+              0)
         << s.Result_Str.toStdString();
-    ASSERT_TRUE(qm::testing::execStraight("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, Dj_zt, W_Name) values ('LS20261216015001', "
-                         "'2026-12-16', 'K0001', '零售客户', 0, 1, '主仓库')"));
+    ASSERT_TRUE(qm::testing::execStraight(
+        "insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, Dj_zt, W_Name) values ('LS20261216015001', "
+        "'2026-12-16', 'K0001', '零售客户', 0, 1, '主仓库')"));
     const QString plain = sell(one, "K0002", 1299, 1299);
 
     struct Case {
@@ -198,10 +211,20 @@ TEST_F(SalesUndo, RefusedReversalsAndDeletionsChangeNothing)
         {"a receipt applied", true, applied, "错单", {}, "单据 " + applied + " 已经有收付款记录，不能反结账或删除！"},
         {"credit used", false, credit, "反结账", {}, "单据 " + credit + " 的预付款已经被使用，不能反结账或删除！"},
         {"a serial sold on", true, serialBack, "错单", {}, "序列号 SN1000 已经出库，不能反结账或删除！"},
-        {"a point-of-sale sale deleted", true, "LS20261216015001", "错单", {}, "前台单据不能删除，请在前台端直接退货！"},
+        {"a point-of-sale sale deleted",
+         true,
+         "LS20261216015001",
+         "错单",
+         {},
+         "前台单据不能删除，请在前台端直接退货！"},
         {"a receipt", false, "QK202401020001", "反结账", {}, "单据 QK202401020001 不是销售单或销售退货单！"},
         {"an exchange reversed", false, exchange, "反结账", {}, "换货单不能反结账，请直接删除该单据后重新换货！"},
-        {"a purchase-side document", false, "JH202403060001", "反结账", {}, "单据 JH202403060001 是采购单据，请在采购查询中处理！"},
+        {"a purchase-side document",
+         false,
+         "JH202403060001",
+         "反结账",
+         {},
+         "单据 JH202403060001 是采购单据，请在采购查询中处理！"},
         {"no document", false, "CK19990101", "反结账", {}, "单据 CK19990101 不存在！"},
         {"no number", true, "", "错单", {}, "请选择要处理的单据！"},
         {"a blank reason", true, plain, "   ", {}, "请输入删除原因！"},
@@ -245,7 +268,8 @@ TEST_F(SalesUndo, AllowedUndoGivesBackEveryFigureAndPostsAgainTheSame)
     undoPacket(p, xt, "反结账");
     ASSERT_EQ(undo(false, p), 0) << s.Result_Str.toStdString();
     EXPECT_EQ(figures(), sold);
-    EXPECT_EQ(scalar("select count(*) from TempSheet where id = " + qm::sql::quote(xt) + " and zt = 5 and SaveZT = 0"), 2);
+    EXPECT_EQ(scalar("select count(*) from TempSheet where id = " + qm::sql::quote(xt) + " and zt = 5 and SaveZT = 0"),
+              2);
     EXPECT_EQ(text("select DD_ID from TempSheet where id = " + qm::sql::quote(xt)), sale);
     EXPECT_EQ(text("select U_Name from UseLog where Content like " + qm::sql::quote("%" + xt + "%")), "admin");
 
@@ -293,7 +317,8 @@ TEST_F(SalesUndo, AllowedUndoGivesBackEveryFigureAndPostsAgainTheSame)
     buildHeader(swap, PacketLayout::ExchangeHeader, sv);
     QString hh;
     ASSERT_EQ(s._Server->Update_Xshh(s.Client_Database, s.Result_Str, hh, rpc::Variant::packet(swap.data()),
-                                     rpc::Variant::packet(back.data()), rpc::Variant::packet(out.data())), 0)
+                                     rpc::Variant::packet(back.data()), rpc::Variant::packet(out.data())),
+              0)
         << s.Result_Str.toStdString();
     undoPacket(p, hh, "换错了");
     ASSERT_EQ(undo(true, p), 0) << s.Result_Str.toStdString();
@@ -304,4 +329,4 @@ TEST_F(SalesUndo, AllowedUndoGivesBackEveryFigureAndPostsAgainTheSame)
     ASSERT_TRUE(Exec_SQL("delete from TempSheet"));
 }
 
-} // namespace
+}   // namespace

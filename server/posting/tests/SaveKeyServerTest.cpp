@@ -18,8 +18,8 @@ using namespace qm::docs;
 
 namespace {
 
-using qm::posting::test::Line;
 using qm::posting::test::fill;
+using qm::posting::test::Line;
 
 class SaveKey : public qm::posting::test::BookingServerTest {
 public:
@@ -28,8 +28,10 @@ public:
 protected:
     static QString written()
     {
-        return rows("select (select count(*) from PJ_CK), (select count(*) from PJ_RK), (select count(*) from StockChange), "
-                    "(select sum(Part_SL) from Stock), (select sum(C_Money) from CustomerBasic), (select sum(dqje) from Settlement)");
+        return rows(
+            "select (select count(*) from PJ_CK), (select count(*) from PJ_RK), (select count(*) from StockChange), "
+            "(select sum(Part_SL) from Stock), (select sum(C_Money) from CustomerBasic), (select sum(dqje) from "
+            "Settlement)");
     }
 };
 
@@ -43,7 +45,8 @@ TEST_F(SaveKey, ADocumentSavedAgainUnderItsKeyIsBookedOnce)
     const QString after = written();
     ASSERT_EQ(sell(k, {{g, 2, 100}}, head, &again), 0) << pub().Result_Str.toStdString();
     EXPECT_EQ(again, first);
-    EXPECT_TRUE(pub().Result_Str.contains(QStringLiteral("该单据已经保存过，单号：") + first)) << pub().Result_Str.toStdString();
+    EXPECT_TRUE(pub().Result_Str.contains(QStringLiteral("该单据已经保存过，单号：") + first))
+        << pub().Result_Str.toStdString();
     EXPECT_EQ(written(), after);
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(g)), 8);
 
@@ -51,9 +54,16 @@ TEST_F(SaveKey, ADocumentSavedAgainUnderItsKeyIsBookedOnce)
     const QString v = supplier("V");
     DataSet lines, h;
     fill(lines, PacketLayout::Lines, {{g, 1, 40}});
-    buildHeader(h, PacketLayout::DocumentHeader, {{"ghs_id", v}, {"Ghs_Name", "供货商" + v}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
-                                                  {"ygmc", "张伟"}, {"fkfs", "现金"}, {"yfje", 40.0}, {"sfje", 40.0},
-                                                  {"Save_Key", tag + "-KEY"}});
+    buildHeader(h, PacketLayout::DocumentHeader,
+                {{"ghs_id", v},
+                 {"Ghs_Name", "供货商" + v},
+                 {"rq", "2026-12-16"},
+                 {"ckmc", "主仓库"},
+                 {"ygmc", "张伟"},
+                 {"fkfs", "现金"},
+                 {"yfje", 40.0},
+                 {"sfje", 40.0},
+                 {"Save_Key", tag + "-KEY"}});
     PublicState& s = pub();
     QString djid;
     EXPECT_NE(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
@@ -85,16 +95,25 @@ TEST(SaveKeyKilled, TheServerKilledAfterItsCommitBooksTheDocumentOnce)
     qunsetenv("QM_TEST_PAUSE_AFTER_COMMIT");
     server.connectClient();
     server.signIn();
-    ASSERT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values "
-                                          "('SKG', '测试商品', '个', 100, 0, 0)"));
-    ASSERT_TRUE(qm::testing::execStraight("insert into CustomerBasic (C_ID, C_Name, C_Stop, xszk, mr, mrsj, C_Xyed) values "
-                         "('SKK', '客户SKK', 0, 1, 0, 0, 0)"));
+    ASSERT_TRUE(qm::testing::execStraight(
+        "insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values "
+        "('SKG', '测试商品', '个', 100, 0, 0)"));
+    ASSERT_TRUE(
+        qm::testing::execStraight("insert into CustomerBasic (C_ID, C_Name, C_Stop, xszk, mr, mrsj, C_Xyed) values "
+                                  "('SKK', '客户SKK', 0, 1, 0, 0, 0)"));
     qm::testing::openingStock(QStringLiteral("SKG"), 50, 10);
     DataSet lines, head;
     fill(lines, PacketLayout::Lines, {{QStringLiteral("SKG"), 1, 100}});
-    buildHeader(head, PacketLayout::SaleHeader, {{"ghs_id", "SKK"}, {"Ghs_Name", "客户SKK"}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
-                                                 {"ygmc", "张伟"}, {"fkfs", "现金"}, {"yfje", 100.0}, {"sfje", 100.0},
-                                                 {"Save_Key", "{KILLED-AFTER-COMMIT}"}});
+    buildHeader(head, PacketLayout::SaleHeader,
+                {{"ghs_id", "SKK"},
+                 {"Ghs_Name", "客户SKK"},
+                 {"rq", "2026-12-16"},
+                 {"ckmc", "主仓库"},
+                 {"ygmc", "张伟"},
+                 {"fkfs", "现金"},
+                 {"yfje", 100.0},
+                 {"sfje", 100.0},
+                 {"Save_Key", "{KILLED-AFTER-COMMIT}"}});
     auto save = [&](QString* number) {
         PublicState& s = pub();
         return s._Server->Save_PfXs(s.Client_Database, s.Result_Str, *number, rpc::Variant::packet(lines.data()),
@@ -119,18 +138,20 @@ TEST(SaveKeyKilled, TheServerKilledAfterItsCommitBooksTheDocumentOnce)
     server.connectClient();
     server.signIn();
     DataSet d;
-    ASSERT_TRUE(Select_SQL(QStringLiteral("select min(id), count(*) from StockChange where P_ID = 'SKG' and Zt = 4"), d));
+    ASSERT_TRUE(
+        Select_SQL(QStringLiteral("select min(id), count(*) from StockChange where P_ID = 'SKG' and Zt = 4"), d));
     const QString booked = d.field(0).asString();
     ASSERT_EQ(d.field(1).asInteger(), 1);
     QString number;
     ASSERT_EQ(save(&number), 0) << pub().Result_Str.toStdString();
     EXPECT_EQ(number, booked);
-    ASSERT_TRUE(Select_SQL(QStringLiteral("select count(*), (select Part_SL from Stock where P_ID = 'SKG') from StockChange "
-                                          "where P_ID = 'SKG' and Zt = 4"),
-                           d));
+    ASSERT_TRUE(
+        Select_SQL(QStringLiteral("select count(*), (select Part_SL from Stock where P_ID = 'SKG') from StockChange "
+                                  "where P_ID = 'SKG' and Zt = 4"),
+                   d));
     EXPECT_EQ(d.field(0).asInteger(), 1);
     EXPECT_EQ(d.field(1).asFloat(), 9);
     server.disconnectClient();
 }
 
-} // namespace
+}   // namespace

@@ -36,15 +36,17 @@ protected:
     // The goods' ledger rows and stock, the document's head and what its reversal would leave.
     static QString unitsOf(const QString& goods, const QString& number)
     {
-        return rows("select auto_id, id, Zt, ch, W_Name, T_SL from StockChange where P_ID = " + q(goods) + " order by auto_id") + "\n"
-             + rows("select W_Name, Part_SL, Part_CB from Stock where P_ID = " + q(goods) + " order by W_Name") + "\n"
-             + rows("select id, YS_je from PJ_CK where id = " + q(number)) + "\n"
-             + rows("select count(*) from TempSheet where id = " + q(number));
+        return rows("select auto_id, id, Zt, ch, W_Name, T_SL from StockChange where P_ID = " + q(goods)
+                    + " order by auto_id")
+            + "\n" + rows("select W_Name, Part_SL, Part_CB from Stock where P_ID = " + q(goods) + " order by W_Name")
+            + "\n" + rows("select id, YS_je from PJ_CK where id = " + q(number)) + "\n"
+            + rows("select count(*) from TempSheet where id = " + q(number));
     }
     // A straight write past the client-SQL guard, as an older file or tool could have left it.
     static void renameStraight(const QString& from, const QString& to, const QString& where = QString())
     {
-        ASSERT_TRUE(qm::testing::execStraight("update StockChange set ch = " + q(to) + " where ch = " + q(from) + where));
+        ASSERT_TRUE(
+            qm::testing::execStraight("update StockChange set ch = " + q(to) + " where ch = " + q(from) + where));
     }
 };
 
@@ -60,9 +62,10 @@ TEST_F(SerialUnits, ASoldUnitCannotTakeTheSerialOfAUnitInStock)
     ASSERT_EQ(sell(k, {{g, 1, 100, a}}, {{"yfje", 100.0}, {"sfje", 100.0}}, &ck), 0) << pub().Result_Str.toStdString();
     const QString before = unitsOf(g, ck);
     const QString rename = "update StockChange set ch = " + q(b) + " where ch = " + q(a);
-    for (const QString& sql : {rename, rename + " and id = " + q(ck), rename + " and Zt = 1",
-                               "update c set c.ch = " + q(b) + " from StockChange c inner join PartBasic p on p.P_ID = c.P_ID where c.ch = "
-                                   + q(a)}) {
+    for (const QString& sql :
+         {rename, rename + " and id = " + q(ck), rename + " and Zt = 1",
+          "update c set c.ch = " + q(b)
+              + " from StockChange c inner join PartBasic p on p.P_ID = c.P_ID where c.ch = " + q(a)}) {
         QString told;
         EXPECT_FALSE(Exec_SQL(sql, &told)) << sql.toStdString();
         EXPECT_TRUE(told.contains(kSerialTaken)) << told.toStdString();
@@ -88,12 +91,14 @@ TEST_F(SerialUnits, TheSerialChangeRenamesEveryRowOfAUnit)
     const QString g = stockedGoods("G", 50, 0, {sold, moved});
     const QString k = customer("K");
     QString ck;
-    ASSERT_EQ(sell(k, {{g, 1, 100, sold}}, {{"yfje", 100.0}, {"sfje", 100.0}}, &ck), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(sell(k, {{g, 1, 100, sold}}, {{"yfje", 100.0}, {"sfje", 100.0}}, &ck), 0)
+        << pub().Result_Str.toStdString();
     ASSERT_TRUE(qm::testing::execStraight("insert into WareBasic (W_Name) values (" + q(tag + "仓") + ")"));
     DataSet lines, h;
     qm::posting::test::fill(lines, PacketLayout::Lines, {{g, 1, 50, moved}});
-    buildHeader(h, PacketLayout::TransferHeader,
-                {{"ckmc", "主仓库"}, {"ckmc1", tag + "仓"}, {"rq", "2026-12-16"}, {"ygmc", "张伟"}, {"U_name", "admin"}});
+    buildHeader(
+        h, PacketLayout::TransferHeader,
+        {{"ckmc", "主仓库"}, {"ckmc1", tag + "仓"}, {"rq", "2026-12-16"}, {"ygmc", "张伟"}, {"U_name", "admin"}});
     PublicState& s = pub();
     QString transfer;
     ASSERT_EQ(s._Server->Save_KcDb(s.Client_Database, s.Result_Str, transfer, rpc::Variant::packet(lines.data()),
@@ -111,7 +116,8 @@ TEST_F(SerialUnits, TheSerialChangeRenamesEveryRowOfAUnit)
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(Exec_SQL(serialChange(g, c.from, c.to))) << c.from.toStdString();
-        EXPECT_EQ(rows("select Zt, T_SL from StockChange where ch = " + q(c.to) + " order by auto_id"), c.rows) << c.to.toStdString();
+        EXPECT_EQ(rows("select Zt, T_SL from StockChange where ch = " + q(c.to) + " order by auto_id"), c.rows)
+            << c.to.toStdString();
         EXPECT_EQ(scalar("select count(*) from StockChange where ch = " + q(c.from)), 0);
         EXPECT_EQ(scalar("select count(*) from chbg where ch1 = " + q(c.from) + " and ch2 = " + q(c.to)), 1);
     }
@@ -133,7 +139,8 @@ TEST_F(SerialUnits, AReversalNeverReopensASerialThatIsInStock)
         const QString a = tag + (deletion ? "-DA" : "-RA"), b = tag + (deletion ? "-DB" : "-RB");
         const QString g = stockedGoods(deletion ? "D" : "R", 50, 0, {a, b});
         QString ck;
-        ASSERT_EQ(sell(k, {{g, 1, 100, a}}, {{"yfje", 100.0}, {"sfje", 100.0}}, &ck), 0) << pub().Result_Str.toStdString();
+        ASSERT_EQ(sell(k, {{g, 1, 100, a}}, {{"yfje", 100.0}, {"sfje", 100.0}}, &ck), 0)
+            << pub().Result_Str.toStdString();
         renameStraight(a, b);
         expectServerInvariants(QStringLiteral("renamed past the guard"));
         const QString before = unitsOf(g, ck);
@@ -145,9 +152,10 @@ TEST_F(SerialUnits, AReversalNeverReopensASerialThatIsInStock)
 
         renameStraight(b, a, " and (id = " + q(ck) + " or T_SL = 0)");
         ASSERT_EQ(undo(true, deletion, ck, QStringLiteral("开错")), 0) << pub().Result_Str.toStdString();
-        EXPECT_EQ(rows("select ch, T_SL from StockChange where P_ID = " + q(g) + " order by auto_id"), QStringLiteral("%1|1\n%2|1").arg(a, b));
+        EXPECT_EQ(rows("select ch, T_SL from StockChange where P_ID = " + q(g) + " order by auto_id"),
+                  QStringLiteral("%1|1\n%2|1").arg(a, b));
         expectServerInvariants(QStringLiteral("reversed"));
     }
 }
 
-} // namespace
+}   // namespace

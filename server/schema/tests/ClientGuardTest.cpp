@@ -33,7 +33,8 @@ protected:
     static std::unique_ptr<qm::sql::Database> file()
     {
         QString error;
-        auto db = qm::sql::Database::open(server().dataFolder() + QLatin1Char('/') + server().account() + QStringLiteral(".db"), &error);
+        auto db = qm::sql::Database::open(
+            server().dataFolder() + QLatin1Char('/') + server().account() + QStringLiteral(".db"), &error);
         if (!db) ADD_FAILURE() << error.toStdString();
         return db;
     }
@@ -62,7 +63,8 @@ protected:
     static void expectInvariants(const QString& step)
     {
         auto db = file();
-        for (const QString& v : qm::posting::invariantViolations(*db)) ADD_FAILURE() << step.toStdString() << ": " << v.toStdString();
+        for (const QString& v : qm::posting::invariantViolations(*db))
+            ADD_FAILURE() << step.toStdString() << ": " << v.toStdString();
     }
     // Sends the text as a form does; the refusal's text in *told.
     static bool exec(const QString& sql, QString* told = nullptr)
@@ -92,27 +94,43 @@ std::vector<Attempt> attemptsOn(qm::sql::Database& db, const ClientGuard& g)
         const QString named = t + QLatin1Char('.') + c;
         out.push_back({"update", QStringLiteral("update %1 set [%2] = NULL").arg(t, c), named});
         out.push_back({"aliased update", QStringLiteral("update a set a.[%2] = NULL from %1 a").arg(t, c), named});
-        out.push_back({"joined update", QStringLiteral("update a set [%2] = NULL from %1 a inner join Company k on 1 = 1").arg(t, c), named});
-        out.push_back({"CTE update", QStringLiteral("with x as (select 1 as n) update %1 set [%2] = NULL where exists (select n from x)").arg(t, c),
+        out.push_back({"joined update",
+                       QStringLiteral("update a set [%2] = NULL from %1 a inner join Company k on 1 = 1").arg(t, c),
                        named});
+        out.push_back(
+            {"CTE update",
+             QStringLiteral("with x as (select 1 as n) update %1 set [%2] = NULL where exists (select n from x)")
+                 .arg(t, c),
+             named});
         if (g.mayInsert && g.columns == GuardedColumns::Named) {
             out.push_back({"insert naming it", QStringLiteral("insert into %1 ([%2]) values (1)").arg(t, c), named});
-            out.push_back({"CTE insert naming it", QStringLiteral("with x as (select 1 as n) insert into %1 ([%2]) select n from x").arg(t, c), named});
+            out.push_back({"CTE insert naming it",
+                           QStringLiteral("with x as (select 1 as n) insert into %1 ([%2]) select n from x").arg(t, c),
+                           named});
         }
     }
     const QStringList all = qm::schema::guardedColumns(db, g) + qm::schema::writableColumns(db, g);
     const QString any = all.isEmpty() ? QStringLiteral("id") : all.first();
     if (!g.mayInsert) {
         out.push_back({"insert", QStringLiteral("insert into %1 ([%2]) values (NULL)").arg(t, any), t});
-        out.push_back({"aliased insert", QStringLiteral("insert into %1 ([%2]) select a.[%2] from %1 a").arg(t, any), t});
-        out.push_back({"joined insert", QStringLiteral("insert into %1 ([%2]) select a.[%2] from %1 a inner join Company k on 1 = 1").arg(t, any), t});
-        out.push_back({"CTE insert", QStringLiteral("with x as (select [%2] from %1) insert into %1 ([%2]) select [%2] from x").arg(t, any), t});
+        out.push_back(
+            {"aliased insert", QStringLiteral("insert into %1 ([%2]) select a.[%2] from %1 a").arg(t, any), t});
+        out.push_back(
+            {"joined insert",
+             QStringLiteral("insert into %1 ([%2]) select a.[%2] from %1 a inner join Company k on 1 = 1").arg(t, any),
+             t});
+        out.push_back(
+            {"CTE insert",
+             QStringLiteral("with x as (select [%2] from %1) insert into %1 ([%2]) select [%2] from x").arg(t, any),
+             t});
     }
     if (!g.mayDelete) {
         out.push_back({"delete", QStringLiteral("delete from %1 where 1 = 1").arg(t), t});
         out.push_back({"aliased delete", QStringLiteral("delete a from %1 a").arg(t), t});
         out.push_back({"joined delete", QStringLiteral("delete a from %1 a inner join Company k on 1 = 1").arg(t), t});
-        out.push_back({"CTE delete", QStringLiteral("with x as (select 1 as n) delete from %1 where exists (select n from x)").arg(t), t});
+        out.push_back({"CTE delete",
+                       QStringLiteral("with x as (select 1 as n) delete from %1 where exists (select n from x)").arg(t),
+                       t});
     }
     return out;
 }
@@ -149,7 +167,9 @@ std::vector<const ClientGuard*> guards()
 }
 
 INSTANTIATE_TEST_SUITE_P(TheList, EveryGuard, ::testing::ValuesIn(guards()),
-                         [](const ::testing::TestParamInfo<const ClientGuard*>& p) { return std::string(p.param->table); });
+                         [](const ::testing::TestParamInfo<const ClientGuard*>& p) {
+                             return std::string(p.param->table);
+                         });
 
 // ---- schema changes
 
@@ -179,15 +199,17 @@ TEST_F(ClientSql, NeitherDropsAltersNorCreatesATableOfTheAccountSet)
         EXPECT_TRUE(told.contains(QLatin1String(c.named), Qt::CaseInsensitive) && told.endsWith(QStringLiteral("！")))
             << c.sql << "\n  told: " << told.toStdString();
     }
-    EXPECT_EQ(value(QStringLiteral("select count(*) from sqlite_master where name in ('PosSaleKey', 'P_Unit', 'IX_StockChange_Id')")),
+    EXPECT_EQ(value(QStringLiteral(
+                  "select count(*) from sqlite_master where name in ('PosSaleKey', 'P_Unit', 'IX_StockChange_Id')")),
               QStringLiteral("3"));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from sqlite_master where name in ('Extra', 'IX_Extra', 'V_Extra')")),
+    EXPECT_EQ(
+        value(QStringLiteral("select count(*) from sqlite_master where name in ('Extra', 'IX_Extra', 'V_Extra')")),
+        QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from pragma_table_info('PJ_CK') where name = 'Extra'")),
               QStringLiteral("0"));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from pragma_table_info('PJ_CK') where name = 'Extra'")), QStringLiteral("0"));
     // A work table of the client's own stays the client's.
     QString told;
-    EXPECT_TRUE(exec(QStringLiteral("create table #Work (a int)"), &told))
-        << told.toStdString();
+    EXPECT_TRUE(exec(QStringLiteral("create table #Work (a int)"), &told)) << told.toStdString();
     expectInvariants(QStringLiteral("schema changes"));
 }
 
@@ -195,7 +217,8 @@ TEST_F(ClientSql, NeitherDropsAltersNorCreatesATableOfTheAccountSet)
 
 TEST_F(ClientSql, TheProgramsOwnWritesOfGuardedTablesStillRun)
 {
-    server().execStraight(QStringLiteral("insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values ('QG空账户', 0, 0, 0, 0)"));
+    server().execStraight(QStringLiteral(
+        "insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values ('QG空账户', 0, 0, 0, 0)"));
     const QString ledgerRow = value(QStringLiteral("select min(Auto_ID) from StockChange"));
     const QString sale = value(QStringLiteral("select min(id) from PJ_CK"));
     const QString statements[] = {
@@ -211,16 +234,20 @@ TEST_F(ClientSql, TheProgramsOwnWritesOfGuardedTablesStillRun)
         QStringLiteral("update Wxjl set Wxjl_Wxbz = '已通知' where id = (select min(id) from Wxjl)"),
         // the password statement and the courier change are answered by the server
         QStringLiteral("update Users set U_Pass='%1' where U_Name='admin'").arg(server().adminPassword()),
-        QStringLiteral("update PJ_CK set Kdmc = '顺丰', Kdje = 10.0000, XS_CB = 0.0000, Kddh = 'SF1' where id = '%1'").arg(sale),
+        QStringLiteral("update PJ_CK set Kdmc = '顺丰', Kdje = 10.0000, XS_CB = 0.0000, Kddh = 'SF1' where id = '%1'")
+            .arg(sale),
     };
     for (const QString& sql : statements) {
         QString told;
         EXPECT_TRUE(exec(sql, &told)) << sql.toStdString() << "\n  told: " << told.toStdString();
     }
-    EXPECT_EQ(value(QStringLiteral("select ys from StockChange where Auto_ID = %1").arg(ledgerRow)), QStringLiteral("红"));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from Settlement where Settlement = 'QG空账户'")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select ys from StockChange where Auto_ID = %1").arg(ledgerRow)),
+              QStringLiteral("红"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from Settlement where Settlement = 'QG空账户'")),
+              QStringLiteral("0"));
     // The sale's courier change is in the log under the operator who made it.
-    EXPECT_EQ(value(QStringLiteral("select U_Name from UseLog where Content like '%%%1%%快递%%'").arg(sale)), QStringLiteral("admin"));
+    EXPECT_EQ(value(QStringLiteral("select U_Name from UseLog where Content like '%%%1%%快递%%'").arg(sale)),
+              QStringLiteral("admin"));
     expectInvariants(QStringLiteral("the programs' writes"));
 }
 
@@ -234,14 +261,22 @@ TEST_F(ClientSql, TheCourierChangeIsBookedByTheServerFromTheStoredCost)
     const double cost = value(QStringLiteral("select XS_CB - Kdje from PJ_CK where id = '%1'").arg(sale)).toDouble();
     auto row = [&] { return contents(QStringLiteral("PJ_CK")); };
     // The cost a text carries is the form's reading; the server works from the stored one.
-    ASSERT_TRUE(exec(QStringLiteral("update PJ_CK set Kdmc = '顺丰', Kdje = 12.5000, XS_CB = 99999.0000, Kddh = 'SF1' where id = '%1'").arg(sale)));
-    EXPECT_NEAR(value(QStringLiteral("select XS_CB from PJ_CK where id = '%1'").arg(sale)).toDouble(), cost + 12.5, 0.00005);
+    ASSERT_TRUE(
+        exec(QStringLiteral(
+                 "update PJ_CK set Kdmc = '顺丰', Kdje = 12.5000, XS_CB = 99999.0000, Kddh = 'SF1' where id = '%1'")
+                 .arg(sale)));
+    EXPECT_NEAR(value(QStringLiteral("select XS_CB from PJ_CK where id = '%1'").arg(sale)).toDouble(), cost + 12.5,
+                0.00005);
     EXPECT_EQ(value(QStringLiteral("select Kdmc || '|' || Kdje || '|' || Kddh from PJ_CK where id = '%1'").arg(sale)),
               QStringLiteral("顺丰|12.5|SF1"));
-    ASSERT_TRUE(exec(QStringLiteral("update PJ_CK set Kdmc = '顺丰', Kdje = 20.0000, XS_CB = 0.0000, Kddh = 'SF1' where id = '%1'").arg(sale)));
-    EXPECT_NEAR(value(QStringLiteral("select XS_CB from PJ_CK where id = '%1'").arg(sale)).toDouble(), cost + 20, 0.00005);
+    ASSERT_TRUE(exec(
+        QStringLiteral("update PJ_CK set Kdmc = '顺丰', Kdje = 20.0000, XS_CB = 0.0000, Kddh = 'SF1' where id = '%1'")
+            .arg(sale)));
+    EXPECT_NEAR(value(QStringLiteral("select XS_CB from PJ_CK where id = '%1'").arg(sale)).toDouble(), cost + 20,
+                0.00005);
     // 不用快递: name, fee and waybill cleared, the fee out of the cost.
-    ASSERT_TRUE(exec(QStringLiteral("update PJ_CK set Kdmc = '', Kdje = 0, XS_CB = 5.0000, Kddh = '' where id = '%1'").arg(sale)));
+    ASSERT_TRUE(exec(
+        QStringLiteral("update PJ_CK set Kdmc = '', Kdje = 0, XS_CB = 5.0000, Kddh = '' where id = '%1'").arg(sale)));
     EXPECT_NEAR(value(QStringLiteral("select XS_CB from PJ_CK where id = '%1'").arg(sale)).toDouble(), cost, 0.00005);
     EXPECT_EQ(value(QStringLiteral("select C_Money from CustomerBasic where C_ID = '%1'").arg(customer)), balance);
     expectInvariants(QStringLiteral("the courier changed"));
@@ -252,27 +287,39 @@ TEST_F(ClientSql, TheCourierChangeIsBookedByTheServerFromTheStoredCost)
         const char* told;
     };
     const Refused refused[] = {
-        {QStringLiteral("update PJ_CK set Kdmc = '顺丰', Kdje = -1.0000, XS_CB = 0.0000, Kddh = '' where id = '%1'").arg(sale), "快递"},
-        {QStringLiteral("update PJ_CK set Kdmc = '顺丰', Kdje = 1.0000, XS_CB = 0.0000, Kddh = '' where id = 'QG-none'"), "QG-none"},
+        {QStringLiteral("update PJ_CK set Kdmc = '顺丰', Kdje = -1.0000, XS_CB = 0.0000, Kddh = '' where id = '%1'")
+             .arg(sale),
+         "快递"},
+        {QStringLiteral(
+             "update PJ_CK set Kdmc = '顺丰', Kdje = 1.0000, XS_CB = 0.0000, Kddh = '' where id = 'QG-none'"),
+         "QG-none"},
         // anything beside the four columns is no courier change
-        {QStringLiteral("update PJ_CK set Kdmc = '顺丰', Kdje = 1.0000, XS_CB = 0.0000, Kddh = '', SS_je = 0 where id = '%1'").arg(sale),
+        {QStringLiteral(
+             "update PJ_CK set Kdmc = '顺丰', Kdje = 1.0000, XS_CB = 0.0000, Kddh = '', SS_je = 0 where id = '%1'")
+             .arg(sale),
          "PJ_CK."},
-        {QStringLiteral("update PJ_CK set Kdmc = '顺丰', Kdje = 1.0000, XS_CB = 0.0000, Kddh = '' where id = '%1' or 1 = 1").arg(sale),
+        {QStringLiteral(
+             "update PJ_CK set Kdmc = '顺丰', Kdje = 1.0000, XS_CB = 0.0000, Kddh = '' where id = '%1' or 1 = 1")
+             .arg(sale),
          "PJ_CK."},
     };
     for (const Refused& r : refused) {
         QString told;
         EXPECT_FALSE(exec(r.sql, &told)) << r.sql.toStdString();
-        EXPECT_TRUE(told.contains(QString::fromUtf8(r.told))) << r.sql.toStdString() << "\n  told: " << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(r.told)))
+            << r.sql.toStdString() << "\n  told: " << told.toStdString();
     }
     EXPECT_EQ(row(), unchanged);
 }
 
 TEST_F(ClientSql, TheLogWindowClearsTheLogAndNothingElseRewritesIt)
 {
-    server().execStraight(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values ('2026-01-05 10:00:00', 'admin', 'a')"));
+    server().execStraight(
+        QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values ('2026-01-05 10:00:00', 'admin', 'a')"));
     QString told;
-    EXPECT_FALSE(exec(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values ('2026-01-05 10:00:00', 'admin', 'b')"), &told));
+    EXPECT_FALSE(exec(
+        QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values ('2026-01-05 10:00:00', 'admin', 'b')"),
+        &told));
     EXPECT_FALSE(exec(QStringLiteral("delete from UseLog where U_Name = 'admin'"), &told));
     EXPECT_FALSE(exec(QStringLiteral("update UseLog set Content = 'b'"), &told));
     EXPECT_FALSE(exec(QStringLiteral("insert or replace into UseLog (id, Date_Time, U_Name, Content) "
@@ -296,9 +343,11 @@ struct OperatorWrite {
     const char* expected;
 };
 
-const char* const kSettle = "update Wxjl set Wxjl_Khwxzt=3, Wxjl_Qj_Qjrq='2026-01-05', Wxjl_Qj_jbr='张伟', Wxjl_Qj_je=90.00,"
-                            " Wxjl_Qj_Fkfs='现金', Wxjl_Qj_bz='' where Wxjl_ID='%1' and Wxjl_Khwxzt=2";
-const char* const kOrderState = "select Wxjl_Khwxzt || '|' || cast(Wxjl_Qj_je as integer) from Wxjl where Wxjl_ID = '%1'";
+const char* const kSettle =
+    "update Wxjl set Wxjl_Khwxzt=3, Wxjl_Qj_Qjrq='2026-01-05', Wxjl_Qj_jbr='张伟', Wxjl_Qj_je=90.00,"
+    " Wxjl_Qj_Fkfs='现金', Wxjl_Qj_bz='' where Wxjl_ID='%1' and Wxjl_Khwxzt=2";
+const char* const kOrderState =
+    "select Wxjl_Khwxzt || '|' || cast(Wxjl_Qj_je as integer) from Wxjl where Wxjl_ID = '%1'";
 const char* const kRefused = "您没有权限操作该功能！";
 // An operator of the back office with every repair right but the pick-up's.
 const char* const kRepairer = "QG维修员";
@@ -311,9 +360,10 @@ std::string soldUnitRenamedTo(const char* serial)
     const QString guard = QStringLiteral(" exists (select 1 from StockChange where ch = 'SN1000')"
                                          " and not exists (select 1 from StockChange where ch = '%1')")
                               .arg(QLatin1String(serial));
-    return QStringLiteral("insert into chbg (rq, P_ID, ch1, ch2, ys, pz, u_name, bz, dj_bz) select '2026-01-05 10:00:00', '00005',"
-                          " 'SN1000', '%1', '黑色', '', 'admin', '', 'RK00001;CK00001;' where%2;"
-                          " update StockChange set ch = '%1' where ch = 'SN1000' and%2")
+    return QStringLiteral(
+               "insert into chbg (rq, P_ID, ch1, ch2, ys, pz, u_name, bz, dj_bz) select '2026-01-05 10:00:00', '00005',"
+               " 'SN1000', '%1', '黑色', '', 'admin', '', 'RK00001;CK00001;' where%2;"
+               " update StockChange set ch = '%1' where ch = 'SN1000' and%2")
         .arg(QLatin1String(serial), guard)
         .toStdString();
 }
@@ -332,14 +382,17 @@ const OperatorWrite kOperatorWrites[] = {
     {"CashierDeletesTheOrder", "收银员小陈", "delete from Wxjl where Wxjl_ID='%1'", kRefused,
      "select count(*) from Wxjl where Wxjl_ID = '%1'", "1"},
     {"CashierAddsAnEstimateLine", "收银员小陈",
-     "insert into Wxxmjl (Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_ID) values ('00001', '更换屏幕', 0, 50, '', '%1')",
+     "insert into Wxxmjl (Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_ID) values ('00001', '更换屏幕', "
+     "0, 50, '', '%1')",
      kRefused, "select count(*) from Wxxmjl where Wxjl_ID = '%1'", "0"},
     {"RepairerAddsAnEstimateLine", kRepairer,
-     "insert into Wxxmjl (Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_ID) values ('00001', '更换屏幕', 0, 50, '', '%1')",
+     "insert into Wxxmjl (Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_ID) values ('00001', '更换屏幕', "
+     "0, 50, '', '%1')",
      "", "select count(*) from Wxxmjl where Wxjl_ID = '%1'", "1"},
     // the figures, whoever writes them
     {"NegativeEstimateLine", "admin",
-     "insert into Wxxmjl (Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_ID) values ('00001', '更换屏幕', 0, -50, '', '%1')",
+     "insert into Wxxmjl (Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_ID) values ('00001', '更换屏幕', "
+     "0, -50, '', '%1')",
      "维修金额不能为负数！", "select count(*) from Wxxmjl where Wxjl_ID = '%1'", "0"},
     {"SettlementPastTheMoneyRange", "admin",
      "update Wxjl set Wxjl_Khwxzt=3, Wxjl_Qj_je=99999999999999, Wxjl_Qj_Fkfs='现金' where Wxjl_ID='%1'",
@@ -352,8 +405,8 @@ const OperatorWrite kOperatorWrites[] = {
      "取机日期不是有效的日期！", kOrderState, "2|0"},
     {"CompletionAmountNotANumber", "admin", "update Wxjl set Wxjl_Wg_je='abc' where Wxjl_ID='%1'", "'abc'",
      "select Wxjl_Wg_je from Wxjl where Wxjl_ID = '%1'", "0"},
-    {"ReturnOnNoDay", "admin", "update Wxjl set Wxjl_Fh_Fhrq='2026-04-31' where Wxjl_ID='%1'", "返回日期不是有效的日期！",
-     "select Wxjl_Fh_Fhrq from Wxjl where Wxjl_ID = '%1'", "2026-05-06"},
+    {"ReturnOnNoDay", "admin", "update Wxjl set Wxjl_Fh_Fhrq='2026-04-31' where Wxjl_ID='%1'",
+     "返回日期不是有效的日期！", "select Wxjl_Fh_Fhrq from Wxjl where Wxjl_ID = '%1'", "2026-05-06"},
     // serial units: the serial change, the serial stock form, the one open row of a serial
     {"CashierChangesASerial", "收银员小陈", "update StockChange set ch=ch where ch='SN1001'", kRefused,
      "select count(*) from StockChange where ch = 'SN1001'", "1"},
@@ -368,13 +421,17 @@ const OperatorWrite kOperatorWrites[] = {
     // would reopen the lot, so none of its rows may take the serial of a unit in stock.
     {"AdminGivesASoldUnitASerialInStock", "admin", "update StockChange set ch='SN1001' where ch='SN1000'",
      "更换后的序列号已经存在，请重新输入！", "select count(*) from StockChange where ch = 'SN1000'", "2"},
-    {"AdminGivesASoldUnitsSaleRowASerialInStock", "admin", "update StockChange set ch='SN2001' where ch='SN1000' and Zt=4",
-     "更换后的序列号已经存在，请重新输入！", "select count(*) from StockChange where ch = 'SN1000'", "2"},
+    {"AdminGivesASoldUnitsSaleRowASerialInStock", "admin",
+     "update StockChange set ch='SN2001' where ch='SN1000' and Zt=4", "更换后的序列号已经存在，请重新输入！",
+     "select count(*) from StockChange where ch = 'SN1000'", "2"},
     {"AdminGivesASoldUnitsLotASerialInStockThroughAJoin", "admin",
-     "update a set a.ch='SN1002' from StockChange a inner join PartBasic p on p.P_ID = a.P_ID where a.ch='SN1000' and a.Zt=2",
+     "update a set a.ch='SN1002' from StockChange a inner join PartBasic p on p.P_ID = a.P_ID where a.ch='SN1000' and "
+     "a.Zt=2",
      "更换后的序列号已经存在，请重新输入！", "select count(*) from StockChange where ch = 'SN1000'", "2"},
     {"SerialToolRenamesASoldUnitToAFreeSerial", "admin", kSoldUnitToFreeSerial.c_str(), "",
-     "select group_concat(Zt || ':' || cast(T_SL as integer)) from (select Zt, T_SL from StockChange where ch = 'QG-SOLD' order by auto_id)", "2:0,4:1"},
+     "select group_concat(Zt || ':' || cast(T_SL as integer)) from (select Zt, T_SL from StockChange where ch = "
+     "'QG-SOLD' order by auto_id)",
+     "2:0,4:1"},
     {"SerialToolKeepsASoldUnitOffASerialInStock", "admin", kSoldUnitOntoStock.c_str(), "",
      "select count(*) from StockChange where ch = 'SN1000'", "2"},
     {"CashierChangesAUnitPrice", "收银员小陈", "update StockChange set dj=dj where ch='SN1001'", kRefused,
@@ -382,7 +439,8 @@ const OperatorWrite kOperatorWrites[] = {
     {"NegativeUnitPrice", "admin", "update StockChange set dj=-1 where ch='SN1001'", "成本单价不能为负数！",
      "select dj from StockChange where ch = 'SN1001'", "5600"},
     {"CashierLogsASerialChange", "收银员小陈",
-     "insert into chbg (rq, P_ID, ch1, ch2, ys, pz, u_name, bz, dj_bz) values ('2026-01-05 10:00:00', '00005', 'SN1001', 'X', '', '', "
+     "insert into chbg (rq, P_ID, ch1, ch2, ys, pz, u_name, bz, dj_bz) values ('2026-01-05 10:00:00', '00005', "
+     "'SN1001', 'X', '', '', "
      "'收银员小陈', '', '')",
      kRefused, "select count(*) from chbg where ch2 = 'X'", "0"},
     // goods prices
@@ -393,55 +451,64 @@ const OperatorWrite kOperatorWrites[] = {
     // the front desk's templates
     {"CashierDeletesATemplate", "收银员小陈", "delete from Style where Style_ID='QG-none'", kRefused,
      "select count(*) from Style", "6"},
-    {"FitterDeletesATemplate", "装机员小王", "delete from Style where Style_ID='QG-none'", "", "select count(*) from Style", "6"},
+    {"FitterDeletesATemplate", "装机员小王", "delete from Style where Style_ID='QG-none'", "",
+     "select count(*) from Style", "6"},
     // names are the signer's; the log is the server's own
     {"CashierLogsInAnothersName", "收银员小陈",
-     "insert into UseLog (Date_Time, U_Name, Content) values ('2026-01-05 10:00:00', '张伟', '删除销售单%1')", "UseLog 的记录",
-     "select count(*) from UseLog where Content = '删除销售单%1'", "0"},
+     "insert into UseLog (Date_Time, U_Name, Content) values ('2026-01-05 10:00:00', '张伟', '删除销售单%1')",
+     "UseLog 的记录", "select count(*) from UseLog where Content = '删除销售单%1'", "0"},
     {"CashierSendsAnSmsInAnothersName", "收银员小陈",
-     "insert into SMS_Record (Date_Time, Tel, nr, M_Name, zt, U_Name, sl, bz) values ('2026-01-05 10:00:00', '13800000000', '%1', '',"
+     "insert into SMS_Record (Date_Time, Tel, nr, M_Name, zt, U_Name, sl, bz) values ('2026-01-05 10:00:00', "
+     "'13800000000', '%1', '',"
      " '发送成功', '张伟', 1, '')",
      "", "select U_Name from SMS_Record where nr = '%1'", "收银员小陈"},
-    {"CashierRenamesAnSmsSender", "收银员小陈", "update SMS_Record set U_Name='张伟' where nr='%1'", "SMS_Record.U_Name",
-     "select count(*) from SMS_Record where U_Name = '张伟' and nr = '%1'", "0"},
+    {"CashierRenamesAnSmsSender", "收银员小陈", "update SMS_Record set U_Name='张伟' where nr='%1'",
+     "SMS_Record.U_Name", "select count(*) from SMS_Record where U_Name = '张伟' and nr = '%1'", "0"},
     // what no form writes is nobody's: the settings, the warehouses an operator may sell from,
     // goods beyond their prices, promotions, member discounts, top-up bonuses, commissions,
     // stocktake sheets and the server's own tables
-    {"CashierAllowsSellingBelowStock", "收银员小陈", "update Sys_Setup set Fkc=1", kRefused, "select cast(Fkc as integer) from Sys_Setup", "0"},
+    {"CashierAllowsSellingBelowStock", "收银员小陈", "update Sys_Setup set Fkc=1", kRefused,
+     "select cast(Fkc as integer) from Sys_Setup", "0"},
     {"CashierDeletesTheSettings", "收银员小陈", "delete from Sys_Setup", "Sys_Setup 的记录不能用 SQL 删除！",
      "select count(*) from Sys_Setup", "1"},
-    {"AdminDeletesTheSettings", "admin", "delete from Sys_Setup", "Sys_Setup 的记录不能用 SQL 删除！", "select count(*) from Sys_Setup",
-     "1"},
+    {"AdminDeletesTheSettings", "admin", "delete from Sys_Setup", "Sys_Setup 的记录不能用 SQL 删除！",
+     "select count(*) from Sys_Setup", "1"},
     {"CashierGivesHimselfAWarehouse", "收银员小陈", "insert into U_Ware (U_Name, W_Name) values ('收银员小陈', '%1')",
      "U_Ware 的记录不能用 SQL 添加！", "select count(*) from U_Ware where W_Name = '%1'", "0"},
-    {"CashierChangesTheStockFlag", "收银员小陈", "update PartBasic set Kc_SP=1 where P_ID='00001'", "PartBasic.Kc_SP 不能用 SQL 修改！",
-     "select Kc_SP from PartBasic where P_ID = '00001'", "0"},
+    {"CashierChangesTheStockFlag", "收银员小陈", "update PartBasic set Kc_SP=1 where P_ID='00001'",
+     "PartBasic.Kc_SP 不能用 SQL 修改！", "select Kc_SP from PartBasic where P_ID = '00001'", "0"},
     {"AdminChangesTheUnitFactor", "admin", "update PartBasic set Unit_Connec=12 where P_ID='00001'",
-     "PartBasic.Unit_Connec 不能用 SQL 修改！", "select ifnull(Unit_Connec, 0) from PartBasic where P_ID = '00001'", "0"},
-    {"CashierChangesAPriceOutsideTheBatchChange", "收银员小陈", "update PartBasic set P_A_RetailPrice=1 where P_ID='00001'",
-     "PartBasic.P_A_RetailPrice 不能用 SQL 修改！", "select count(*) from PartBasic where P_A_RetailPrice = 1", "0"},
+     "PartBasic.Unit_Connec 不能用 SQL 修改！", "select ifnull(Unit_Connec, 0) from PartBasic where P_ID = '00001'",
+     "0"},
+    {"CashierChangesAPriceOutsideTheBatchChange", "收银员小陈",
+     "update PartBasic set P_A_RetailPrice=1 where P_ID='00001'", "PartBasic.P_A_RetailPrice 不能用 SQL 修改！",
+     "select count(*) from PartBasic where P_A_RetailPrice = 1", "0"},
     {"CashierDeletesPromotionPrices", "收银员小陈", "delete from Part_Money", "Part_Money 的记录不能用 SQL 删除！",
      "select count(*) > 0 from Part_Money", "1"},
-    {"CashierDeletesGiftPlans", "收银员小陈", "delete from cxfamx", "cxfamx 的记录不能用 SQL 删除！", "select count(*) > 0 from cxfamx", "1"},
+    {"CashierDeletesGiftPlans", "收银员小陈", "delete from cxfamx", "cxfamx 的记录不能用 SQL 删除！",
+     "select count(*) > 0 from cxfamx", "1"},
     {"CashierDeletesMemberDiscounts", "收银员小陈", "delete from Member_dzl", "Member_dzl 的记录不能用 SQL 删除！",
      "select count(*) > 0 from Member_dzl", "1"},
-    {"CashierDeletesTopUpBonuses", "收银员小陈", "delete from hyczyh", kRefused, "select count(*) > 0 from hyczyh", "1"},
+    {"CashierDeletesTopUpBonuses", "收银员小陈", "delete from hyczyh", kRefused, "select count(*) > 0 from hyczyh",
+     "1"},
     {"CashierDeletesCommissions", "收银员小陈", "delete from Personnel_Tc", "Personnel_Tc 的记录不能用 SQL 删除！",
      "select count(*) > 0 from Personnel_Tc", "1"},
-    {"CashierDeletesStocktakeSheets", "收银员小陈", "delete from StockPD", kRefused, "select count(*) from StockPD where PD_ID = '%1'", "1"},
+    {"CashierDeletesStocktakeSheets", "收银员小陈", "delete from StockPD", kRefused,
+     "select count(*) from StockPD where PD_ID = '%1'", "1"},
     {"AdminDeletesTheMigrationsApplied", "admin", "delete from schema_version", "schema_version",
      "select count(*) > 0 from schema_version", "1"},
-    {"AdminWritesTheIdentityCounters", "admin", "update sqlite_sequence set seq = 0", "sqlite_sequence.seq 不能用 SQL 修改！",
-     "select count(*) from sqlite_sequence where seq = 0 and name = 'Users'", "0"},
+    {"AdminWritesTheIdentityCounters", "admin", "update sqlite_sequence set seq = 0",
+     "sqlite_sequence.seq 不能用 SQL 修改！", "select count(*) from sqlite_sequence where seq = 0 and name = 'Users'",
+     "0"},
     // keys other rows name, row identities and conflict clauses
-    {"AdminRecodesGoodsInStock", "admin", "update PartBasic set P_ID='QG%1' where P_ID='00005'", "PartBasic.P_ID 是其它记录引用的编码",
-     "select count(*) from Stock where P_ID = '00005'", "2"},
-    {"AdminReplacesGoodsInStock", "admin", "update or replace PartBasic set P_ID='00001' where P_ID='00005'", "UPDATE OR",
-     "select count(*) from PartBasic where P_ID = '00005'", "1"},
-    {"AdminRenamesAWarehouse", "admin", "update WareBasic set W_Name='QG仓库' where W_Name='主仓库'", "WareBasic.W_Name",
-     "select count(*) from WareBasic where W_Name = '主仓库'", "1"},
-    {"AdminMovesAGoodsRow", "admin", "update PartBasic set rowid = rowid + 1000000 where P_ID='00001'", "PartBasic 的行标识",
-     "select count(*) from PartBasic where rowid > 1000000", "0"},
+    {"AdminRecodesGoodsInStock", "admin", "update PartBasic set P_ID='QG%1' where P_ID='00005'",
+     "PartBasic.P_ID 是其它记录引用的编码", "select count(*) from Stock where P_ID = '00005'", "2"},
+    {"AdminReplacesGoodsInStock", "admin", "update or replace PartBasic set P_ID='00001' where P_ID='00005'",
+     "UPDATE OR", "select count(*) from PartBasic where P_ID = '00005'", "1"},
+    {"AdminRenamesAWarehouse", "admin", "update WareBasic set W_Name='QG仓库' where W_Name='主仓库'",
+     "WareBasic.W_Name", "select count(*) from WareBasic where W_Name = '主仓库'", "1"},
+    {"AdminMovesAGoodsRow", "admin", "update PartBasic set rowid = rowid + 1000000 where P_ID='00001'",
+     "PartBasic 的行标识", "select count(*) from PartBasic where rowid > 1000000", "0"},
     {"AdminMovesACustomerRow", "admin", "update CustomerBasic set rowid = rowid + 1000000", "CustomerBasic",
      "select count(*) from CustomerBasic where rowid > 1000000", "0"},
     {"AdminMovesASupplierRow", "admin", "update ProvideBasic set _rowid_ = _rowid_ + 1000000", "ProvideBasic",
@@ -456,9 +523,11 @@ TEST_F(ClientSql, ARenamedUnitIsCarriedIntoEveryRowThatNamesIt)
 {
     const QString row = value(QStringLiteral("select min(Auto_ID) from StockChange"));
     server().execStraight(QStringLiteral("update StockChange set T_P_Unit = '台' where Auto_ID = %1").arg(row));
-    server().execStraight(QStringLiteral("insert into TempSheet (id, zt, P_ID, T_P_Unit) values ('QG-T1', 4, '00005', '台')"));
-    server().execStraight(QStringLiteral("insert into StockPD (PD_ID, W_Name, P_ID, P_Unit, T_P_Unit, PDZT) values ('QG-P1', '主仓库', "
-                                         "'00005', '台', '台', 0)"));
+    server().execStraight(
+        QStringLiteral("insert into TempSheet (id, zt, P_ID, T_P_Unit) values ('QG-T1', 4, '00005', '台')"));
+    server().execStraight(
+        QStringLiteral("insert into StockPD (PD_ID, W_Name, P_ID, P_Unit, T_P_Unit, PDZT) values ('QG-P1', '主仓库', "
+                       "'00005', '台', '台', 0)"));
     server().execStraight(QStringLiteral("update PartBasic set P_A_Unit = '台' where P_ID = '00001'"));
     const QString where = QStringLiteral("select (select count(*) from PartBasic where P_Unit = '%1') || '|' || "
                                          "(select count(*) from PartBasic where P_A_Unit = '%1') || '|' || "
@@ -469,20 +538,24 @@ TEST_F(ClientSql, ARenamedUnitIsCarriedIntoEveryRowThatNamesIt)
     ASSERT_EQ(named, QStringLiteral("1|1|1|1|1"));
 
     QString told;
-    ASSERT_TRUE(exec(QStringLiteral("update P_Unit set P_Unit = '部' where P_Unit = '台'"), &told)) << told.toStdString();
+    ASSERT_TRUE(exec(QStringLiteral("update P_Unit set P_Unit = '部' where P_Unit = '台'"), &told))
+        << told.toStdString();
     EXPECT_EQ(value(where.arg(QStringLiteral("台"))), QStringLiteral("0|0|0|0|0"));
     EXPECT_EQ(value(where.arg(QStringLiteral("部"))), named);
     // A model and a warranty text follow into the goods the same way.
-    server().execStraight(QStringLiteral("update PartBasic set P_Brand = 'QG型号', p_bxsm = 'QG保修' where P_ID = '00001'"));
+    server().execStraight(
+        QStringLiteral("update PartBasic set P_Brand = 'QG型号', p_bxsm = 'QG保修' where P_ID = '00001'"));
     server().execStraight(QStringLiteral("insert into P_Brand (P_Brand) values ('QG型号')"));
     server().execStraight(QStringLiteral("insert into P_bxsm (P_bxsm) values ('QG保修')"));
     ASSERT_TRUE(exec(QStringLiteral("update P_Brand set P_Brand = 'QG型号2' where P_Brand = 'QG型号'; "
                                     "update P_bxsm set P_bxsm = 'QG保修2' where P_bxsm = 'QG保修'"),
                      &told))
         << told.toStdString();
-    EXPECT_EQ(value(QStringLiteral("select P_Brand || '|' || p_bxsm from PartBasic where P_ID = '00001'")), QStringLiteral("QG型号2|QG保修2"));
+    EXPECT_EQ(value(QStringLiteral("select P_Brand || '|' || p_bxsm from PartBasic where P_ID = '00001'")),
+              QStringLiteral("QG型号2|QG保修2"));
     // Refused as a whole: nothing renamed anywhere.
-    EXPECT_FALSE(exec(QStringLiteral("update P_Unit set P_Unit = '件' where P_Unit = '部'; delete from Sys_Setup"), &told));
+    EXPECT_FALSE(
+        exec(QStringLiteral("update P_Unit set P_Unit = '件' where P_Unit = '部'; delete from Sys_Setup"), &told));
     EXPECT_EQ(value(where.arg(QStringLiteral("部"))), named);
     expectInvariants(QStringLiteral("a unit renamed"));
 }
@@ -490,7 +563,10 @@ TEST_F(ClientSql, ARenamedUnitIsCarriedIntoEveryRowThatNamesIt)
 void PrintTo(const OperatorWrite& w, std::ostream* os) { *os << w.name; }
 
 // The case's text with its order's number where it names one.
-QString forOrder(const char* text, const QString& order) { return QString::fromUtf8(text).replace(QLatin1String("%1"), order); }
+QString forOrder(const char* text, const QString& order)
+{
+    return QString::fromUtf8(text).replace(QLatin1String("%1"), order);
+}
 
 class OperatorWrites : public ClientSql, public ::testing::WithParamInterface<OperatorWrite> {};
 
@@ -498,21 +574,28 @@ TEST_P(OperatorWrites, AnswerAfterTheOperatorsRightsAndLeaveWhatTheyMust)
 {
     const OperatorWrite& w = GetParam();
     server().execStraight(
-        QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other,"
-                       " U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name) select '71', '%1', U_Pass, 1, 0, 0,"
-                       " '', '', '', '', '', '', '', '111111011111', '', '', '', 0, '01', '总店' from Users where U_Name = 'admin'"
-                       " and not exists (select 1 from Users where U_Name = '%1')")
+        QStringLiteral(
+            "insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, "
+            "U_Other,"
+            " U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name) select '71', '%1', U_Pass, 1, 0, "
+            "0,"
+            " '', '', '', '', '', '', '', '111111011111', '', '', '', 0, '01', '总店' from Users where U_Name = 'admin'"
+            " and not exists (select 1 from Users where U_Name = '%1')")
             .arg(QString::fromUtf8(kRepairer)));
     static int made = 0;
     const QString order = QStringLiteral("QGWX%1").arg(++made, 4, 10, QLatin1Char('0'));
-    server().execStraight(QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Khmc, Wxjl_Wxzt, Wxjl_Khwxzt, Wxjl_Fh_Fhrq, Wxjl_Fh_je,"
-                                         " Chain_ID, U_Name) values ('%1', '取机客户', 1, 2, '2026-05-06', 120, '01', 'admin')")
-                              .arg(order));
+    server().execStraight(
+        QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Khmc, Wxjl_Wxzt, Wxjl_Khwxzt, Wxjl_Fh_Fhrq, Wxjl_Fh_je,"
+                       " Chain_ID, U_Name) values ('%1', '取机客户', 1, 2, '2026-05-06', 120, '01', 'admin')")
+            .arg(order));
     // The stocktake sheet the cashier would delete.
-    server().execStraight(QStringLiteral("insert into StockPD (PD_ID, W_Name, P_ID, PDZT) values ('%1', '主仓库', '00001', 0)").arg(order));
+    server().execStraight(
+        QStringLiteral("insert into StockPD (PD_ID, W_Name, P_ID, PDZT) values ('%1', '主仓库', '00001', 0)")
+            .arg(order));
     // The SMS row the renaming case finds.
-    server().execStraight(QStringLiteral("insert into SMS_Record (Date_Time, Tel, nr, U_Name) values ('2026-01-05', '1', '%1x', 'admin')")
-                              .arg(order));
+    server().execStraight(
+        QStringLiteral("insert into SMS_Record (Date_Time, Tel, nr, U_Name) values ('2026-01-05', '1', '%1x', 'admin')")
+            .arg(order));
     const QString cash = value(QStringLiteral("select dqje from Settlement where Settlement = '现金'"));
     qm::testing::setPassword(server(), QString::fromUtf8(kRepairer), server().adminPassword());
     server().signIn(QString::fromUtf8(w.op));
@@ -537,4 +620,4 @@ TEST_P(OperatorWrites, AnswerAfterTheOperatorsRightsAndLeaveWhatTheyMust)
 INSTANTIATE_TEST_SUITE_P(Table, OperatorWrites, ::testing::ValuesIn(kOperatorWrites),
                          [](const ::testing::TestParamInfo<OperatorWrite>& p) { return std::string(p.param.name); });
 
-} // namespace
+}   // namespace

@@ -39,4 +39,4 @@ TEST(Read_IC, PutsTheCardNumberIntoTheBoxSelectedOrLeavesTheBoxAlone)
     qm::setProgramFolderForTesting(QString());
 }
 
-} // namespace
+}   // namespace

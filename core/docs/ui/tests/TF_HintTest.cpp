@@ -92,7 +92,8 @@ TEST_F(SavePrompt, WithoutThePostingRightOnlyTemporaryIsOffered)
     };
     for (const Case c : {Case{std::nullopt}, Case{false}, Case{true}}) {
         QFile::remove(qm::IniFile::sysSetup().path());
-        if (c.before) qm::IniFile::sysSetup().writeBool(QStringLiteral("F_Hint"), QStringLiteral("RadioButton1"), *c.before);
+        if (c.before)
+            qm::IniFile::sysSetup().writeBool(QStringLiteral("F_Hint"), QStringLiteral("RadioButton1"), *c.before);
         TF_Hint hint;
         hint.forbidPosting();
         EXPECT_TRUE(hint.RadioButton1->isChecked());
@@ -122,4 +123,4 @@ TEST_F(SavePrompt, CallersWordAndFillTheAmounts)
     EXPECT_TRUE(hint.findChild<QLineEdit*>(QStringLiteral("Edit1"))->isReadOnly());
 }
 
-} // namespace
+}   // namespace

@@ -14,4 +14,4 @@ inline QApplication& app()
     return *a;
 }
 
-} // namespace qm::test
+}   // namespace qm::test

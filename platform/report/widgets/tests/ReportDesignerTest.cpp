@@ -157,7 +157,7 @@ struct KeyCase {
     const char* name;
     int key;
     Qt::KeyboardModifiers modifiers;
-    double x, y, width, height;          // the caption's box after the key
+    double x, y, width, height;   // the caption's box after the key
 };
 
 class ReportDesignerKeys : public ReportDesignerTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -182,14 +182,13 @@ TEST_P(ReportDesignerKeys, ArrowKeysMoveAndShiftArrowsResizeTheSelection)
     EXPECT_EQ(d.reportTemplate(), original);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ReportDesignerKeys,
-    ::testing::Values(KeyCase{"Right", Qt::Key_Right, Qt::NoModifier, 11, 2, 80, 8},
-                      KeyCase{"Up", Qt::Key_Up, Qt::NoModifier, 10, 1, 80, 8},
-                      KeyCase{"FineLeft", Qt::Key_Left, Qt::ControlModifier, 9.9, 2, 80, 8},
-                      KeyCase{"Wider", Qt::Key_Right, Qt::ShiftModifier, 10, 2, 81, 8},
-                      KeyCase{"Lower", Qt::Key_Up, Qt::ShiftModifier, 10, 2, 80, 7}),
-    [](const ::testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, ReportDesignerKeys,
+                         ::testing::Values(KeyCase{"Right", Qt::Key_Right, Qt::NoModifier, 11, 2, 80, 8},
+                                           KeyCase{"Up", Qt::Key_Up, Qt::NoModifier, 10, 1, 80, 8},
+                                           KeyCase{"FineLeft", Qt::Key_Left, Qt::ControlModifier, 9.9, 2, 80, 8},
+                                           KeyCase{"Wider", Qt::Key_Right, Qt::ShiftModifier, 10, 2, 81, 8},
+                                           KeyCase{"Lower", Qt::Key_Up, Qt::ShiftModifier, 10, 2, 80, 7}),
+                         [](const ::testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ReportDesignerTest, NeitherMovesPastTheBandsEdgeNorShrinksToNothing)
 {
@@ -289,4 +288,4 @@ TEST_F(ReportDesignerTest, TemplatesItCannotReadAreRefusedAndNeverOverwritten)
     EXPECT_FALSE(missing.loadError().isEmpty());
 }
 
-} // namespace
+}   // namespace

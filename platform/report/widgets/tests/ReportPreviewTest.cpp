@@ -36,8 +36,7 @@ protected:
         static int argc = 1;
         static char name[] = "test_report_preview";
         static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        if (!QApplication::instance()) new QApplication(argc, argv);
     }
 
     // Forty lines of ten millimetres on an A6 sheet: several pages, one goods name on the last.
@@ -47,7 +46,8 @@ protected:
         lines.createDataSet();
         for (int i = 1; i <= 40; ++i) {
             lines.append();
-            lines.setValue(QStringLiteral("P_Name"), i == 38 ? QStringLiteral("罗技无线鼠标") : QStringLiteral("显示器 %1").arg(i));
+            lines.setValue(QStringLiteral("P_Name"),
+                           i == 38 ? QStringLiteral("罗技无线鼠标") : QStringLiteral("显示器 %1").arg(i));
             lines.post();
         }
         Template t;
@@ -92,7 +92,7 @@ TEST_F(ReportPreviewTest, NavigatesPagesByButtonAndPageBox)
         const char* button;
         int page;
     };
-    const Step steps[] = {{"nextPageButton", 1}, {"nextPageButton", 2}, {"lastPageButton", 3}, {"nextPageButton", 3},
+    const Step steps[] = {{"nextPageButton", 1},  {"nextPageButton", 2},  {"lastPageButton", 3}, {"nextPageButton", 3},
                           {"priorPageButton", 2}, {"firstPageButton", 0}, {"priorPageButton", 0}};
     for (const Step& s : steps) {
         button(preview, s.button)->click();
@@ -165,7 +165,7 @@ TEST_F(ReportPreviewTest, ExportsWhatItShowsToPdf)
     EXPECT_EQ(QString::fromLatin1(pdf).count(page), preview.pageCount());
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -283,13 +283,12 @@ TEST_F(ReportPreviewTest, ExcelExportHasTheDocumentInPrintOrder)
         {QStringLiteral("销售单"), QStringLiteral("CK-0007")},
         {QStringLiteral("商品编号"), QStringLiteral("单价")},
     };
-    for (int r = 0; r < int(std::size(expected)); ++r)
-        EXPECT_EQ(rowOf(sheet, r + 1), expected[r]) << "row " << r + 1;
+    for (int r = 0; r < int(std::size(expected)); ++r) EXPECT_EQ(rowOf(sheet, r + 1), expected[r]) << "row " << r + 1;
     EXPECT_EQ(sheet.cell(4, 1), QStringLiteral("0001"));
-    EXPECT_EQ(sheet.cell(4, 2), QStringLiteral("1.5"));     // a number: the value, not the "1.50" text
+    EXPECT_EQ(sheet.cell(4, 2), QStringLiteral("1.5"));   // a number: the value, not the "1.50" text
     EXPECT_EQ(sheet.cell(33, 1), QStringLiteral("0030"));
     EXPECT_EQ(sheet.cell(33, 2), QStringLiteral("45"));
-    EXPECT_EQ(rowOf(sheet, 34), QStringList());          // a blank row after the lines
+    EXPECT_EQ(rowOf(sheet, 34), QStringList());   // a blank row after the lines
     EXPECT_EQ(rowOf(sheet, 35), (QStringList{QStringLiteral("合计"), QStringLiteral("697.5")}));
     EXPECT_EQ(rowOf(sheet, 36), QStringList{QStringLiteral("第 %1 页").arg(pages)});
     EXPECT_EQ(int(sheet.rows.size()), 36) << "page bands and column titles once";
@@ -307,16 +306,15 @@ TEST_F(ReportPreviewTest, ExcelExportOfTheSaleTemplateKeepsItsHeadAndFoot)
     ASSERT_TRUE(sale.has_value()) << error.toStdString();
     const std::pair<const char*, const char*> variables[] = {
         {"单位名称", "求实电脑"}, {"单号", "CK20240301-0007"}, {"客户", "张三"}, {"备注", "送货上门"}};
-    for (const auto& [name, value] : variables)
-        sale->setVariable(QString::fromUtf8(name), QString::fromUtf8(value));
+    for (const auto& [name, value] : variables) sale->setVariable(QString::fromUtf8(name), QString::fromUtf8(value));
     qm::DataSet rows;
     rows.addFieldDef(QStringLiteral("P_ID"), qm::FieldType::String, 20);
     rows.addFieldDef(QStringLiteral("P_Name"), qm::FieldType::String, 100);
     rows.addFieldDef(QStringLiteral("sl"), qm::FieldType::Integer);
     rows.addFieldDef(QStringLiteral("zje"), qm::FieldType::Currency);
     rows.createDataSet();
-    const std::tuple<const char*, const char*, int, double> lines[] = {
-        {"0001", "罗技无线鼠标", 2, 158}, {"0002", "显示器", 1, 899.5}};
+    const std::tuple<const char*, const char*, int, double> lines[] = {{"0001", "罗技无线鼠标", 2, 158},
+                                                                       {"0002", "显示器", 1, 899.5}};
     for (const auto& [id, name, count, amount] : lines) {
         rows.append();
         rows.setValue(QStringLiteral("P_ID"), QString::fromUtf8(id));
@@ -341,10 +339,10 @@ TEST_F(ReportPreviewTest, ExcelExportOfTheSaleTemplateKeepsItsHeadAndFoot)
     for (int r = 1; r <= int(sheet.rows.size()) && titles < 0; ++r)
         if (sheet.cell(r, 1) == QStringLiteral("序号")) titles = r;
     ASSERT_GT(titles, 3) << "the head comes before the column titles";
-    const QStringList columns{QStringLiteral("序号"), QStringLiteral("商品编号"), QStringLiteral("商品名称"),
-                              QStringLiteral("规格型号"), QStringLiteral("单位"), QStringLiteral("串号"),
-                              QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("折扣"),
-                              QStringLiteral("金额"), QStringLiteral("备注")};
+    const QStringList columns{QStringLiteral("序号"),     QStringLiteral("商品编号"), QStringLiteral("商品名称"),
+                              QStringLiteral("规格型号"), QStringLiteral("单位"),     QStringLiteral("串号"),
+                              QStringLiteral("数量"),     QStringLiteral("单价"),     QStringLiteral("折扣"),
+                              QStringLiteral("金额"),     QStringLiteral("备注")};
     EXPECT_EQ(rowOf(sheet, titles), columns);
     for (int i = 0; i < int(std::size(lines)); ++i) {
         EXPECT_EQ(sheet.cell(titles + 1 + i, 1), QString::number(i + 1));
@@ -366,4 +364,4 @@ TEST_F(ReportPreviewTest, ExcelExportOfTheSaleTemplateKeepsItsHeadAndFoot)
         << "the page footer last";
 }
 
-} // namespace
+}   // namespace

@@ -40,7 +40,7 @@ words = 赌博, 发票 ,
 numbers = 13900000000,13900000001
 )";
 
-}  // namespace
+}   // namespace
 
 TEST(GatewaySettings, IniThenOptions)
 {
@@ -109,9 +109,9 @@ TEST(GatewayProgram, ServesTheAccountsOfItsIni)
     char ok[64] = {}, bad[64] = {};
     int okSize = sizeof ok, badSize = sizeof bad;
     const QByteArray text = qm::gbk::encode(QStringLiteral("新品到店"));
-    EXPECT_EQ(SkMultiSend(kContentTypeText, "", "", "13800000001\r\n13900000001", text.constData(), ok, bad,
-                          okSize, badSize),
-              kOk);
+    EXPECT_EQ(
+        SkMultiSend(kContentTypeText, "", "", "13800000001\r\n13900000001", text.constData(), ok, bad, okSize, badSize),
+        kOk);
     EXPECT_EQ(QByteArray(bad, badSize), "13900000001");
     SkLogout();
 
