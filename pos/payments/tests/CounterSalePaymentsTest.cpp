@@ -174,13 +174,16 @@ protected:
             for (const QString& secret : {kToken, kAlipayAppId, kWeChatAppId, kMerchantKey, kPrivateKeyBody, kPaidCode})
                 EXPECT_FALSE(text.contains(secret)) << path.toStdString() << " holds " << secret.toStdString();
         }
-        EXPECT_GE(read, 3) << "the journal, the library's and the service's logs";
+        EXPECT_GE(read, m_logsWritten) << "the journal, the library's and the service's logs";
         for (const QString& text : sink.texts())
             for (const QString& secret : {kToken, kAlipayAppId, kWeChatAppId, kMerchantKey})
                 EXPECT_FALSE(text.contains(secret)) << text.toStdString();
     }
 
     PaymentRig rig;
+    // The logs this test's own run writes; a sale that reaches neither the library nor the
+    // service writes only the journal, whatever earlier tests left in the folder.
+    int m_logsWritten = 3;
 
 private:
     std::unique_ptr<PaymentLibrary> m_library;
@@ -243,6 +246,7 @@ TEST_P(CounterSalePayments, WithNoLibraryNamedAWalletChargeIsRefusedAndNothingIs
 {
     setPaymentLibraryForTesting(nullptr);
     ASSERT_EQ(paymentLibrary(), nullptr);
+    m_logsWritten = 1;
     const QString tel = telephone();
     ringUp(tel);
     const int charges = libraryCharges();
