@@ -235,6 +235,14 @@ QList<DocumentForm::SaveCheck> DocumentForm::saveChecks()
     return {{[this] { return !m_lines.isEmpty(); }, QStringLiteral("请选择商品信息！"), m_grid}};
 }
 
+DocumentForm::SaveCheck DocumentForm::chosen(Choice what, QComboBox* box)
+{
+    const QString told = what == Choice::Warehouse ? QStringLiteral("请选择出货仓库！")
+        : what == Choice::Employee                 ? QStringLiteral("请选择经办人！")
+                                                   : QStringLiteral("请选择付款方式！");
+    return {[box] { return !box->currentText().isEmpty(); }, told, box};
+}
+
 bool DocumentForm::chooseSaveMode(bool* temporary)
 {
     *temporary = false;

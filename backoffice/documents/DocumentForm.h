@@ -131,6 +131,9 @@ protected:
     };
     // The form's checks in order; the default has the first of every form: lines exist.
     virtual QList<SaveCheck> saveChecks();
+    // A head drop-down the document is not saved without, the operator told which.
+    enum class Choice { Warehouse, Employee, Payment };
+    static SaveCheck chosen(Choice what, QComboBox* box);
     virtual NegativeOwing negativeOwing() const { return NegativeOwing::Allowed; }
     // The save prompt is asked by the sale, sales return, purchase receipt and purchase return;
     // the others post at once.

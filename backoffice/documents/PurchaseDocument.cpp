@@ -372,12 +372,9 @@ QList<DocumentForm::SaveCheck> PurchaseDocumentForm::saveChecks()
 {
     return DocumentForm::saveChecks()
         + QList<SaveCheck>{{[this] { return !GhsID.isEmpty(); }, QStringLiteral("请选择供货商！"), AdvEdit_ghsmc},
-                           {[this] { return !AdvComboBox_ck->currentText().isEmpty(); },
-                            QStringLiteral("请选择出货仓库！"), AdvComboBox_ck},
-                           {[this] { return !AdvComboBox_jbr->currentText().isEmpty(); },
-                            QStringLiteral("请选择经办人！"), AdvComboBox_jbr},
-                           {[this] { return !AdvComboBox_fkfs->currentText().isEmpty(); },
-                            QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs}};
+                           chosen(Choice::Warehouse, AdvComboBox_ck),
+                           chosen(Choice::Employee, AdvComboBox_jbr),
+                           chosen(Choice::Payment, AdvComboBox_fkfs)};
 }
 
 bool PurchaseDocumentForm::mayPost() const { return HasRight(m_setup.postRight); }

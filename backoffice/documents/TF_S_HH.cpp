@@ -353,10 +353,8 @@ QList<documents::DocumentForm::SaveCheck> TF_S_HH::saveChecks()
              return false;
          },
          QStringLiteral("请选择换出仓库！"), AdvComboBox_ck_s},
-        {[this] { return !AdvComboBox_jbr->currentText().isEmpty(); }, QStringLiteral("请选择经办人！"),
-         AdvComboBox_jbr},
-        {[this] { return !AdvComboBox_fkfs->currentText().isEmpty(); }, QStringLiteral("请选择付款方式！"),
-         AdvComboBox_fkfs}};
+        chosen(Choice::Employee, AdvComboBox_jbr),
+        chosen(Choice::Payment, AdvComboBox_fkfs)};
 }
 
 bool TF_S_HH::CheckXyed() { return sales::creditLimitAllows(C_Xyed, m_customer.balance, amounts()->owing()); }

@@ -408,12 +408,9 @@ QList<documents::DocumentForm::SaveCheck> TF_S_XS::saveChecks()
 {
     return DocumentForm::saveChecks()
         + QList<SaveCheck>{{[this] { return !KhID.isEmpty(); }, QStringLiteral("请选择客户！"), AdvEdit_khmc},
-                           {[this] { return !AdvComboBox_ck->currentText().isEmpty(); },
-                            QStringLiteral("请选择出货仓库！"), AdvComboBox_ck},
-                           {[this] { return !AdvComboBox_jbr->currentText().isEmpty(); },
-                            QStringLiteral("请选择经办人！"), AdvComboBox_jbr},
-                           {[this] { return !AdvComboBox_fkfs->currentText().isEmpty(); },
-                            QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs}};
+                           chosen(Choice::Warehouse, AdvComboBox_ck),
+                           chosen(Choice::Employee, AdvComboBox_jbr),
+                           chosen(Choice::Payment, AdvComboBox_fkfs)};
 }
 
 bool TF_S_XS::mayPost() const { return HasRight(rights::SaveSale); }

@@ -212,8 +212,7 @@ QList<documents::DocumentForm::SaveCheck> StockDocumentForm::saveChecks()
                << SaveCheck{[this] { return AdvComboBox_ck->currentText() != AdvComboBox_ck2->currentText(); },
                             QStringLiteral("发货仓库与收货仓库不能相同！"), AdvComboBox_ck2};
     }
-    checks << SaveCheck{[this] { return !AdvComboBox_jbr->currentText().isEmpty(); }, QStringLiteral("请选择经办人！"),
-                        AdvComboBox_jbr};
+    checks << chosen(Choice::Employee, AdvComboBox_jbr);
     return checks;
 }
 
