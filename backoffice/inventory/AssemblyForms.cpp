@@ -137,10 +137,10 @@ void TF_cfsl::setBundleWording()
     Label_sm->setText(QStringLiteral("多少个该商品捆绑成一个被捆商品"));
 }
 
-void TF_cfsl::setGoods(const QString& code, const QString& name, const QString& unit, const QString& spec)
+void TF_cfsl::setGoods(const QString& code, const QString& name, const QString& unit, const QString& model)
 {
     m_goods->setText(
-        QStringLiteral("商品编码：%1\n商品名称：%2\n单位：%3    规格型号：%4").arg(code, name, unit, spec));
+        QStringLiteral("商品编码：%1\n商品名称：%2\n单位：%3    规格型号：%4").arg(code, name, unit, model));
 }
 
 double TF_cfsl::coefficient() const { return std::round(AdvEdit3->value() * 1000) / 1000; }
@@ -368,8 +368,8 @@ void AssemblyForm::chooseProduct()
     AdvEdit1->setText(m_productId);
     Label_spmc->setText(textOf(CDS_Spxx1, "P_Name"));
     Label_dw->setText(m_productUnit);
-    const QString spec = textOf(CDS_Spxx1, "P_Brand");
-    Label_ggxh->setText(m_kind == Kind::Bundle ? spec + QLatin1Char(' ') + textOf(CDS_Spxx1, "P_Type") : spec);
+    const QString model = textOf(CDS_Spxx1, "P_Brand");
+    Label_ggxh->setText(m_kind == Kind::Bundle ? model + QLatin1Char(' ') + textOf(CDS_Spxx1, "P_Type") : model);
     Label_kcsl->setText(QString::number(CDS_Spxx1.fieldByName(QStringLiteral("Part_SL")).asFloat()));
     Label_xsdj->setText(QString::number(CDS_Spxx1.fieldByName(QStringLiteral("P_RetailPrice")).asFloat(), 'f', 2));
 
@@ -397,11 +397,11 @@ void AssemblyForm::chooseOther()
 }
 
 std::optional<double> AssemblyForm::askCoefficient(const QString& code, const QString& name, const QString& unit,
-                                                   const QString& spec, double current)
+                                                   const QString& model, double current)
 {
     TF_cfsl dialog(this);
     if (m_kind == Kind::Bundle) dialog.setBundleWording();
-    dialog.setGoods(code, name, unit, spec);
+    dialog.setGoods(code, name, unit, model);
     dialog.AdvEdit3->setText(QString::number(current, 'f', 3));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.coefficient();

@@ -23,7 +23,7 @@ class TF_cfsl : public FormBase {
 public:
     explicit TF_cfsl(QWidget* parent = nullptr);
     void setBundleWording();   // caption, label, note and Tag 1
-    void setGoods(const QString& code, const QString& name, const QString& unit, const QString& spec);
+    void setGoods(const QString& code, const QString& name, const QString& unit, const QString& model);
     void save();   // 保存(F5)
     double coefficient() const;
     int tag() const { return m_tag; }
@@ -77,7 +77,7 @@ public:
     QPushButton* SpeedButton5 = nullptr;   // 查找商品 (other goods)
     QLabel* Label_spmc = nullptr;          // product name
     QLabel* Label_dw = nullptr;            // unit
-    QLabel* Label_ggxh = nullptr;          // specification
+    QLabel* Label_ggxh = nullptr;          // 规格型号
     QLabel* Label_kcsl = nullptr;          // stock
     QLabel* Label_xsdj = nullptr;          // retail price
     DataGrid* DBGridEh1 = nullptr;         // the lines
@@ -102,7 +102,7 @@ private:
     void search(bool product);
     void appendLine(DataSet& goods, double coefficient, double stock);
     std::optional<double> askCoefficient(const QString& code, const QString& name, const QString& unit,
-                                         const QString& spec, double current);
+                                         const QString& model, double current);
     void nextSheet();
 
     Kind m_kind;

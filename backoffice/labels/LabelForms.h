@@ -30,7 +30,7 @@ public:
     QLabel* Label2;        // name
     QLabel* Label4;        // unit
     QLabel* Label6;        // code
-    QLabel* Label8;        // specification
+    QLabel* Label8;        // 规格型号
     QLabel* Label10;       // model
     QLineEdit* AdvEdit1;   // count
     QPushButton* Button1;

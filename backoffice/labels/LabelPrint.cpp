@@ -41,7 +41,7 @@ Run build(const std::vector<Goods>& rows, int content, int limit)
         const int n = int(std::floor(g.count));
         run.wanted += n;
         const Label label{g.id,   g.name, tm,      price(g.retail), price(g.member),
-                          g.unit, g.spec, g.model, g.origin,        g.category};
+                          g.unit, g.type, g.model, g.origin,        g.category};
         for (int i = 0; i < n && int(run.labels.size()) < limit; ++i) run.labels.push_back(label);
     }
     return run;

@@ -26,7 +26,7 @@ struct Goods {
     QString retail;     // P_RetailPrice, as read
     QString member;     // P_Member_Price
     QString unit;       // P_Unit
-    QString spec;       // P_Type
+    QString type;       // P_Type
     QString model;      // P_Brand
     QString origin;     // P_Address
     QString category;   // NoteName

@@ -194,7 +194,7 @@ void TForm1::buildTopPanel()
     row->addWidget(banner);
     row->addStretch(1);
 
-    struct Spec {
+    struct Entry {
         QToolButton** field;
         const char* name;
         const char* glyph;
@@ -203,7 +203,7 @@ void TForm1::buildTopPanel()
         const char* description;
         const char* shortcut;
     };
-    const Spec specs[] = {
+    const Entry entries[] = {
         {&AdvShapeButton2, "AdvShapeButton2", "客", QColor(0x2e, 0x9d, 0x5b), "客户管理", "客户管理", "快捷键是F2"},
         {&AdvShapeButton3, "AdvShapeButton3", "库", QColor(0xe0, 0x8a, 0x1e), "库存状况",
          "查看当前库存数量、库存分布情况、进销存变动情况。", "快捷键是F3"},
@@ -219,7 +219,7 @@ void TForm1::buildTopPanel()
         {&AdvShapeButton1, "AdvShapeButton1", "退", QColor(0x8a, 0x95, 0xa3), "退出系统", "退出本系统。",
          "快捷键是Esc"},
     };
-    for (const Spec& s : specs) {
+    for (const Entry& s : entries) {
         const QString shortcut = QString::fromUtf8(s.shortcut);
         QToolButton* b = makePictureButton(
             AdvPanel1, QString::fromLatin1(s.name), pictures::tileIcon(QString::fromUtf8(s.glyph), s.colour, 40),
