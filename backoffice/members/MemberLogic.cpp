@@ -147,36 +147,47 @@ rpc::Variant oneRow(std::span<const PacketField> fields, const std::vector<Value
     return rowsPacket(fields, {values});
 }
 
+namespace {
+
+// Every column of kMemberFields, in its order, as the editor and the import give them.
+std::vector<Value> memberValues(const MemberInput& in)
+{
+    return {in.id.trimmed(),
+            in.name.trimmed(),
+            QString(),
+            in.type,
+            in.joined,
+            Value(in.points),
+            Value(in.money),
+            Value(in.consumed),
+            in.password,
+            in.disabled,
+            in.expires,
+            in.sex,
+            qint64(in.birthKind),
+            in.birthday,
+            in.tel,
+            in.idNumber,
+            in.address,
+            in.operatorName,
+            in.remark,
+            in.upgrades,
+            QString(),
+            in.chainId,
+            Value(in.received),
+            in.account,
+            in.openId,
+            in.nickName,
+            in.clearPassword};
+}
+
+}   // namespace
+
 rpc::Variant memberPacket(const MemberInput& in)
 {
-    return oneRow(kMemberFields,
-                  {in.id.trimmed(),
-                   in.name.trimmed(),
-                   QString(),
-                   in.type,
-                   in.joined,
-                   Value(in.points),
-                   Value(in.money),
-                   Value(in.consumed),
-                   in.password,
-                   in.disabled,
-                   in.expires,
-                   in.sex,
-                   qint64(in.birthKind),
-                   in.birthday,
-                   in.tel,
-                   in.idNumber,
-                   in.address,
-                   in.operatorName,
-                   in.remark.trimmed(),
-                   in.upgrades,
-                   QString(),
-                   in.chainId,
-                   Value(in.received),
-                   in.account,
-                   in.openId,
-                   in.nickName,
-                   in.clearPassword});
+    MemberInput edited = in;
+    edited.remark = in.remark.trimmed();
+    return oneRow(kMemberFields, memberValues(edited));
 }
 
 rpc::Variant importPacket(std::span<const MemberInput> members)
@@ -184,31 +195,11 @@ rpc::Variant importPacket(std::span<const MemberInput> members)
     constexpr std::size_t kImported = 24;
     std::vector<std::vector<Value>> rows;
     rows.reserve(members.size());
-    for (const MemberInput& in : members)
-        rows.push_back({in.id.trimmed(),
-                        in.name.trimmed(),
-                        QString(),
-                        in.type,
-                        in.joined,
-                        Value(in.points),
-                        Value(in.money),
-                        Value(in.consumed),
-                        in.password,
-                        in.disabled,
-                        in.expires,
-                        in.sex,
-                        qint64(in.birthKind),
-                        in.birthday,
-                        in.tel,
-                        in.idNumber,
-                        in.address,
-                        in.operatorName,
-                        in.remark,
-                        in.upgrades,
-                        QString(),
-                        in.chainId,
-                        Value(in.received),
-                        in.account});
+    for (const MemberInput& in : members) {
+        std::vector<Value> values = memberValues(in);
+        values.resize(kImported);
+        rows.push_back(std::move(values));
+    }
     return rowsPacket(std::span<const Field>(kMemberFields).first(kImported), rows);
 }
 
